@@ -1,0 +1,83 @@
+#include "PluginHost.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <gtest/gtest.h>
+
+namespace tolvar::test
+{
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+
+TEST (PluginBinaries, Vst3LoadsProcessesAndReportsItsName)
+{
+    juce::String error;
+    auto plugin = loadVst3 (sampleRate, blockSize, error);
+    ASSERT_NE (plugin, nullptr) << error;
+
+    EXPECT_EQ (plugin->getName(), juce::String ("Tolvar9"));
+    prepareStereo (*plugin, sampleRate, blockSize);
+
+    juce::AudioBuffer<float> buffer (juce::jmax (plugin->getTotalNumInputChannels(), plugin->getTotalNumOutputChannels()), blockSize);
+    juce::Random random (1);
+    fillNoise (buffer, 2, random);
+    const juce::AudioBuffer<float> input (buffer);
+
+    juce::MidiBuffer midi;
+    plugin->processBlock (buffer, midi);
+
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < blockSize; ++i)
+            ASSERT_EQ (buffer.getSample (c, i), input.getSample (c, i)) << "channel " << c << " sample " << i;
+    plugin->releaseResources();
+}
+
+TEST (PluginBinaries, Lv2RendersAWavFileUnchanged)
+{
+    juce::String error;
+    auto plugin = loadLv2 (sampleRate, blockSize, error);
+    ASSERT_NE (plugin, nullptr) << error;
+    prepareStereo (*plugin, sampleRate, blockSize);
+
+    const int numBlocks = 20;
+    juce::AudioBuffer<float> input (2, numBlocks * blockSize);
+    juce::Random random (7);
+    fillNoise (input, 2, random);
+    input.applyGain (0.5f);
+
+    const auto wav = juce::File::createTempFile (".wav");
+    {
+        juce::WavAudioFormat format;
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            format.createWriterFor (new juce::FileOutputStream (wav), sampleRate, 2, 32, {}, 0));
+        ASSERT_NE (writer, nullptr);
+
+        const int channels = juce::jmax (2, plugin->getTotalNumInputChannels(), plugin->getTotalNumOutputChannels());
+        juce::AudioBuffer<float> block (channels, blockSize);
+        juce::MidiBuffer midi;
+        for (int b = 0; b < numBlocks; ++b)
+        {
+            block.clear();
+            for (int c = 0; c < 2; ++c)
+                block.copyFrom (c, 0, input, c, b * blockSize, blockSize);
+            plugin->processBlock (block, midi);
+            midi.clear();
+            ASSERT_TRUE (writer->writeFromAudioSampleBuffer (block, 0, blockSize));
+        }
+    }
+
+    juce::WavAudioFormat format;
+    std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (new juce::FileInputStream (wav), true));
+    ASSERT_NE (reader, nullptr);
+    ASSERT_EQ (reader->lengthInSamples, input.getNumSamples());
+    juce::AudioBuffer<float> output (2, input.getNumSamples());
+    reader->read (&output, 0, output.getNumSamples(), 0, true, true);
+    wav.deleteFile();
+
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < input.getNumSamples(); ++i)
+            ASSERT_EQ (output.getSample (c, i), input.getSample (c, i)) << "channel " << c << " sample " << i;
+}
+} // namespace
+} // namespace tolvar::test

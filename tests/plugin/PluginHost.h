@@ -1,0 +1,73 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+// Loads the built plug-in binaries through JUCE's own hosting, as a host would.
+namespace tolvar::test
+{
+inline juce::File vst3Bundle() { return juce::File (TOLVAR_VST3_BUNDLE); }
+inline juce::File lv2Bundle() { return juce::File (TOLVAR_LV2_BUNDLE); }
+inline const char* lv2Uri() { return "https://tolvar.audio/plugins/tolvar9"; }
+
+inline std::unique_ptr<juce::AudioPluginInstance> loadVst3 (double sampleRate, int blockSize, juce::String& error)
+{
+    static juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> types;
+    format.findAllTypesForFile (types, vst3Bundle().getFullPathName());
+    if (types.isEmpty())
+    {
+        error = "no plug-in type found in " + vst3Bundle().getFullPathName();
+        return nullptr;
+    }
+    return format.createInstanceFromDescription (*types[0], sampleRate, blockSize, error);
+}
+
+inline juce::LV2PluginFormat& lv2Format()
+{
+    // The format scans the system folders when it is made; only our bundle's folder is added here.
+    static juce::LV2PluginFormat format;
+    static const bool loaded = [] {
+        format.searchPathsForPlugins (juce::FileSearchPath (lv2Bundle().getParentDirectory().getFullPathName()), false, false);
+        return true;
+    }();
+    juce::ignoreUnused (loaded);
+    return format;
+}
+
+inline std::unique_ptr<juce::AudioPluginInstance> loadLv2 (double sampleRate, int blockSize, juce::String& error)
+{
+    auto& format = lv2Format();
+    juce::OwnedArray<juce::PluginDescription> types;
+    format.findAllTypesForFile (types, lv2Uri());
+    if (types.isEmpty())
+    {
+        error = "no LV2 plug-in with the URI " + juce::String (lv2Uri());
+        return nullptr;
+    }
+    return format.createInstanceFromDescription (*types[0], sampleRate, blockSize, error);
+}
+
+inline void prepareStereo (juce::AudioPluginInstance& plugin, double sampleRate, int blockSize)
+{
+    plugin.enableAllBuses();
+    auto layout = plugin.getBusesLayout();
+    for (auto& bus : layout.inputBuses)
+        bus = juce::AudioChannelSet::stereo();
+    for (auto& bus : layout.outputBuses)
+        bus = juce::AudioChannelSet::stereo();
+    if (! plugin.setBusesLayout (layout))
+    {
+        layout.inputBuses.resize (1);
+        plugin.setBusesLayout (layout);
+    }
+    plugin.setRateAndBufferSizeDetails (sampleRate, blockSize);
+    plugin.prepareToPlay (sampleRate, blockSize);
+}
+
+inline void fillNoise (juce::AudioBuffer<float>& buffer, int channels, juce::Random& random)
+{
+    for (int c = 0; c < channels; ++c)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            buffer.setSample (c, i, random.nextFloat() * 2.0f - 1.0f);
+}
+} // namespace tolvar::test

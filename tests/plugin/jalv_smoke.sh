@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Runs the LV2 bundle in jalv against a private JACK server with the dummy driver for a few seconds.
+set -u
+bundle=$1
+uri=$2
+
+work=$(mktemp -d)
+server="tolvar-smoke-$$"
+cleanup() {
+  [ -n "${jalv_pid:-}" ] && kill "$jalv_pid" 2>/dev/null
+  [ -n "${jack_pid:-}" ] && kill "$jack_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+mkdir -p "$work/lv2"
+cp -r "$bundle" "$work/lv2/"
+export LV2_PATH="$work/lv2"
+export JACK_DEFAULT_SERVER="$server"
+export JACK_NO_AUDIO_RESERVATION=1
+
+jackd --no-realtime -n "$server" -d dummy -r 48000 -p 512 >"$work/jackd.log" 2>&1 &
+jack_pid=$!
+for _ in $(seq 1 50); do
+  jack_lsp >/dev/null 2>&1 && break
+  sleep 0.1
+done
+
+# jalv's console front end reads commands from standard input; keep it open while it runs.
+sleep 6 | jalv -i "$uri" >"$work/jalv.log" 2>&1 &
+jalv_pid=$!
+sleep 4
+
+if ! kill -0 "$jalv_pid" 2>/dev/null; then
+  echo "jalv exited early:"; cat "$work/jalv.log"; cat "$work/jackd.log"
+  exit 1
+fi
+if ! jack_lsp 2>/dev/null | grep -q -i "tolvar"; then
+  echo "jalv runs but registered no ports:"; jack_lsp; cat "$work/jalv.log"
+  exit 1
+fi
+echo "jalv is running the plug-in:"; jack_lsp | grep -i tolvar
+exit 0
