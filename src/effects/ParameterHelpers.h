@@ -1,0 +1,54 @@
+#pragma once
+
+#include "ParameterIds.h"
+
+#include <functional>
+
+namespace tolvar
+{
+// Small adders for effect parameter lists: every parameter gets the prefix + suffix identifier with
+// version hint 1, so saved sessions keep finding it.
+namespace parameterHelpers
+{
+    using Layout = juce::AudioProcessorValueTreeState::ParameterLayout;
+    using ValueText = std::function<juce::String (float value, int maximumLength)>;
+
+    inline juce::ParameterID parameterID (const juce::String& prefix, const juce::String& suffix)
+    {
+        return { prefix + suffix, 1 };
+    }
+
+    inline void addFloat (Layout& layout, const juce::String& prefix, const juce::String& suffix,
+                          const juce::String& name, juce::NormalisableRange<float> range, float defaultValue,
+                          ValueText valueText = nullptr)
+    {
+        auto attributes = juce::AudioParameterFloatAttributes();
+        if (valueText != nullptr)
+            attributes = attributes.withStringFromValueFunction (std::move (valueText));
+
+        layout.add (std::make_unique<juce::AudioParameterFloat> (parameterID (prefix, suffix), name, range,
+                                                                 defaultValue, attributes));
+    }
+
+    inline void addFloat (Layout& layout, const juce::String& prefix, const juce::String& suffix,
+                          const juce::String& name, float start, float end, float interval, float skew,
+                          float defaultValue)
+    {
+        addFloat (layout, prefix, suffix, name, juce::NormalisableRange<float> (start, end, interval, skew),
+                  defaultValue);
+    }
+
+    inline void addChoice (Layout& layout, const juce::String& prefix, const juce::String& suffix,
+                           const juce::String& name, const juce::StringArray& choices, int defaultIndex)
+    {
+        layout.add (std::make_unique<juce::AudioParameterChoice> (parameterID (prefix, suffix), name, choices,
+                                                                  defaultIndex));
+    }
+
+    inline void addSwitch (Layout& layout, const juce::String& prefix, const juce::String& suffix,
+                           const juce::String& name, bool defaultOn)
+    {
+        layout.add (std::make_unique<SnappedBool> (parameterID (prefix, suffix), name, defaultOn));
+    }
+} // namespace parameterHelpers
+} // namespace tolvar

@@ -1,0 +1,194 @@
+#pragma once
+
+#include "ParameterIds.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <functional>
+#include <vector>
+
+namespace tolvar::test
+{
+// A processor that only owns parameters, so a layout can be read back through a real tree.
+class ParameterOnlyProcessor : public juce::AudioProcessor
+{
+public:
+    const juce::String getName() const override { return "ParameterOnly"; }
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock&) override {}
+    void setStateInformation (const void*, int) override {}
+};
+
+// Builds a tree from a layout and keeps it alive for the test.
+class ParameterLayoutFixture
+{
+public:
+    using Layout = juce::AudioProcessorValueTreeState::ParameterLayout;
+
+    explicit ParameterLayoutFixture (const std::function<void (Layout&)>& build)
+        : state (processor, nullptr, "Test", makeLayout (build))
+    {
+    }
+
+    const juce::Array<juce::AudioProcessorParameter*>& parameters() const { return processor.getParameters(); }
+    juce::AudioProcessorValueTreeState& tree() { return state; }
+
+private:
+    static Layout makeLayout (const std::function<void (Layout&)>& build)
+    {
+        Layout layout;
+        build (layout);
+        return layout;
+    }
+
+    ParameterOnlyProcessor processor;
+    juce::AudioProcessorValueTreeState state;
+};
+
+enum class ParameterKind { Float, Choice, Switch };
+
+// One expected parameter: floats give their range in real units, choices their texts joined by '|'
+// and the default index, switches whether they default to on.
+struct ParameterRow
+{
+    const char* suffix = "";
+    const char* name = "";
+    ParameterKind kind = ParameterKind::Float;
+    float start = 0.0f, end = 1.0f, interval = 0.0f, skew = 1.0f;
+    float defaultValue = 0.0f;
+    const char* choices = "";
+    const char* label = "";
+    bool hasText = false;
+    float textValue = 0.0f;
+    const char* text = "";
+
+    ParameterRow withText (float value, const char* expected) const
+    {
+        auto row = *this;
+        row.hasText = true;
+        row.textValue = value;
+        row.text = expected;
+        return row;
+    }
+
+    ParameterRow withLabel (const char* expected) const
+    {
+        auto row = *this;
+        row.label = expected;
+        return row;
+    }
+};
+
+inline ParameterRow floatRow (const char* suffix, const char* name, float start, float end, float interval,
+                              float skew, float defaultValue)
+{
+    ParameterRow row;
+    row.suffix = suffix;
+    row.name = name;
+    row.start = start;
+    row.end = end;
+    row.interval = interval;
+    row.skew = skew;
+    row.defaultValue = defaultValue;
+    return row;
+}
+
+inline ParameterRow choiceRow (const char* suffix, const char* name, const char* choices, int defaultIndex)
+{
+    ParameterRow row;
+    row.suffix = suffix;
+    row.name = name;
+    row.kind = ParameterKind::Choice;
+    row.choices = choices;
+    row.defaultValue = (float) defaultIndex;
+    return row;
+}
+
+inline ParameterRow switchRow (const char* suffix, const char* name, bool defaultOn)
+{
+    ParameterRow row;
+    row.suffix = suffix;
+    row.name = name;
+    row.kind = ParameterKind::Switch;
+    row.defaultValue = defaultOn ? 1.0f : 0.0f;
+    return row;
+}
+
+// The real-unit value of a float parameter at normalised position p.
+inline float valueAt (const juce::AudioProcessorParameter& parameter, float p)
+{
+    return dynamic_cast<const juce::RangedAudioParameter&> (parameter).convertFrom0to1 (p);
+}
+
+inline void expectRow (const juce::AudioProcessorParameter& parameter, const juce::String& prefix, const ParameterRow& row)
+{
+    SCOPED_TRACE (row.suffix);
+    const auto* ranged = dynamic_cast<const juce::RangedAudioParameter*> (&parameter);
+    ASSERT_NE (ranged, nullptr);
+    EXPECT_EQ (ranged->getParameterID(), prefix + row.suffix);
+    EXPECT_EQ (ranged->getVersionHint(), 1);
+    EXPECT_EQ (ranged->getName (100), juce::String (row.name));
+    EXPECT_EQ (ranged->getLabel(), juce::String (row.label));
+
+    const auto isSwitch = dynamic_cast<const SnappedBool*> (ranged) != nullptr;
+    const auto* asFloat = dynamic_cast<const juce::AudioParameterFloat*> (ranged);
+    const auto* asChoice = dynamic_cast<const juce::AudioParameterChoice*> (ranged);
+
+    switch (row.kind)
+    {
+        case ParameterKind::Switch:
+            EXPECT_TRUE (isSwitch);
+            EXPECT_EQ (ranged->getDefaultValue(), row.defaultValue);
+            break;
+
+        case ParameterKind::Choice:
+            ASSERT_NE (asChoice, nullptr);
+            EXPECT_EQ (asChoice->choices.joinIntoString ("|"), juce::String (row.choices));
+            EXPECT_EQ (juce::roundToInt (ranged->convertFrom0to1 (ranged->getDefaultValue())), (int) row.defaultValue);
+            break;
+
+        case ParameterKind::Float:
+        {
+            ASSERT_NE (asFloat, nullptr);
+            EXPECT_FALSE (isSwitch);
+            const auto& range = asFloat->range;
+            EXPECT_FLOAT_EQ (range.start, row.start);
+            EXPECT_FLOAT_EQ (range.end, row.end);
+            EXPECT_FLOAT_EQ (range.interval, row.interval);
+            EXPECT_FLOAT_EQ (range.skew, row.skew);
+            EXPECT_FALSE (range.symmetricSkew);
+            EXPECT_NEAR (ranged->convertFrom0to1 (ranged->getDefaultValue()), row.defaultValue,
+                         1.0e-5f * (row.end - row.start));
+            if (row.hasText)
+            {
+                EXPECT_EQ (ranged->getText (ranged->convertTo0to1 (row.textValue), 0), juce::String (row.text));
+            }
+            break;
+        }
+    }
+}
+
+// Every parameter the adder makes, in creation order, against the expected list; nothing more.
+inline void expectParameters (const std::function<void (ParameterLayoutFixture::Layout&)>& build,
+                              const juce::String& prefix, const std::vector<ParameterRow>& rows)
+{
+    ParameterLayoutFixture fixture (build);
+    const auto& parameters = fixture.parameters();
+    ASSERT_EQ ((size_t) parameters.size(), rows.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+        expectRow (*parameters[(int) i], prefix, rows[i]);
+}
+} // namespace tolvar::test
