@@ -13,6 +13,9 @@ namespace parameterHelpers
     using Layout = juce::AudioProcessorValueTreeState::ParameterLayout;
     using ValueText = std::function<juce::String (float value, int maximumLength)>;
 
+    // Puts 1000 Hz at the middle of the travel of a 20 Hz to 20 kHz knob.
+    constexpr float kiloHertzCentreSkew = 0.22990455f;
+
     inline juce::ParameterID parameterID (const juce::String& prefix, const juce::String& suffix)
     {
         return { prefix + suffix, 1 };
