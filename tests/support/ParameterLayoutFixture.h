@@ -127,12 +127,6 @@ inline ParameterRow switchRow (const char* suffix, const char* name, bool defaul
     return row;
 }
 
-// The real-unit value of a float parameter at normalised position p.
-inline float valueAt (const juce::AudioProcessorParameter& parameter, float p)
-{
-    return dynamic_cast<const juce::RangedAudioParameter&> (parameter).convertFrom0to1 (p);
-}
-
 inline void expectRow (const juce::AudioProcessorParameter& parameter, const juce::String& prefix, const ParameterRow& row)
 {
     SCOPED_TRACE (row.suffix);
