@@ -2,6 +2,8 @@
 
 #include "ParameterHelpers.h"
 
+#include <iterator>
+
 namespace tolvar
 {
 namespace

@@ -8,8 +8,8 @@ namespace tolvar
 {
 namespace
 {
-    // The lower half of the travel covers -96 to -24 dB, the upper half -24 to +6 dB, so the usual
-    // thresholds get the finer half.
+    // Two straight pieces: the lower half of the travel covers -96 to -24 dB, the upper half the
+    // finer -24 to +6 dB.
     juce::NormalisableRange<float> gateThresholdRange()
     {
         return { -96.0f, 6.0f,
