@@ -28,6 +28,10 @@ public:
     // Appends the fourteen master parameters, "master.drive.on" to "magnitude".
     static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout);
 
+    // The drive's tone correction for a mode, amount and tone; also drawn by the distortion icon.
+    struct DriveToneShelves;
+    static DriveToneShelves driveToneShelves (DriveMode mode, float amount, float tone) noexcept;
+
     class DriveEngine;
     class CompressEngine;
 };
