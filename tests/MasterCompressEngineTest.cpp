@@ -1,16 +1,18 @@
 #include "MasterCompressEngine.h"
 
 #include "support/AllocationCounter.h"
+#include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <random>
 
 namespace tolvar
 {
 namespace
 {
+using test::fillNoise;
+
 using Engine = MasterSection::CompressEngine;
 using Mode = MasterSection::CompMode;
 
@@ -20,15 +22,6 @@ constexpr int normal = 0;
 constexpr int lowLatency = 1;
 constexpr float ceiling = 0.9886f;
 constexpr Mode modes[] { MasterSection::Squash, MasterSection::Maximizer, MasterSection::Multiband, MasterSection::Overkill };
-
-void fillNoise (juce::AudioBuffer<float>& buffer, float level, unsigned seed)
-{
-    std::mt19937 random (seed);
-    std::uniform_real_distribution<float> uniform (-level, level);
-    for (int c = 0; c < buffer.getNumChannels(); ++c)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            buffer.setSample (c, i, uniform (random));
-}
 
 float gainDb (float out, float in) { return 20.0f * std::log10 (std::abs (out) / in); }
 

@@ -1,16 +1,18 @@
 #include "MasterDriveEngine.h"
 
 #include "support/AllocationCounter.h"
+#include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <random>
 
 namespace tolvar
 {
 namespace
 {
+using test::fillNoise;
+
 using Engine = MasterSection::DriveEngine;
 using Mode = MasterSection::DriveMode;
 
@@ -20,15 +22,6 @@ constexpr int normal = 0;
 constexpr int lowLatency = 1;
 
 Mode modeAt (int index) { return static_cast<Mode> (index); }
-
-void fillNoise (juce::AudioBuffer<float>& buffer, float level, unsigned seed)
-{
-    std::mt19937 random (seed);
-    std::uniform_real_distribution<float> uniform (-level, level);
-    for (int c = 0; c < buffer.getNumChannels(); ++c)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            buffer.setSample (c, i, uniform (random));
-}
 
 void fillSine (juce::AudioBuffer<float>& buffer, int offset, double hz, double rate, float level)
 {

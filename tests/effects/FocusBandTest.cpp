@@ -1,27 +1,20 @@
 #include "effects/FocusBand.h"
 
 #include "support/AllocationCounter.h"
+#include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <random>
 #include <vector>
 
 namespace tolvar
 {
 namespace
 {
-constexpr int blockSize = 256;
+using test::fillNoise;
 
-void fillNoise (juce::AudioBuffer<float>& buffer, unsigned seed)
-{
-    std::mt19937 random (seed);
-    std::uniform_real_distribution<float> uniform (-1.0f, 1.0f);
-    for (int c = 0; c < buffer.getNumChannels(); ++c)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            buffer.setSample (c, i, uniform (random));
-}
+constexpr int blockSize = 256;
 
 // An effect that only delays what it is given, by a whole number of samples.
 struct DelayingEffect
@@ -63,7 +56,7 @@ TEST (FocusBand, BandPlusRestAlignedByTheLatencyIsTheDelayedInput)
                 std::vector<float> input;
                 for (int b = 0; b < 4; ++b)
                 {
-                    fillNoise (buffer, static_cast<unsigned> (b));
+                    fillNoise (buffer, 1.0f, static_cast<unsigned> (b));
                     for (int i = 0; i < blockSize; ++i)
                         input.push_back (buffer.getSample (1, i));
                     focus.split (buffer, blockSize, edge.low, edge.high);
@@ -126,7 +119,7 @@ TEST (FocusBand, AHighEdgeBelowTheLowEdgeSitsJustAboveIt)
     crossed.prepare (48000.0, blockSize, 0);
     explicitEdges.prepare (48000.0, blockSize, 0);
     juce::AudioBuffer<float> a (2, blockSize), b (2, blockSize);
-    fillNoise (a, 5);
+    fillNoise (a, 1.0f, 5);
     b.makeCopyOf (a);
     crossed.split (a, blockSize, 5000.0f, 3000.0f);
     explicitEdges.split (b, blockSize, 5000.0f, 5250.0f);
@@ -142,7 +135,7 @@ TEST (FocusBand, LatencyBeyondTheRingIsClampedToTheMaximum)
     juce::AudioBuffer<float> a (2, blockSize), b (2, blockSize);
     for (int block = 0; block < 3; ++block)
     {
-        fillNoise (a, static_cast<unsigned> (block));
+        fillNoise (a, 1.0f, static_cast<unsigned> (block));
         b.makeCopyOf (a);
         clamped.split (a, blockSize, 500.0f, 2000.0f);
         exact.split (b, blockSize, 500.0f, 2000.0f);
@@ -162,7 +155,7 @@ TEST (FocusBand, CutStillFeedsTheRing)
     juce::AudioBuffer<float> a (2, blockSize), b (2, blockSize), band (2, blockSize);
     for (int block = 0; block < 2; ++block)
     {
-        fillNoise (a, static_cast<unsigned> (block));
+        fillNoise (a, 1.0f, static_cast<unsigned> (block));
         b.makeCopyOf (a);
         toggled.split (a, blockSize, 300.0f, 3000.0f);
         steady.split (b, blockSize, 300.0f, 3000.0f);
@@ -185,18 +178,18 @@ TEST (FocusBand, MonoLeavesTheRightChannelsStateAlone)
     withMono.prepare (48000.0, blockSize, 0);
     stereoOnly.prepare (48000.0, blockSize, 0);
     juce::AudioBuffer<float> a (2, blockSize), b (2, blockSize), mono (1, blockSize);
-    fillNoise (a, 1);
+    fillNoise (a, 1.0f, 1);
     b.makeCopyOf (a);
     withMono.split (a, blockSize, 800.0f, 5000.0f);
     withMono.merge (a, blockSize, 0, true);
     stereoOnly.split (b, blockSize, 800.0f, 5000.0f);
     stereoOnly.merge (b, blockSize, 0, true);
 
-    fillNoise (mono, 2);
+    fillNoise (mono, 1.0f, 2);
     withMono.split (mono, blockSize, 800.0f, 5000.0f);
     withMono.merge (mono, blockSize, 0, true);
 
-    fillNoise (a, 3);
+    fillNoise (a, 1.0f, 3);
     b.makeCopyOf (a);
     withMono.split (a, blockSize, 800.0f, 5000.0f);
     stereoOnly.split (b, blockSize, 800.0f, 5000.0f);
@@ -209,7 +202,7 @@ TEST (FocusBand, ResetClearsTheFiltersAndTheRing)
     FocusBand focus;
     focus.prepare (44100.0, blockSize, 16);
     juce::AudioBuffer<float> buffer (2, blockSize);
-    fillNoise (buffer, 4);
+    fillNoise (buffer, 1.0f, 4);
     focus.split (buffer, blockSize, 200.0f, 2000.0f);
     focus.merge (buffer, blockSize, 16, false);
     focus.reset();
@@ -224,7 +217,7 @@ TEST (FocusBand, SplitAndMergeDoNotAllocate)
     FocusBand focus;
     focus.prepare (48000.0, 8192, 61);
     juce::AudioBuffer<float> buffer (2, blockSize), empty (0, blockSize);
-    fillNoise (buffer, 6);
+    fillNoise (buffer, 1.0f, 6);
     test::AllocationCounter allocations;
     focus.split (buffer, blockSize, 300.0f, 6000.0f);
     focus.merge (buffer, blockSize, 61, false);
