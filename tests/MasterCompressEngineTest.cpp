@@ -172,6 +172,24 @@ TEST (MasterCompressEngine, MonoMeasuresChannelZeroAlone)
         ASSERT_EQ (wide.getSample (2, i), third.getSample (0, i));
 }
 
+TEST (MasterCompressEngine, ABufferWithoutChannelsLeavesTheStateAlone)
+{
+    for (Mode mode : modes)
+    {
+        Engine touched, fresh;
+        touched.prepare (48000.0, blockSize);
+        fresh.prepare (48000.0, blockSize);
+        juce::AudioBuffer<float> none (0, blockSize), a (2, blockSize), b (2, blockSize);
+        touched.process (none, normal, mode, 0.0f);
+        fillNoise (a, 0.5f, 7);
+        b.makeCopyOf (a);
+        touched.process (a, normal, mode, 0.0f);
+        fresh.process (b, normal, mode, 0.0f);
+        for (int i = 0; i < blockSize; ++i)
+            ASSERT_EQ (a.getSample (0, i), b.getSample (0, i)) << "mode " << mode;
+    }
+}
+
 TEST (MasterCompressEngine, MultibandAtAmountZeroIsAFlatDelayedSum)
 {
     // A 1 kHz tone keeps its level through the complementary band split.
