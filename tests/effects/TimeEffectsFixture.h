@@ -117,7 +117,8 @@ inline void expectParameter (juce::AudioProcessorParameter* parameter, const juc
         case Kind::floating:
             ASSERT_TRUE (asFloat != nullptr && ! isSwitch);
             expectRange (asFloat->range, e);
-            EXPECT_EQ (asFloat->get(), e.defaultValue);
+            // The tree sets each value through its normalised form, which a skew does not round-trip exactly.
+            EXPECT_NEAR (asFloat->get(), e.defaultValue, 1e-6f * (e.end - e.start));
             if (*e.text != 0)
             {
                 EXPECT_EQ (ranged->getText (ranged->getDefaultValue(), 0), juce::String (e.text));
