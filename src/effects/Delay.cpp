@@ -25,9 +25,10 @@ int Delay::divisionAt (float timeValue)
 float Delay::timeForDivision (int division)
 {
     static const auto range = timeRange();
-    static constexpr std::array<float, 14> places { { 0, 1, 2, 4, 3, 5, 7, 6, 8, 10, 9, 11, 12, 13 } };
+    // divisionsByLength is its own inverse, so entry d is the place of division d.
     const float position = division >= 0 && division <= lastDivision
-                               ? places[static_cast<size_t> (division)] / static_cast<float> (lastDivision)
+                               ? static_cast<float> (divisionsByLength[static_cast<size_t> (division)])
+                                     / static_cast<float> (lastDivision)
                                : 0.5f;
     return range.convertFrom0to1 (position);
 }

@@ -22,6 +22,14 @@ void addChoice (Layout& layout, const juce::String& prefix, const juce::String& 
 // 0 to 1 in steps of 0.001, the range of most amounts and mixes.
 inline juce::NormalisableRange<float> unitRange() { return { 0.0f, 1.0f, 0.001f, 1.0f }; }
 
+// A choice item that stands for a length in beats; a bar counts as 4 beats whatever the host's
+// time signature.
+struct LengthChoice
+{
+    const char* name;
+    double beats;
+};
+
 // The item texts of a choice taken from a table of rows with a `name` field, in table order.
 template <typename Rows>
 juce::StringArray namesOf (const Rows& rows)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "EffectParameters.h"
 
 #include <array>
 
@@ -10,14 +10,12 @@ namespace tolvar
 class ShuffleEffect
 {
 public:
-    struct Length
-    {
-        const char* name;
-        double beats; // a bar is 4 beats whatever the host's time signature
-    };
-
     // The span that replacement slices are drawn from; the "length" choice indexes it.
-    static constexpr std::array<Length, 3> lengths { { { "1/2 bar", 2.0 }, { "1 bar", 4.0 }, { "2 bars", 8.0 } } };
+    static constexpr std::array<effectParameters::LengthChoice, 3> lengths { {
+        { "1/2 bar", 2.0 },
+        { "1 bar", 4.0 },
+        { "2 bars", 8.0 },
+    } };
 
     static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
 };

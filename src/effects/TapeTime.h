@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "EffectParameters.h"
 
 #include <array>
 
@@ -10,14 +10,8 @@ namespace tolvar
 class SlowEffect
 {
 public:
-    struct Length
-    {
-        const char* name;
-        double beats; // a bar is 4 beats whatever the host's time signature
-    };
-
     // The segment lengths that the "length" choice indexes.
-    static constexpr std::array<Length, 5> lengths { {
+    static constexpr std::array<effectParameters::LengthChoice, 5> lengths { {
         { "1/4", 1.0 },
         { "1/2", 2.0 },
         { "1 bar", 4.0 },
