@@ -1,6 +1,7 @@
 #include "effects/Delay.h"
 
 #include "effects/TimeEffectsFixture.h"
+#include "support/AllocationCounter.h"
 
 #include <cmath>
 
@@ -82,6 +83,23 @@ TEST (DelayDivisions, SecondsFollowTheTempoFlooredAtTwenty)
     };
     for (const auto& c : cases)
         EXPECT_NEAR (Delay::secondsForDivision (c.division, c.tempo), c.seconds, 1e-7) << c.division << " at " << c.tempo;
+}
+
+TEST (DelayDivisions, LookupsDoNotAllocate)
+{
+    // The first calls set up the lookups' ranges; later ones are what the audio thread makes.
+    const int first = Delay::divisionAt (350.0f);
+    const float time = Delay::timeForDivision (8);
+
+    test::AllocationCounter allocations;
+    EXPECT_EQ (Delay::divisionAt (350.0f), first);
+    EXPECT_EQ (Delay::timeForDivision (8), time);
+    float sum = 0.0f;
+    for (int i = -2; i < 16; ++i)
+        sum += static_cast<float> (Delay::divisionAt (static_cast<float> (i * 150)) + Delay::timeForDivision (i)
+                                   + Delay::secondsForDivision (i, 120.0));
+    EXPECT_GT (sum, 0.0f);
+    EXPECT_EQ (allocations.count(), 0u);
 }
 
 TEST (DelayParameters, MatchTheStoredLayout)
