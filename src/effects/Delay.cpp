@@ -1,6 +1,7 @@
 #include "Delay.h"
 
 #include "EffectParameters.h"
+#include "ParameterHelpers.h"
 
 namespace tolvar
 {
@@ -42,6 +43,7 @@ double Delay::secondsForDivision (int division, double beatsPerMinute)
 void Delay::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)
 {
     using namespace effectParameters;
+    using namespace parameterHelpers;
     addFloat (layout, prefix, "time", "Delay Time", timeRange(), 350.0f);
     addSwitch (layout, prefix, "sync", "Delay Sync", false);
     addFloat (layout, prefix, "feedback", "Delay Feedback", { 0.0f, 0.95f, 0.001f, 1.0f }, 0.35f);

@@ -2,6 +2,7 @@
 
 #include "Delay.h"
 #include "EffectParameters.h"
+#include "ParameterHelpers.h"
 
 namespace tolvar
 {
@@ -15,6 +16,7 @@ void Modulation::addParameters (juce::AudioProcessorValueTreeState::ParameterLay
                                 Type type)
 {
     using namespace effectParameters;
+    using namespace parameterHelpers;
     // The three types share display names; only the phaser's extras say "Phaser".
     addFloat (layout, prefix, "rate", "Mod Rate", { 0.05f, 12.0f, 0.001f, 0.4f }, 1.2f);
     addSwitch (layout, prefix, "sync", "Mod Sync", false);

@@ -1,12 +1,14 @@
 #include "Reverb.h"
 
 #include "EffectParameters.h"
+#include "ParameterHelpers.h"
 
 namespace tolvar
 {
 void Reverb::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)
 {
     using namespace effectParameters;
+    using namespace parameterHelpers;
     addFloat (layout, prefix, "size", "Reverb Size", unitRange(), 0.55f);
     addFloat (layout, prefix, "decay", "Reverb Decay", unitRange(), 0.55f);
     addFloat (layout, prefix, "damping", "Reverb Damping", { 500.0f, 18000.0f, 0.01f, 0.3f }, 6500.0f);

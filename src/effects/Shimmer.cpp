@@ -1,12 +1,14 @@
 #include "Shimmer.h"
 
 #include "EffectParameters.h"
+#include "ParameterHelpers.h"
 
 namespace tolvar
 {
 void Shimmer::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)
 {
     using namespace effectParameters;
+    using namespace parameterHelpers;
     addFloat (layout, prefix, "size", "Shimmer Size", unitRange(), 0.7f);
     addFloat (layout, prefix, "decay", "Shimmer Decay", unitRange(), 0.75f);
     addFloat (layout, prefix, "damping", "Shimmer Damping", { 500.0f, 18000.0f, 0.01f, 0.3f }, 9000.0f);

@@ -1,6 +1,7 @@
 #include "Stutter.h"
 
 #include "EffectParameters.h"
+#include "ParameterHelpers.h"
 
 #include <cmath>
 
@@ -21,6 +22,7 @@ namespace
 void Stutter::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)
 {
     using namespace effectParameters;
+    using namespace parameterHelpers;
     auto slices = namesOf (Delay::divisions);
     slices.addArray (namesOf (extraSlices));
     // "every" item k names slice k - 1.

@@ -2,6 +2,7 @@
 
 #include "Delay.h"
 #include "EffectParameters.h"
+#include "ParameterHelpers.h"
 
 namespace tolvar
 {
@@ -15,6 +16,7 @@ void Tremolo::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout
                              Type type)
 {
     using namespace effectParameters;
+    using namespace parameterHelpers;
     const bool autoPan = type == Type::autoPan;
     const juce::String owner = autoPan ? "Auto-pan" : "Tremolo";
 

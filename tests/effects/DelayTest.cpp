@@ -1,7 +1,7 @@
 #include "effects/Delay.h"
 
-#include "effects/TimeEffectsFixture.h"
 #include "support/AllocationCounter.h"
+#include "support/ParameterLayoutFixture.h"
 
 #include <cmath>
 
@@ -9,7 +9,7 @@ namespace tolvar
 {
 namespace
 {
-using namespace layoutTest;
+using namespace test;
 
 TEST (DelayDivisions, RowsStandInTheirStoredOrder)
 {
@@ -104,15 +104,16 @@ TEST (DelayDivisions, LookupsDoNotAllocate)
 
 TEST (DelayParameters, MatchTheStoredLayout)
 {
-    expectParameters (Delay::addParameters, pid::effectPrefix (0, pid::Delay), {
-        number ("time", "Delay Time", 1.0f, 2000.0f, 0.01f, 0.4f, 350.0f, "350.00"),
-        onOff ("sync", "Delay Sync", false),
-        number ("feedback", "Delay Feedback", 0.0f, 0.95f, 0.001f, 1.0f, 0.35f, "0.350"),
-        number ("lowpass", "Delay LPF", 200.0f, 20000.0f, 0.01f, 0.3f, 8000.0f, "8000.00"),
-        number ("tone", "Delay Tone", 0.0f, 1.0f, 0.001f, 1.0f, 0.5f, "0.500"),
-        onOff ("toneOn", "Delay Tone On", false),
-        choice ("mode", "Delay Stereo Mode", "Ping-pong|Stereo|Wide|3/4|2/3|1/2|1/3|1/4", 1),
-        onOff ("enabled", "Delay On", true),
+    const auto prefix = pid::effectPrefix (0, pid::Delay);
+    expectParameters ([&] (auto& layout) { Delay::addParameters (layout, prefix); }, prefix, {
+        floatRow ("time", "Delay Time", 1.0f, 2000.0f, 0.01f, 0.4f, 350.0f).withText (350.0f, "350.00"),
+        switchRow ("sync", "Delay Sync", false),
+        floatRow ("feedback", "Delay Feedback", 0.0f, 0.95f, 0.001f, 1.0f, 0.35f).withText (0.35f, "0.350"),
+        floatRow ("lowpass", "Delay LPF", 200.0f, 20000.0f, 0.01f, 0.3f, 8000.0f).withText (8000.0f, "8000.00"),
+        floatRow ("tone", "Delay Tone", 0.0f, 1.0f, 0.001f, 1.0f, 0.5f).withText (0.5f, "0.500"),
+        switchRow ("toneOn", "Delay Tone On", false),
+        choiceRow ("mode", "Delay Stereo Mode", "Ping-pong|Stereo|Wide|3/4|2/3|1/2|1/3|1/4", 1),
+        switchRow ("enabled", "Delay On", true),
     });
 }
 } // namespace

@@ -1,6 +1,6 @@
 #include "effects/Stutter.h"
 
-#include "effects/TimeEffectsFixture.h"
+#include "support/ParameterLayoutFixture.h"
 
 #include <cmath>
 
@@ -8,7 +8,7 @@ namespace tolvar
 {
 namespace
 {
-using namespace layoutTest;
+using namespace test;
 
 constexpr const char* sliceItems = "1/32|1/16T|1/16|1/16D|1/8T|1/8|1/8D|1/4T|1/4|1/4D|1/2T|1/2|1/2D|1/1"
                                    "|1/64|1/64T|1/128|1/128T|1/256";
@@ -16,25 +16,26 @@ constexpr const char* sliceItems = "1/32|1/16T|1/16|1/16D|1/8T|1/8|1/8D|1/4T|1/4
 TEST (StutterParameters, MatchTheStoredLayout)
 {
     const juce::String every = juce::String ("Off|") + sliceItems;
-    expectParameters (Stutter::addParameters, pid::effectPrefix (5, pid::Stutter), {
-        onOff ("repeat", "Stutter Repeat", false),
-        choice ("division", "Stutter Slice", sliceItems, 2),
-        number ("gate", "Stutter Gate", 0.05f, 1.0f, 0.001f, 1.0f, 1.0f, "1.000"),
-        number ("fade", "Stutter Fade", 0.0f, 1.0f, 0.001f, 1.0f, 0.0f, "0.000"),
-        number ("pitch", "Stutter Pitch/Repeat", -12.0f, 12.0f, 0.01f, 1.0f, 0.0f, "0.00"),
-        onOff ("reverse", "Stutter Reverse", false),
-        onOff ("enabled", "Stutter On", true),
-        choice ("every", "Stutter Every", every.toRawUTF8(), 0),
-        onOff ("free", "Stutter Free", false),
+    const auto prefix = pid::effectPrefix (5, pid::Stutter);
+    expectParameters ([&] (auto& layout) { Stutter::addParameters (layout, prefix); }, prefix, {
+        switchRow ("repeat", "Stutter Repeat", false),
+        choiceRow ("division", "Stutter Slice", sliceItems, 2),
+        floatRow ("gate", "Stutter Gate", 0.05f, 1.0f, 0.001f, 1.0f, 1.0f).withText (1.0f, "1.000"),
+        floatRow ("fade", "Stutter Fade", 0.0f, 1.0f, 0.001f, 1.0f, 0.0f).withText (0.0f, "0.000"),
+        floatRow ("pitch", "Stutter Pitch/Repeat", -12.0f, 12.0f, 0.01f, 1.0f, 0.0f).withText (0.0f, "0.00"),
+        switchRow ("reverse", "Stutter Reverse", false),
+        switchRow ("enabled", "Stutter On", true),
+        choiceRow ("every", "Stutter Every", every.toRawUTF8(), 0),
+        switchRow ("free", "Stutter Free", false),
         // Mapped by functions rather than an interval and a skew (checked below).
-        number ("freq", "Stutter Freq", 5.0f, 1600.0f, 0.0f, 1.0f, 90.0f, ""),
+        floatRow ("freq", "Stutter Freq", 5.0f, 1600.0f, 0.0f, 1.0f, 90.0f),
     });
 }
 
 TEST (StutterParameters, FrequencyIsEvenInOctaves)
 {
-    LayoutHost host (Stutter::addParameters, "slot.0.stutter.");
-    const auto* freq = findParameter (host, "slot.0.stutter.freq");
+    ParameterLayoutFixture fixture ([] (auto& layout) { Stutter::addParameters (layout, "slot.0.stutter."); });
+    const auto* freq = fixture.tree().getParameter ("slot.0.stutter.freq");
     ASSERT_NE (freq, nullptr);
     const auto& range = freq->getNormalisableRange();
 
@@ -57,7 +58,8 @@ TEST (StutterParameters, FrequencyIsEvenInOctaves)
 TEST (StutterParameters, ExtraSlicesAreTheShortOnes)
 {
     const std::pair<const char*, float> rows[] = {
-        { "1/64", 0.0625f }, { "1/64T", 1.0f / 24.0f }, { "1/128", 0.03125f }, { "1/128T", 1.0f / 48.0f }, { "1/256", 0.015625f },
+        { "1/64", 0.0625f }, { "1/64T", 1.0f / 24.0f }, { "1/128", 0.03125f }, { "1/128T", 1.0f / 48.0f },
+        { "1/256", 0.015625f },
     };
     ASSERT_EQ (Stutter::extraSlices.size(), std::size (rows));
     for (size_t i = 0; i < std::size (rows); ++i)

@@ -74,6 +74,7 @@ struct ParameterRow
     bool hasText = false;
     float textValue = 0.0f;
     const char* text = "";
+    bool symmetricSkew = false;
 
     ParameterRow withText (float value, const char* expected) const
     {
@@ -88,6 +89,14 @@ struct ParameterRow
     {
         auto row = *this;
         row.label = expected;
+        return row;
+    }
+
+    // A skew that acts outwards from the middle of the range in both directions.
+    ParameterRow withSymmetricSkew() const
+    {
+        auto row = *this;
+        row.symmetricSkew = true;
         return row;
     }
 };
@@ -163,7 +172,7 @@ inline void expectRow (const juce::AudioProcessorParameter& parameter, const juc
             EXPECT_FLOAT_EQ (range.end, row.end);
             EXPECT_FLOAT_EQ (range.interval, row.interval);
             EXPECT_FLOAT_EQ (range.skew, row.skew);
-            EXPECT_FALSE (range.symmetricSkew);
+            EXPECT_EQ (range.symmetricSkew, row.symmetricSkew);
             EXPECT_NEAR (ranged->convertFrom0to1 (ranged->getDefaultValue()), row.defaultValue,
                          1.0e-5f * (row.end - row.start));
             if (row.hasText)
