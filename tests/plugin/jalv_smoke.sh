@@ -4,6 +4,13 @@ set -u
 bundle=$1
 uri=$2
 
+# JACK keeps a machine-wide registry in /dev/shm that servers killed elsewhere can fill up; where we
+# may, run inside a private mount namespace with a /dev/shm of our own.
+if [ -z "${TOLVAR_JACK_PRIVATE:-}" ] && unshare --mount --propagation private true 2>/dev/null; then
+  exec env TOLVAR_JACK_PRIVATE=1 unshare --mount --propagation private \
+    sh -c 'mount -t tmpfs tmpfs /dev/shm && exec "$0" "$@"' "$0" "$@"
+fi
+
 work=$(mktemp -d)
 server="tolvar-smoke-$$"
 cleanup() {
