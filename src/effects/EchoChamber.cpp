@@ -159,10 +159,6 @@ void EchoChamberEffect::addParameters (juce::AudioProcessorValueTreeState::Param
                                        const juce::String& prefix)
 {
     const EffectParameterAdder add (layout, prefix, "EchoChamber");
-    const auto addKnob = [&add] (const char* suffix, const char* label, float defaultValue,
-                                 EffectParameterAdder::ValueText text) {
-        add.addFloat (suffix, label, linearRange (0.0f, 1.0f, 0.001f), defaultValue, std::move (text));
-    };
 
     juce::StringArray notes (divisionNames, static_cast<int> (std::size (divisionNames)));
     for (const auto& note : extraNotes)
@@ -177,53 +173,53 @@ void EchoChamberEffect::addParameters (juce::AudioProcessorValueTreeState::Param
     add.addChoice ("division", "Note", notes, 6);
     add.addFloat ("time2", "Time 2", linearRange (0.0f, 5000.0f, 0.01f, 0.3f), 250.0f, msText);
     add.addChoice ("division2", "Note 2", notes, 5);
-    addKnob ("feedback", "Feedback", 0.35f, percentText);
+    add.addKnob ("feedback", "Feedback", 0.35f, percentText);
     add.addFloat ("input", "Input", linearRange (-24.0f, 24.0f, 0.01f), 0.0f, dbText);
     add.addFloat ("output", "Output", linearRange (-24.0f, 24.0f, 0.01f), 0.0f, dbText);
-    addKnob ("saturation", "Saturation", 0.0f, percentText);
-    addKnob ("lowCut", "Low Cut", 0.0f, lowCutText);
-    addKnob ("highCut", "High Cut", 0.0f, highCutText);
-    addKnob ("groove", "Groove", 0.5f, grooveText);
-    addKnob ("feel", "Feel", 0.5f, feelText);
-    addKnob ("width", "Width", 0.75f, widthText);
+    add.addKnob ("saturation", "Saturation", 0.0f, percentText);
+    add.addKnob ("lowCut", "Low Cut", 0.0f, lowCutText);
+    add.addKnob ("highCut", "High Cut", 0.0f, highCutText);
+    add.addKnob ("groove", "Groove", 0.5f, grooveText);
+    add.addKnob ("feel", "Feel", 0.5f, feelText);
+    add.addKnob ("width", "Width", 0.75f, widthText);
     add.addFloat ("offset", "L/R Offset", linearRange (0.0f, 25.0f, 0.01f), 0.0f, msText);
     add.addOnOff ("enabled", "On", true);
-    addKnob ("accent", "Accent", 0.5f, accentText);
-    addKnob ("accent2", "Accent 2", 0.5f, accentText);
-    addKnob ("balance", "Balance", 0.5f, balanceText);
-    addKnob ("fbMix", "FB Mix", 0.0f, crossText);
-    addKnob ("fbBal", "FB Balance", 0.5f, balanceText);
+    add.addKnob ("accent", "Accent", 0.5f, accentText);
+    add.addKnob ("accent2", "Accent 2", 0.5f, accentText);
+    add.addKnob ("balance", "Balance", 0.5f, balanceText);
+    add.addKnob ("fbMix", "FB Mix", 0.0f, crossText);
+    add.addKnob ("fbBal", "FB Balance", 0.5f, balanceText);
     add.addChoice ("rhythmShape", "Rhythm Shape", { "Decay", "Nonlin", "Fade", "Swell", "Reverse" }, 0);
-    addKnob ("shapeAmount", "Shape", 0.5f, percentText);
+    add.addKnob ("shapeAmount", "Shape", 0.5f, percentText);
     add.addFloat ("repeats", "Repeats", linearRange (1.0f, 16.0f, 1.0f), 8.0f, countText);
     add.addFloat ("rhythmLength", "Length", linearRange (1.0f, 5000.0f, 0.01f, 0.3f), 1000.0f, msText);
     add.addChoice ("lengthBeats", "Length (Sync)", { "1 beat", "2 beats", "3 beats", "4 beats" }, 1);
     add.addChoice ("panShape", "Pan Shape", { "Center", "Pan", "Sweep R", "Sweep L", "Alt 3", "Alt 2", "Alt 1", "Double" }, 0);
-    addKnob ("warp", "Warp", 0.5f, warpText);
+    add.addKnob ("warp", "Warp", 0.5f, warpText);
     add.addOnOff ("prime", "Prime Numbers", false);
 
     // The style group: its defaults are what picking the first style writes.
-    addKnob ("lowFreq", "Low Freq", 0.36f, lowFreqText);
-    addKnob ("lowGain", "Low Gain", 0.0f, lowGainText);
-    addKnob ("lowDecay", "Low Decay", 0.0f, lowGainText);
-    addKnob ("midFreq", "Mid Freq", 0.16f, midFreqText);
-    addKnob ("midRes", "Mid Res", 0.5f, resText);
-    addKnob ("midGain", "Mid Gain", 0.5f, bandGainText);
-    addKnob ("midDecay", "Mid Decay", 0.58f, bandGainText);
-    addKnob ("highFreq", "High Freq", 0.44f, highFreqText);
-    addKnob ("highGain", "High Gain", 0.5f, bandGainText);
-    addKnob ("highDecay", "High Decay", 0.48f, bandGainText);
-    addKnob ("diffAmount", "Diffusion", 0.0f, percentText);
-    addKnob ("diffSize", "Diff Size", 0.0f, diffSizeText);
+    add.addKnob ("lowFreq", "Low Freq", 0.36f, lowFreqText);
+    add.addKnob ("lowGain", "Low Gain", 0.0f, lowGainText);
+    add.addKnob ("lowDecay", "Low Decay", 0.0f, lowGainText);
+    add.addKnob ("midFreq", "Mid Freq", 0.16f, midFreqText);
+    add.addKnob ("midRes", "Mid Res", 0.5f, resText);
+    add.addKnob ("midGain", "Mid Gain", 0.5f, bandGainText);
+    add.addKnob ("midDecay", "Mid Decay", 0.58f, bandGainText);
+    add.addKnob ("highFreq", "High Freq", 0.44f, highFreqText);
+    add.addKnob ("highGain", "High Gain", 0.5f, bandGainText);
+    add.addKnob ("highDecay", "High Decay", 0.48f, bandGainText);
+    add.addKnob ("diffAmount", "Diffusion", 0.0f, percentText);
+    add.addKnob ("diffSize", "Diff Size", 0.0f, diffSizeText);
     add.addOnOff ("diffLoop", "Diffusion In Loop", false);
-    addKnob ("wobDepth", "Wobble Depth", 0.0f, wobDepthText);
-    addKnob ("wobRate", "Wobble Rate", 0.54f, wobRateText);
-    addKnob ("wobSync", "Wobble Sync", 0.5f, wobSyncText);
+    add.addKnob ("wobDepth", "Wobble Depth", 0.0f, wobDepthText);
+    add.addKnob ("wobRate", "Wobble Rate", 0.54f, wobRateText);
+    add.addKnob ("wobSync", "Wobble Sync", 0.5f, wobSyncText);
     add.addChoice ("wobShape", "Wobble Shape", { "Walk", "S/H", "Sine", "Square" }, 0);
     add.addOnOff ("wobFB", "Wobble Repeats", false);
     add.addOnOff ("wobOut", "Wobble Output", false);
-    addKnob ("decaySat", "Decay Sat", 0.5f, driveText);
-    addKnob ("outSat", "Out Sat", 0.5f, driveText);
+    add.addKnob ("decaySat", "Decay Sat", 0.5f, driveText);
+    add.addKnob ("outSat", "Out Sat", 0.5f, driveText);
     add.addChoice ("satType", "Sat Type", satModels, 7);
     add.addFloat ("hcFreq", "High Cut Freq", linearRange (100.0f, 20000.0f, 0.1f, 0.3f), 2492.1f, hzText);
     add.addFloat ("hcDepth", "High Cut Depth", linearRange (-60.0f, 0.0f, 0.1f), -18.0f, dbText);

@@ -20,6 +20,12 @@ void EffectParameterAdder::addFloat (const juce::String& suffix, const juce::Str
                                                              namePrefix + label, range, defaultValue, attributes));
 }
 
+void EffectParameterAdder::addKnob (const juce::String& suffix, const juce::String& label, float defaultValue,
+                                    ValueText text, float interval) const
+{
+    addFloat (suffix, label, linearRange (0.0f, 1.0f, interval), defaultValue, std::move (text));
+}
+
 void EffectParameterAdder::addChoice (const juce::String& suffix, const juce::String& label,
                                       const juce::StringArray& names, int defaultIndex) const
 {

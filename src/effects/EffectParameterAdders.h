@@ -19,6 +19,9 @@ public:
 
     void addFloat (const juce::String& suffix, const juce::String& label, juce::NormalisableRange<float> range,
                    float defaultValue, ValueText text = {}, const juce::String& unit = {}) const;
+    // A knob position: a float over 0 to 1 whose meaning lies in the effect's own mappings.
+    void addKnob (const juce::String& suffix, const juce::String& label, float defaultValue, ValueText text,
+                  float interval = 0.001f) const;
     void addChoice (const juce::String& suffix, const juce::String& label, const juce::StringArray& names,
                     int defaultIndex) const;
     void addOnOff (const juce::String& suffix, const juce::String& label, bool defaultOn) const;
