@@ -129,7 +129,8 @@ inline void expectRow (const juce::String& prefix, juce::AudioProcessorParameter
     EXPECT_FLOAT_EQ (range.interval, row.interval);
     EXPECT_FLOAT_EQ (range.skew, row.skew);
     EXPECT_FALSE (range.symmetricSkew);
-    EXPECT_NEAR (ranged->getDefaultValue(), range.convertTo0to1 (row.defaultValue), 1.0e-6f);
+    // JUCE snaps a default to the interval, as it does every value.
+    EXPECT_NEAR (ranged->getDefaultValue(), ranged->convertTo0to1 (row.defaultValue), 1.0e-6f);
     EXPECT_EQ (ranged->getLabel(), juce::String (row.unit));
 
     if (row.text != nullptr)
