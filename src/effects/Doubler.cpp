@@ -16,12 +16,12 @@ namespace
 
     juce::String focusText (float v)
     {
-        return valueText::hertz (v < 0.0f ? 20.0f : 20.0f * std::pow (500.0f, juce::jmin (v, 1.0f)), 1, 1);
+        return valueText::hertz (knobSweep (v, 20.0f, 500.0f), 1, 1);
     }
 
     juce::String outputText (float v)
     {
-        const float db = v < 0.0f ? -3.0f : juce::jlimit (0.0f, 1.0f, v) * 9.0f - 3.0f;
+        const float db = v < 0.0f ? -3.0f : clampKnob (v) * 9.0f - 3.0f;
         return juce::String (db, 1) + " dB";
     }
 } // namespace

@@ -16,6 +16,8 @@ const EchoChamberEffect::Note EchoChamberEffect::extraNotes[5] = {
 
 namespace
 {
+    using valueText::nearest;
+
     // The shared tempo division names, in their fixed order.
     const char* const divisionNames[] = {
         "1/32", "1/16T", "1/16", "1/16D", "1/8T", "1/8", "1/8D", "1/4T", "1/4", "1/4D", "1/2T", "1/2", "1/2D", "1/1"
@@ -53,15 +55,13 @@ namespace
         return -40.0f;
     }
 
-    juce::String rounded (float value) { return juce::String (juce::roundToInt (value)); }
-
-    juce::String percentText (float v) { return rounded (100.0f * v) + " %"; }
+    juce::String percentText (float v) { return nearest (100.0f * v) + " %"; }
     juce::String dbText (float v) { return (v > 0.0f ? "+" : "") + juce::String (v, 1) + " dB"; }
     juce::String hzText (float hz) { return valueText::hertz (hz, 2, 1); }
     juce::String msText (float v) { return (v < 100.0f ? juce::String (v, 1) : juce::String (v, 0)) + " ms"; }
     juce::String lowCutText (float v) { return v < 0.12f ? juce::String ("Off") : percentText (v); }
     juce::String highCutText (float v) { return v < 0.005f ? juce::String ("Off") : percentText (v); }
-    juce::String grooveText (float v) { return rounded (50.0f * (v - 0.5f)) + " %"; }
+    juce::String grooveText (float v) { return nearest (50.0f * (v - 0.5f)) + " %"; }
 
     juce::String feelText (float v)
     {
@@ -76,7 +76,7 @@ namespace
         const float d = std::abs (v - 0.5f);
         if (d < 0.005f)
             return "Even";
-        return (v < 0.5f ? "Odd " : "Even ") + rounded (40.0f * d) + " dB";
+        return (v < 0.5f ? "Odd " : "Even ") + nearest (40.0f * d) + " dB";
     }
 
     juce::String balanceText (float v)
@@ -87,8 +87,8 @@ namespace
         return juce::String (std::abs (n)) + (n < 0 ? " L" : " R");
     }
 
-    juce::String crossText (float v) { return v < 0.005f ? juce::String ("Self") : rounded (100.0f * v) + " % Cross"; }
-    juce::String countText (float v) { return rounded (v); }
+    juce::String crossText (float v) { return v < 0.005f ? juce::String ("Self") : nearest (100.0f * v) + " % Cross"; }
+    juce::String countText (float v) { return nearest (v); }
 
     juce::String warpText (float v)
     {
@@ -123,8 +123,8 @@ namespace
     juce::String wobSyncText (float v)
     {
         if (v >= 0.5f)
-            return rounded (360.0f * (v - 0.5f)) + juce::String::charToString (juce::juce_wchar (0x00b0));
-        return "Drift " + rounded (200.0f * (0.5f - v)) + " %";
+            return nearest (360.0f * (v - 0.5f)) + juce::String::charToString (juce::juce_wchar (0x00b0));
+        return "Drift " + nearest (200.0f * (0.5f - v)) + " %";
     }
 
     juce::String driveText (float v) { return dbText (48.0f * (v - 0.5f)); }
@@ -150,7 +150,7 @@ const juce::StringArray& EchoChamberEffect::modeNames()
 float EchoChamberEffect::widthAmount (float width)
 {
     static constexpr float at[] = { 0.0f, 0.27f, 0.575f, 1.0f, 1.74f };
-    const float x = 4.0f * juce::jlimit (0.0f, 1.0f, width);
+    const float x = 4.0f * clampKnob (width);
     const int i = juce::jmin (static_cast<int> (std::floor (x)), 3);
     return at[i] + (x - static_cast<float> (i)) * (at[i + 1] - at[i]);
 }

@@ -47,7 +47,7 @@ namespace valueText
 
     EffectParameterAdder::ValueText rounded (float scale, const juce::String& unit)
     {
-        return [scale, unit] (float value) { return juce::String (juce::roundToInt (value * scale)) + unit; };
+        return [scale, unit] (float value) { return nearest (value * scale) + unit; };
     }
 
     juce::String hertz (float hz, int kiloDecimals, int tenKiloDecimals, float oneDecimalBelow)
@@ -56,7 +56,7 @@ namespace valueText
             return juce::String (hz / 1000.0f, hz < 10000.0f ? kiloDecimals : tenKiloDecimals) + " kHz";
         if (hz < oneDecimalBelow)
             return juce::String (hz, 1) + " Hz";
-        return juce::String (juce::roundToInt (hz)) + " Hz";
+        return nearest (hz) + " Hz";
     }
 } // namespace valueText
 } // namespace tolvar

@@ -2,6 +2,7 @@
 
 #include "ParameterIds.h"
 
+#include <cmath>
 #include <functional>
 
 namespace tolvar
@@ -38,8 +39,21 @@ inline juce::NormalisableRange<float> linearRange (float start, float end, float
     return { start, end, interval, skew, false };
 }
 
+// A knob clamped to its 0 to 1 travel.
+inline float clampKnob (float knob) { return juce::jlimit (0.0f, 1.0f, knob); }
+
+// An exponential knob law: base × ratio^knob, the knob held at 1 above its travel and the base
+// itself for a negative knob.
+inline float knobSweep (float knob, float base, float ratio)
+{
+    return knob < 0.0f ? base : base * std::pow (ratio, juce::jmin (knob, 1.0f));
+}
+
 namespace valueText
 {
+    // The nearest integer, ties to even.
+    inline juce::String nearest (float value) { return juce::String (juce::roundToInt (value)); }
+
     // The value with a fixed number of decimals (at least one) and a unit.
     EffectParameterAdder::ValueText fixed (int decimals, const juce::String& unit);
 

@@ -6,22 +6,22 @@ namespace tolvar
 {
 namespace
 {
-    juce::String rounded (float value) { return juce::String (juce::roundToInt (value)); }
+    using valueText::nearest;
 
     juce::String driveText (float v) { return juce::String (v * 10.0f, 1); }
-    juce::String lowCutText (float v) { return v <= 0.0f ? juce::String ("Off") : rounded (v * 100.0f) + " %"; }
-    juce::String highCutText (float v) { return v >= 1.0f ? juce::String ("Off") : rounded (v * 100.0f) + " %"; }
+    juce::String lowCutText (float v) { return v <= 0.0f ? juce::String ("Off") : nearest (v * 100.0f) + " %"; }
+    juce::String highCutText (float v) { return v >= 1.0f ? juce::String ("Off") : nearest (v * 100.0f) + " %"; }
 
     juce::String toneText (float v)
     {
         if (v < 0.5f)
-            return "Dark " + rounded ((0.5f - v) * 200.0f);
+            return "Dark " + nearest ((0.5f - v) * 200.0f);
         if (v > 0.5f)
-            return "Bright " + rounded ((v - 0.5f) * 200.0f);
+            return "Bright " + nearest ((v - 0.5f) * 200.0f);
         return "Flat";
     }
 
-    juce::String outputText (float v) { return juce::String (juce::jlimit (0.0f, 1.0f, v) * 24.0f - 24.0f, 1) + " dB"; }
+    juce::String outputText (float v) { return juce::String (clampKnob (v) * 24.0f - 24.0f, 1) + " dB"; }
 } // namespace
 
 void OverloadEffect::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)

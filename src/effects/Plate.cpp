@@ -8,10 +8,7 @@ namespace tolvar
 {
 namespace
 {
-    float clamped (float v) { return juce::jlimit (0.0f, 1.0f, v); }
-
-    // base × ratio^v over the knob, the base itself below 0.
-    float sweep (float v, float base, float ratio) { return v < 0.0f ? base : base * std::pow (ratio, juce::jmin (v, 1.0f)); }
+    using valueText::nearest;
 
     juce::String frequencyText (float hz) { return valueText::hertz (hz, 2, 1); }
 
@@ -23,11 +20,11 @@ namespace
         return juce::String (seconds, seconds < 10.0f ? 2 : 1) + " s";
     }
 
-    juce::String preDelayText (float v) { return juce::String (juce::roundToInt (clamped (v) * 250.0f)) + " ms"; }
-    juce::String lowCutText (float v) { return frequencyText (sweep (v, 20.0f, 50.0f)); }
-    juce::String highCutText (float v) { return frequencyText (sweep (v, 1000.0f, 20.0f)); }
-    juce::String eqFreqText (float v) { return frequencyText (sweep (v, 20.0f, 1000.0f)); }
-    juce::String eqQText (float v) { return juce::String (sweep (v, 0.1f, 100.0f), 2); }
+    juce::String preDelayText (float v) { return nearest (clampKnob (v) * 250.0f) + " ms"; }
+    juce::String lowCutText (float v) { return frequencyText (knobSweep (v, 20.0f, 50.0f)); }
+    juce::String highCutText (float v) { return frequencyText (knobSweep (v, 1000.0f, 20.0f)); }
+    juce::String eqFreqText (float v) { return frequencyText (knobSweep (v, 20.0f, 1000.0f)); }
+    juce::String eqQText (float v) { return juce::String (knobSweep (v, 0.1f, 100.0f), 2); }
 
     juce::String panText (float v)
     {
@@ -39,12 +36,12 @@ namespace
 
     juce::String gateText (float v)
     {
-        return v >= 0.999f ? juce::String ("Off") : juce::String (clamped (v) * 40.0f - 40.0f, 1) + " dB";
+        return v >= 0.999f ? juce::String ("Off") : juce::String (clampKnob (v) * 40.0f - 40.0f, 1) + " dB";
     }
 
     juce::String gateDepthText (float v)
     {
-        const float c = clamped (v);
+        const float c = clampKnob (v);
         return juce::String ((499.0f * c * c + 1.0f) * -0.0148f - 2.4f, 1) + " dB";
     }
 } // namespace

@@ -12,7 +12,7 @@ namespace
 
     juce::String darknessText (float v)
     {
-        const float hz = v < 0.0f ? 20000.0f : 20000.0f * std::pow (0.025f, juce::jmin (v, 1.0f));
+        const float hz = knobSweep (v, 20000.0f, 0.025f);
         return valueText::hertz (hz, 1, 1);
     }
 } // namespace

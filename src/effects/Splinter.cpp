@@ -8,25 +8,21 @@ namespace tolvar
 {
 namespace
 {
-    float clamped (float v) { return juce::jlimit (0.0f, 1.0f, v); }
-    juce::String rounded (float value) { return juce::String (juce::roundToInt (value)); }
-
-    // base × ratio^v over the knob, the base itself below 0.
-    float sweep (float v, float base, float ratio) { return v < 0.0f ? base : base * std::pow (ratio, juce::jmin (v, 1.0f)); }
+    using valueText::nearest;
 
     // From one second on in seconds; below it in ms with one decimal under oneDecimalBelow ms.
     juce::String durationText (float ms, float oneDecimalBelow)
     {
         if (ms >= 1000.0f)
             return juce::String (ms / 1000.0f, 2) + " s";
-        return (ms < oneDecimalBelow ? juce::String (ms, 1) : rounded (ms)) + " ms";
+        return (ms < oneDecimalBelow ? juce::String (ms, 1) : nearest (ms)) + " ms";
     }
 
     juce::String frequencyText (float hz) { return valueText::hertz (hz, 1, 1, 10.0f); }
 
-    juce::String pitchText (float v) { return rounded (v < 0.0f ? -3600.0f : 7200.0f * juce::jmin (v, 1.0f) - 3600.0f) + " cents"; }
-    juce::String windowText (float v) { return durationText ((std::pow (200001.0f, clamped (v)) - 1.0f) * 0.1f, 100.0f); }
-    juce::String thresholdText (float v) { return juce::String (v < 0.0f ? -60.0f : 60.0f * clamped (v) - 60.0f, 1) + " dB"; }
+    juce::String pitchText (float v) { return nearest (v < 0.0f ? -3600.0f : 7200.0f * juce::jmin (v, 1.0f) - 3600.0f) + " cents"; }
+    juce::String windowText (float v) { return durationText ((std::pow (200001.0f, clampKnob (v)) - 1.0f) * 0.1f, 100.0f); }
+    juce::String thresholdText (float v) { return juce::String (v < 0.0f ? -60.0f : 60.0f * clampKnob (v) - 60.0f, 1) + " dB"; }
 
     juce::String gateDuckText (float v)
     {
@@ -36,13 +32,13 @@ namespace
         return (db < 0.0f ? "Gate " : "Duck ") + juce::String (std::abs (db), 1) + " dB";
     }
 
-    juce::String pitchOffsetText (float v) { return rounded (v < 0.0f ? 0.0f : std::pow (4801.0f, juce::jmin (v, 1.0f)) - 1.0f) + " cents"; }
+    juce::String pitchOffsetText (float v) { return nearest (v < 0.0f ? 0.0f : std::pow (4801.0f, juce::jmin (v, 1.0f)) - 1.0f) + " cents"; }
     juce::String offsetText (float v) { return juce::String (100.0f * v, 1) + " %"; }
-    juce::String smoothingText (float v) { return rounded (v < 0.0f ? 20.0f : 1980.0f * clamped (v) + 20.0f) + " ms"; }
-    juce::String lowCutText (float v) { return frequencyText (sweep (v, 1.0f, 5000.0f)); }
-    juce::String highCutText (float v) { return frequencyText (sweep (v, 500.0f, 40.0f)); }
-    juce::String envelopeText (float v) { return durationText (sweep (v, 0.1f, 50000.0f), 10.0f); }
-    juce::String levelText (float v) { return juce::String (v < 0.0f ? -24.0f : 48.0f * clamped (v) - 24.0f, 1) + " dB"; }
+    juce::String smoothingText (float v) { return nearest (v < 0.0f ? 20.0f : 1980.0f * clampKnob (v) + 20.0f) + " ms"; }
+    juce::String lowCutText (float v) { return frequencyText (knobSweep (v, 1.0f, 5000.0f)); }
+    juce::String highCutText (float v) { return frequencyText (knobSweep (v, 500.0f, 40.0f)); }
+    juce::String envelopeText (float v) { return durationText (knobSweep (v, 0.1f, 50000.0f), 10.0f); }
+    juce::String levelText (float v) { return juce::String (v < 0.0f ? -24.0f : 48.0f * clampKnob (v) - 24.0f, 1) + " dB"; }
 } // namespace
 
 void SplinterEffect::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)

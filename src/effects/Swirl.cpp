@@ -11,7 +11,7 @@ namespace
 {
     juce::String frequencyText (float v)
     {
-        const float hz = v < 0.0f ? 5.0f : 5.0f * std::pow (4000.0f, juce::jmin (v, 1.0f));
+        const float hz = knobSweep (v, 5.0f, 4000.0f);
         if (hz >= 1000.0f)
             return juce::String (hz / 1000.0f, hz < 10000.0f ? 2 : 1) + " kHz";
         return (hz < 100.0f ? juce::String (hz, 1) : juce::String (hz, 0)) + " Hz";

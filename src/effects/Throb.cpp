@@ -8,14 +8,14 @@ namespace tolvar
 {
 namespace
 {
-    juce::String rounded (float value) { return juce::String (juce::roundToInt (value)); }
+    using valueText::nearest;
 
     // Zero reads "0"; either side names its direction and shows its magnitude × scale in percent.
     juce::String signedPercent (float v, float scale, const char* positive, const char* negative)
     {
         if (v == 0.0f)
             return "0";
-        return juce::String (v > 0.0f ? positive : negative) + rounded (std::abs (v) * scale) + " %";
+        return juce::String (v > 0.0f ? positive : negative) + nearest (std::abs (v) * scale) + " %";
     }
 
     juce::String grooveText (float v) { return signedPercent (v, 400.0f, "Swing ", "Shuffle "); }
@@ -23,8 +23,8 @@ namespace
 
     juce::String timeText (float v)
     {
-        const float ms = v < 0.0f ? 0.1f : 0.1f * std::pow (50000.0f, juce::jmin (v, 1.0f));
-        return (ms < 10.0f ? juce::String (ms, 1) : rounded (ms)) + " ms";
+        const float ms = knobSweep (v, 0.1f, 50000.0f);
+        return (ms < 10.0f ? juce::String (ms, 1) : nearest (ms)) + " ms";
     }
 
     // One raised-cosine cycle over the leading points, fully open after them.

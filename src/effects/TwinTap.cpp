@@ -8,31 +8,31 @@ namespace tolvar
 {
 namespace
 {
-    float clamped (float v) { return juce::jlimit (0.0f, 1.0f, v); }
-    juce::String rounded (float value) { return juce::String (juce::roundToInt (value)); }
+    using valueText::nearest;
+
     juce::String frequencyText (float hz) { return valueText::hertz (hz, 1, 1, 10.0f); }
 
     juce::String timeText (float v)
     {
-        const float ms = 8000.0f * (std::pow (10.0f, 4.9042f * clamped (v)) - 1.0f) / (std::pow (10.0f, 4.9042f) - 1.0f);
-        return (ms < 100.0f ? juce::String (ms, 1) : rounded (ms)) + " ms";
+        const float ms = 8000.0f * (std::pow (10.0f, 4.9042f * clampKnob (v)) - 1.0f) / (std::pow (10.0f, 4.9042f) - 1.0f);
+        return (ms < 100.0f ? juce::String (ms, 1) : nearest (ms)) + " ms";
     }
 
     juce::String beatsText (float v) { return juce::String (4.0f * v, 2) + " beats"; }
     juce::String adjustText (float v) { return juce::String (std::pow (2.0f, -v), 3); }
-    juce::String inLevelText (float v) { return juce::String (v < 0.0f ? -3.5f : 32.0f * clamped (v) - 3.5f, 1) + " dB"; }
-    juce::String feedbackText (float v) { return juce::String (125.0f * clamped (v) * clamped (v), 1) + " %"; }
-    juce::String outputText (float v) { return juce::String (v < 0.0f ? -40.0f : 40.0f * clamped (v) - 40.0f, 1) + " dB"; }
+    juce::String inLevelText (float v) { return juce::String (v < 0.0f ? -3.5f : 32.0f * clampKnob (v) - 3.5f, 1) + " dB"; }
+    juce::String feedbackText (float v) { return juce::String (125.0f * clampKnob (v) * clampKnob (v), 1) + " %"; }
+    juce::String outputText (float v) { return juce::String (v < 0.0f ? -40.0f : 40.0f * clampKnob (v) - 40.0f, 1) + " dB"; }
 
     juce::String depthText (float v)
     {
-        const float c = clamped (v);
+        const float c = clampKnob (v);
         return juce::String (c < 0.001f ? 0.0f : std::pow (2.0f, 10.0f * c - 10.0f), 3);
     }
 
     juce::String rateText (float v)
     {
-        const float hz = v < 0.0f ? 0.1f : 0.1f * std::pow (2560.0f, juce::jmin (v, 1.0f));
+        const float hz = knobSweep (v, 0.1f, 2560.0f);
         return juce::String (hz, hz < 10.0f ? 2 : 1) + " Hz";
     }
 
@@ -67,7 +67,7 @@ float TwinTapEffect::vcoScale (float knob)
 {
     static constexpr float ps[] = { 0.0f, 0.1f, 0.2f, 0.327f, 0.5f, 0.75f, 0.9f, 1.0f };
     static constexpr float vs[] = { 0.0f, 0.0104f, 0.0208f, 0.0412f, 0.093f, 0.336f, 0.659f, 1.0f };
-    const float v = clamped (knob);
+    const float v = clampKnob (knob);
     int segment = 0;
     while (segment < 6 && v > ps[segment + 1])
         ++segment;

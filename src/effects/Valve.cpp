@@ -6,10 +6,8 @@ namespace tolvar
 {
 namespace
 {
-    float clamped (float v) { return juce::jlimit (0.0f, 1.0f, v); }
-
-    juce::String levelText (float v) { return juce::String (clamped (v) * 30.0f - 15.0f, 2) + " dB"; }
-    juce::String toneText (float v) { return juce::String (clamped (v) * 20.0f - 10.0f, 1); }
+    juce::String levelText (float v) { return juce::String (clampKnob (v) * 30.0f - 15.0f, 2) + " dB"; }
+    juce::String toneText (float v) { return juce::String (clampKnob (v) * 20.0f - 10.0f, 1); }
     juce::String mixText (float v) { return juce::String (v * 100.0f, 1) + " %"; }
 } // namespace
 
