@@ -1,5 +1,6 @@
 #include "effects/Distortion.h"
 
+#include "MasterSection.h"
 #include "effects/EffectParameterAdders.h"
 
 namespace tolvar
@@ -14,9 +15,11 @@ namespace
 
 const juce::StringArray& DistortionEffect::modeNames()
 {
-    static const juce::StringArray names { "Overdrive", "Tube", "Dynamic", "Adaptive", "Clip", "Rectify",
-                                           "X-Over", "Punch", "Fold", "Crush", "Broken", "Degrade",
-                                           "Tube Pair", "Iron", "Crunch", "Heavy", "Zap", "Air" };
+    static const juce::StringArray names = [] {
+        auto list = MasterSection::driveModeNames();
+        list.addArray ({ "Tube Pair", "Iron", "Crunch", "Heavy", "Zap", "Air" });
+        return list;
+    }();
     return names;
 }
 

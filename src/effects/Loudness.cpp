@@ -1,5 +1,6 @@
 #include "effects/Loudness.h"
 
+#include "MasterSection.h"
 #include "effects/EffectParameterAdders.h"
 
 namespace tolvar
@@ -10,8 +11,7 @@ void LoudnessEffect::addParameters (juce::AudioProcessorValueTreeState::Paramete
     const auto percent = linearRange (0.0f, 100.0f, 0.01f);
     const auto percentText = valueText::rounded (1.0f, "%");
 
-    // The master compressor's modes, in their engine order.
-    add.addChoice ("mode", "Mode", { "Squash", "Maximizer", "Multiband", "Overkill" }, 0);
+    add.addChoice ("mode", "Mode", MasterSection::compModeNames(), MasterSection::Squash);
     add.addFloat ("amount", "Amount", percent, 25.0f, percentText);
     add.addOnOff ("enabled", "On", true);
     add.addFloat ("tilt", "Tilt", percent, 0.0f, percentText);

@@ -1,22 +1,22 @@
 #include "effects/Loudness.h"
 
-#include "effects/SpaceEffectsFixture.h"
+#include "support/ParameterLayoutFixture.h"
 
 namespace tolvar
 {
 namespace
 {
-using namespace tolvar::testing;
+using namespace tolvar::test;
 
 TEST (LoudnessParameters, MatchTheirTableInCreationOrder)
 {
-    const ParameterLayoutReader reader (LoudnessEffect::addParameters, pid::effectPrefix (3, pid::Loudness));
-    expectParameterList (reader, {
-        choice ("mode", "Loudness Mode", 4, 0, 3, "Overkill"),
-        real ("amount", "Loudness Amount", 0, 100, 0.01f, 1, 25, 25, "25%"),
-        onOff ("enabled", "Loudness On", true),
-        real ("tilt", "Loudness Tilt", 0, 100, 0.01f, 1, 0, 100, "100%"),
-        real ("focus", "Loudness Focus", 0, 100, 0.01f, 1, 0, 33.3f, "33%"),
+    const auto prefix = pid::effectPrefix (3, pid::Loudness);
+    expectParameters ([&prefix] (auto& layout) { LoudnessEffect::addParameters (layout, prefix); }, prefix, {
+        choiceRow ("mode", "Loudness Mode", "Squash|Maximizer|Multiband|Overkill", 0),
+        floatRow ("amount", "Loudness Amount", 0, 100, 0.01f, 1, 25).withText (25, "25%"),
+        switchRow ("enabled", "Loudness On", true),
+        floatRow ("tilt", "Loudness Tilt", 0, 100, 0.01f, 1, 0).withText (100, "100%"),
+        floatRow ("focus", "Loudness Focus", 0, 100, 0.01f, 1, 0).withText (33.3f, "33%"),
     });
 }
 } // namespace

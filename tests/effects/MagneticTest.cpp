@@ -1,23 +1,23 @@
 #include "effects/Magnetic.h"
 
-#include "effects/SpaceEffectsFixture.h"
+#include "support/ParameterLayoutFixture.h"
 
 namespace tolvar
 {
 namespace
 {
-using namespace tolvar::testing;
+using namespace tolvar::test;
 
 TEST (MagneticParameters, MatchTheirTableInCreationOrder)
 {
-    const ParameterLayoutReader reader (MagneticEffect::addParameters, pid::effectPrefix (3, pid::Magnetic));
-    expectParameterList (reader, {
-        real ("amount", "Magnetic Amount", 0, 100, 0.1f, 1, 30, 30, "30.0", "%"),
-        real ("balance", "Magnetic Wear/Flutter", 0, 100, 0.1f, 1, 0, 0, "0.0", "%"),
-        real ("rate", "Magnetic Flutter Rate", 6, 30, 0.01f, 0.706695f, 15, 15, "15.00", "Hz"),
-        real ("dropouts", "Magnetic Dropouts", 0, 100, 0.1f, 1, 0, 50, "50.0", "%"),
-        onOff ("stereo", "Magnetic Stereo", true),
-        onOff ("enabled", "Magnetic On", true),
+    const auto prefix = pid::effectPrefix (3, pid::Magnetic);
+    expectParameters ([&prefix] (auto& layout) { MagneticEffect::addParameters (layout, prefix); }, prefix, {
+        floatRow ("amount", "Magnetic Amount", 0, 100, 0.1f, 1, 30).withText (30, "30.0").withLabel ("%"),
+        floatRow ("balance", "Magnetic Wear/Flutter", 0, 100, 0.1f, 1, 0).withText (0, "0.0").withLabel ("%"),
+        floatRow ("rate", "Magnetic Flutter Rate", 6, 30, 0.01f, 0.706695f, 15).withText (15, "15.00").withLabel ("Hz"),
+        floatRow ("dropouts", "Magnetic Dropouts", 0, 100, 0.1f, 1, 0).withText (50, "50.0").withLabel ("%"),
+        switchRow ("stereo", "Magnetic Stereo", true),
+        switchRow ("enabled", "Magnetic On", true),
     });
 }
 } // namespace

@@ -1,28 +1,28 @@
 #include "effects/Overload.h"
 
-#include "effects/SpaceEffectsFixture.h"
+#include "support/ParameterLayoutFixture.h"
 
 namespace tolvar
 {
 namespace
 {
-using namespace tolvar::testing;
+using namespace tolvar::test;
 
 TEST (OverloadParameters, MatchTheirTableInCreationOrder)
 {
-    const ParameterLayoutReader reader (OverloadEffect::addParameters, pid::effectPrefix (3, pid::Overload));
-    expectParameterList (reader, {
-        real ("drive", "Overload Drive", 0, 1, 0.001f, 1, 0.3f, 0.3f, "3.0"),
-        choice ("style", "Overload Style", 5, 0, 4, "Pentode"),
-        onOff ("punish", "Overload Punish", false),
-        real ("lowCut", "Overload Low Cut", 0, 1, 0.001f, 1, 0, 0, "Off"),
-        onOff ("thump", "Overload Thump", false),
-        real ("tone", "Overload Tone", 0, 1, 0.001f, 1, 0.5f, 0.25f, "Dark 50"),
-        real ("highCut", "Overload High Cut", 0, 1, 0.001f, 1, 1, 0.5f, "50 %"),
-        onOff ("steep", "Overload Steep", false),
-        real ("output", "Overload Output", 0, 1, 0.001f, 1, 1, 0.5f, "-12.0 dB"),
-        onOff ("auto", "Overload Auto", false),
-        onOff ("enabled", "Overload On", true),
+    const auto prefix = pid::effectPrefix (3, pid::Overload);
+    expectParameters ([&prefix] (auto& layout) { OverloadEffect::addParameters (layout, prefix); }, prefix, {
+        floatRow ("drive", "Overload Drive", 0, 1, 0.001f, 1, 0.3f).withText (0.3f, "3.0"),
+        choiceRow ("style", "Overload Style", "Tape|Console|Germanium|Triode|Pentode", 0),
+        switchRow ("punish", "Overload Punish", false),
+        floatRow ("lowCut", "Overload Low Cut", 0, 1, 0.001f, 1, 0).withText (0, "Off"),
+        switchRow ("thump", "Overload Thump", false),
+        floatRow ("tone", "Overload Tone", 0, 1, 0.001f, 1, 0.5f).withText (0.25f, "Dark 50"),
+        floatRow ("highCut", "Overload High Cut", 0, 1, 0.001f, 1, 1).withText (0.5f, "50 %"),
+        switchRow ("steep", "Overload Steep", false),
+        floatRow ("output", "Overload Output", 0, 1, 0.001f, 1, 1).withText (0.5f, "-12.0 dB"),
+        switchRow ("auto", "Overload Auto", false),
+        switchRow ("enabled", "Overload On", true),
     });
 }
 } // namespace

@@ -1,22 +1,22 @@
 #include "effects/Pummel.h"
 
-#include "effects/SpaceEffectsFixture.h"
+#include "support/ParameterLayoutFixture.h"
 
 namespace tolvar
 {
 namespace
 {
-using namespace tolvar::testing;
+using namespace tolvar::test;
 
 TEST (PummelParameters, MatchTheirTableInCreationOrder)
 {
-    const ParameterLayoutReader reader (PummelEffect::addParameters, pid::effectPrefix (3, pid::Pummel));
-    expectParameterList (reader, {
-        real ("crush", "Pummel Crush", 0, 1, 0.001f, 1, 0.3f, 0.3f, "3.0"),
-        real ("crunch", "Pummel Crunch", 0, 1, 0.001f, 1, 0, 1, "10.0"),
-        real ("darkness", "Pummel Darkness", 0, 1, 0.001f, 1, 0, 1, "500 Hz"),
-        onOff ("fast", "Pummel Fast", true),
-        onOff ("enabled", "Pummel On", true),
+    const auto prefix = pid::effectPrefix (3, pid::Pummel);
+    expectParameters ([&prefix] (auto& layout) { PummelEffect::addParameters (layout, prefix); }, prefix, {
+        floatRow ("crush", "Pummel Crush", 0, 1, 0.001f, 1, 0.3f).withText (0.3f, "3.0"),
+        floatRow ("crunch", "Pummel Crunch", 0, 1, 0.001f, 1, 0).withText (1, "10.0"),
+        floatRow ("darkness", "Pummel Darkness", 0, 1, 0.001f, 1, 0).withText (1, "500 Hz"),
+        switchRow ("fast", "Pummel Fast", true),
+        switchRow ("enabled", "Pummel On", true),
     });
 }
 } // namespace

@@ -1,40 +1,40 @@
 #include "effects/TwinFilter.h"
 
-#include "effects/SpaceEffectsFixture.h"
+#include "support/ParameterLayoutFixture.h"
 
 namespace tolvar
 {
 namespace
 {
-using namespace tolvar::testing;
+using namespace tolvar::test;
 
 TEST (TwinFilterParameters, MatchTheirTableInCreationOrder)
 {
-    const ParameterLayoutReader reader (TwinFilterEffect::addParameters, pid::effectPrefix (3, pid::TwinFilter));
-    expectParameterList (reader, {
-        real ("freq1", "Twin Filter Freq", 0, 1, 0.001f, 1, 0.5f, 0.5f, "625 Hz"),
-        real ("res1", "Twin Filter Res", 0, 1, 0.001f, 1, 0, 0.5f, "50 %"),
-        choice ("shape1", "Twin Filter Shape", 4, 0, 3, "Band Reject"),
-        choice ("poles1", "Twin Filter Poles", 4, 1, 1, "4"),
-        real ("input", "Twin Filter Drive", -24, 24, 0.01f, 1, 0, 3, "3.0 dB"),
-        choice ("style", "Twin Filter Style", 8, 0, 7, "Op-Amp"),
-        real ("gain1", "Twin Filter Gain", -24, 24, 0.01f, 1, 0, -24, "-24.0 dB"),
-        onOff ("filter2", "Twin Filter Filter 2", false),
-        real ("freq2", "Twin Filter Freq 2", 0, 1, 0.001f, 1, 0.6f, 1, "19.75 kHz"),
-        real ("res2", "Twin Filter Res 2", 0, 1, 0.001f, 1, 0, 1, "100 %"),
-        choice ("shape2", "Twin Filter Shape 2", 4, 0, 1, "Band Pass"),
-        choice ("poles2", "Twin Filter Poles 2", 4, 1, 3, "8"),
-        real ("gain2", "Twin Filter Gain 2", -24, 24, 0.01f, 1, 0, 24, "24.0 dB"),
-        onOff ("link", "Twin Filter Link", false),
-        onOff ("parallel", "Twin Filter Parallel", false),
-        onOff ("enabled", "Twin Filter On", true),
-        choice ("envelope", "Twin Filter Envelope", 2, 0, 1, "ENV B"),
-        real ("freqMod1", "Twin Filter Freq Mod", -10, 10, 0.001f, 1, 0, 1.5f, "1.50 oct"),
-        real ("resMod1", "Twin Filter Res Mod", -60, 60, 0.001f, 1, 0, -60, "-60.0 dB"),
-        real ("levelMod1", "Twin Filter Level Mod", -60, 60, 0.001f, 1, 0, 12.5f, "12.5 dB"),
-        real ("freqMod2", "Twin Filter Freq Mod 2", -10, 10, 0.001f, 1, 0, -10, "-10.00 oct"),
-        real ("resMod2", "Twin Filter Res Mod 2", -60, 60, 0.001f, 1, 0, 60, "60.0 dB"),
-        real ("levelMod2", "Twin Filter Level Mod 2", -60, 60, 0.001f, 1, 0, 0, "0.0 dB"),
+    const auto prefix = pid::effectPrefix (3, pid::TwinFilter);
+    expectParameters ([&prefix] (auto& layout) { TwinFilterEffect::addParameters (layout, prefix); }, prefix, {
+        floatRow ("freq1", "Twin Filter Freq", 0, 1, 0.001f, 1, 0.5f).withText (0.5f, "625 Hz"),
+        floatRow ("res1", "Twin Filter Res", 0, 1, 0.001f, 1, 0).withText (0.5f, "50 %"),
+        choiceRow ("shape1", "Twin Filter Shape", "Low Pass|Band Pass|High Pass|Band Reject", 0),
+        choiceRow ("poles1", "Twin Filter Poles", "2|4|6|8", 1),
+        floatRow ("input", "Twin Filter Drive", -24, 24, 0.01f, 1, 0).withText (3, "3.0 dB"),
+        choiceRow ("style", "Twin Filter Style", "Clean|Fat|Squash|Dirt|Crunch|Shred|Pump|Op-Amp", 0),
+        floatRow ("gain1", "Twin Filter Gain", -24, 24, 0.01f, 1, 0).withText (-24, "-24.0 dB"),
+        switchRow ("filter2", "Twin Filter Filter 2", false),
+        floatRow ("freq2", "Twin Filter Freq 2", 0, 1, 0.001f, 1, 0.6f).withText (1, "19.75 kHz"),
+        floatRow ("res2", "Twin Filter Res 2", 0, 1, 0.001f, 1, 0).withText (1, "100 %"),
+        choiceRow ("shape2", "Twin Filter Shape 2", "Low Pass|Band Pass|High Pass|Band Reject", 0),
+        choiceRow ("poles2", "Twin Filter Poles 2", "2|4|6|8", 1),
+        floatRow ("gain2", "Twin Filter Gain 2", -24, 24, 0.01f, 1, 0).withText (24, "24.0 dB"),
+        switchRow ("link", "Twin Filter Link", false),
+        switchRow ("parallel", "Twin Filter Parallel", false),
+        switchRow ("enabled", "Twin Filter On", true),
+        choiceRow ("envelope", "Twin Filter Envelope", "ENV A|ENV B", 0),
+        floatRow ("freqMod1", "Twin Filter Freq Mod", -10, 10, 0.001f, 1, 0).withText (1.5f, "1.50 oct"),
+        floatRow ("resMod1", "Twin Filter Res Mod", -60, 60, 0.001f, 1, 0).withText (-60, "-60.0 dB"),
+        floatRow ("levelMod1", "Twin Filter Level Mod", -60, 60, 0.001f, 1, 0).withText (12.5f, "12.5 dB"),
+        floatRow ("freqMod2", "Twin Filter Freq Mod 2", -10, 10, 0.001f, 1, 0).withText (-10, "-10.00 oct"),
+        floatRow ("resMod2", "Twin Filter Res Mod 2", -60, 60, 0.001f, 1, 0).withText (60, "60.0 dB"),
+        floatRow ("levelMod2", "Twin Filter Level Mod 2", -60, 60, 0.001f, 1, 0).withText (0, "0.0 dB"),
     });
 }
 } // namespace

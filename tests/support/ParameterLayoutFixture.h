@@ -173,11 +173,14 @@ inline void expectRow (const juce::AudioProcessorParameter& parameter, const juc
             EXPECT_FLOAT_EQ (range.interval, row.interval);
             EXPECT_FLOAT_EQ (range.skew, row.skew);
             EXPECT_EQ (range.symmetricSkew, row.symmetricSkew);
-            EXPECT_NEAR (ranged->convertFrom0to1 (ranged->getDefaultValue()), row.defaultValue,
+            // JUCE snaps a default to the interval, as it does every value.
+            EXPECT_NEAR (ranged->convertFrom0to1 (ranged->getDefaultValue()),
+                         ranged->convertFrom0to1 (ranged->convertTo0to1 (row.defaultValue)),
                          1.0e-5f * (row.end - row.start));
             if (row.hasText)
             {
-                EXPECT_EQ (ranged->getText (ranged->convertTo0to1 (row.textValue), 0), juce::String (row.text));
+                EXPECT_EQ (ranged->getText (ranged->convertTo0to1 (row.textValue), 0),
+                           juce::String (juce::CharPointer_UTF8 (row.text)));
             }
             break;
         }
