@@ -111,5 +111,51 @@ TEST (EchoChamberParameters, MatchTheirTableInCreationOrder)
     const auto prefix = pid::effectPrefix (3, pid::EchoChamber);
     expectParameters ([&prefix] (auto& layout) { EchoChamberEffect::addParameters (layout, prefix); }, prefix, echoChamberRows());
 }
+TEST (EchoChamberParameters, ShowTheirValuesAsTheirTextsSay)
+{
+    const auto prefix = pid::effectPrefix (3, pid::EchoChamber);
+    expectTexts ([&prefix] (auto& layout) { EchoChamberEffect::addParameters (layout, prefix); }, prefix, {
+        { "feedback", 0.35f, "35 %" },
+        { "input", -24, "-24.0 dB" },
+        { "bandHigh", 999.6f, "1000 Hz" },
+        { "hcFreq", 1000, "1.00 kHz" },
+        { "time", 0, "0.0 ms" },
+        { "time", 4999.99f, "4999.99 ms" },
+        { "lowCut", 0.12f, "12 %" },
+        { "feel", 0.5f, "0 % 16th" },
+        { "feel", 0.6f, "+20 % 16th" },
+        { "width", 0.75f, "100 %" },
+        { "width", 0, "0 %" },
+        { "accent", 1, "Even 20 dB" },
+        { "balance", 0.5f, "C" },
+        { "warp", 1, "Early 100 %" },
+        { "warp", 0.5f, "Even" },
+        { "fbMix", 0, "Self" },
+        { "lowGain", 0.2f, "-40.0 dB" },
+        { "midGain", 0.5f, "0.0 dB" },
+        { "lowFreq", 0, "2 Hz" },
+        { "highFreq", 1, "10.0 kHz" },
+        { "midFreq", 1, "4.75 kHz" },
+        { "midRes", 0, "Q 0.26" },
+        { "midRes", 1, "Q 16.32" },
+        { "wobDepth", 0, "Off" },
+        { "wobDepth", 0.8f, "190.581 ct" },
+        { "wobDepth", 0.4f, "4.8 ct" },
+        { "wobRate", 1, "50.0 Hz" },
+        { "wobRate", 0.5f, "0.71 Hz" },
+        { "wobSync", 0.5f, "0\xc2\xb0" },
+        { "wobSync", 0, "Drift 100 %" },
+        { "groove", 0, "-25 %" },
+        { "decaySat", 0.5f, "0.0 dB" },
+        { "bandLowOrder", 1, "6 dB/oct" },
+        { "bandLowQ", 12, "Q 12.00" },
+        { "bandLowLoopQ", 0.5f, "Q 0.50" },
+        { "primeShift", -1, "Law" },
+        { "primeShift", 40, "40.00 ms" },
+        { "repeats", 1, "1" },
+        { "diffSize", 1, "50.0" },
+        { "mkRate", 3, "3.00 dB/dB" },
+    });
+}
 } // namespace
 } // namespace tolvar

@@ -36,5 +36,27 @@ TEST (SplinterParameters, MatchTheirTableInCreationOrder)
         switchRow ("enabled", "Splinter On", true),
     });
 }
+TEST (SplinterParameters, ShowTheirValuesAsTheirTextsSay)
+{
+    const auto prefix = pid::effectPrefix (3, pid::Splinter);
+    expectTexts ([&prefix] (auto& layout) { SplinterEffect::addParameters (layout, prefix); }, prefix, {
+        { "gateDuck", 1, "Duck 60.0 dB" },
+        { "gateDuck", 0.5f, "Off" },
+        { "pitch", 0, "-3600 cents" },
+        { "pitchOfs", 1, "4800 cents" },
+        { "pitchOfs", 0, "0 cents" },
+        { "splice", 0, "0.0 ms" },
+        { "delay", 0.5714f, "107 ms" },
+        { "attack", 0.6384f, "100 ms" },
+        { "release", 0.7872f, "500 ms" },
+        { "attack", 0.2f, "0.9 ms" },
+        { "smoothing", 1, "2000 ms" },
+        { "lowCut", 0, "1.0 Hz" },
+        { "lowCut", 1, "5.0 kHz" },
+        { "highCut", 0, "500 Hz" },
+        { "threshold", 1, "0.0 dB" },
+        { "input", 0, "-24.0 dB" },
+    });
+}
 } // namespace
 } // namespace tolvar

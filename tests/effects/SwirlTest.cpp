@@ -77,5 +77,20 @@ TEST (SwirlParameters, MatchTheirTableAtTheirPositions)
         expectRow (*fixture.parameters()[position], prefix, row);
     }
 }
+TEST (SwirlParameters, ShowTheirValuesAsTheirTextsSay)
+{
+    expectTexts (build, prefix, {
+        { "frequency", 0, "5.0 Hz" },
+        { "frequency", 0.25f, "39.8 Hz" },
+        { "frequency", 0.75f, "2.51 kHz" },
+        { "frequency", 1, "20.0 kHz" },
+        { "rate", 0, "0.02 Hz" },
+        { "rate", 0.5f, "1.3 Hz" },
+        { "rate", 1, "100 Hz" },
+        { "rate", 0.3f, "0.14 Hz" },
+        { "resonance", 1, "100" },
+        { "lrOffset", -2, "-2.00 oct" },
+    });
+}
 } // namespace
 } // namespace tolvar

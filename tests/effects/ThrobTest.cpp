@@ -75,5 +75,19 @@ TEST (ThrobParameters, MatchTheirTableAtTheirPositions)
         expectRow (*fixture.parameters()[position], prefix, row);
     }
 }
+TEST (ThrobParameters, ShowTheirValuesAsTheirTextsSay)
+{
+    expectTexts (build, prefix, {
+        { "attack", 0, "0.1 ms" },
+        { "attack", 1, "5000 ms" },
+        { "groove", 0.25f, "Swing 100 %" },
+        { "groove", 0, "0" },
+        { "feel", -0.1f, "Rush 20 %" },
+        { "feel", 0, "0" },
+        { "rate", 240, "240.0 BPM" },
+        { "rateMod", 6, "6.00" },
+        { "c16", 0.5f, "50 %" },
+    });
+}
 } // namespace
 } // namespace tolvar

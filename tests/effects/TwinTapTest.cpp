@@ -46,5 +46,29 @@ TEST (TwinTapParameters, MatchTheirTableInCreationOrder)
         switchRow ("enabled", "Twin Tap On", true),
     });
 }
+TEST (TwinTapParameters, ShowTheirValuesAsTheirTextsSay)
+{
+    const auto prefix = pid::effectPrefix (3, pid::TwinTap);
+    expectTexts ([&prefix] (auto& layout) { TwinTapEffect::addParameters (layout, prefix); }, prefix, {
+        { "timeA", 1, "8000 ms" },
+        { "timeB", 0.72f, "339 ms" },
+        { "timeA", 0.3f, "2.9 ms" },
+        { "panA", 1, "R 60" },
+        { "highCut", 0, "Off" },
+        { "highCut", 0.998f, "14.9 kHz" },
+        { "lowCut", 0, "Off" },
+        { "lowCut", 1, "1.0 kHz" },
+        { "rate", 0.5f, "5.06 Hz" },
+        { "rate", 0.3f, "1.05 Hz" },
+        { "fbA", 1, "125.0 %" },
+        { "depth", 1, "1.000" },
+        { "depth", 0.5f, "0.031" },
+        { "vcoA", 0, "0.00" },
+        { "vcoA", 0.75f, "0.34" },
+        { "vcoA", 0.9f, "0.66" },
+        { "adjust", 0.5f, "0.707" },
+        { "inLevel", 0, "-3.5 dB" },
+    });
+}
 } // namespace
 } // namespace tolvar

@@ -197,4 +197,25 @@ inline void expectParameters (const std::function<void (ParameterLayoutFixture::
     for (size_t i = 0; i < rows.size(); ++i)
         expectRow (*parameters[(int) i], prefix, rows[i]);
 }
+
+// Value texts of named parameters, read as the host reads them (the value snapped to the interval).
+struct TextRow
+{
+    const char* suffix;
+    float value;
+    const char* text;
+};
+
+inline void expectTexts (const std::function<void (ParameterLayoutFixture::Layout&)>& build, const juce::String& prefix,
+                         const std::vector<TextRow>& rows)
+{
+    ParameterLayoutFixture fixture (build);
+    for (const auto& row : rows)
+    {
+        auto* parameter = fixture.tree().getParameter (prefix + row.suffix);
+        ASSERT_NE (parameter, nullptr) << row.suffix;
+        EXPECT_EQ (parameter->getText (parameter->convertTo0to1 (row.value), 0), juce::String (juce::CharPointer_UTF8 (row.text)))
+            << row.suffix << " at " << row.value;
+    }
+}
 } // namespace tolvar::test
