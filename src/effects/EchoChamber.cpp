@@ -6,22 +6,9 @@
 
 namespace tolvar
 {
-const EchoChamberEffect::Note EchoChamberEffect::extraNotes[5] = {
-    { "1/64T", 1.0f / 24.0f },
-    { "1/64", 0.0625f },
-    { "1/64D", 0.09375f },
-    { "1/32T", 1.0f / 12.0f },
-    { "1/32D", 0.1875f },
-};
-
 namespace
 {
     using valueText::nearest;
-
-    // The shared tempo division names, in their fixed order.
-    const char* const divisionNames[] = {
-        "1/32", "1/16T", "1/16", "1/16D", "1/8T", "1/8", "1/8D", "1/4T", "1/4", "1/4D", "1/2T", "1/2", "1/2D", "1/1"
-    };
 
     const char* const styleNames[] = {
         "Master Tape", "Verbed", "Splattered", "Diffused", "Ambient", "Squawk", "Distorted", "Limited",
@@ -160,7 +147,9 @@ void EchoChamberEffect::addParameters (juce::AudioProcessorValueTreeState::Param
 {
     const EffectParameterAdder add (layout, prefix, "EchoChamber");
 
-    juce::StringArray notes (divisionNames, static_cast<int> (std::size (divisionNames)));
+    juce::StringArray notes;
+    for (const auto& division : Delay::divisions)
+        notes.add (division.name);
     for (const auto& note : extraNotes)
         notes.add (note.name);
 

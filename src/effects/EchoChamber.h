@@ -1,5 +1,7 @@
 #pragma once
 
+#include "effects/Delay.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace tolvar
@@ -15,14 +17,14 @@ public:
         Rhythm
     };
 
-    struct Note
-    {
-        const char* name;
-        float quarterNotes;
-    };
-
     // Note values beyond the shared tempo divisions; they follow them in the note choices.
-    static const Note extraNotes[5];
+    static constexpr std::array<Delay::Division, 5> extraNotes { {
+        { "1/64T", 1.0f / 24.0f },
+        { "1/64", 0.0625f },
+        { "1/64D", 0.09375f },
+        { "1/32T", 1.0f / 12.0f },
+        { "1/32D", 0.1875f },
+    } };
 
     static const juce::StringArray& modeNames();
 
