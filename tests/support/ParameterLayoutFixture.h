@@ -173,11 +173,14 @@ inline void expectRow (const juce::AudioProcessorParameter& parameter, const juc
             EXPECT_FLOAT_EQ (range.interval, row.interval);
             EXPECT_FLOAT_EQ (range.skew, row.skew);
             EXPECT_EQ (range.symmetricSkew, row.symmetricSkew);
-            EXPECT_NEAR (ranged->convertFrom0to1 (ranged->getDefaultValue()), row.defaultValue,
+            // JUCE snaps a default to the interval, as it does every value.
+            EXPECT_NEAR (ranged->convertFrom0to1 (ranged->getDefaultValue()),
+                         ranged->convertFrom0to1 (ranged->convertTo0to1 (row.defaultValue)),
                          1.0e-5f * (row.end - row.start));
             if (row.hasText)
             {
-                EXPECT_EQ (ranged->getText (ranged->convertTo0to1 (row.textValue), 0), juce::String (row.text));
+                EXPECT_EQ (ranged->getText (ranged->convertTo0to1 (row.textValue), 0),
+                           juce::String (juce::CharPointer_UTF8 (row.text)));
             }
             break;
         }
@@ -193,5 +196,26 @@ inline void expectParameters (const std::function<void (ParameterLayoutFixture::
     ASSERT_EQ ((size_t) parameters.size(), rows.size());
     for (size_t i = 0; i < rows.size(); ++i)
         expectRow (*parameters[(int) i], prefix, rows[i]);
+}
+
+// Value texts of named parameters, read as the host reads them (the value snapped to the interval).
+struct TextRow
+{
+    const char* suffix;
+    float value;
+    const char* text;
+};
+
+inline void expectTexts (const std::function<void (ParameterLayoutFixture::Layout&)>& build, const juce::String& prefix,
+                         const std::vector<TextRow>& rows)
+{
+    ParameterLayoutFixture fixture (build);
+    for (const auto& row : rows)
+    {
+        auto* parameter = fixture.tree().getParameter (prefix + row.suffix);
+        ASSERT_NE (parameter, nullptr) << row.suffix;
+        EXPECT_EQ (parameter->getText (parameter->convertTo0to1 (row.value), 0), juce::String (juce::CharPointer_UTF8 (row.text)))
+            << row.suffix << " at " << row.value;
+    }
 }
 } // namespace tolvar::test

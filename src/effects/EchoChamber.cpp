@@ -1,0 +1,239 @@
+#include "effects/EchoChamber.h"
+
+#include "effects/EffectParameterAdders.h"
+
+#include <cmath>
+
+namespace tolvar
+{
+namespace
+{
+    using valueText::nearest;
+
+    const char* const styleNames[] = {
+        "Master Tape", "Verbed", "Splattered", "Diffused", "Ambient", "Squawk", "Distorted", "Limited",
+        "Distressed", "Fat", "Saturated", "Vibrato", "Pedal Chorus", "Analog Chorus", "Digital Chorus",
+        "Analog Delay", "Digital Delay", "Transmitter", "Shortwave", "FM Radio", "AM Radio", "Telephone",
+        "Drum Echo", "Oil Can", "Bucket Pedal", "Bucket Deluxe", "Cheap Tape", "Tube Tape", "Roller Tape",
+        "Tape Loop", "Studio Tape", "Blank"
+    };
+
+    // Band mappings of the tone knobs; the value texts show exactly what the engine applies.
+    float lowCornerHz (float knob) { return 1000.0f * std::exp ((knob - 0.9f) * 6.72f); }
+    float midCornerHz (float knob) { return 19.8f * std::pow (10.0f, 2.38f * knob); }
+    float highCornerHz (float knob) { return 2300.0f * std::exp ((knob - 0.5f) * 2.946f); }
+
+    float midQ (float knob)
+    {
+        return 1.03f * std::pow (10.0f, (knob - 0.5f) * (knob < 0.5f ? 1.2f : 2.4f));
+    }
+
+    float bandDb (float knob)
+    {
+        return knob < 0.5f ? 80.0f * knob - 40.0f : (knob - 0.5f) * 36.0f;
+    }
+
+    float lowBandDb (float knob)
+    {
+        if (knob >= 0.4f)
+            return bandDb (knob);
+        if (knob > 0.3f)
+            return (knob - 0.3f) * 32.0f / 0.1f - 40.0f;
+        return -40.0f;
+    }
+
+    juce::String percentText (float v) { return nearest (100.0f * v) + " %"; }
+    juce::String dbText (float v) { return (v > 0.0f ? "+" : "") + juce::String (v, 1) + " dB"; }
+    juce::String hzText (float hz) { return valueText::hertz (hz, 2, 1); }
+    juce::String msText (float v) { return (v < 100.0f ? juce::String (v, 1) : juce::String (v, 0)) + " ms"; }
+    juce::String lowCutText (float v) { return v < 0.12f ? juce::String ("Off") : percentText (v); }
+    juce::String highCutText (float v) { return v < 0.005f ? juce::String ("Off") : percentText (v); }
+    juce::String grooveText (float v) { return nearest (50.0f * (v - 0.5f)) + " %"; }
+
+    juce::String feelText (float v)
+    {
+        const int n = juce::roundToInt (200.0f * (v - 0.5f));
+        return (n > 0 ? "+" : "") + juce::String (n) + " % 16th";
+    }
+
+    juce::String widthText (float v) { return percentText (EchoChamberEffect::widthAmount (v)); }
+
+    juce::String accentText (float v)
+    {
+        const float d = std::abs (v - 0.5f);
+        if (d < 0.005f)
+            return "Even";
+        return (v < 0.5f ? "Odd " : "Even ") + nearest (40.0f * d) + " dB";
+    }
+
+    juce::String balanceText (float v)
+    {
+        const int n = juce::roundToInt (200.0f * (v - 0.5f));
+        if (n == 0)
+            return "C";
+        return juce::String (std::abs (n)) + (n < 0 ? " L" : " R");
+    }
+
+    juce::String crossText (float v) { return v < 0.005f ? juce::String ("Self") : nearest (100.0f * v) + " % Cross"; }
+    juce::String countText (float v) { return nearest (v); }
+
+    juce::String warpText (float v)
+    {
+        const int n = juce::roundToInt (200.0f * (v - 0.5f));
+        if (n == 0)
+            return "Even";
+        return n < 0 ? "Late " + juce::String (-n) + " %" : "Early " + juce::String (n) + " %";
+    }
+
+    juce::String lowFreqText (float v) { return hzText (lowCornerHz (v)); }
+    juce::String midFreqText (float v) { return hzText (midCornerHz (v)); }
+    juce::String highFreqText (float v) { return hzText (highCornerHz (v)); }
+    juce::String lowGainText (float v) { return dbText (lowBandDb (v)); }
+    juce::String bandGainText (float v) { return dbText (bandDb (v)); }
+    juce::String resText (float v) { return "Q " + juce::String (midQ (v), 2); }
+    juce::String diffSizeText (float v) { return juce::String (50.0f * v, 1); }
+
+    juce::String wobDepthText (float v)
+    {
+        if (v < 0.01f)
+            return "Off";
+        const float cents = 1200.0f * std::exp (9.2f * (v - 1.0f));
+        return (cents < 10.0f ? juce::String (cents, 1) : juce::String (cents, 0)) + " ct";
+    }
+
+    juce::String wobRateText (float v)
+    {
+        const float hz = 0.01f * std::pow (5000.0f, v);
+        return juce::String (hz, hz < 1.0f ? 2 : 1) + " Hz";
+    }
+
+    juce::String wobSyncText (float v)
+    {
+        if (v >= 0.5f)
+            return nearest (360.0f * (v - 0.5f)) + juce::String::charToString (juce::juce_wchar (0x00b0));
+        return "Drift " + nearest (200.0f * (0.5f - v)) + " %";
+    }
+
+    juce::String driveText (float v) { return dbText (48.0f * (v - 0.5f)); }
+
+    juce::String orderText (float v)
+    {
+        const int n = juce::roundToInt (v);
+        return n == 0 ? juce::String ("Off") : juce::String (6 * n) + " dB/oct";
+    }
+
+    juce::String rateText (float v) { return juce::String (v, 2) + " dB/dB"; }
+    juce::String bandQText (float v) { return v <= 0.0f ? juce::String ("Butterworth") : "Q " + juce::String (v, 2); }
+    juce::String loopQText (float v) { return v <= 0.0f ? juce::String ("Same") : "Q " + juce::String (v, 2); }
+    juce::String primeShiftText (float v) { return v < 0.0f ? juce::String ("Law") : juce::String (v, 2) + " ms"; }
+} // namespace
+
+const juce::StringArray& EchoChamberEffect::modeNames()
+{
+    static const juce::StringArray names { "Single", "Dual", "Ping-Pong", "Rhythm" };
+    return names;
+}
+
+float EchoChamberEffect::widthAmount (float width)
+{
+    static constexpr float at[] = { 0.0f, 0.27f, 0.575f, 1.0f, 1.74f };
+    const float x = 4.0f * clampKnob (width);
+    const int i = juce::jmin (static_cast<int> (std::floor (x)), 3);
+    return at[i] + (x - static_cast<float> (i)) * (at[i + 1] - at[i]);
+}
+
+void EchoChamberEffect::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout,
+                                       const juce::String& prefix)
+{
+    const EffectParameterAdder add (layout, prefix, "EchoChamber");
+
+    juce::StringArray notes;
+    for (const auto& division : Delay::divisions)
+        notes.add (division.name);
+    for (const auto& note : extraNotes)
+        notes.add (note.name);
+
+    const juce::StringArray satModels { "Soft Lim", "Warm Lim", "Brt Lim", "Warm", "Tape 2", "Amp 1", "Dirt", "Custom",
+                                        "Pump", "Tape 1", "Clean", "Limit 2", "Limit 1", "Fuzz 2", "Fuzz 1", "Amp 2" };
+
+    add.addChoice ("mode", "Mode", modeNames(), Single);
+    add.addOnOff ("sync", "Sync", false);
+    add.addFloat ("time", "Time", linearRange (0.0f, 5000.0f, 0.01f, 0.3f), 375.0f, msText);
+    add.addChoice ("division", "Note", notes, 6);
+    add.addFloat ("time2", "Time 2", linearRange (0.0f, 5000.0f, 0.01f, 0.3f), 250.0f, msText);
+    add.addChoice ("division2", "Note 2", notes, 5);
+    add.addKnob ("feedback", "Feedback", 0.35f, percentText);
+    add.addFloat ("input", "Input", linearRange (-24.0f, 24.0f, 0.01f), 0.0f, dbText);
+    add.addFloat ("output", "Output", linearRange (-24.0f, 24.0f, 0.01f), 0.0f, dbText);
+    add.addKnob ("saturation", "Saturation", 0.0f, percentText);
+    add.addKnob ("lowCut", "Low Cut", 0.0f, lowCutText);
+    add.addKnob ("highCut", "High Cut", 0.0f, highCutText);
+    add.addKnob ("groove", "Groove", 0.5f, grooveText);
+    add.addKnob ("feel", "Feel", 0.5f, feelText);
+    add.addKnob ("width", "Width", 0.75f, widthText);
+    add.addFloat ("offset", "L/R Offset", linearRange (0.0f, 25.0f, 0.01f), 0.0f, msText);
+    add.addOnOff ("enabled", "On", true);
+    add.addKnob ("accent", "Accent", 0.5f, accentText);
+    add.addKnob ("accent2", "Accent 2", 0.5f, accentText);
+    add.addKnob ("balance", "Balance", 0.5f, balanceText);
+    add.addKnob ("fbMix", "FB Mix", 0.0f, crossText);
+    add.addKnob ("fbBal", "FB Balance", 0.5f, balanceText);
+    add.addChoice ("rhythmShape", "Rhythm Shape", { "Decay", "Nonlin", "Fade", "Swell", "Reverse" }, 0);
+    add.addKnob ("shapeAmount", "Shape", 0.5f, percentText);
+    add.addFloat ("repeats", "Repeats", linearRange (1.0f, 16.0f, 1.0f), 8.0f, countText);
+    add.addFloat ("rhythmLength", "Length", linearRange (1.0f, 5000.0f, 0.01f, 0.3f), 1000.0f, msText);
+    add.addChoice ("lengthBeats", "Length (Sync)", { "1 beat", "2 beats", "3 beats", "4 beats" }, 1);
+    add.addChoice ("panShape", "Pan Shape", { "Center", "Pan", "Sweep R", "Sweep L", "Alt 3", "Alt 2", "Alt 1", "Double" }, 0);
+    add.addKnob ("warp", "Warp", 0.5f, warpText);
+    add.addOnOff ("prime", "Prime Numbers", false);
+
+    // The style group: its defaults are what picking the first style writes.
+    add.addKnob ("lowFreq", "Low Freq", 0.36f, lowFreqText);
+    add.addKnob ("lowGain", "Low Gain", 0.0f, lowGainText);
+    add.addKnob ("lowDecay", "Low Decay", 0.0f, lowGainText);
+    add.addKnob ("midFreq", "Mid Freq", 0.16f, midFreqText);
+    add.addKnob ("midRes", "Mid Res", 0.5f, resText);
+    add.addKnob ("midGain", "Mid Gain", 0.5f, bandGainText);
+    add.addKnob ("midDecay", "Mid Decay", 0.58f, bandGainText);
+    add.addKnob ("highFreq", "High Freq", 0.44f, highFreqText);
+    add.addKnob ("highGain", "High Gain", 0.5f, bandGainText);
+    add.addKnob ("highDecay", "High Decay", 0.48f, bandGainText);
+    add.addKnob ("diffAmount", "Diffusion", 0.0f, percentText);
+    add.addKnob ("diffSize", "Diff Size", 0.0f, diffSizeText);
+    add.addOnOff ("diffLoop", "Diffusion In Loop", false);
+    add.addKnob ("wobDepth", "Wobble Depth", 0.0f, wobDepthText);
+    add.addKnob ("wobRate", "Wobble Rate", 0.54f, wobRateText);
+    add.addKnob ("wobSync", "Wobble Sync", 0.5f, wobSyncText);
+    add.addChoice ("wobShape", "Wobble Shape", { "Walk", "S/H", "Sine", "Square" }, 0);
+    add.addOnOff ("wobFB", "Wobble Repeats", false);
+    add.addOnOff ("wobOut", "Wobble Output", false);
+    add.addKnob ("decaySat", "Decay Sat", 0.5f, driveText);
+    add.addKnob ("outSat", "Out Sat", 0.5f, driveText);
+    add.addChoice ("satType", "Sat Type", satModels, 7);
+    add.addFloat ("hcFreq", "High Cut Freq", linearRange (100.0f, 20000.0f, 0.1f, 0.3f), 2492.1f, hzText);
+    add.addFloat ("hcDepth", "High Cut Depth", linearRange (-60.0f, 0.0f, 0.1f), -18.0f, dbText);
+    add.addFloat ("lcFreq", "Low Cut Freq", linearRange (20.0f, 5000.0f, 0.1f, 0.3f), 1188.5f, hzText);
+    add.addFloat ("lcDepth", "Low Cut Depth", linearRange (-60.0f, 0.0f, 0.1f), -44.6f, dbText);
+    add.addFloat ("bandLow", "Band Low", linearRange (10.0f, 5000.0f, 0.1f, 0.3f), 20.0f, hzText);
+    add.addFloat ("bandLowOrder", "Band Low Order", linearRange (0.0f, 6.0f, 1.0f), 0.0f, orderText);
+    add.addFloat ("bandHigh", "Band High", linearRange (500.0f, 24000.0f, 0.1f, 0.3f), 20000.0f, hzText);
+    add.addFloat ("bandHighOrder", "Band High Order", linearRange (0.0f, 6.0f, 1.0f), 0.0f, orderText);
+    add.addFloat ("bandTrim", "Band Trim", linearRange (-30.0f, 30.0f, 0.1f), 0.0f, dbText);
+    add.addFloat ("mkShift", "Makeup Shift", linearRange (-30.0f, 30.0f, 0.1f), 0.0f, dbText);
+    add.addFloat ("mkRate", "Makeup Rate", linearRange (0.1f, 3.0f, 0.01f), 0.73f, rateText);
+    add.addFloat ("mkMax", "Makeup Max", linearRange (-20.0f, 20.0f, 0.1f), 0.0f, dbText);
+    add.addFloat ("bandLowQ", "Band Low Q", linearRange (0.0f, 12.0f, 0.01f), 0.0f, bandQText);
+    add.addFloat ("bandHighQ", "Band High Q", linearRange (0.0f, 12.0f, 0.01f), 0.0f, bandQText);
+    add.addFloat ("bandLowLoopQ", "Band Low Loop Q", linearRange (0.0f, 12.0f, 0.01f), 0.0f, loopQText);
+    add.addFloat ("satClip", "Sat Clip", linearRange (-24.0f, 24.0f, 0.1f), 0.0f, dbText);
+
+    add.addChoice ("style", "Style", juce::StringArray (styleNames, static_cast<int> (std::size (styleNames))), 0);
+    add.addOnOff ("pattern", "Step Pattern", false);
+
+    for (int step = 1; step <= 16; ++step)
+        add.addFloat ("step" + juce::String (step), "Step " + juce::String (step),
+                      linearRange (-60.0f, 0.0f, 0.01f), 0.0f, dbText);
+
+    add.addFloat ("primeShift", "Prime Shift", linearRange (-1.0f, 40.0f, 0.001f), -1.0f, primeShiftText);
+}
+} // namespace tolvar

@@ -1,0 +1,62 @@
+#include "effects/EffectParameterAdders.h"
+
+namespace tolvar
+{
+EffectParameterAdder::EffectParameterAdder (Layout& layoutToFill, const juce::String& identifierPrefix,
+                                            const juce::String& effectName)
+    : layout (layoutToFill), prefix (identifierPrefix), namePrefix (effectName + " ")
+{
+}
+
+void EffectParameterAdder::addFloat (const juce::String& suffix, const juce::String& label,
+                                     juce::NormalisableRange<float> range, float defaultValue, ValueText text,
+                                     const juce::String& unit) const
+{
+    auto attributes = juce::AudioParameterFloatAttributes().withLabel (unit);
+    if (text != nullptr)
+        attributes = attributes.withStringFromValueFunction ([text] (float value, int) { return text (value); });
+
+    layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { prefix + suffix, 1 },
+                                                             namePrefix + label, range, defaultValue, attributes));
+}
+
+void EffectParameterAdder::addKnob (const juce::String& suffix, const juce::String& label, float defaultValue,
+                                    ValueText text, float interval) const
+{
+    addFloat (suffix, label, linearRange (0.0f, 1.0f, interval), defaultValue, std::move (text));
+}
+
+void EffectParameterAdder::addChoice (const juce::String& suffix, const juce::String& label,
+                                      const juce::StringArray& names, int defaultIndex) const
+{
+    layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { prefix + suffix, 1 },
+                                                              namePrefix + label, names, defaultIndex));
+}
+
+void EffectParameterAdder::addOnOff (const juce::String& suffix, const juce::String& label, bool defaultOn) const
+{
+    layout.add (std::make_unique<SnappedBool> (juce::ParameterID { prefix + suffix, 1 }, namePrefix + label, defaultOn));
+}
+
+namespace valueText
+{
+    EffectParameterAdder::ValueText fixed (int decimals, const juce::String& unit)
+    {
+        return [decimals, unit] (float value) { return juce::String (value, decimals) + unit; };
+    }
+
+    EffectParameterAdder::ValueText rounded (float scale, const juce::String& unit)
+    {
+        return [scale, unit] (float value) { return nearest (value * scale) + unit; };
+    }
+
+    juce::String hertz (float hz, int kiloDecimals, int tenKiloDecimals, float oneDecimalBelow)
+    {
+        if (hz >= 1000.0f)
+            return juce::String (hz / 1000.0f, hz < 10000.0f ? kiloDecimals : tenKiloDecimals) + " kHz";
+        if (hz < oneDecimalBelow)
+            return juce::String (hz, 1) + " Hz";
+        return nearest (hz) + " Hz";
+    }
+} // namespace valueText
+} // namespace tolvar

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace tolvar
+{
+class ThrobEffect
+{
+public:
+    static constexpr int numCustomPoints = 256;
+    // The custom points created before the custom-pattern switches, so that they reach the slot controls.
+    static constexpr int numLeadingCustomPoints = 64;
+
+    static const juce::StringArray& shapeNames();
+    static const juce::StringArray& rhythmNames();
+    // Also the choices of the Swirl phaser's analog stage.
+    static const juce::StringArray& styleNames();
+
+    static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
+};
+} // namespace tolvar
