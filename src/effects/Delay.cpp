@@ -1,6 +1,5 @@
 #include "Delay.h"
 
-#include "EffectParameters.h"
 #include "ParameterHelpers.h"
 
 namespace tolvar
@@ -42,7 +41,6 @@ double Delay::secondsForDivision (int division, double beatsPerMinute)
 
 void Delay::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)
 {
-    using namespace effectParameters;
     using namespace parameterHelpers;
     addFloat (layout, prefix, "time", "Delay Time", timeRange(), 350.0f);
     addSwitch (layout, prefix, "sync", "Delay Sync", false);

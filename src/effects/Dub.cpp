@@ -1,14 +1,12 @@
 #include "Dub.h"
 
 #include "Delay.h"
-#include "EffectParameters.h"
 #include "ParameterHelpers.h"
 
 namespace tolvar
 {
 void DubEchoEffect::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)
 {
-    using namespace effectParameters;
     using namespace parameterHelpers;
     addFloat (layout, prefix, "time", "Dub Echo Time", { 20.0f, 2000.0f, 0.01f, 0.4f }, 375.0f);
     addSwitch (layout, prefix, "sync", "Dub Echo Sync", true);
@@ -21,17 +19,13 @@ void DubEchoEffect::addParameters (juce::AudioProcessorValueTreeState::Parameter
     addFloat (layout, prefix, "wow", "Dub Echo Wow", unitRange(), 0.25f);
     addSwitch (layout, prefix, "pingpong", "Dub Echo Ping-Pong", false);
     addSwitch (layout, prefix, "freeze", "Dub Echo Freeze", false);
-    // Shown as a percentage, so it carries the unit.
-    layout.add (std::make_unique<juce::AudioParameterFloat> (
-        parameterID (prefix, "duck"), "Dub Echo Duck", juce::NormalisableRange<float> { 0.0f, 100.0f, 0.1f, 1.0f }, 0.0f,
-        juce::AudioParameterFloatAttributes().withLabel ("%")));
+    addFloat (layout, prefix, "duck", "Dub Echo Duck", { 0.0f, 100.0f, 0.1f, 1.0f }, 0.0f, nullptr, "%");
     addSwitch (layout, prefix, "enabled", "Dub Echo On", true);
 }
 
 void SpringReverbEffect::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout,
                                         const juce::String& prefix)
 {
-    using namespace effectParameters;
     using namespace parameterHelpers;
     addFloat (layout, prefix, "decay", "Spring Decay", { 0.3f, 6.0f, 0.001f, 0.5f }, 2.0f);
     addFloat (layout, prefix, "tone", "Spring Tone", { 1000.0f, 8000.0f, 0.1f, 0.5f }, 4000.0f);

@@ -1,4 +1,5 @@
 #include "effects/EffectParameterAdders.h"
+#include "effects/ParameterHelpers.h"
 
 namespace tolvar
 {
@@ -12,12 +13,10 @@ void EffectParameterAdder::addFloat (const juce::String& suffix, const juce::Str
                                      juce::NormalisableRange<float> range, float defaultValue, ValueText text,
                                      const juce::String& unit) const
 {
-    auto attributes = juce::AudioParameterFloatAttributes().withLabel (unit);
+    parameterHelpers::ValueText valueText;
     if (text != nullptr)
-        attributes = attributes.withStringFromValueFunction ([text] (float value, int) { return text (value); });
-
-    layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { prefix + suffix, 1 },
-                                                             namePrefix + label, range, defaultValue, attributes));
+        valueText = [text] (float value, int) { return text (value); };
+    parameterHelpers::addFloat (layout, prefix, suffix, namePrefix + label, range, defaultValue, std::move (valueText), unit);
 }
 
 void EffectParameterAdder::addKnob (const juce::String& suffix, const juce::String& label, float defaultValue,
@@ -29,13 +28,12 @@ void EffectParameterAdder::addKnob (const juce::String& suffix, const juce::Stri
 void EffectParameterAdder::addChoice (const juce::String& suffix, const juce::String& label,
                                       const juce::StringArray& names, int defaultIndex) const
 {
-    layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { prefix + suffix, 1 },
-                                                              namePrefix + label, names, defaultIndex));
+    parameterHelpers::addChoice (layout, prefix, suffix, namePrefix + label, names, defaultIndex);
 }
 
 void EffectParameterAdder::addOnOff (const juce::String& suffix, const juce::String& label, bool defaultOn) const
 {
-    layout.add (std::make_unique<SnappedBool> (juce::ParameterID { prefix + suffix, 1 }, namePrefix + label, defaultOn));
+    parameterHelpers::addSwitch (layout, prefix, suffix, namePrefix + label, defaultOn);
 }
 
 namespace valueText

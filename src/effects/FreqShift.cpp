@@ -1,13 +1,11 @@
 #include "FreqShift.h"
 
-#include "EffectParameters.h"
 #include "ParameterHelpers.h"
 
 namespace tolvar
 {
 void FreqShift::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)
 {
-    using namespace effectParameters;
     using namespace parameterHelpers;
     // Skewed symmetrically about 0 Hz, so small shifts up and down both get fine steps.
     addFloat (layout, prefix, "shift", "Freq Shift", { -8000.0f, 8000.0f, 0.01f, 0.3f, true }, 50.0f);

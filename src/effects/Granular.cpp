@@ -1,13 +1,11 @@
 #include "Granular.h"
 
-#include "EffectParameters.h"
 #include "ParameterHelpers.h"
 
 namespace tolvar
 {
 void Granular::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)
 {
-    using namespace effectParameters;
     using namespace parameterHelpers;
     addFloat (layout, prefix, "size", "Granular Size", { 10.0f, 500.0f, 0.1f, 0.5f }, 80.0f);
     addFloat (layout, prefix, "density", "Granular Density", { 1.0f, 100.0f, 0.01f, 0.4f }, 20.0f);

@@ -1,7 +1,6 @@
 #include "Modulation.h"
 
 #include "Delay.h"
-#include "EffectParameters.h"
 #include "ParameterHelpers.h"
 
 namespace tolvar
@@ -15,7 +14,6 @@ const juce::StringArray& Modulation::stageNames()
 void Modulation::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix,
                                 Type type)
 {
-    using namespace effectParameters;
     using namespace parameterHelpers;
     // The three types share display names; only the phaser's extras say "Phaser".
     addFloat (layout, prefix, "rate", "Mod Rate", { 0.05f, 12.0f, 0.001f, 0.4f }, 1.2f);

@@ -1,14 +1,12 @@
 #include "Motion.h"
 
 #include "Delay.h"
-#include "EffectParameters.h"
 #include "ParameterHelpers.h"
 
 namespace tolvar
 {
 void ShuffleEffect::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)
 {
-    using namespace effectParameters;
     using namespace parameterHelpers;
     addChoice (layout, prefix, "division", "Shuffle Division", namesOf (Delay::divisions), 2);
     addChoice (layout, prefix, "length", "Shuffle Length", namesOf (lengths), 1);
@@ -20,7 +18,6 @@ void ShuffleEffect::addParameters (juce::AudioProcessorValueTreeState::Parameter
 
 void RotaryEffect::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)
 {
-    using namespace effectParameters;
     using namespace parameterHelpers;
     addSwitch (layout, prefix, "fast", "Rotary Fast", false);
     addFloat (layout, prefix, "ramp", "Rotary Ramp", { 0.05f, 4.0f, 0.001f, 0.5f }, 0.8f);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EffectParameters.h"
+#include "ParameterHelpers.h"
 
 #include <array>
 
@@ -11,7 +11,7 @@ class ShuffleEffect
 {
 public:
     // The span that replacement slices are drawn from; the "length" choice indexes it.
-    static constexpr std::array<effectParameters::LengthChoice, 3> lengths { {
+    static constexpr std::array<parameterHelpers::LengthChoice, 3> lengths { {
         { "1/2 bar", 2.0 },
         { "1 bar", 4.0 },
         { "2 bars", 8.0 },

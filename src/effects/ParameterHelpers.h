@@ -23,9 +23,9 @@ namespace parameterHelpers
 
     inline void addFloat (Layout& layout, const juce::String& prefix, const juce::String& suffix,
                           const juce::String& name, juce::NormalisableRange<float> range, float defaultValue,
-                          ValueText valueText = nullptr)
+                          ValueText valueText = nullptr, const juce::String& label = {})
     {
-        auto attributes = juce::AudioParameterFloatAttributes();
+        auto attributes = juce::AudioParameterFloatAttributes().withLabel (label);
         if (valueText != nullptr)
             attributes = attributes.withStringFromValueFunction (std::move (valueText));
 
@@ -52,6 +52,27 @@ namespace parameterHelpers
                            const juce::String& name, bool defaultOn)
     {
         layout.add (std::make_unique<SnappedBool> (parameterID (prefix, suffix), name, defaultOn));
+    }
+
+    // 0 to 1 in steps of 0.001, the range of most amounts and mixes.
+    inline juce::NormalisableRange<float> unitRange() { return { 0.0f, 1.0f, 0.001f, 1.0f }; }
+
+    // A choice item that stands for a length in beats; a bar counts as 4 beats whatever the host's
+    // time signature.
+    struct LengthChoice
+    {
+        const char* name;
+        double beats;
+    };
+
+    // The item texts of a choice taken from a table of rows with a `name` field, in table order.
+    template <typename Rows>
+    juce::StringArray namesOf (const Rows& rows)
+    {
+        juce::StringArray names;
+        for (const auto& row : rows)
+            names.add (row.name);
+        return names;
     }
 } // namespace parameterHelpers
 } // namespace tolvar

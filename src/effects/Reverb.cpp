@@ -1,13 +1,11 @@
 #include "Reverb.h"
 
-#include "EffectParameters.h"
 #include "ParameterHelpers.h"
 
 namespace tolvar
 {
 void Reverb::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)
 {
-    using namespace effectParameters;
     using namespace parameterHelpers;
     addFloat (layout, prefix, "size", "Reverb Size", unitRange(), 0.55f);
     addFloat (layout, prefix, "decay", "Reverb Decay", unitRange(), 0.55f);

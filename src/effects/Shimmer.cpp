@@ -1,13 +1,11 @@
 #include "Shimmer.h"
 
-#include "EffectParameters.h"
 #include "ParameterHelpers.h"
 
 namespace tolvar
 {
 void Shimmer::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)
 {
-    using namespace effectParameters;
     using namespace parameterHelpers;
     addFloat (layout, prefix, "size", "Shimmer Size", unitRange(), 0.7f);
     addFloat (layout, prefix, "decay", "Shimmer Decay", unitRange(), 0.75f);

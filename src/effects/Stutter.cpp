@@ -1,6 +1,5 @@
 #include "Stutter.h"
 
-#include "EffectParameters.h"
 #include "ParameterHelpers.h"
 
 #include <cmath>
@@ -21,7 +20,6 @@ namespace
 
 void Stutter::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)
 {
-    using namespace effectParameters;
     using namespace parameterHelpers;
     auto slices = namesOf (Delay::divisions);
     slices.addArray (namesOf (extraSlices));

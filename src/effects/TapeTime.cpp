@@ -1,14 +1,12 @@
 #include "TapeTime.h"
 
 #include "Delay.h"
-#include "EffectParameters.h"
 #include "ParameterHelpers.h"
 
 namespace tolvar
 {
 void SlowEffect::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)
 {
-    using namespace effectParameters;
     using namespace parameterHelpers;
     addFloat (layout, prefix, "speed", "Slow Speed", { 0.25f, 1.0f, 0.001f, 1.0f }, 0.5f);
     addChoice (layout, prefix, "length", "Slow Length", namesOf (lengths), 2);
@@ -18,7 +16,6 @@ void SlowEffect::addParameters (juce::AudioProcessorValueTreeState::ParameterLay
 
 void ReverseEffect::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)
 {
-    using namespace effectParameters;
     using namespace parameterHelpers;
     addChoice (layout, prefix, "division", "Reverse Length", namesOf (Delay::divisions), 8);
     addFloat (layout, prefix, "feedback", "Reverse Feedback", { 0.0f, 0.9f, 0.001f, 1.0f }, 0.0f);
@@ -27,7 +24,6 @@ void ReverseEffect::addParameters (juce::AudioProcessorValueTreeState::Parameter
 
 void VarispeedEffect::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)
 {
-    using namespace effectParameters;
     using namespace parameterHelpers;
     addFloat (layout, prefix, "speed", "Varispeed Speed", { -2.0f, 2.0f, 0.001f, 1.0f }, 1.0f);
     // A skew of log10 2 puts 400 ms, a tenth of the range, at mid-travel.

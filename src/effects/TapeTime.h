@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EffectParameters.h"
+#include "ParameterHelpers.h"
 
 #include <array>
 
@@ -11,7 +11,7 @@ class SlowEffect
 {
 public:
     // The segment lengths that the "length" choice indexes.
-    static constexpr std::array<effectParameters::LengthChoice, 5> lengths { {
+    static constexpr std::array<parameterHelpers::LengthChoice, 5> lengths { {
         { "1/4", 1.0 },
         { "1/2", 2.0 },
         { "1 bar", 4.0 },

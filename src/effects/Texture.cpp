@@ -1,13 +1,11 @@
 #include "Texture.h"
 
-#include "EffectParameters.h"
 #include "ParameterHelpers.h"
 
 namespace tolvar
 {
 void VinylEffect::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)
 {
-    using namespace effectParameters;
     using namespace parameterHelpers;
     addFloat (layout, prefix, "crackle", "Vinyl Crackle", unitRange(), 0.4f);
     addFloat (layout, prefix, "noise", "Vinyl Noise", unitRange(), 0.3f);
@@ -19,7 +17,6 @@ void VinylEffect::addParameters (juce::AudioProcessorValueTreeState::ParameterLa
 
 void OctaverEffect::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)
 {
-    using namespace effectParameters;
     using namespace parameterHelpers;
     addFloat (layout, prefix, "sub", "Octaver Sub", unitRange(), 0.7f);
     addFloat (layout, prefix, "sub2", "Octaver Sub 2", unitRange(), 0.0f);
@@ -33,7 +30,6 @@ void OctaverEffect::addParameters (juce::AudioProcessorValueTreeState::Parameter
 
 void EnsembleEffect::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)
 {
-    using namespace effectParameters;
     using namespace parameterHelpers;
     addFloat (layout, prefix, "speed", "Ensemble Speed", { 0.1f, 3.0f, 0.001f, 0.5f }, 0.6f);
     addFloat (layout, prefix, "depth", "Ensemble Depth", unitRange(), 0.6f);

@@ -1,7 +1,6 @@
 #include "Tremolo.h"
 
 #include "Delay.h"
-#include "EffectParameters.h"
 #include "ParameterHelpers.h"
 
 namespace tolvar
@@ -15,7 +14,6 @@ const juce::StringArray& Tremolo::shapeNames()
 void Tremolo::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix,
                              Type type)
 {
-    using namespace effectParameters;
     using namespace parameterHelpers;
     const bool autoPan = type == Type::autoPan;
     const juce::String owner = autoPan ? "Auto-pan" : "Tremolo";
