@@ -11,7 +11,10 @@ set(TOLVAR_JUCE_DEFINITIONS
   JUCE_MODAL_LOOPS_PERMITTED=1
   JUCE_STRICT_REFCOUNTEDPOINTER=1
   JUCE_JACK=1
-  JUCE_ALSA=1)
+  JUCE_ALSA=1
+  # Stored states use an effect identifier of 32 characters; the AAX-length assertion (we ship no AAX)
+  # would fire on it in Debug builds. Our layout tests check identifier uniqueness themselves.
+  JUCE_DISABLE_CAUTIOUS_PARAMETER_ID_CHECKING=1)
 
 set(TOLVAR_JUCE_MODULES
   juce::juce_audio_utils

@@ -66,7 +66,8 @@ void MasterSection::addParameters (juce::AudioProcessorValueTreeState::Parameter
     addFloat (layout, "master.drive.tone", "Master Drive Tone", Range (-100.0f, 100.0f, 0.01f, 1.0f), 0.0f, "",
               toneText);
     addChoice (layout, "master.drive.position", "Master Drive Position",
-               { juce::CharPointer_UTF8 ("Drive \xe2\x86\x92 Effects"), juce::CharPointer_UTF8 ("Effects \xe2\x86\x92 Drive") });
+               { juce::String (juce::CharPointer_UTF8 ("Drive \xe2\x86\x92 Effects")),
+                 juce::String (juce::CharPointer_UTF8 ("Effects \xe2\x86\x92 Drive")) });
     addSwitch (layout, "master.comp.on", "Master Compress On");
     addChoice (layout, "master.comp.mode", "Master Compress Mode", compModeNames());
     addPercent (layout, "master.comp.amount", "Master Compress", 50.0f);

@@ -7,11 +7,40 @@ TolvarAudioProcessor::TolvarAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)
-                                .withInput ("Sidechain", juce::AudioChannelSet::stereo(), false))
+                                .withInput ("Sidechain", juce::AudioChannelSet::stereo(), false)),
+      effectParameters (effectHost, &undoManager, "TolvarEffects", makeEffectParameterLayout()),
+      parameters (*this, &undoManager, "TolvarState", makeParameterLayout()),
+      slotControls (parameters, effectParameters)
 {
+    rebuildGraph();
+
+    for (int slot = 0; slot < pid::numSlots; ++slot)
+        parameters.addParameterListener (pid::slotTypeID (slot), this);
 }
 
-TolvarAudioProcessor::~TolvarAudioProcessor() = default;
+TolvarAudioProcessor::~TolvarAudioProcessor()
+{
+    for (int slot = 0; slot < pid::numSlots; ++slot)
+        parameters.removeParameterListener (pid::slotTypeID (slot), this);
+    cancelPendingUpdate();
+}
+
+// May run on any thread, the audio thread included: it only schedules the rebuild.
+void TolvarAudioProcessor::parameterChanged (const juce::String&, float)
+{
+    triggerAsyncUpdate();
+}
+
+void TolvarAudioProcessor::handleAsyncUpdate()
+{
+    rebuildGraph();
+}
+
+void TolvarAudioProcessor::rebuildGraph()
+{
+    for (int slot = 0; slot < pid::numSlots; ++slot)
+        slotControls.bind (slot);
+}
 
 void TolvarAudioProcessor::prepareToPlay (double, int) {}
 

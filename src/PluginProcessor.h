@@ -1,14 +1,23 @@
 #pragma once
 
+#include "EffectParameterHost.h"
 #include "ParameterIds.h"
+#include "SlotControls.h"
 
 namespace tolvar
 {
-class TolvarAudioProcessor : public juce::AudioProcessor
+class TolvarAudioProcessor : public juce::AudioProcessor,
+                             public juce::AudioProcessorValueTreeState::Listener,
+                             public juce::AsyncUpdater
 {
 public:
     TolvarAudioProcessor();
     ~TolvarAudioProcessor() override;
+
+    // The host-visible parameters, in the hosts' index order.
+    static juce::AudioProcessorValueTreeState::ParameterLayout makeParameterLayout();
+    // Every parameter of every effect type in every slot, slot by slot.
+    static juce::AudioProcessorValueTreeState::ParameterLayout makeEffectParameterLayout();
 
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override;
@@ -32,6 +41,18 @@ public:
 
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+    void handleAsyncUpdate() override;
+
+    // Message thread only.
+    void rebuildGraph();
+
+    juce::UndoManager undoManager;
+    EffectParameterHost effectHost;
+    juce::AudioProcessorValueTreeState effectParameters;
+    juce::AudioProcessorValueTreeState parameters;
+    SlotControls slotControls;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TolvarAudioProcessor)

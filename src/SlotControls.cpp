@@ -1,0 +1,214 @@
+#include "SlotControls.h"
+
+#include <map>
+
+namespace tolvar
+{
+namespace
+{
+    juce::String slotName (int slot) { return "Slot " + juce::String (slot + 1); }
+
+    juce::String unboundName (int slot, int control)
+    {
+        return slotName (slot) + " Control " + juce::String (control + 1);
+    }
+} // namespace
+
+SlotControl::SlotControl (const juce::ParameterID& identifier, const juce::String& displayName, int slotIndex,
+                          int controlIndex)
+    : juce::RangedAudioParameter (identifier, displayName), slot (slotIndex), control (controlIndex)
+{
+}
+
+SlotControl::~SlotControl() = default;
+
+float SlotControl::getValue() const { return value.load(); }
+
+void SlotControl::setValue (float newValue)
+{
+    value.store (newValue);
+
+    auto* binder = owner.load();
+    if (binder == nullptr || ! binder->forwardsFrom (slot))
+        return;
+
+    auto* target = bound.load();
+    if (target == nullptr || target->getValue() == newValue)
+        return;
+
+    target->setValue (newValue);
+    target->sendValueChangedMessageToListeners (newValue);
+}
+
+float SlotControl::getDefaultValue() const
+{
+    auto* target = bound.load();
+    return target != nullptr ? target->getDefaultValue() : 0.0f;
+}
+
+juce::String SlotControl::getName (int maximumStringLength) const
+{
+    if (maximumStringLength <= 0)
+        return {};
+
+    auto* target = bound.load();
+    const auto composed = target != nullptr ? slotName (slot) + " " + target->getName (128) : unboundName (slot, control);
+    return composed.substring (0, maximumStringLength);
+}
+
+juce::String SlotControl::getLabel() const
+{
+    auto* target = bound.load();
+    return target != nullptr ? target->getLabel() : juce::String();
+}
+
+juce::String SlotControl::getText (float normalisedValue, int maximumStringLength) const
+{
+    auto* target = bound.load();
+    return target != nullptr ? target->getText (normalisedValue, maximumStringLength) : juce::String ("-");
+}
+
+float SlotControl::getValueForText (const juce::String& text) const
+{
+    if (auto* target = bound.load())
+        return target->getValueForText (text);
+    return juce::jlimit (0.0f, 1.0f, static_cast<float> (text.getDoubleValue()));
+}
+
+SlotControls::SlotControls (juce::AudioProcessorValueTreeState& host, juce::AudioProcessorValueTreeState& effects)
+    : hostTree (&host), effectTree (&effects)
+{
+    for (auto& type : boundType)
+        type.store (-1);
+    lastType.fill (-1);
+
+    for (int slot = 0; slot < pid::numSlots; ++slot)
+    {
+        for (int control = 0; control < numControls; ++control)
+        {
+            auto* proxy = dynamic_cast<SlotControl*> (host.getParameter (pid::slotControlID (slot, control)));
+            // The host layout creates every proxy; should one be missing, a private spare keeps the
+            // table free of null pointers.
+            jassert (proxy != nullptr);
+            if (proxy == nullptr)
+            {
+                spares.push_back (std::make_unique<SlotControl> (juce::ParameterID { pid::slotControlID (slot, control), 1 },
+                                                                 unboundName (slot, control), slot, control));
+                proxy = spares.back().get();
+            }
+            proxy->owner.store (this);
+            controls[(size_t) slot][(size_t) control] = proxy;
+        }
+    }
+
+    std::map<juce::String, int> typeOfKey;
+    for (int type = 1; type <= pid::numEffectTypes; ++type)
+        typeOfKey[pid::effectKeys[type - 1]] = type;
+
+    const auto& parameters = effects.processor.getParameters();
+    places.assign ((size_t) parameters.size(), Place {});
+
+    for (auto* parameter : parameters)
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+        if (ranged == nullptr)
+            continue;
+
+        juce::StringArray tokens;
+        tokens.addTokens (ranged->getParameterID(), ".", "");
+        if (tokens.size() < 3)
+            continue;
+
+        const int slot = tokens[0] == "slot" ? tokens[1].getIntValue() : -1;
+        const auto found = typeOfKey.find (tokens[2]);
+        if (slot < 0 || slot >= pid::numSlots || found == typeOfKey.end())
+            continue;
+
+        auto& list = byType[(size_t) slot][(size_t) found->second];
+        const int position = (int) list.size();
+        if (position < numControls)
+        {
+            places[(size_t) ranged->getParameterIndex()] = { slot, found->second, position };
+            ranged->addListener (this);
+        }
+        list.push_back (ranged);
+    }
+}
+
+SlotControls::~SlotControls()
+{
+    for (auto* parameter : effectTree->processor.getParameters())
+        parameter->removeListener (this);
+
+    for (auto& slotControls : controls)
+        for (auto* proxy : slotControls)
+            proxy->owner.store (nullptr);
+}
+
+void SlotControls::bind (int slot)
+{
+    auto& bindingType = boundType[(size_t) slot];
+    bindingType.exchange (-1);
+
+    int type = 0;
+    if (auto* raw = hostTree->getRawParameterValue (pid::slotTypeID (slot)))
+        type = juce::jlimit (0, pid::numEffectTypes, juce::roundToInt (raw->load()));
+
+    const auto& list = byType[(size_t) slot][(size_t) type];
+    for (int control = 0; control < numControls; ++control)
+    {
+        auto* proxy = controls[(size_t) slot][(size_t) control];
+        auto* target = control < (int) list.size() ? list[(size_t) control] : nullptr;
+        proxy->bound.store (target);
+
+        const float v = target != nullptr ? target->getValue() : 0.0f;
+        if (proxy->getValue() != v)
+        {
+            proxy->setValue (v);
+            proxy->sendValueChangedMessageToListeners (v);
+        }
+    }
+
+    bindingType.exchange (type);
+
+    if (lastType[(size_t) slot] != type)
+    {
+        lastType[(size_t) slot] = type;
+        hostTree->processor.updateHostDisplay (juce::AudioProcessorListener::ChangeDetails().withParameterInfoChanged (true));
+    }
+}
+
+SlotControl* SlotControls::proxyFor (int parameterIndex) const noexcept
+{
+    if (parameterIndex < 0 || suppress.load() > 0 || parameterIndex >= (int) places.size())
+        return nullptr;
+
+    const auto& place = places[(size_t) parameterIndex];
+    if (place.slot < 0 || boundType[(size_t) place.slot].load() != place.type)
+        return nullptr;
+
+    return controls[(size_t) place.slot][(size_t) place.index];
+}
+
+void SlotControls::parameterValueChanged (int parameterIndex, float newValue)
+{
+    auto* proxy = proxyFor (parameterIndex);
+    if (proxy == nullptr || proxy->getValue() == newValue)
+        return;
+
+    proxy->setValue (newValue);
+    proxy->sendValueChangedMessageToListeners (newValue);
+}
+
+void SlotControls::parameterGestureChanged (int parameterIndex, bool gestureIsStarting)
+{
+    auto* proxy = proxyFor (parameterIndex);
+    if (proxy == nullptr)
+        return;
+
+    if (gestureIsStarting)
+        proxy->beginChangeGesture();
+    else
+        proxy->endChangeGesture();
+}
+} // namespace tolvar
