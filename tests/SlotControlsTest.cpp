@@ -1,5 +1,6 @@
 #include "PluginProcessor.h"
 #include "SlotControls.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -201,6 +202,26 @@ TEST (SlotControls, ValuesCrossOnceInEachDirection)
     proxy.endChangeGesture();
     EXPECT_EQ (effectSide.begins, 1);
     EXPECT_EQ (proxySide.begins, 2);
+}
+
+// Hosts set proxies from their audio thread, and effect parameters change there under modulation.
+TEST (SlotControls, ForwardingAllocatesNothing)
+{
+    Trees trees;
+    trees.setType (0, (float) comp);
+    auto& effect = trees.effect ("slot.0.comp.ratio");
+    auto& proxy = trees.proxy (0, 1);
+
+    test::AllocationCounter allocations;
+    for (int i = 1; i <= 32; ++i)
+    {
+        proxy.setValue ((float) i / 64.0f);
+        effect.setValueNotifyingHost ((float) i / 40.0f);
+        effect.beginChangeGesture();
+        effect.endChangeGesture();
+    }
+    EXPECT_EQ (allocations.count(), 0u);
+    EXPECT_FLOAT_EQ (proxy.getValue(), 32.0f / 40.0f);
 }
 
 TEST (SlotControls, NothingCrossesWhileSuppressedOrForAnotherType)
