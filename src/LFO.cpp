@@ -1,6 +1,8 @@
 #include "LFO.h"
 
 #include "ParameterIds.h"
+#include "effects/Delay.h"
+#include "effects/EffectParameters.h"
 
 namespace tolvar
 {
@@ -16,14 +18,6 @@ namespace
     {
         return "LFO " + juce::String::charToString (static_cast<juce::juce_wchar> ('1' + i)) + suffix;
     }
-
-    // The names of the shared tempo divisions, in table order: a division index selects its length.
-    const juce::StringArray& divisionNames()
-    {
-        static const juce::StringArray names { "1/32", "1/16T", "1/16", "1/16D", "1/8T", "1/8", "1/8D",
-                                               "1/4T", "1/4", "1/4D", "1/2T", "1/2", "1/2D", "1/1" };
-        return names;
-    }
 } // namespace
 
 void LFO::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, int i)
@@ -36,7 +30,8 @@ void LFO::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& la
         juce::NormalisableRange<float> (0.05f, 20.0f, 0.001f, 0.4f, false), 1.0f));
     layout.add (std::make_unique<SnappedBool> (juce::ParameterID { idFor (i, "sync"), 1 }, nameFor (i, " Sync"), false));
     layout.add (std::make_unique<juce::AudioParameterChoice> (
-        juce::ParameterID { idFor (i, "division"), 1 }, nameFor (i, " Division"), divisionNames(), 8));
+        juce::ParameterID { idFor (i, "division"), 1 }, nameFor (i, " Division"),
+        effectParameters::namesOf (Delay::divisions), 8));
     layout.add (std::make_unique<juce::AudioParameterFloat> (
         juce::ParameterID { idFor (i, "depth"), 1 }, nameFor (i, " Depth"),
         juce::NormalisableRange<float> (0.0f, 1.0f, 0.001f, 1.0f, false), 1.0f));
