@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EffectParameterHost.h"
 #include "ParameterIds.h"
 
 #include <gtest/gtest.h>
@@ -10,28 +11,6 @@
 
 namespace tolvar::test
 {
-// A processor that only owns parameters, so a layout can be read back through a real tree.
-class ParameterOnlyProcessor : public juce::AudioProcessor
-{
-public:
-    const juce::String getName() const override { return "ParameterOnly"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-};
-
 // Builds a tree from a layout and keeps it alive for the test.
 class ParameterLayoutFixture
 {
@@ -54,7 +33,8 @@ private:
         return layout;
     }
 
-    ParameterOnlyProcessor processor;
+    // The hidden tree's own processor: it only owns parameters.
+    EffectParameterHost processor;
     juce::AudioProcessorValueTreeState state;
 };
 
