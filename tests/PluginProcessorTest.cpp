@@ -45,6 +45,11 @@ TEST (PluginProcessor, BindsEverySlotAtConstructionAndAfterTypeChanges)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     EXPECT_EQ (processor.slotControls.getBoundType (3), 9);
     EXPECT_EQ (processor.slotControls.getBoundType (5), 87);
+    EXPECT_EQ (processor.slotControls.getControl (5, 0)->getBound(),
+               processor.effectParameters.getParameter ("slot.5.valve.input"));
+
+    // Types choose among parameters that always exist.
+    EXPECT_EQ (processor.effectHost.getParameters().size(), 9 * 1043);
 }
 
 TEST (PluginProcessor, PassesAudioThrough)

@@ -33,6 +33,48 @@ TEST (PluginBinaries, Vst3LoadsProcessesAndReportsItsName)
     plugin->releaseResources();
 }
 
+// The host sees the 797 parameters in their order. JUCE's VST3 wrapper adds its own "Bypass" after them
+// (the processor names none of its own as the host bypass) and, since the plug-in takes MIDI, one
+// non-automatable parameter per MIDI channel and controller (128 controllers, aftertouch, pitch bend)
+// through which VST3 hosts deliver controller input.
+TEST (PluginBinaries, Vst3ShowsTheHostParametersAndProxiesFollowTheirEffect)
+{
+    juce::String error;
+    auto plugin = loadVst3 (sampleRate, blockSize, error);
+    ASSERT_NE (plugin, nullptr) << error;
+    prepareStereo (*plugin, sampleRate, blockSize);
+
+    const auto& parameters = plugin->getParameters();
+    constexpr int midiControllerParameters = 16 * 130;
+    ASSERT_EQ (parameters.size(), 797 + 1 + midiControllerParameters);
+    EXPECT_EQ (parameters[0]->getName (100), "Input Gain");
+    EXPECT_EQ (parameters[23]->getName (100), "Slot 1 Type");
+    EXPECT_EQ (parameters[563]->getName (100), "LFO 1 Shape");
+    EXPECT_EQ (parameters[796]->getName (100), "Master Recycle");
+    EXPECT_EQ (parameters[797]->getName (100), "Bypass");
+    EXPECT_TRUE (parameters[798]->getName (100).startsWith ("MIDI CC"));
+    EXPECT_FALSE (parameters[798]->isAutomatable());
+
+    auto* slot2Type = parameters[83];
+    auto* slot2Control1 = parameters[91];
+    ASSERT_EQ (slot2Type->getName (100), "Slot 2 Type");
+    EXPECT_EQ (slot2Control1->getName (100), "Slot 2 Control 1");
+
+    // The host picks the compressor for slot 2; the plug-in rebinds on its message thread.
+    slot2Type->setValueNotifyingHost (6.0f / 87.0f);
+    juce::AudioBuffer<float> buffer (juce::jmax (plugin->getTotalNumInputChannels(), plugin->getTotalNumOutputChannels()), blockSize);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    plugin->processBlock (buffer, midi);
+    for (int attempt = 0; attempt < 20 && slot2Control1->getName (100) == "Slot 2 Control 1"; ++attempt)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+    EXPECT_EQ (slot2Type->getCurrentValueAsText(), "Comp");
+    EXPECT_EQ (slot2Control1->getName (100), "Slot 2 Comp Threshold");
+    EXPECT_EQ (parameters[31]->getName (100), "Slot 1 Filter Mode"); // slot 1 keeps its clean filter
+    plugin->releaseResources();
+}
+
 TEST (PluginBinaries, Lv2RendersAWavFileUnchanged)
 {
     juce::String error;
