@@ -48,14 +48,18 @@ namespace
         return juce::String (value, value < 10.0f ? 2 : 1) + " ms";
     }
 
-    // Equal steps of travel multiply the rate by equal factors.
+    // Below the start gives the start (so does a value that is not a number), above the end the end.
+    float clampRate (float start, float end, float v) { return v > start ? std::min (v, end) : start; }
+
+    // Equal steps of travel multiply the rate by equal factors. Values are clamped before the logarithm,
+    // so a host's text of "0" or "-5" maps to the start instead of to no number.
     Range freeRateRange()
     {
         return Range (
             0.01f, 260.0f,
             [] (float start, float end, float p) { return start * std::pow (end / start, p); },
-            [] (float start, float end, float v) { return std::log (v / start) / std::log (end / start); },
-            [] (float start, float end, float v) { return v < start ? start : std::min (v, end); });
+            [] (float start, float end, float v) { return std::log (clampRate (start, end, v) / start) / std::log (end / start); },
+            clampRate);
     }
 
     void addFloat (Layout& layout, const EnvelopeNames& names, const char* id, const char* suffix,

@@ -284,6 +284,12 @@ TEST (HostParameterLayout, FreeRateMapsExponentially)
                  freeRate.convertFrom0to1 (0.8f) / freeRate.convertFrom0to1 (0.7f), 1.0e-4f);
     EXPECT_FLOAT_EQ (freeRate.getNormalisableRange().snapToLegalValue (0.001f), 0.01f);
     EXPECT_FLOAT_EQ (freeRate.getNormalisableRange().snapToLegalValue (300.0f), 260.0f);
+
+    // Texts a host passes in land inside the range, never on a value that is not a number.
+    EXPECT_EQ (freeRate.getValueForText ("0"), 0.0f);
+    EXPECT_EQ (freeRate.getValueForText ("-5"), 0.0f);
+    EXPECT_EQ (freeRate.getValueForText ("1000"), 1.0f);
+    EXPECT_NEAR (freeRate.getValueForText ("0.5"), freeRate.getDefaultValue(), 1.0e-6f);
 }
 
 TEST (HostParameterLayout, SkewsPutTheirMarksAtMidTravel)
