@@ -1,6 +1,6 @@
 #include "MasterSection.h"
 
-#include "ParameterIds.h"
+#include "effects/ParameterHelpers.h"
 
 namespace tolvar
 {
@@ -21,27 +21,9 @@ namespace
         return n > 0 ? "Thin " + juce::String (n) : "Dark " + juce::String (-n);
     }
 
-    void addSwitch (Layout& layout, const char* id, const char* name)
-    {
-        layout.add (std::make_unique<SnappedBool> (juce::ParameterID { id, 1 }, name, false));
-    }
-
-    void addChoice (Layout& layout, const char* id, const char* name, const juce::StringArray& choices)
-    {
-        layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { id, 1 }, name, choices, 0));
-    }
-
-    void addFloat (Layout& layout, const char* id, const char* name, Range range, float defaultValue,
-                   const char* label, std::function<juce::String (float, int)> text)
-    {
-        layout.add (std::make_unique<juce::AudioParameterFloat> (
-            juce::ParameterID { id, 1 }, name, range, defaultValue,
-            juce::AudioParameterFloatAttributes().withLabel (label).withStringFromValueFunction (std::move (text))));
-    }
-
     void addPercent (Layout& layout, const char* id, const char* name, float defaultValue)
     {
-        addFloat (layout, id, name, Range (0.0f, 100.0f, 0.01f, 1.0f), defaultValue, "%", percentText);
+        parameterHelpers::addFloat (layout, {}, id, name, Range (0.0f, 100.0f, 0.01f, 1.0f), defaultValue, percentText, "%");
     }
 } // namespace
 
@@ -60,24 +42,24 @@ const juce::StringArray& MasterSection::compModeNames()
 
 void MasterSection::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout)
 {
-    addSwitch (layout, "master.drive.on", "Master Drive On");
-    addChoice (layout, "master.drive.mode", "Master Drive Mode", driveModeNames());
+    using namespace parameterHelpers;
+    addSwitch (layout, {}, "master.drive.on", "Master Drive On", false);
+    addChoice (layout, {}, "master.drive.mode", "Master Drive Mode", driveModeNames(), 0);
     addPercent (layout, "master.drive.amount", "Master Drive", 50.0f);
-    addFloat (layout, "master.drive.tone", "Master Drive Tone", Range (-100.0f, 100.0f, 0.01f, 1.0f), 0.0f, "",
-              toneText);
-    addChoice (layout, "master.drive.position", "Master Drive Position",
+    addFloat (layout, {}, "master.drive.tone", "Master Drive Tone", Range (-100.0f, 100.0f, 0.01f, 1.0f), 0.0f, toneText);
+    addChoice (layout, {}, "master.drive.position", "Master Drive Position",
                { juce::String (juce::CharPointer_UTF8 ("Drive \xe2\x86\x92 Effects")),
-                 juce::String (juce::CharPointer_UTF8 ("Effects \xe2\x86\x92 Drive")) });
-    addSwitch (layout, "master.comp.on", "Master Compress On");
-    addChoice (layout, "master.comp.mode", "Master Compress Mode", compModeNames());
+                 juce::String (juce::CharPointer_UTF8 ("Effects \xe2\x86\x92 Drive")) }, 0);
+    addSwitch (layout, {}, "master.comp.on", "Master Compress On", false);
+    addChoice (layout, {}, "master.comp.mode", "Master Compress Mode", compModeNames(), 0);
     addPercent (layout, "master.comp.amount", "Master Compress", 50.0f);
-    addSwitch (layout, "master.bass.on", "Clean Bass On");
+    addSwitch (layout, {}, "master.bass.on", "Clean Bass On", false);
     // The skew puts 200 Hz at mid travel.
-    addFloat (layout, "master.bass.freq", "Clean Bass", Range (40.0f, 1000.0f, 0.01f, 0.3868528f), 120.0f, "Hz",
-              hertzText);
-    addSwitch (layout, "master.bass.solo", "Clean Bass Solo");
+    addFloat (layout, {}, "master.bass.freq", "Clean Bass", Range (40.0f, 1000.0f, 0.01f, 0.3868528f), 120.0f,
+              hertzText, "Hz");
+    addSwitch (layout, {}, "master.bass.solo", "Clean Bass Solo", false);
     addPercent (layout, "master.mix", "Master Mix", 100.0f);
-    addChoice (layout, "master.mixlaw", "Master Mix Law", { "-6 dB", "-3 dB", "0 dB" });
+    addChoice (layout, {}, "master.mixlaw", "Master Mix Law", { "-6 dB", "-3 dB", "0 dB" }, 0);
     addPercent (layout, "magnitude", "Magnitude", 100.0f);
 }
 } // namespace tolvar

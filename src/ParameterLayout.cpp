@@ -4,6 +4,7 @@
 #include "MasterSection.h"
 #include "SlotControls.h"
 #include "SlotEnvelope.h"
+#include "effects/ParameterHelpers.h"
 
 namespace tolvar
 {
@@ -25,19 +26,18 @@ namespace
     void addFloat (Layout& layout, const juce::String& identifier, const juce::String& name, Range range,
                    float defaultValue, const juce::String& label = {})
     {
-        layout.add (std::make_unique<juce::AudioParameterFloat> (
-            id (identifier), name, range, defaultValue, juce::AudioParameterFloatAttributes().withLabel (label)));
+        parameterHelpers::addFloat (layout, {}, identifier, name, range, defaultValue, nullptr, label);
     }
 
     void addSwitch (Layout& layout, const juce::String& identifier, const juce::String& name, bool defaultOn)
     {
-        layout.add (std::make_unique<SnappedBool> (id (identifier), name, defaultOn));
+        parameterHelpers::addSwitch (layout, {}, identifier, name, defaultOn);
     }
 
     void addChoice (Layout& layout, const juce::String& identifier, const juce::String& name,
                     const juce::StringArray& choices, int defaultIndex = 0)
     {
-        layout.add (std::make_unique<juce::AudioParameterChoice> (id (identifier), name, choices, defaultIndex));
+        parameterHelpers::addChoice (layout, {}, identifier, name, choices, defaultIndex);
     }
 
     juce::StringArray slotTypeChoices()
@@ -120,10 +120,8 @@ namespace
 
     void addRecycle (Layout& layout)
     {
-        layout.add (std::make_unique<juce::AudioParameterFloat> (
-            id ("master.recycle"), "Master Recycle", Range (0.0f, 70.0f, 0.01f, 1.0f), 0.0f,
-            juce::AudioParameterFloatAttributes().withLabel ("%").withStringFromValueFunction (
-                [] (float value, int) { return juce::String (value, 1) + " %"; })));
+        parameterHelpers::addFloat (layout, {}, "master.recycle", "Master Recycle", Range (0.0f, 70.0f, 0.01f, 1.0f), 0.0f,
+                                    [] (float value, int) { return juce::String (value, 1) + " %"; }, "%");
     }
 } // namespace
 
