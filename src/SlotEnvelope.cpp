@@ -1,6 +1,6 @@
 #include "SlotEnvelope.h"
 
-#include "effects/ParameterHelpers.h"
+#include "ParameterIds.h"
 
 namespace tolvar
 {
@@ -27,6 +27,7 @@ namespace
         {
         }
 
+        juce::ParameterID id (const char* name) const { return { prefix + name, 1 }; }
         juce::String name (const char* suffix) const { return displayPrefix + suffix; }
 
         juce::String prefix, displayPrefix;
@@ -64,19 +65,18 @@ namespace
     void addFloat (Layout& layout, const EnvelopeNames& names, const char* id, const char* suffix,
                    Range range, float defaultValue, TextFunction text = nullptr, const char* label = "")
     {
-        parameterHelpers::addFloat (layout, names.prefix, id, names.name (suffix), range, defaultValue,
-                                    std::move (text), label);
+        auto attributes = juce::AudioParameterFloatAttributes().withLabel (label);
+        if (text != nullptr)
+            attributes = attributes.withStringFromValueFunction (std::move (text));
+        layout.add (std::make_unique<juce::AudioParameterFloat> (names.id (id), names.name (suffix), range,
+                                                                 defaultValue, attributes));
     }
 
     void addChoice (Layout& layout, const EnvelopeNames& names, const char* id, const char* suffix,
                     const juce::StringArray& choices, int defaultIndex)
     {
-        parameterHelpers::addChoice (layout, names.prefix, id, names.name (suffix), choices, defaultIndex);
-    }
-
-    void addSwitch (Layout& layout, const EnvelopeNames& names, const char* id, const char* suffix, bool defaultOn)
-    {
-        parameterHelpers::addSwitch (layout, names.prefix, id, names.name (suffix), defaultOn);
+        layout.add (std::make_unique<juce::AudioParameterChoice> (names.id (id), names.name (suffix), choices,
+                                                                  defaultIndex));
     }
 
     // The pitch-quantisation scales, in the order their index is stored.
@@ -120,7 +120,7 @@ void SlotEnvelope::addParameters (juce::AudioProcessorValueTreeState::ParameterL
     addChoice (layout, names, "scale", "Scale", scaleNames(), 0);
     addChoice (layout, names, "rate", "Rate", rateNames(), 10);
     addChoice (layout, names, "grid", "Grid", gridNames(), 7);
-    addSwitch (layout, names, "gridSnap", "Grid Snap", true);
+    layout.add (std::make_unique<SnappedBool> (names.id ("gridSnap"), names.name ("Grid Snap"), true));
     addFloat (layout, names, "shuffle", "Shuffle", Range (0.0f, 1.0f, 0.001f, 1.0f), 0.0f);
     addFloat (layout, names, "freeRate", "Free Rate", freeRateRange(), 0.5f, freeRateText, "Hz");
     addFloat (layout, names, "attack", "Follow Atk", Range (0.05f, 2500.0f, 0.0f, 0.25f), 8.0f);
@@ -134,7 +134,7 @@ void SlotEnvelope::addParameters (juce::AudioProcessorValueTreeState::ParameterL
 void SlotEnvelope::addLaterParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, int n, int e)
 {
     const EnvelopeNames names (n, e);
-    addSwitch (layout, names, "freeRun", "Free Run", false);
+    layout.add (std::make_unique<SnappedBool> (names.id ("freeRun"), names.name ("Free Run"), false));
     addFloat (layout, names, "followThreshold", "Follow Threshold", Range (-60.0f, 0.0f, 0.0f, 1.0f), -60.0f,
               decibelText);
     addFloat (layout, names, "adsrAttack", "ADSR Attack", Range (0.1f, 5000.0f, 0.0f, 0.2f), 1.0f, timeText);

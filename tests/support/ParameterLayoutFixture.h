@@ -11,6 +11,10 @@
 
 namespace tolvar::test
 {
+// A processor that only owns parameters, so a layout can be read back through a real tree: the one
+// the hidden effect tree belongs to.
+using ParameterOnlyProcessor = EffectParameterHost;
+
 // Builds a tree from a layout and keeps it alive for the test.
 class ParameterLayoutFixture
 {
@@ -33,8 +37,7 @@ private:
         return layout;
     }
 
-    // The hidden tree's own processor: it only owns parameters.
-    EffectParameterHost processor;
+    ParameterOnlyProcessor processor;
     juce::AudioProcessorValueTreeState state;
 };
 
