@@ -34,9 +34,7 @@ TEST (PluginBinaries, Vst3LoadsProcessesAndReportsItsName)
 }
 
 // The host sees the 797 parameters in their order. JUCE's VST3 wrapper adds its own "Bypass" after them
-// (the processor names none of its own as the host bypass) and, since the plug-in takes MIDI, one
-// non-automatable parameter per MIDI channel and controller (128 controllers, aftertouch, pitch bend)
-// through which VST3 hosts deliver controller input.
+// (the processor names none of its own as the host bypass).
 TEST (PluginBinaries, Vst3ShowsTheHostParametersAndProxiesFollowTheirEffect)
 {
     juce::String error;
@@ -45,15 +43,12 @@ TEST (PluginBinaries, Vst3ShowsTheHostParametersAndProxiesFollowTheirEffect)
     prepareStereo (*plugin, sampleRate, blockSize);
 
     const auto& parameters = plugin->getParameters();
-    constexpr int midiControllerParameters = 16 * 130;
-    ASSERT_EQ (parameters.size(), 797 + 1 + midiControllerParameters);
+    ASSERT_EQ (parameters.size(), 797 + 1);
     EXPECT_EQ (parameters[0]->getName (100), "Input Gain");
     EXPECT_EQ (parameters[23]->getName (100), "Slot 1 Type");
     EXPECT_EQ (parameters[563]->getName (100), "LFO 1 Shape");
     EXPECT_EQ (parameters[796]->getName (100), "Master Recycle");
     EXPECT_EQ (parameters[797]->getName (100), "Bypass");
-    EXPECT_TRUE (parameters[798]->getName (100).startsWith ("MIDI CC"));
-    EXPECT_FALSE (parameters[798]->isAutomatable());
 
     auto* slot2Type = parameters[83];
     auto* slot2Control1 = parameters[91];
