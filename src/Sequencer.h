@@ -16,6 +16,58 @@ struct TempoProvider;
 float noteDivisionBeats (int index) noexcept;
 
 //==============================================================================
+// Keeps replaced snapshots alive for one to two timer periods, so that a pointer the audio thread
+// loaded just before a publish stays valid; only the message thread frees them, never under the lock.
+template <typename Core>
+class RetireLists
+{
+public:
+    ~RetireLists()
+    {
+        releaseBackToFront (freeNext);
+        releaseBackToFront (retired);
+    }
+
+    // Moves the owned snapshot to the retired list and takes ownership of the next one.
+    void replace (std::shared_ptr<Core>& owner, std::shared_ptr<Core> next)
+    {
+        const juce::ScopedLock sl (lock);
+        if (owner != nullptr)
+            retired.push_back (std::move (owner));
+        owner = std::move (next);
+    }
+
+    // One timer tick: frees what was retired before the previous tick.
+    void advance()
+    {
+        std::vector<std::shared_ptr<Core>> released;
+        {
+            const juce::ScopedLock sl (lock);
+            released.swap (freeNext);
+            freeNext.swap (retired);
+        }
+        releaseBackToFront (released);
+    }
+
+    size_t waiting() const
+    {
+        const juce::ScopedLock sl (lock);
+        return retired.size() + freeNext.size();
+    }
+
+private:
+    static void releaseBackToFront (std::vector<std::shared_ptr<Core>>& list)
+    {
+        while (! list.empty())
+            list.pop_back();
+        list.shrink_to_fit();
+    }
+
+    juce::CriticalSection lock;
+    std::vector<std::shared_ptr<Core>> retired, freeNext;
+};
+
+//==============================================================================
 // One modulation route: a source (LFO or slot envelope) added to one parameter.
 struct ModRoute
 {
@@ -59,8 +111,7 @@ public:
 
 private:
     std::shared_ptr<Core> owner;
-    juce::CriticalSection lock;
-    std::vector<std::shared_ptr<Core>> retired, freeNext;
+    RetireLists<Core> retire;
 
     JUCE_DECLARE_NON_COPYABLE (ModMatrix)
 };
@@ -176,8 +227,7 @@ private:
     bool validRow (int row) const { return row >= 0 && row < rowCount(); }
 
     std::array<std::shared_ptr<Core>, numScenes> sceneOwners;
-    juce::CriticalSection lock;
-    std::vector<std::shared_ptr<Core>> retired, freeNext;
+    RetireLists<Core> retire;
 
     JUCE_DECLARE_NON_COPYABLE (Sequencer)
 };

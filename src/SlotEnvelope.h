@@ -44,7 +44,7 @@ public:
         float holdOffMs = 0.0f;
     };
 
-    enum Mode : int { draw = 0, follow, trigger, randomMode, adsr };
+    enum Mode : int { drawMode = 0, followMode, triggerMode, randomMode, adsrMode };
 
     // The 14 parameters of envelope e (0 = A, 1 = B) of slot n that sit inside the slot's host block.
     static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, int n, int e);
