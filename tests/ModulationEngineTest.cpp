@@ -13,6 +13,7 @@ namespace
 {
     using test::ModulationTrees;
     using Slot = ModulationEngine::Slot;
+    using Node = SlotEnvelope::Node;
 
     // Makes envelope e a constant source: Draw mode over a flat curve at the given level.
     void setFlatEnvelope (ModulationEngine& engine, int e, float level)
@@ -442,5 +443,105 @@ TEST (ModulationEngineTick, NeverAllocates)
         engine.tick (i % 3 == 0 ? 0 : 128, i % 4 == 0);
     }
     EXPECT_EQ (allocations.count(), 0u);
+}
+
+TEST (ModulationEngineGateRows, AddingARowForASwitchFillsAGatePattern)
+{
+    ModulationTrees trees;
+    auto& engine = *trees.engine;
+    engine.addSequencerRowFor ("lfo0.sync");        // off by default
+    engine.addSequencerRowFor ("lfo0.sync");
+    engine.addSequencerRowFor (pid::slotEnabledID (4));   // on by default
+    engine.addSequencerRowFor ("lfo1.depth");
+    engine.addSequencerRowFor ("no.such.parameter");
+    ASSERT_EQ (engine.sequencer.rowCount(), 3);
+
+    for (int scene = 0; scene < Sequencer::numScenes; ++scene)
+    {
+        const auto& rows = engine.sequencer.publishedScene (scene)->rows;
+        for (int r : { 0, 1 })
+        {
+            EXPECT_TRUE (rows[(size_t) r].gate);
+            EXPECT_EQ (rows[(size_t) r].division, 2);
+            EXPECT_EQ (rows[(size_t) r].seed, SequencerRow::defaultSeed);
+        }
+        EXPECT_EQ (rows[0].steps[31], 0.0f);
+        EXPECT_EQ (rows[1].steps[0], 1.0f);
+        EXPECT_EQ (rows[1].destSlot, trees.index (pid::slotEnabledID (4)));
+        EXPECT_FALSE (rows[2].gate);
+        EXPECT_EQ (rows[2].division, 8);
+        EXPECT_EQ (rows[2].seed, engine.sequencer.ownedScene (0).rows[2].seed);
+    }
+    EXPECT_NE (engine.sequencer.ownedScene (0).rows[2].seed, SequencerRow::defaultSeed);
+}
+
+TEST (ModulationEngineGateRows, OneGateRowPerOccupiedSlotAtTheTopInSlotOrder)
+{
+    ModulationTrees trees;
+    auto& engine = *trees.engine;
+    engine.addSequencerRowFor ("lfo0.depth");
+    engine.addSequencerRowFor ("lfo1.depth");
+    trees.set (pid::slotTypeID (5), (float) pid::Delay);
+    trees.set (pid::slotTypeID (2), (float) pid::FilterLadder);
+    engine.syncSlotGateRows();
+
+    auto destinations = [&engine] (int scene) {
+        juce::StringArray names;
+        for (const auto& row : engine.sequencer.publishedScene (scene)->rows)
+            names.add (row.dest);
+        return names.joinIntoString (" ");
+    };
+    for (int scene = 0; scene < Sequencer::numScenes; ++scene)
+        EXPECT_EQ (destinations (scene), "slot.2.enabled slot.5.enabled lfo0.depth lfo1.depth");
+
+    trees.set (pid::slotTypeID (2), 0.0f);
+    trees.set (pid::slotTypeID (0), (float) pid::Pitch);
+    engine.syncSlotGateRows();
+    engine.syncSlotGateRows();
+    for (int scene = 0; scene < Sequencer::numScenes; ++scene)
+        EXPECT_EQ (destinations (scene), "slot.0.enabled slot.5.enabled lfo0.depth lfo1.depth");
+}
+
+TEST (ModulationEngineGateRows, SwappingSlotsCarriesRoutesRowsAndCurvesAlong)
+{
+    ModulationTrees trees;
+    auto& engine = *trees.engine;
+    const auto cutoff1 = pid::effectPrefix (1, pid::FilterLadder) + "cutoff";
+    const auto cutoff3 = pid::effectPrefix (3, pid::FilterLadder) + "cutoff";
+    setRoutes (engine, { { ModRoute::lfoSource, 0, cutoff1, trees.index (cutoff1), 0.5f },
+                         { ModRoute::slotEnvSource, 3, "lfo0.rate", trees.index ("lfo0.rate"), 0.2f },
+                         { ModRoute::slotEnvSource, 6, cutoff3, trees.index (cutoff3), 0.3f },
+                         { ModRoute::slotEnvSource, -1, "lfo1.rate", trees.index ("lfo1.rate"), 0.3f } });
+    trees.set (pid::slotTypeID (1), (float) pid::FilterLadder);
+    engine.syncSlotGateRows();
+    engine.addSequencerRowFor (cutoff3);
+    const Node bent[] = { { 0.0f, 0.25f, 0.5f, 1 }, { 1.0f, 0.75f, 0.0f, 0 } };
+    engine.envelopes[3].setNodes (bent, 2);
+
+    engine.swapSlotModulation (1, 3);
+
+    const auto& routes = engine.matrix.published()->routes;
+    EXPECT_EQ (routes[0].dest, cutoff3);
+    EXPECT_EQ (routes[0].destSlot, trees.index (cutoff3));
+    EXPECT_EQ (routes[1].srcIndex, 7);
+    EXPECT_EQ (routes[1].dest, "lfo0.rate");
+    EXPECT_EQ (routes[2].srcIndex, 2);
+    EXPECT_EQ (routes[2].dest, cutoff1);
+    EXPECT_EQ (routes[3].srcIndex, -1);
+    for (int scene = 0; scene < Sequencer::numScenes; ++scene)
+    {
+        const auto& rows = engine.sequencer.publishedScene (scene)->rows;
+        EXPECT_EQ (rows[0].dest, pid::slotEnabledID (3));
+        EXPECT_EQ (rows[0].destSlot, trees.index (pid::slotEnabledID (3)));
+        EXPECT_EQ (rows[1].dest, cutoff1);
+    }
+    EXPECT_EQ (engine.envelopes[7].editCurve.count, 2);
+    EXPECT_EQ (engine.envelopes[7].editCurve.nodes[0].type, 1);
+    EXPECT_EQ (engine.envelopes[3].editCurve.count, 3);
+
+    const auto* before = engine.matrix.published();
+    engine.swapSlotModulation (4, 4);
+    EXPECT_EQ (engine.matrix.published(), before);
+    EXPECT_EQ (engine.envelopes[7].editCurve.count, 2);
 }
 } // namespace tolvar
