@@ -579,6 +579,7 @@ void ModulationEngine::advanceDrift (SlotBlock& b, int numSamples) noexcept
 //==============================================================================
 void ModulationEngine::addSequencerRowFor (juce::StringRef identifier)
 {
+    const juce::ScopedLock sl (editLock);
     const juce::String id (identifier);
     for (const auto& row : sequencer.ownedScene (0).rows)
         if (row.dest == id)
@@ -607,6 +608,7 @@ void ModulationEngine::addSequencerRowFor (juce::StringRef identifier)
 
 void ModulationEngine::syncSlotGateRows()
 {
+    const juce::ScopedLock sl (editLock);
     auto rowFor = [this] (const juce::String& id) {
         const auto& rows = sequencer.ownedScene (0).rows;
         for (size_t r = 0; r < rows.size(); ++r)
@@ -641,6 +643,7 @@ void ModulationEngine::syncSlotGateRows()
 
 void ModulationEngine::swapSlotModulation (int a, int b)
 {
+    const juce::ScopedLock sl (editLock);
     const juce::String pa = "slot." + juce::String (a) + ".";
     const juce::String pb = "slot." + juce::String (b) + ".";
     auto rewrite = [&] (const juce::String& id) {

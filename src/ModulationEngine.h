@@ -142,7 +142,9 @@ public:
     // Index in records of the first record with the identifier, or -1.
     int resolveDestSlot (juce::StringRef identifier) const;
 
-    // Message thread: gate rows and slot swap.
+    // Message thread: gate rows and slot swap. They, and the capture and restore of the modulation
+    // state, hold editLock, so a host restoring state on its own thread never edits at the same
+    // time; editors that change routes, rows or curves directly take it too.
     void addSequencerRowFor (juce::StringRef identifier);
     void syncSlotGateRows();
     void swapSlotModulation (int a, int b);
@@ -168,6 +170,7 @@ public:
     SlotEnvelope::TriggerInput trigger;
     double sampleRate = 44100.0;
     int blockSize = 512;
+    mutable juce::CriticalSection editLock;   // never taken on the audio thread
 
 private:
     struct StringHash
