@@ -2,6 +2,7 @@
 
 #include "ModulationEngine.h"
 #include "ParameterIds.h"
+#include "effects/Delay.h"
 
 #include <cmath>
 
@@ -23,8 +24,12 @@ namespace
     // The names of the shared tempo divisions, in table order: a division index selects its length.
     const juce::StringArray& divisionNames()
     {
-        static const juce::StringArray names { "1/32", "1/16T", "1/16", "1/16D", "1/8T", "1/8", "1/8D",
-                                               "1/4T", "1/4", "1/4D", "1/2T", "1/2", "1/2D", "1/1" };
+        static const juce::StringArray names = [] {
+            juce::StringArray result;
+            for (const auto& division : Delay::divisions)
+                result.add (division.name);
+            return result;
+        }();
         return names;
     }
 } // namespace
@@ -95,7 +100,8 @@ void LFO::tick (int n) noexcept
     if (synced)
     {
         const float d = read (divisionValue, 8.0f);
-        beats = noteDivisionBeats (std::isfinite (d) ? (int) juce::jlimit (0.0f, 13.0f, d) : 0);
+        const int division = std::isfinite (d) ? (int) juce::jlimit (0.0f, 13.0f, d) : 0;
+        beats = Delay::divisions[(size_t) division].beats;
         const double cycleSeconds = 60.0 / juce::jmax (20.0, tempo->bpm.load (std::memory_order_relaxed)) * beats;
         if (cycleSeconds > 0.0)
             rate = (float) (1.0 / cycleSeconds);

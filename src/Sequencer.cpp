@@ -1,6 +1,7 @@
 #include "Sequencer.h"
 
 #include "ModulationEngine.h"
+#include "effects/Delay.h"
 
 #include <cmath>
 
@@ -12,9 +13,6 @@ namespace
     constexpr uint64_t probabilitySalt = 0xadd1fd70ccb3fb26ull;
     constexpr uint64_t gateVariationSalt = 0x84bafc29330df8b9ull;
     constexpr uint64_t valueVariationSalt = 0x5ba3fae19967f64cull;
-
-    constexpr float divisionBeats[14] = { 0.125f, 1.0f / 6.0f, 0.25f, 0.375f, 1.0f / 3.0f, 0.5f, 0.75f,
-                                          2.0f / 3.0f, 1.0f, 1.5f, 4.0f / 3.0f, 2.0f, 3.0f, 4.0f };
 
     // Limits a value to a range; a NaN gives the fallback, so stored rows stay usable.
     float limited (float v, float lo, float hi, float fallback) noexcept
@@ -33,11 +31,6 @@ namespace
     // Playback never trusts a row's length beyond the step arrays.
     int playableLength (const SequencerRow& row) noexcept { return juce::jmin ((int) row.length, SequencerRow::maxSteps); }
 } // namespace
-
-float noteDivisionBeats (int index) noexcept
-{
-    return divisionBeats[juce::jlimit (0, 13, index)];
-}
 
 uint64_t splitMix64 (uint64_t z) noexcept
 {
@@ -175,7 +168,7 @@ void SequencerRow::evaluate (double b0) noexcept
     if (L <= 0)
         return;
 
-    const double beats = noteDivisionBeats (division);
+    const double beats = Delay::divisions[(size_t) juce::jlimit (0, (int) Delay::divisions.size() - 1, (int) division)].beats;
     double x = b0 / beats + 0.0000001;
     if (! std::isfinite (x))
         x = 0.0;

@@ -12,9 +12,6 @@ namespace tolvar
 {
 struct TempoProvider;
 
-// Length in beats of note division 0 ("1/32") to 13 ("1/1"); other indices are clamped.
-float noteDivisionBeats (int index) noexcept;
-
 //==============================================================================
 // Keeps replaced snapshots alive for one to two timer periods, so that a pointer the audio thread
 // loaded just before a publish stays valid; only the message thread frees them, never under the lock.
