@@ -82,10 +82,12 @@ namespace
     // The pitch-quantisation scales, in the order their index is stored.
     const juce::StringArray& scaleNames()
     {
-        static const juce::StringArray names { "Chromatic", "Major", "Minor", "Harmonic Minor", "Dorian",
-                                               "Phrygian", "Lydian", "Mixolydian", "Locrian", "Major Pentatonic",
-                                               "Minor Pentatonic", "Major 7th", "Minor 7th", "Diminished 7th",
-                                               "Whole Tone" };
+        static const juce::StringArray names = [] {
+            juce::StringArray result;
+            for (const auto& scale : pid::scales)
+                result.add (scale.name);
+            return result;
+        }();
         return names;
     }
 

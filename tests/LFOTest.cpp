@@ -18,7 +18,7 @@ namespace
 
         void set (const char* name, float value)
         {
-            trees.set (prefix + name, value);
+            EXPECT_TRUE (trees.set (prefix + name, value)) << name;
             trees.engine->tick (0, true);
         }
 

@@ -19,7 +19,7 @@ namespace
             env.resetRunningState();
         }
 
-        void set (const char* name, float value) { trees.set (pid::slotEnvPrefix (0, 0) + name, value); }
+        void set (const char* name, float value) { EXPECT_TRUE (trees.set (pid::slotEnvPrefix (0, 0) + name, value)) << name; }
 
         float tick (int samples, float key = 0.0f, float trigger = 0.0f, float holdOffMs = 0.0f)
         {

@@ -5,7 +5,6 @@
 #include "ParameterIds.h"
 #include "SlotEnvelope.h"
 
-#include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
@@ -111,16 +110,16 @@ public:
         return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 1 }, id, range, defaultValue);
     }
 
-    // Sets a parameter of either tree in its real units, as the host would.
-    void set (const juce::String& id, float value)
+    // Sets a parameter of either tree in its real units, as the host would; false when neither has it.
+    bool set (const juce::String& id, float value)
     {
         for (auto* tree : { hostTree.get(), effectTree.get() })
             if (auto* parameter = tree->getParameter (id))
             {
                 parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-                return;
+                return true;
             }
-        ADD_FAILURE() << "no parameter " << id;
+        return false;
     }
 
     float value (const juce::String& id) const
