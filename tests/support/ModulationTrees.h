@@ -4,6 +4,7 @@
 #include "ModulationEngine.h"
 #include "ParameterIds.h"
 #include "SlotEnvelope.h"
+#include "support/ParameterLayoutFixture.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -11,28 +12,6 @@
 
 namespace tolvar::test
 {
-// A processor that only owns a parameter tree.
-class TreeOnlyProcessor : public juce::AudioProcessor
-{
-public:
-    const juce::String getName() const override { return "TreeOnly"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-};
-
 // Small host and effect trees with the identifiers the engine binds: every slot's own settings,
 // the slot envelopes, the LFOs and the magnitude, and a handful of effect parameters per slot.
 class ModulationTrees
@@ -130,7 +109,7 @@ public:
 
     int index (const juce::String& id) const { return engine->resolveDestSlot (id); }
 
-    TreeOnlyProcessor hostProcessor, effectProcessor;
+    ParameterOnlyProcessor hostProcessor, effectProcessor;
     std::unique_ptr<juce::AudioProcessorValueTreeState> hostTree, effectTree;
     TempoProvider tempo;
     std::unique_ptr<ModulationEngine> engine;
