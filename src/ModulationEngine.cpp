@@ -378,6 +378,27 @@ bool ModulationEngine::decideActive (const Slot& r) const noexcept
 }
 
 //==============================================================================
+void ModulationEngine::prepare (double newSampleRate, int newBlockSize)
+{
+    sampleRate = newSampleRate;
+    blockSize = newBlockSize;
+    for (auto& lfo : lfos)
+        lfo.prepare (newSampleRate, newBlockSize);
+    for (auto& env : envelopes)
+    {
+        env.sampleRate = newSampleRate;
+        env.resetRunningState();
+    }
+    sequencer.beatClock = 0.0;
+}
+
+void ModulationEngine::reset() noexcept
+{
+    tick (0, true);
+    for (auto& env : envelopes)
+        env.resetRunningState();
+}
+
 void ModulationEngine::tick (int numSamples, bool force) noexcept
 {
     const int n = juce::jmax (0, numSamples);

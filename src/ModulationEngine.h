@@ -122,6 +122,13 @@ public:
                       const TempoProvider& tempo);
     ~ModulationEngine();
 
+    // While the audio callback is stopped: the rate and block size, every LFO restarted from its
+    // seed, every slot envelope's running state cleared (curves kept) and the own beat clock at 0.
+    void prepare (double newSampleRate, int newBlockSize);
+
+    // The processor's reset: one forced tick of 0 samples, then the envelopes' running state cleared.
+    void reset() noexcept;
+
     // One audio sub-block; the first sub-block of every host block is forced.
     void tick (int numSamples, bool force) noexcept;
 

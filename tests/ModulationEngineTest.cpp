@@ -403,6 +403,36 @@ TEST (ModulationEngineSlots, AHeldDisplayFollowsTheValueAgainAfterItsCount)
     EXPECT_EQ (record->display, 1.0f);
 }
 
+TEST (ModulationEngineTick, PreparationRestartsTheSourcesButKeepsTheCurves)
+{
+    ModulationTrees trees;
+    auto& engine = *trees.engine;
+    const Node flat[] = { { 0.0f, 0.4f }, { 1.0f, 0.4f } };
+    engine.envelopes[5].setNodes (flat, 2);
+    trees.set ("slot.2.env.b.mode", 4.0f);
+    engine.trigger.level = 1.0f;
+    for (int i = 0; i < 10; ++i)
+        engine.tick (480, true);
+    ASSERT_GT (engine.envelopes[5].adsrLevel, 0.0f);
+    ASSERT_GT (engine.sequencer.beatClock, 0.0);
+
+    engine.prepare (96000.0, 256);
+    EXPECT_EQ (engine.sampleRate, 96000.0);
+    EXPECT_EQ (engine.blockSize, 256);
+    EXPECT_EQ (engine.sequencer.beatClock, 0.0);
+    EXPECT_EQ (engine.lfos[7].cycle, -1);
+    EXPECT_EQ (engine.lfos[3].sampleRate, 96000.0);
+    EXPECT_EQ (engine.envelopes[5].sampleRate, 96000.0);
+    EXPECT_EQ (engine.envelopes[5].adsrLevel, 0.0f);
+    EXPECT_EQ (engine.envelopes[5].adsrStage, 2);
+    EXPECT_EQ (engine.envelopes[5].editCurve.count, 2);
+
+    engine.tick (480, true);
+    engine.reset();
+    EXPECT_EQ (engine.envelopes[5].adsrLevel, 0.0f);
+    EXPECT_EQ (engine.sequencer.beatClock, 0.01);   // the reset's own tick has no length
+}
+
 TEST (ModulationEngineTick, NeverAllocates)
 {
     ModulationTrees trees;
