@@ -3,6 +3,7 @@
 #include "ModulationEngine.h"
 #include "ParameterIds.h"
 #include "effects/Delay.h"
+#include "effects/ParameterHelpers.h"
 
 #include <cmath>
 
@@ -20,18 +21,6 @@ namespace
     {
         return "LFO " + juce::String::charToString (static_cast<juce::juce_wchar> ('1' + i)) + suffix;
     }
-
-    // The names of the shared tempo divisions, in table order: a division index selects its length.
-    const juce::StringArray& divisionNames()
-    {
-        static const juce::StringArray names = [] {
-            juce::StringArray result;
-            for (const auto& division : Delay::divisions)
-                result.add (division.name);
-            return result;
-        }();
-        return names;
-    }
 } // namespace
 
 void LFO::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, int i)
@@ -44,7 +33,8 @@ void LFO::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& la
         juce::NormalisableRange<float> (0.05f, 20.0f, 0.001f, 0.4f, false), 1.0f));
     layout.add (std::make_unique<SnappedBool> (juce::ParameterID { idFor (i, "sync"), 1 }, nameFor (i, " Sync"), false));
     layout.add (std::make_unique<juce::AudioParameterChoice> (
-        juce::ParameterID { idFor (i, "division"), 1 }, nameFor (i, " Division"), divisionNames(), 8));
+        juce::ParameterID { idFor (i, "division"), 1 }, nameFor (i, " Division"),
+        parameterHelpers::namesOf (Delay::divisions), 8));
     layout.add (std::make_unique<juce::AudioParameterFloat> (
         juce::ParameterID { idFor (i, "depth"), 1 }, nameFor (i, " Depth"),
         juce::NormalisableRange<float> (0.0f, 1.0f, 0.001f, 1.0f, false), 1.0f));
