@@ -352,10 +352,6 @@ void ModulationEngine::publish (Slot& r) noexcept
             }
         }
     }
-    else if (r.pairRequested)
-    {
-        r.left = r.right = r.work;
-    }
 
     r.value.store (r.work, std::memory_order_relaxed);
 
