@@ -306,35 +306,31 @@ void Sequencer::moveRow (int from, int to)
     }
 }
 
-void Sequencer::setStep (int row, int step, float value)
-{
-    const int scene = selectedScene.load (std::memory_order_relaxed);
-    if (! validRow (row) || step < 0 || step >= SequencerRow::maxSteps || scene < 0 || scene >= numScenes)
-        return;
-    auto copy = cloneOwner (scene);
-    copy->rows[(size_t) row].steps[(size_t) step] = limited (value, -1.0f, 1.0f, 0.0f);
-    publish (scene, std::move (copy));
-}
-
-void Sequencer::setMuted (int row, bool muted)
+void Sequencer::editSelectedScene (int row, const std::function<void (SequencerRow&)>& change)
 {
     const int scene = selectedScene.load (std::memory_order_relaxed);
     if (! validRow (row) || scene < 0 || scene >= numScenes)
         return;
     auto copy = cloneOwner (scene);
-    copy->rows[(size_t) row].muted = muted;
+    change (copy->rows[(size_t) row]);
     publish (scene, std::move (copy));
+}
+
+void Sequencer::setStep (int row, int step, float value)
+{
+    if (step >= 0 && step < SequencerRow::maxSteps)
+        editSelectedScene (row, [=] (SequencerRow& r) { r.steps[(size_t) step] = limited (value, -1.0f, 1.0f, 0.0f); });
+}
+
+void Sequencer::setMuted (int row, bool muted)
+{
+    editSelectedScene (row, [=] (SequencerRow& r) { r.muted = muted; });
 }
 
 void Sequencer::setTie (int row, int step, bool tied)
 {
-    const int scene = selectedScene.load (std::memory_order_relaxed);
-    if (! validRow (row) || step < 0 || step >= SequencerRow::maxSteps || scene < 0 || scene >= numScenes)
-        return;
-    auto copy = cloneOwner (scene);
-    auto& ties = copy->rows[(size_t) row].ties;
-    ties = tied ? (ties | (1u << step)) : (ties & ~(1u << step));
-    publish (scene, std::move (copy));
+    if (step >= 0 && step < SequencerRow::maxSteps)
+        editSelectedScene (row, [=] (SequencerRow& r) { r.ties = tied ? (r.ties | (1u << step)) : (r.ties & ~(1u << step)); });
 }
 
 void Sequencer::setPattern (int row, const SequencerRow& source, int scene)

@@ -5,6 +5,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -221,6 +222,8 @@ public:
 
 private:
     int selectedSceneClamped() const noexcept;
+    // Clone, change one row and publish, in the selected scene only.
+    void editSelectedScene (int row, const std::function<void (SequencerRow&)>& change);
     bool validRow (int row) const { return row >= 0 && row < rowCount(); }
 
     std::array<std::shared_ptr<Core>, numScenes> sceneOwners;
