@@ -88,6 +88,11 @@ namespace pid
 
 namespace
 {
+    // The audio thread shares these with other threads without locking.
+    static_assert (std::atomic<double>::is_always_lock_free && std::atomic<float>::is_always_lock_free
+                   && std::atomic<bool>::is_always_lock_free && std::atomic<int32_t>::is_always_lock_free
+                   && std::atomic<void*>::is_always_lock_free);
+
     // Clamps to 0..1; a NaN gives 0, so bad input never reaches the range conversion.
     float clamp01 (float v) noexcept { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
 
