@@ -4,8 +4,8 @@
 
 namespace tolvar::test
 {
-// Counts the global operator new calls made on this thread while an instance is alive, so a test
-// can show that audio-thread code does not allocate:
+// Counts the global operator new and malloc, calloc and realloc calls made on this thread while an
+// instance is alive, so a test can show that audio-thread code does not allocate:
 //     AllocationCounter allocations;
 //     engine.process (buffer);
 //     EXPECT_EQ (allocations.count(), 0u);

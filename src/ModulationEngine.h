@@ -1,0 +1,200 @@
+#pragma once
+
+#include "LFO.h"
+#include "Sequencer.h"
+#include "SlotEnvelope.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace tolvar
+{
+// The transport as the audio callback last saw it. Written by the audio callback, read by the
+// engine, the LFOs and tempo-synced effects.
+struct TempoProvider
+{
+    std::atomic<double> bpm { 120.0 };
+    std::atomic<bool> playing { false };
+    std::atomic<bool> positionValid { false };
+    std::atomic<double> ppq { 0.0 };          // quarter notes at the start of the current sub-block
+    std::atomic<double> beatsPerBar { 4.0 };
+};
+
+// One effect slot's scope feed: the slot gate appends the channel average while a view enables it.
+struct ScopeTap
+{
+    static constexpr int ringSize = 16384;
+    static constexpr int ringMask = ringSize - 1;
+
+    std::atomic<int> enabled { 0 };
+    std::array<float, ringSize> ring {};
+    std::atomic<int> writeIndex { 0 };
+    std::atomic<float> sampleRate { 48000.0f };
+};
+
+namespace pid
+{
+    struct Scale
+    {
+        const char* name;
+        int mask;   // bit p: the note p semitones above the root is in the scale
+    };
+
+    constexpr int numScales = 15;
+    extern const Scale scales[numScales];
+
+    // The nearest offset to b semitones whose pitch class lies in scale k (ties towards zero).
+    int snapToScale (int b, int k) noexcept;
+
+    // 0 none, 1 frequency in Hz, 2 semitones, 3 frequency ratio; key = "<effect>.<name>".
+    int pitchKindOf (const juce::String& key);
+
+    // The one parameter of an effect that the slot's drift moves, or an empty text.
+    juce::String driftParamName (const juce::String& effectKey);
+} // namespace pid
+
+// The audio side's single source of parameter values: one record per ranged parameter of both
+// trees, the modulation sources, and the per-slot meters and scope feeds. Never copied or moved:
+// effects and displays keep pointers into it for its whole life.
+class ModulationEngine
+{
+public:
+    static constexpr int numSlots = 9;
+    static constexpr int numLfos = 8;
+    static constexpr int numEnvelopes = 18;
+    static constexpr int numReadouts = 4;
+
+    // The value record of one parameter ("slot" here does not mean an effect slot).
+    struct Slot
+    {
+        juce::String id;
+        std::atomic<float> value { 0.0f };    // published final value in real units
+        std::atomic<float>* raw = nullptr;    // the tree's current value
+        float minValue = 0.0f, maxValue = 0.0f;
+        juce::NormalisableRange<float> range;
+        float work = 0.0f;
+        float display = 0.0f;
+        int displayHold = 0;
+        float defaultValue = 0.0f;
+        bool isFloat = false;
+        bool isBool = false;
+        int slot = -1;
+        int pitchKind = 0;
+        float base = 0.0f;
+        float glideOffset = 0.0f;
+        bool glideWasOn = false;
+        float left = 0.0f, right = 0.0f;
+        bool pairRequested = false;
+        bool drifts = false;
+        bool modulated = false;
+        bool active = false;
+        bool always = false;
+        int type = -1;
+        std::atomic<bool> dormant { false };
+
+        float normalise (float v) const noexcept;
+        float denormalise (float normalised) const noexcept;
+    };
+
+    struct SlotBlock
+    {
+        Slot* glideRecord = nullptr;
+        Slot* stereoRecord = nullptr;
+        Slot* driftRecord = nullptr;
+        Slot* mixRecord = nullptr;
+        Slot* typeRecord = nullptr;
+        int lastType = -1;
+        float glideCoef = 1.0f;
+        float stereoOffset = 0.0f;
+        float driftOffset = 0.0f;
+        float driftSlow = 0.0f, driftSlowTarget = 0.0f;
+        float driftFast = 0.0f, driftFastTarget = 0.0f;
+        float driftSlowTimer = 0.0f, driftFastTimer = 0.0f;
+    };
+
+    ModulationEngine (juce::AudioProcessorValueTreeState& hostTree,
+                      juce::AudioProcessorValueTreeState& effectTree,
+                      const TempoProvider& tempo);
+    ~ModulationEngine();
+
+    // While the audio callback is stopped: the rate and block size, every LFO restarted from its
+    // seed, every slot envelope's running state cleared (curves kept) and the own beat clock at 0.
+    void prepare (double newSampleRate, int newBlockSize);
+
+    // The processor's reset: one forced tick of 0 samples, then the envelopes' running state cleared.
+    void reset() noexcept;
+
+    // One audio sub-block; the first sub-block of every host block is forced.
+    void tick (int numSamples, bool force) noexcept;
+
+    // Rebuilds the records in play when a slot changed its effect type.
+    void updateInPlay() noexcept;
+
+    // Finishes one record for the tick and stores its final value.
+    void publish (Slot& record) noexcept;
+
+    // Binding by full identifier (first match wins); null when no record has it.
+    Slot* findRecord (juce::StringRef identifier) const;
+    std::atomic<float>* bindValue (juce::StringRef identifier) const;
+    // The record's left/right pair: copies the final value into both and asks the tick to spread it.
+    Slot* bindStereoPair (juce::StringRef identifier);
+    // The record whose display an effect overwrites (setting displayHold) with the value it uses.
+    Slot* bindDisplay (juce::StringRef identifier) const;
+
+    // Index in records of the first record with the identifier, or -1.
+    int resolveDestSlot (juce::StringRef identifier) const;
+
+    // Message thread: gate rows and slot swap. They, and the capture and restore of the modulation
+    // state, hold editLock, so a host restoring state on its own thread never edits at the same
+    // time; editors that change routes, rows or curves directly take it too.
+    void addSequencerRowFor (juce::StringRef identifier);
+    void syncSlotGateRows();
+    void swapSlotModulation (int a, int b);
+
+    std::array<std::array<std::atomic<float>, 2>, numSlots> peakDb;   // input, output peak in dBFS
+    std::array<ScopeTap, numSlots> scopes;
+    std::array<std::array<float, numReadouts>, numSlots> readouts {};   // written by the slot's effect
+    juce::Random driftRandom;
+    Slot* magnitude = nullptr;
+    std::array<SlotBlock, numSlots> slotBlocks;
+    std::vector<Slot*> activeList;
+    std::vector<Slot*> inPlay;
+    std::vector<std::vector<Slot*>> byType;   // slot × 88 + type
+    std::vector<Slot*> globals;
+    juce::AudioProcessorValueTreeState& hostTree;
+    const TempoProvider& tempo;
+    std::vector<std::unique_ptr<Slot>> records;
+    std::array<LFO, numLfos> lfos;
+    std::array<SlotEnvelope, numEnvelopes> envelopes;
+    ModMatrix matrix;
+    Sequencer sequencer;
+    float keyLevel = 0.0f;
+    SlotEnvelope::TriggerInput trigger;
+    double sampleRate = 44100.0;
+    int blockSize = 512;
+    mutable juce::CriticalSection editLock;   // never taken on the audio thread
+
+private:
+    struct StringHash
+    {
+        size_t operator() (const juce::String& s) const noexcept { return (size_t) s.hashCode64(); }
+    };
+
+    void addRecords (juce::AudioProcessorValueTreeState& tree, bool effectTree);
+    void applyRoute (const ModRoute& route, bool full) noexcept;
+    void applyPitchRoute (Slot& record, const SlotEnvelope& env, float amount) noexcept;
+    void applyRows (bool full) noexcept;
+    void advanceDrift (SlotBlock& block, int numSamples) noexcept;
+    bool decideActive (const Slot& record) const noexcept;
+    Slot* recordAt (int index) const noexcept;
+
+    std::unordered_map<juce::String, int, StringHash> indexById;
+
+    JUCE_DECLARE_NON_COPYABLE (ModulationEngine)
+};
+} // namespace tolvar
