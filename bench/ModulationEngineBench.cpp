@@ -1,5 +1,6 @@
 #include "ModulationEngine.h"
 #include "ModulationState.h"
+#include "PluginProcessor.h"
 
 #include "support/ModulationTrees.h"
 
@@ -54,6 +55,39 @@ void modulationTick (benchmark::State& state)
     }
 }
 BENCHMARK (modulationTick)->Arg (1)->Arg (0)->ArgNames ({ "forced" });
+
+// The same with the processor's full trees: 9,968 records, 581 of them host records in play.
+void modulationTickFullTrees (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    tolvar::TolvarAudioProcessor processor;
+    tolvar::TempoProvider tempo;
+    tolvar::ModulationEngine engine (processor.parameters, processor.effectParameters, tempo);
+    for (int n = 0; n < tolvar::pid::numSlots; ++n)
+    {
+        auto* type = processor.parameters.getParameter (tolvar::pid::slotTypeID (n));
+        type->setValueNotifyingHost (type->convertTo0to1 ((float) tolvar::pid::FilterLadder));
+        engine.bindStereoPair (effectPrefix (n, tolvar::pid::FilterLadder) + "cutoff");
+    }
+    for (int i = 0; i < tolvar::ModMatrix::maxRoutes; ++i)
+    {
+        const auto dest = effectPrefix (i % 9, tolvar::pid::FilterLadder) + (i % 2 == 0 ? "cutoff" : "resonance");
+        engine.matrix.addRoute ({ i % 2 == 0 ? 0 : 3, i % 8, dest, engine.resolveDestSlot (dest), 0.2f });
+    }
+    engine.syncSlotGateRows();
+    tempo.playing = true;
+    tempo.positionValid = true;
+    const bool forced = state.range (0) != 0;
+    double ppq = 0.0;
+    engine.tick (256, true);
+    for (auto _ : state)
+    {
+        tempo.ppq = ppq;
+        ppq += 0.01;
+        engine.tick (256, forced);
+    }
+}
+BENCHMARK (modulationTickFullTrees)->Arg (1)->Arg (0)->ArgNames ({ "forced" });
 
 // One restore of a state with 32 rows in all scenes, 64 routes and drawn curves.
 void modulationStateApply (benchmark::State& state)

@@ -1,6 +1,7 @@
 #include "ModulationEngine.h"
 
 #include "ParameterIds.h"
+#include "SlotControls.h"
 
 #include <cmath>
 
@@ -116,7 +117,6 @@ namespace
         return -1;
     }
 
-    bool isSlotControl (const juce::AudioProcessorParameter&) { return false; }
 } // namespace
 
 float ModulationEngine::Slot::normalise (float v) const noexcept
@@ -195,7 +195,7 @@ void ModulationEngine::addRecords (juce::AudioProcessorValueTreeState& tree, boo
     for (auto* parameter : tree.processor.getParameters())
     {
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
-        if (ranged == nullptr || isSlotControl (*parameter))
+        if (ranged == nullptr || dynamic_cast<SlotControl*> (ranged) != nullptr)   // the proxies have no record
             continue;
 
         auto record = std::make_unique<Slot>();

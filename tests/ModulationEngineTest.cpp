@@ -1,5 +1,7 @@
 #include "ModulationEngine.h"
 
+#include "PluginProcessor.h"
+
 #include "support/AllocationCounter.h"
 #include "support/ModulationTrees.h"
 
@@ -64,6 +66,45 @@ TEST (ModulationEngineRecords, OneRecordPerRangedParameterInTreeOrderFoundByIden
     EXPECT_EQ (engine.resolveDestSlot ("Magnitude"), -1);
     EXPECT_EQ (engine.magnitude, engine.findRecord ("magnitude"));
     EXPECT_FLOAT_EQ (engine.findRecord ("slot.4.delay.time")->value.load(), 250.0f);
+}
+
+TEST (ModulationEngineRecords, TheProcessorsTreesGiveOneRecordPerRangedParameterButNoneForTheProxies)
+{
+    TolvarAudioProcessor processor;
+    TempoProvider tempo;
+    ModulationEngine engine (processor.parameters, processor.effectParameters, tempo);
+
+    EXPECT_EQ (engine.records.size(), 9968u);
+    EXPECT_EQ (engine.findRecord (pid::slotControlID (0, 0)), nullptr);
+    EXPECT_EQ (engine.findRecord (pid::slotControlID (8, 23)), nullptr);
+    auto* last = dynamic_cast<juce::RangedAudioParameter*> (processor.effectParameters.processor.getParameters().getLast());
+    EXPECT_EQ (engine.records.back()->id, last->getParameterID());
+    EXPECT_NE (engine.magnitude, nullptr);
+    for (int n = 0; n < pid::numSlots; ++n)
+    {
+        const auto& block = engine.slotBlocks[(size_t) n];
+        for (auto* record : { block.glideRecord, block.stereoRecord, block.driftRecord, block.mixRecord, block.typeRecord })
+            EXPECT_NE (record, nullptr) << n;
+    }
+    for (const auto& lfo : engine.lfos)
+        for (auto* bound : { lfo.shapeValue, lfo.rateValue, lfo.syncValue, lfo.divisionValue, lfo.depthValue, lfo.phaseValue })
+            EXPECT_NE (bound, nullptr);
+    for (const auto& env : engine.envelopes)
+        for (auto* bound : { env.modeValue, env.polarityValue, env.scaleValue, env.rateValue, env.freeRateValue, env.gridValue,
+                             env.gridSnapValue, env.shuffleValue, env.attackValue, env.releaseValue, env.followGainValue,
+                             env.thresholdValue, env.followLawValue, env.smoothValue, env.freeRunValue,
+                             env.followThresholdValue, env.adsrAttackValue, env.adsrDecayValue, env.adsrSustainValue,
+                             env.adsrReleaseValue })
+            EXPECT_NE (bound, nullptr);
+
+    int drifting = 0, pitched = 0;
+    for (const auto& record : engine.records)
+    {
+        drifting += record->drifts ? 1 : 0;
+        pitched += record->pitchKind != 0 ? 1 : 0;
+    }
+    EXPECT_EQ (drifting, 79 * pid::numSlots);
+    EXPECT_EQ (pitched, 28 * pid::numSlots);
 }
 
 TEST (ModulationEngineRecords, FieldsFollowTheParameterAndItsEffectKey)
