@@ -1,0 +1,82 @@
+#include "EffectFactory.h"
+
+#include <array>
+#include <cmath>
+
+// Effect classes: include the header here and give each of its types its row in the table below.
+
+namespace tolvar
+{
+namespace
+{
+    template <typename Class>
+    std::unique_ptr<Effect> plain (const EffectContext& c)
+    {
+        return std::make_unique<Class> (c.modulation, c.prefix);
+    }
+
+    template <typename Class>
+    std::unique_ptr<Effect> withTempo (const EffectContext& c)
+    {
+        return std::make_unique<Class> (c.modulation, c.prefix, c.tempo);
+    }
+
+    template <typename Class, auto variant>
+    std::unique_ptr<Effect> variantOf (const EffectContext& c)
+    {
+        return std::make_unique<Class> (c.modulation, c.prefix, variant);
+    }
+
+    template <typename Class, auto variant>
+    std::unique_ptr<Effect> withTempoVariantOf (const EffectContext& c)
+    {
+        return std::make_unique<Class> (c.modulation, c.prefix, c.tempo, variant);
+    }
+
+    template <typename Class>
+    std::unique_ptr<Effect> withTempoAndSidechain (const EffectContext& c)
+    {
+        return std::make_unique<Class> (c.modulation, c.prefix, c.tempo, c.sidechain);
+    }
+
+    using CreatorTable = std::array<EffectCreator, pid::numTypeEntries>;
+
+    // One row per effect type, e.g.
+    //     t[pid::Delay]  = withTempo<Delay>;
+    //     t[pid::Chorus] = withTempoVariantOf<Modulation, Modulation::Type (0)>;
+    // A type without a row gives an empty slot.
+    CreatorTable makeCreatorTable()
+    {
+        CreatorTable t {};
+        return t;
+    }
+} // namespace
+
+pid::EffectType effectTypeFromRaw (float rawValue) noexcept
+{
+    if (! (rawValue >= 1.0f))
+        return pid::None;
+    if (rawValue >= static_cast<float> (pid::numEffectTypes))
+        return static_cast<pid::EffectType> (pid::numEffectTypes);
+    return static_cast<pid::EffectType> (static_cast<int> (std::trunc (rawValue)));
+}
+
+EffectCreator effectCreatorFor (pid::EffectType type) noexcept
+{
+    static const CreatorTable table = makeCreatorTable();
+    const auto index = static_cast<size_t> (type);
+    return index < table.size() ? table[index] : nullptr;
+}
+
+std::unique_ptr<Effect> createEffect (int slot, pid::EffectType type, ModulationEngine& modulation,
+                                      const TempoProvider& tempo, SidechainInput* sidechain, bool lowLatency)
+{
+    const auto creator = effectCreatorFor (type);
+    if (creator == nullptr)
+        return {};
+    auto effect = creator ({ modulation, pid::effectPrefix (slot, type), tempo, sidechain });
+    if (effect != nullptr)
+        effect->setLowLatency (lowLatency);
+    return effect;
+}
+} // namespace tolvar

@@ -1,0 +1,164 @@
+#pragma once
+
+#include "ParameterIds.h"
+#include "SlotGate.h"
+#include "dsp/LinearRamp.h"
+#include "effects/Effect.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+namespace tolvar
+{
+class ModulationEngine;
+struct SidechainInput;
+struct TempoProvider;
+
+namespace routing
+{
+    // One parallel split: consecutive slots on branches 1 to 3.
+    struct Span
+    {
+        int first = 0;
+        int last = 0;
+        int branches = 2;
+    };
+
+    // The splits formed by the slots' branch numbers (0 Main, 1 to 3) and starts-split flags.
+    std::vector<Span> findSpans (const std::array<int, pid::numSlots>& branch,
+                                 const std::array<bool, pid::numSlots>& startsSplit);
+} // namespace routing
+
+// The running signal graph of the nine slots. The message thread builds complete cores and publishes
+// them with one pointer store; the audio thread only loads that pointer. Replaced cores are freed on
+// the message thread 500 to 1000 ms later.
+class EffectGraph : public juce::Timer
+{
+public:
+    using Value = const std::atomic<float>*;
+
+    struct SlotRoute
+    {
+        int stageIndex = -1;
+        int branch = 0;
+        bool startsSplit = false;
+        std::array<Value, 3> levels {};
+        int splitMode = 0;
+        std::array<Value, 2> crossovers {};
+    };
+
+    struct Stage
+    {
+        std::unique_ptr<Effect> effect;
+        Value slotOn = nullptr;
+        Value effectOn = nullptr;
+        Value mix = nullptr;
+        Value gain = nullptr;
+        Value globalLaw = nullptr;
+        Value slotLaw = nullptr;
+        SlotGate gate;
+
+        bool isOn() const noexcept;
+        SlotGateStrip strip() const noexcept;
+    };
+
+    struct Branch
+    {
+        int number = 1;
+        std::vector<int> slots;
+        Value level = nullptr;
+        dsp::LinearRamp levelSmoother;
+        juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::None> compensation;
+        int maximumDelay = 1;
+        int delay = 0;
+        juce::AudioBuffer<float> work;
+        int latency = 0;
+    };
+
+    struct Block
+    {
+        std::vector<int> slots;
+        std::vector<Branch> branches;
+        int latency = 0;
+        int splitMode = 0;
+        std::array<Value, 2> crossovers {};
+        juce::dsp::LinkwitzRileyFilter<float> lowCrossover;
+        juce::dsp::LinkwitzRileyFilter<float> highCrossover;
+        juce::dsp::LinkwitzRileyFilter<float> lowBandAllpass;
+        float appliedLowCrossover = 0.0f;
+        float appliedHighCrossover = 0.0f;
+
+        void setCrossovers (double sampleRate) noexcept;
+        float branchGain (const Branch& branch) const noexcept;
+    };
+
+    struct Core
+    {
+        std::vector<Stage> stages;
+        std::vector<Block> blocks;
+        int latency = 0;
+        int blockSize = 512;
+        double sampleRate = 44100.0;
+        SidechainInput* sidechain = nullptr;
+        TempoProvider* tempo = nullptr;
+
+        // Blocks from the slots' routes; stage indices in the routes refer to stages.
+        static std::shared_ptr<Core> create (std::vector<Stage> stages,
+                                             const std::array<SlotRoute, pid::numSlots>& routes,
+                                             SidechainInput* sidechain, TempoProvider* tempo);
+
+        void prepare (double sampleRate, int maximumBlockSize);
+        void process (juce::AudioBuffer<float>& buffer) noexcept;
+        void reset() noexcept;
+        void runStage (Stage& stage, juce::AudioBuffer<float>& buffer) noexcept;
+        void processSplit (Block& block, juce::AudioBuffer<float>& buffer) noexcept;
+    };
+
+    EffectGraph();
+    ~EffectGraph() override;
+
+    // Message thread: builds, prepares and publishes a new core from the slot and routing parameters.
+    void rebuildFromAPVTS (juce::AudioProcessorValueTreeState& parameters, ModulationEngine& modulation,
+                           TempoProvider& tempo);
+    // Message thread: prepares a built core and makes it the one the audio thread runs.
+    void install (std::shared_ptr<Core> core);
+
+    // Audio thread.
+    void process (juce::AudioBuffer<float>& buffer) noexcept;
+    // Resets every effect, gate, branch and band filter of the running core.
+    void reset() noexcept;
+
+    // The processor's preparation: stores the host's rate and block size and prepares the running core.
+    void prepare (double newSampleRate, int newBlockSize);
+    void setLowLatency (bool shouldBeLowLatency) noexcept { lowLatency = shouldBeLowLatency; }
+    bool isLowLatency() const noexcept { return lowLatency; }
+    void setSidechainInput (SidechainInput* input) noexcept { sidechainInput = input; }
+
+    // The core the audio thread runs (never null); its latency is what the graph adds to the host latency.
+    Core* getCurrentCore() const noexcept { return current.load (std::memory_order_acquire); }
+    int getLatencySamples() const noexcept;
+
+    void timerCallback() override;
+
+    // Slots reset because their output was not finite, over the whole process.
+    static std::atomic<int> nonFiniteResets;
+
+private:
+    std::atomic<Core*> current { nullptr };
+    std::shared_ptr<Core> owner;
+    juce::CriticalSection lock;
+    std::vector<std::shared_ptr<Core>> retired;
+    std::vector<std::shared_ptr<Core>> graveyard;
+    double sampleRate = 44100.0;
+    int blockSize = 512;
+    bool lowLatency = false;
+    SidechainInput* sidechainInput = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE (EffectGraph)
+};
+} // namespace tolvar

@@ -1,0 +1,446 @@
+#include "EffectGraph.h"
+
+#include "ModulationEngine.h"
+#include "SidechainInput.h"
+#include "support/AllocationCounter.h"
+#include "support/TestEffects.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace tolvar
+{
+namespace
+{
+    using Core = EffectGraph::Core;
+
+    // Slot settings a test owns; the graph reads them through pointers as it reads parameters.
+    struct SlotValues
+    {
+        std::atomic<float> on { 1.0f };
+        std::atomic<float> mix { 100.0f };
+        std::atomic<float> gain { 0.0f };
+        std::atomic<float> law { 0.0f };
+    };
+
+    // Builds cores from a compact layout, one token per slot: "M" an occupied Main slot, "-" an empty
+    // one, "1" to "3" an occupied slot on that branch, "1-" an empty slot on it, a leading "^" the
+    // starts-split flag. Occupied slots get probe effects with the given latencies.
+    struct Rig
+    {
+        std::array<SlotValues, pid::numSlots> values;
+        std::array<test::ProbeEffect*, pid::numSlots> effects {};
+        std::array<std::atomic<float>, 3> levels { { { 0.0f }, { 0.0f }, { 0.0f } } };
+        std::array<std::atomic<float>, 2> crossovers { { { 200.0f }, { 2500.0f } } };
+        SidechainInput sidechain;
+        TempoProvider tempo;
+        bool connectLevels = true;
+        bool connectCrossovers = false;
+
+        std::shared_ptr<Core> build (const juce::String& layout, int splitMode = 0,
+                                     std::array<int, pid::numSlots> latencies = {})
+        {
+            auto tokens = juce::StringArray::fromTokens (layout, " ", "");
+            std::array<EffectGraph::SlotRoute, pid::numSlots> routes {};
+            std::vector<EffectGraph::Stage> stages;
+            stages.reserve (pid::numSlots);
+            for (int n = 0; n < pid::numSlots; ++n)
+            {
+                auto token = n < tokens.size() ? tokens[n] : juce::String ("-");
+                auto& route = routes[static_cast<size_t> (n)];
+                route.startsSplit = token.startsWithChar ('^');
+                token = token.trimCharactersAtStart ("^");
+                route.branch = token.containsAnyOf ("123") ? token.getIntValue() : 0;
+                route.splitMode = splitMode;
+                for (size_t b = 0; b < 3; ++b)
+                    route.levels[b] = connectLevels ? &levels[b] : nullptr;
+                for (size_t k = 0; k < 2; ++k)
+                    route.crossovers[k] = connectCrossovers ? &crossovers[k] : nullptr;
+                if (token.endsWithChar ('-'))
+                    continue;
+
+                auto effect = std::make_unique<test::ProbeEffect> (latencies[static_cast<size_t> (n)]);
+                effects[static_cast<size_t> (n)] = effect.get();
+                EffectGraph::Stage stage;
+                stage.effect = std::move (effect);
+                auto& v = values[static_cast<size_t> (n)];
+                stage.slotOn = &v.on;
+                stage.mix = &v.mix;
+                stage.gain = &v.gain;
+                stage.slotLaw = &v.law;
+                route.stageIndex = static_cast<int> (stages.size());
+                stages.push_back (std::move (stage));
+            }
+            return Core::create (std::move (stages), routes, &sidechain, &tempo);
+        }
+    };
+
+    // "[0 1] {2 4|3} [6]": serial runs in brackets, splits in braces with their branches split by bars.
+    juce::String describe (const Core& core)
+    {
+        auto slotOf = [] (int stageIndex) { return juce::String (stageIndex); };
+        juce::StringArray parts;
+        for (const auto& block : core.blocks)
+        {
+            juce::StringArray inner;
+            if (block.branches.empty())
+            {
+                for (int s : block.slots)
+                    inner.add (slotOf (s));
+                parts.add ("[" + inner.joinIntoString (" ") + "]");
+                continue;
+            }
+            for (const auto& branch : block.branches)
+            {
+                juce::StringArray members;
+                for (int s : branch.slots)
+                    members.add (slotOf (s));
+                inner.add (members.joinIntoString (" "));
+            }
+            parts.add ("{" + inner.joinIntoString ("|") + "}");
+        }
+        return parts.joinIntoString (" ");
+    }
+
+    juce::AudioBuffer<float> noise (int channels, int n, int seed)
+    {
+        juce::Random random (seed);
+        juce::AudioBuffer<float> buffer (channels, n);
+        for (int ch = 0; ch < channels; ++ch)
+            for (int i = 0; i < n; ++i)
+                buffer.setSample (ch, i, random.nextFloat() * 2.0f - 1.0f);
+        return buffer;
+    }
+
+    // Runs a whole signal through a prepared core in blocks of the given length.
+    juce::AudioBuffer<float> run (Core& core, juce::AudioBuffer<float> signal, int blockLength)
+    {
+        for (int start = 0; start < signal.getNumSamples(); start += blockLength)
+        {
+            juce::AudioBuffer<float> view (signal.getArrayOfWritePointers(), signal.getNumChannels(), start,
+                                           std::min (blockLength, signal.getNumSamples() - start));
+            core.process (view);
+        }
+        return signal;
+    }
+
+    float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int delay = 0)
+    {
+        float worst = 0.0f;
+        for (int ch = 0; ch < a.getNumChannels(); ++ch)
+            for (int i = 0; i < a.getNumSamples(); ++i)
+            {
+                const float expected = i >= delay ? b.getSample (ch, i - delay) : 0.0f;
+                worst = std::max (worst, std::abs (a.getSample (ch, i) - expected));
+            }
+        return worst;
+    }
+} // namespace
+
+TEST (EffectGraphStructure, RoutesBecomeSerialRunsAndSplits)
+{
+    // Stage indices count the occupied slots in slot order.
+    struct Row { const char* layout; const char* expected; };
+    const Row rows[] = {
+        { "M M M M M M M M M", "[0 1 2 3 4 5 6 7 8]" },
+        { "M - 1 2 1 - M - -", "[0] {1 3|2} [4]" },
+        { "- - 1 1 1 - - - -", "{0 1 2|}" },
+        { "- - - 1 ^1 - - - -", "{0|} {1|}" },
+        { "M 1 - M 2 3 M - -", "[0] {1|} [2] {|3|4} [5]" },
+        { "1- 2- - - - - - - -", "{|}" },
+        { "M M 1 1- 2 M M M M", "[0 1] {2|3} [4 5 6 7]" },
+        { "3 M M", "{||0} [1 2]" },
+        { "- - - - - - - - -", "" },
+    };
+    for (const auto& row : rows)
+    {
+        Rig rig;
+        EXPECT_EQ (describe (*rig.build (row.layout)), row.expected) << row.layout;
+    }
+}
+
+TEST (EffectGraphStructure, SpansFollowBranchesAndStartFlags)
+{
+    struct Row { std::array<int, 9> branch; std::array<bool, 9> starts; std::vector<std::array<int, 3>> spans; };
+    const Row rows[] = {
+        { { 0, 0, 1, 2, 1, 0, 0, 0, 0 }, {}, { { 2, 4, 2 } } },
+        { { 1, 1, 0, 3, 0, 0, 0, 0, 2 }, {}, { { 0, 1, 2 }, { 3, 3, 3 }, { 8, 8, 2 } } },
+        { { 0, 0, 0, 1, 1, 0, 0, 0, 0 }, { false, false, false, false, true }, { { 3, 3, 2 }, { 4, 4, 2 } } },
+        { { 2, 3, 1, 0, 0, 0, 0, 0, 0 }, { true }, { { 0, 2, 3 } } },
+    };
+    for (const auto& row : rows)
+    {
+        const auto spans = routing::findSpans (row.branch, row.starts);
+        ASSERT_EQ (spans.size(), row.spans.size());
+        for (size_t i = 0; i < spans.size(); ++i)
+        {
+            EXPECT_EQ (spans[i].first, row.spans[i][0]);
+            EXPECT_EQ (spans[i].last, row.spans[i][1]);
+            EXPECT_EQ (spans[i].branches, row.spans[i][2]);
+        }
+    }
+}
+
+TEST (EffectGraphSplits, EmptySplitsGiveBackTheirInput)
+{
+    struct Row { int mode; const char* layout; };
+    const Row rows[] = {
+        { 0, "1- 2-" }, { 0, "1- 2- 3-" }, { 2, "1- 2-" }, { 2, "1- 2- 3-" }, { 3, "1- 2-" }, { 3, "1- 2- 3-" },
+        { 0, "1 2 3" },
+    };
+    for (const auto& row : rows)
+        for (int channels : { 2, 1 })
+        {
+            Rig rig;
+            auto core = rig.build (row.layout, row.mode);
+            core->prepare (44100.0, 256);
+            const auto input = noise (channels, 2048, 7);
+            const auto output = run (*core, input, 256);
+            EXPECT_LT (largestDifference (output, input), 1.0e-6f) << "mode " << row.mode << " " << row.layout << " channels " << channels;
+        }
+}
+
+TEST (EffectGraphSplits, LeftRightBranchesSeeOneChannelEach)
+{
+    // Muting the effect of one branch removes exactly its channel.
+    struct Mute : test::ProbeEffect
+    {
+        void process (juce::AudioBuffer<float>& b) override { b.clear(); }
+    };
+    for (int muted : { 0, 1 })
+    {
+        Rig rig;
+        auto core = rig.build ("1 2", 3);
+        core->stages[static_cast<size_t> (muted)].effect = std::make_unique<Mute>();
+        core->prepare (44100.0, 256);
+        const auto input = noise (2, 1024, 8);
+        const auto output = run (*core, input, 256);
+        for (int i = 0; i < 1024; ++i)
+        {
+            EXPECT_EQ (output.getSample (muted, i), 0.0f);
+            EXPECT_NEAR (output.getSample (1 - muted, i), input.getSample (1 - muted, i), 1.0e-7f);
+        }
+    }
+}
+
+TEST (EffectGraphSplits, FrequencySplitsSumFlat)
+{
+    constexpr int order = 14, size = 1 << order;
+    constexpr double rate = 48000.0;
+    struct Row { const char* layout; bool connected; float low; float high; };
+    const Row rows[] = {
+        { "1- 2-", false, 0, 0 }, { "1- 2- 3-", false, 0, 0 },
+        { "1- 2- 3-", true, 90.0f, 7000.0f }, { "1 2 3", true, 20.0f, 30.0f },
+    };
+    for (const auto& row : rows)
+    {
+        Rig rig;
+        rig.connectCrossovers = row.connected;
+        rig.crossovers[0] = row.low;
+        rig.crossovers[1] = row.high;
+        auto core = rig.build (row.layout, 1);
+        core->prepare (rate, 512);
+
+        juce::AudioBuffer<float> impulse (2, size);
+        impulse.clear();
+        impulse.setSample (0, 0, 1.0f);
+        impulse.setSample (1, 0, 1.0f);
+        const auto response = run (*core, impulse, 512);
+
+        std::vector<float> spectrum (2 * size, 0.0f);
+        std::copy (response.getReadPointer (0), response.getReadPointer (0) + size, spectrum.begin());
+        juce::dsp::FFT (order).performFrequencyOnlyForwardTransform (spectrum.data());
+        float worst = 0.0f;
+        for (int bin = 1; bin < size / 2; ++bin)
+        {
+            const double hz = bin * rate / size;
+            if (hz >= 20.0 && hz <= 20000.0)
+                worst = std::max (worst, std::abs (juce::Decibels::gainToDecibels (spectrum[static_cast<size_t> (bin)], -200.0f)));
+        }
+        EXPECT_LT (worst, 0.01f) << row.layout << " " << row.low << "/" << row.high;
+    }
+}
+
+TEST (EffectGraphSplits, CrossoversAreClampedToUsableValues)
+{
+    struct Row { double rate; bool connected; float low; float high; float appliedLow; float appliedHigh; };
+    const Row rows[] = {
+        { 44100.0, false, 0, 0, 200.0f, 2500.0f },
+        { 44100.0, true, 20.0f, 2500.0f, 40.0f, 2500.0f },
+        { 44100.0, true, 1000.0f, 1100.0f, 1000.0f, 1414.0f },
+        { 22050.0, true, 9000.0f, 11000.0f, 9922.5f / 1.414f, 9922.5f },
+        { 96000.0, true, 11000.0f, 20000.0f, 12000.0f / 1.414f, 12000.0f },
+        { 44100.0, true, std::numeric_limits<float>::quiet_NaN(), 3000.0f, 200.0f, 3000.0f },
+    };
+    for (const auto& row : rows)
+    {
+        Rig rig;
+        rig.connectCrossovers = row.connected;
+        rig.crossovers[0] = row.low;
+        rig.crossovers[1] = row.high;
+        auto core = rig.build ("1- 2- 3-", 1);
+        core->prepare (row.rate, 128);
+        EXPECT_NEAR (core->blocks[0].appliedLowCrossover, row.appliedLow, 0.01f) << row.rate << " " << row.low;
+        EXPECT_NEAR (core->blocks[0].appliedHighCrossover, row.appliedHigh, 0.01f) << row.rate << " " << row.high;
+    }
+}
+
+TEST (EffectGraphSplits, BranchLevelsRampOverTwentyMilliseconds)
+{
+    Rig rig;
+    auto core = rig.build ("1- 2-", 0);
+    core->prepare (44100.0, 256);
+    juce::AudioBuffer<float> ones (2, 2048);
+    for (int ch = 0; ch < 2; ++ch)
+        juce::FloatVectorOperations::fill (ones.getWritePointer (ch), 1.0f, 2048);
+
+    EXPECT_NEAR (run (*core, ones, 256).getSample (0, 100), 1.0f, 1.0e-6f);
+
+    rig.levels[0] = -60.0f;   // at -60 dB a branch contributes nothing
+    const auto out = run (*core, ones, 256);
+    for (int i : { 0, 440, 880, 881, 1500 })
+        EXPECT_NEAR (out.getSample (1, i), 1.0f - 0.5f * std::min (1.0f, static_cast<float> (i + 1) / 882.0f), 1.0e-5f) << i;
+
+    Rig missing;
+    missing.connectLevels = false;
+    auto unconnected = missing.build ("1- 2- 3-", 2);
+    unconnected->prepare (44100.0, 256);
+    const auto input = noise (2, 512, 9);
+    EXPECT_LT (largestDifference (run (*unconnected, input, 256), input), 1.0e-6f);
+}
+
+TEST (EffectGraphLatency, BranchesAreAlignedAndLatenciesAdd)
+{
+    Rig rig;
+    rig.values[0].mix = 50.0f;
+    auto split = rig.build ("1 2-", 0, { 64 });
+    split->prepare (44100.0, 256);
+    EXPECT_EQ (split->latency, 64);
+    const auto input = noise (2, 4096, 10);
+    // A delayed branch at 50 % mix beside an empty branch: one clean delay, no comb.
+    EXPECT_LT (largestDifference (run (*split, input, 256), input, 64), 1.0e-5f);
+
+    Rig serial;
+    auto chain = serial.build ("M M 1 2", 0, { 10, 20, 5, 7 });
+    chain->prepare (44100.0, 256);
+    EXPECT_EQ (chain->blocks[0].latency, 30);
+    EXPECT_EQ (chain->blocks[1].latency, 7);
+    EXPECT_EQ (chain->latency, 37);
+    EXPECT_EQ (chain->blocks[1].branches[0].delay, 2);
+    EXPECT_EQ (chain->blocks[1].branches[1].delay, 0);
+
+    const int negative = -5;
+    Rig odd;
+    auto reportsNegative = odd.build ("M");
+    odd.effects[0]->reportedLatency = &negative;
+    reportsNegative->prepare (44100.0, 256);
+    EXPECT_EQ (reportsNegative->latency, 0);
+}
+
+TEST (EffectGraphGuard, NonFiniteSlotIsResetSilencedAndCounted)
+{
+    struct Row { const char* layout; int faulty; float expectedGain; };
+    const Row rows[] = {
+        { "M M M", 1, 0.0f },     // a Main-lane slot silences what follows it
+        { "M 1 2 M", 1, 0.5f },   // inside a split only its branch goes quiet
+    };
+    for (const auto& row : rows)
+    {
+        Rig rig;
+        auto core = rig.build (row.layout, 0);
+        core->prepare (44100.0, 256);
+        rig.effects[static_cast<size_t> (row.faulty)]->emitNaN = true;
+
+        const int before = EffectGraph::nonFiniteResets.load();
+        const auto input = noise (2, 1024, 11);
+        const auto output = run (*core, input, 256);
+        EXPECT_EQ (EffectGraph::nonFiniteResets.load() - before, 4) << row.layout;
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 1024; ++i)
+            {
+                ASSERT_TRUE (std::isfinite (output.getSample (ch, i)));
+                ASSERT_NEAR (output.getSample (ch, i), input.getSample (ch, i) * row.expectedGain, 1.0e-6f);
+            }
+        for (auto* effect : rig.effects)
+        {
+            if (effect != nullptr)
+                EXPECT_EQ (effect->processCount, 4) << row.layout;
+        }
+        EXPECT_GE (rig.effects[static_cast<size_t> (row.faulty)]->resetCount, 4);
+    }
+}
+
+TEST (EffectGraphChunks, LongBlocksReachEffectsInPreparedChunksWithTheirOwnOffsetAndPosition)
+{
+    Rig rig;
+    auto core = rig.build ("M 1 2", 0);
+    core->prepare (48000.0, 512);
+    std::vector<int> mainOffsets, branchOffsets;
+    mainOffsets.reserve (16);
+    branchOffsets.reserve (16);
+    rig.effects[0]->sidechainOffset = &rig.sidechain.offset;
+    rig.effects[0]->lastSidechainOffset = &mainOffsets;
+    rig.effects[1]->sidechainOffset = &rig.sidechain.offset;
+    rig.effects[1]->lastSidechainOffset = &branchOffsets;
+
+    struct PositionProbe : test::ProbeEffect
+    {
+        void process (juce::AudioBuffer<float>& b) override
+        {
+            positions.push_back (tempo->ppq.load());
+            ProbeEffect::process (b);
+        }
+        TempoProvider* tempo = nullptr;
+        std::vector<double> positions;
+    };
+    auto probe = std::make_unique<PositionProbe>();
+    probe->tempo = &rig.tempo;
+    probe->positions.reserve (16);
+    auto* positions = &probe->positions;
+    core->stages[2].effect = std::move (probe);
+    core->prepare (48000.0, 512);
+
+    rig.sidechain.offset = 100;
+    rig.tempo.bpm = 120.0;
+    rig.tempo.positionValid = true;
+    rig.tempo.playing = true;
+    rig.tempo.ppq = 8.0;
+
+    auto buffer = noise (2, 4096, 12);
+    core->process (buffer);
+
+    const std::vector<int> expected { 100, 612, 1124, 1636, 2148, 2660, 3172, 3684 };
+    EXPECT_EQ (mainOffsets, expected);
+    EXPECT_EQ (branchOffsets, expected);
+    ASSERT_EQ (positions->size(), 8u);
+    for (size_t k = 0; k < 8; ++k)
+        EXPECT_NEAR ((*positions)[k], 8.0 + static_cast<double> (k) * 512.0 * 2.0 / 48000.0, 1.0e-12);
+    EXPECT_EQ (rig.effects[0]->largestBlock, 512);
+    EXPECT_EQ (rig.sidechain.offset, 100);
+    EXPECT_EQ (rig.tempo.ppq.load(), 8.0);
+}
+
+TEST (EffectGraphRealTime, ProcessingABuiltGraphAllocatesNothing)
+{
+    for (int mode = 0; mode < 4; ++mode)
+    {
+        Rig rig;
+        rig.connectCrossovers = true;
+        rig.values[1].mix = 40.0f;
+        auto core = rig.build ("M 1 2 3 M ^1 2", mode, { 0, 3, 0, 5 });
+        core->prepare (48000.0, 256);
+        auto buffer = noise (2, 1024, 13);
+        test::AllocationCounter allocations;
+        for (int block = 0; block < 20; ++block)
+        {
+            rig.levels[1] = block % 3 == 0 ? -6.0f : 0.0f;
+            rig.crossovers[0] = 150.0f + static_cast<float> (block);
+            rig.values[2].on = block > 10 ? 0.0f : 1.0f;
+            juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), 2, 0, block % 2 == 0 ? 1024 : 200);
+            core->process (view);
+        }
+        EXPECT_EQ (allocations.count(), 0u) << "mode " << mode;
+    }
+}
+} // namespace tolvar
