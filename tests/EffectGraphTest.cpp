@@ -364,8 +364,9 @@ TEST (EffectGraphGuard, NonFiniteSlotIsResetSilencedAndCounted)
             }
         for (auto* effect : rig.effects)
         {
-            if (effect != nullptr)
-                EXPECT_EQ (effect->processCount, 4) << row.layout;
+            if (effect == nullptr)
+                continue;
+            EXPECT_EQ (effect->processCount, 4) << row.layout;
         }
         EXPECT_GE (rig.effects[static_cast<size_t> (row.faulty)]->resetCount, 4);
     }
@@ -442,5 +443,104 @@ TEST (EffectGraphRealTime, ProcessingABuiltGraphAllocatesNothing)
         }
         EXPECT_EQ (allocations.count(), 0u) << "mode " << mode;
     }
+}
+namespace
+{
+    void pumpMessages (int milliseconds)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    }
+} // namespace
+
+TEST (EffectGraphExchange, ReplacedCoresAreFreedOnTheMessageThreadHalfASecondToASecondLater)
+{
+    EffectGraph graph;
+    ASSERT_NE (graph.getCurrentCore(), nullptr);
+    EXPECT_EQ (graph.getLatencySamples(), 0);
+
+    std::atomic<int> destroyed { 0 }, offThread { 0 };
+    Rig rig;
+    auto first = rig.build ("M M", 0, { 12 });
+    for (auto* effect : rig.effects)
+        if (effect != nullptr)
+        {
+            effect->destroyedCount = &destroyed;
+            effect->destroyedOffMessageThread = &offThread;
+        }
+    graph.install (first);
+    auto* firstCore = first.get();
+    first.reset();
+    EXPECT_EQ (graph.getCurrentCore(), firstCore);
+    EXPECT_EQ (graph.getLatencySamples(), 12);
+
+    pumpMessages (120);
+    Rig next;
+    graph.install (next.build ("M"));
+    const auto replaced = juce::Time::getMillisecondCounterHiRes();
+    EXPECT_NE (graph.getCurrentCore(), firstCore);
+
+    double freedAfter = -1.0;
+    while (juce::Time::getMillisecondCounterHiRes() - replaced < 2000.0)
+    {
+        pumpMessages (5);
+        if (destroyed.load() == 2)
+        {
+            freedAfter = juce::Time::getMillisecondCounterHiRes() - replaced;
+            break;
+        }
+    }
+    EXPECT_GE (freedAfter, 495.0);
+    EXPECT_LE (freedAfter, 1100.0);   // a timer tick may come a little late
+    EXPECT_EQ (offThread.load(), 0);
+}
+
+TEST (EffectGraphExchange, RebuildingWhileAudioRunsNeverFreesACoreInUse)
+{
+    EffectGraph graph;
+    graph.prepare (48000.0, 128);
+    std::atomic<int> created { 0 }, destroyed { 0 }, offThread { 0 };
+    std::atomic<bool> running { true };
+    std::atomic<int> blocks { 0 };
+
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, 128);
+        int n = 0;
+        while (running.load())
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 128; ++i)
+                    buffer.setSample (ch, i, std::sin (0.01f * static_cast<float> (n + i)));
+            graph.process (buffer);
+            n += 128;
+            blocks.fetch_add (1);
+        }
+    });
+
+    const char* layouts[] = { "M M M", "M 1 2 M", "1 2 3 ^1 2", "- M - 1- 2", "3 2 1 M M M M M M" };
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    for (int round = 0; juce::Time::getMillisecondCounterHiRes() - start < 1500.0; ++round)
+    {
+        Rig rig;
+        auto core = rig.build (layouts[round % 5], round % 4, { round % 3, 0, 7, 0, 1 });
+        for (auto* effect : rig.effects)
+            if (effect != nullptr)
+            {
+                effect->destroyedCount = &destroyed;
+                effect->destroyedOffMessageThread = &offThread;
+                created.fetch_add (1);
+            }
+        graph.install (std::move (core));
+        pumpMessages (3);
+    }
+    running = false;
+    audio.join();
+    EXPECT_GT (blocks.load(), 10);
+
+    // Everything but the running core is gone about a second after the last replacement.
+    const int live = static_cast<int> (graph.getCurrentCore()->stages.size());
+    pumpMessages (1100);
+    EXPECT_EQ (destroyed.load(), created.load() - live);
+    EXPECT_EQ (offThread.load(), 0);
 }
 } // namespace tolvar
