@@ -182,6 +182,61 @@ TEST (EffectGraphStructure, SpansFollowBranchesAndStartFlags)
     }
 }
 
+TEST (EffectGraphStage, SlotValuesBecomeTheGateStrip)
+{
+    constexpr float missing = std::numeric_limits<float>::infinity();   // marks an unconnected parameter
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Row { float mix; float gain; float slotLaw; float globalLaw; float expectedMix; float expectedGain; int expectedLaw; };
+    const Row rows[] = {
+        { 50.0f, 0.0f, 0.0f, 1.0f, 0.5f, 1.0f, 1 },          // "Global" with "-3 dB": Equal Power
+        { 50.0f, 0.0f, 3.0f, 1.0f, 0.5f, 1.0f, 2 },          // "Full Dry" overrides the global law
+        { 50.0f, 0.0f, 1.0f, 2.0f, 0.5f, 1.0f, 0 },          // "Linear"
+        { 50.0f, 0.0f, 0.0f, missing, 0.5f, 1.0f, 0 },
+        { 50.0f, 0.0f, 2.6f, 0.0f, 0.5f, 1.0f, 2 },          // choices round to the nearest entry
+        { missing, missing, missing, missing, 1.0f, 1.0f, 0 },
+        { 150.0f, 0.0005f, 0.0f, 0.0f, 1.0f, 1.0f, 0 },      // within 0.001 dB of 0 is exactly unity
+        { -20.0f, -6.0f, 0.0f, 0.0f, 0.0f, 0.50118723f, 0 },
+        { 30.0f, -60.0f, 0.0f, 0.0f, 0.3f, 0.0f, 0 },        // -60 dB and below mute
+        { 30.0f, -59.0f, 0.0f, 0.0f, 0.3f, 0.00112202f, 0 },
+        { 30.0f, nan, 0.0f, 0.0f, 0.3f, 0.0f, 0 },
+        { 30.0f, 6.0f, 0.0f, 0.0f, 0.3f, 1.99526231f, 0 },
+    };
+    for (const auto& row : rows)
+    {
+        std::atomic<float> mix { row.mix }, gain { row.gain }, slotLaw { row.slotLaw }, globalLaw { row.globalLaw };
+        EffectGraph::Stage stage;
+        stage.effect = std::make_unique<test::ProbeEffect>();
+        stage.mix = row.mix == missing ? nullptr : &mix;
+        stage.gain = row.gain == missing ? nullptr : &gain;
+        stage.slotLaw = row.slotLaw == missing ? nullptr : &slotLaw;
+        stage.globalLaw = row.globalLaw == missing ? nullptr : &globalLaw;
+        const auto strip = stage.strip();
+        EXPECT_NEAR (strip.mix, row.expectedMix, 1.0e-6f) << row.mix;
+        EXPECT_NEAR (strip.gain, row.expectedGain, 1.0e-6f) << row.gain;
+        EXPECT_EQ (strip.law, row.expectedLaw) << row.slotLaw << " " << row.globalLaw;
+    }
+}
+
+TEST (EffectGraphStage, SlotIsOnOnlyWhenBothSwitchesAreOnAndTheEffectIsNotBypassed)
+{
+    struct Row { float slotOn; float effectOn; bool bypassed; bool on; };
+    constexpr float missing = -1.0f;
+    const Row rows[] = {
+        { 1.0f, 1.0f, false, true }, { 0.0f, 1.0f, false, false }, { 1.0f, 0.4f, false, false },
+        { missing, missing, false, true }, { 0.6f, missing, false, true }, { 1.0f, 1.0f, true, false },
+    };
+    for (const auto& row : rows)
+    {
+        std::atomic<float> slotOn { row.slotOn }, effectOn { row.effectOn };
+        EffectGraph::Stage stage;
+        stage.effect = std::make_unique<test::ProbeEffect>();
+        stage.effect->setBypassed (row.bypassed);
+        stage.slotOn = row.slotOn == missing ? nullptr : &slotOn;
+        stage.effectOn = row.effectOn == missing ? nullptr : &effectOn;
+        EXPECT_EQ (stage.isOn(), row.on) << row.slotOn << " " << row.effectOn << " " << row.bypassed;
+    }
+}
+
 TEST (EffectGraphSplits, EmptySplitsGiveBackTheirInput)
 {
     struct Row { int mode; const char* layout; };
@@ -259,6 +314,39 @@ TEST (EffectGraphSplits, FrequencySplitsSumFlat)
                 worst = std::max (worst, std::abs (juce::Decibels::gainToDecibels (spectrum[static_cast<size_t> (bin)], -200.0f)));
         }
         EXPECT_LT (worst, 0.01f) << row.layout << " " << row.low << "/" << row.high;
+    }
+}
+
+TEST (EffectGraphSplits, FrequencyBranchesCarryTheirBands)
+{
+    // Muting all but one branch of a 3-band split leaves that band only.
+    struct Mute : test::ProbeEffect
+    {
+        void process (juce::AudioBuffer<float>& b) override { b.clear(); }
+    };
+    struct Row { int kept; float hz; bool passes; };
+    const Row rows[] = {
+        { 0, 50.0f, true }, { 0, 1000.0f, false }, { 1, 1000.0f, true }, { 1, 50.0f, false },
+        { 1, 9000.0f, false }, { 2, 9000.0f, true }, { 2, 1000.0f, false },
+    };
+    for (const auto& row : rows)
+    {
+        Rig rig;
+        auto core = rig.build ("1 2 3", 1);
+        for (size_t b = 0; b < 3; ++b)
+            if (static_cast<int> (b) != row.kept)
+                core->stages[b].effect = std::make_unique<Mute>();
+        core->prepare (48000.0, 512);
+        juce::AudioBuffer<float> sine (2, 16384);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 16384; ++i)
+                sine.setSample (ch, i, std::sin (juce::MathConstants<float>::twoPi * row.hz * static_cast<float> (i) / 48000.0f));
+        const auto out = run (*core, sine, 512);
+        const float level = out.getMagnitude (0, 8192, 8192);
+        if (row.passes)
+            EXPECT_GT (level, 0.9f) << row.kept << " at " << row.hz;
+        else
+            EXPECT_LT (level, 0.2f) << row.kept << " at " << row.hz;
     }
 }
 
@@ -492,6 +580,33 @@ TEST (EffectGraphExchange, ReplacedCoresAreFreedOnTheMessageThreadHalfASecondToA
     EXPECT_GE (freedAfter, 495.0);
     EXPECT_LE (freedAfter, 1100.0);   // a timer tick may come a little late
     EXPECT_EQ (offThread.load(), 0);
+}
+
+TEST (EffectGraphExchange, PreparingAndResettingReachTheRunningCore)
+{
+    EffectGraph graph;
+    Rig rig;
+    graph.install (rig.build ("M 1 2", 0, { 0, 16 }));
+    EXPECT_EQ (rig.effects[0]->preparedRate, 44100.0);
+    EXPECT_EQ (rig.effects[0]->preparedBlockSize, 512);
+
+    graph.prepare (96000.0, 256);
+    EXPECT_EQ (rig.effects[1]->preparedRate, 96000.0);
+    EXPECT_EQ (rig.effects[1]->preparedBlockSize, 256);
+    EXPECT_EQ (graph.getCurrentCore()->sampleRate, 96000.0);
+    EXPECT_EQ (graph.getLatencySamples(), 16);
+
+    auto signal = noise (2, 256, 14);
+    graph.process (signal);
+    graph.reset();
+    for (auto* effect : { rig.effects[0], rig.effects[1], rig.effects[2] })
+        EXPECT_EQ (effect->resetCount, 1);
+
+    // After a reset the split starts from silence: the delayed branch holds nothing of the past.
+    juce::AudioBuffer<float> silence (2, 256);
+    silence.clear();
+    graph.process (silence);
+    EXPECT_EQ (silence.getMagnitude (0, 256), 0.0f);
 }
 
 TEST (EffectGraphExchange, RebuildingWhileAudioRunsNeverFreesACoreInUse)
