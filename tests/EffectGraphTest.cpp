@@ -4,6 +4,7 @@
 #include "SidechainInput.h"
 #include "support/AllocationCounter.h"
 #include "support/TestEffects.h"
+#include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@ namespace tolvar
 {
 namespace
 {
+    using test::noise;
     using Core = EffectGraph::Core;
 
     // Slot settings a test owns; the graph reads them through pointers as it reads parameters.
@@ -103,15 +105,6 @@ namespace
         return parts.joinIntoString (" ");
     }
 
-    juce::AudioBuffer<float> noise (int channels, int n, int seed)
-    {
-        juce::Random random (seed);
-        juce::AudioBuffer<float> buffer (channels, n);
-        for (int ch = 0; ch < channels; ++ch)
-            for (int i = 0; i < n; ++i)
-                buffer.setSample (ch, i, random.nextFloat() * 2.0f - 1.0f);
-        return buffer;
-    }
 
     // Runs a whole signal through a prepared core in blocks of the given length.
     juce::AudioBuffer<float> run (Core& core, juce::AudioBuffer<float> signal, int blockLength)

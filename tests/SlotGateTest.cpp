@@ -3,6 +3,7 @@
 #include "ModulationEngine.h"
 #include "support/AllocationCounter.h"
 #include "support/TestEffects.h"
+#include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@ namespace tolvar
 {
 namespace
 {
+    using test::noise;
     constexpr double rate = 44100.0;
 
     struct GateRig
@@ -50,15 +52,6 @@ namespace
 
     SlotGateStrip strip (float mix, float gain = 1.0f, int law = 0) { return { mix, gain, law }; }
 
-    juce::AudioBuffer<float> noise (int channels, int n, int seed)
-    {
-        juce::Random random (seed);
-        juce::AudioBuffer<float> buffer (channels, n);
-        for (int ch = 0; ch < channels; ++ch)
-            for (int i = 0; i < n; ++i)
-                buffer.setSample (ch, i, random.nextFloat() * 2.0f - 1.0f);
-        return buffer;
-    }
 } // namespace
 
 TEST (SlotGate, MixLawsScaleAnIdentityEffectAsTheirFactorsSay)

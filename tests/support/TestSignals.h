@@ -15,4 +15,12 @@ inline void fillNoise (juce::AudioBuffer<float>& buffer, float level, unsigned s
         for (int i = 0; i < buffer.getNumSamples(); ++i)
             buffer.setSample (c, i, uniform (random));
 }
+
+// A new buffer of full-scale noise.
+inline juce::AudioBuffer<float> noise (int channels, int numSamples, unsigned seed)
+{
+    juce::AudioBuffer<float> buffer (channels, numSamples);
+    fillNoise (buffer, 1.0f, seed);
+    return buffer;
+}
 } // namespace tolvar::test
