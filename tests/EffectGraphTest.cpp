@@ -604,6 +604,8 @@ TEST (EffectGraphExchange, PreparingAndResettingReachTheRunningCore)
 
 TEST (EffectGraphExchange, RebuildingWhileAudioRunsNeverFreesACoreInUse)
 {
+    // The values the cores point to outlive the graph, as parameters outlive the processor's graph.
+    std::vector<std::unique_ptr<Rig>> rigs;
     EffectGraph graph;
     graph.prepare (48000.0, 128);
     std::atomic<int> created { 0 }, destroyed { 0 }, offThread { 0 };
@@ -630,7 +632,7 @@ TEST (EffectGraphExchange, RebuildingWhileAudioRunsNeverFreesACoreInUse)
     const auto start = juce::Time::getMillisecondCounterHiRes();
     for (int round = 0; juce::Time::getMillisecondCounterHiRes() - start < 1500.0; ++round)
     {
-        Rig rig;
+        auto& rig = *rigs.emplace_back (std::make_unique<Rig>());
         auto core = rig.build (layouts[round % 5], round % 4, { round % 3, 0, 7, 0, 1 });
         for (auto* effect : rig.effects)
             if (effect != nullptr)
