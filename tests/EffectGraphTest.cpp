@@ -3,6 +3,8 @@
 #include "ModulationEngine.h"
 #include "SidechainInput.h"
 #include "support/AllocationCounter.h"
+#include "support/GraphRig.h"
+#include "support/ParameterLayoutFixture.h"
 #include "support/TestEffects.h"
 #include "support/TestSignals.h"
 
@@ -16,97 +18,9 @@ namespace
 {
     using test::noise;
     using Core = EffectGraph::Core;
+    using test::Rig;
+    using test::describe;
 
-    // Slot settings a test owns; the graph reads them through pointers as it reads parameters.
-    struct SlotValues
-    {
-        std::atomic<float> on { 1.0f };
-        std::atomic<float> mix { 100.0f };
-        std::atomic<float> gain { 0.0f };
-        std::atomic<float> law { 0.0f };
-    };
-
-    // Builds cores from a compact layout, one token per slot: "M" an occupied Main slot, "-" an empty
-    // one, "1" to "3" an occupied slot on that branch, "1-" an empty slot on it, a leading "^" the
-    // starts-split flag. Occupied slots get probe effects with the given latencies.
-    struct Rig
-    {
-        std::array<SlotValues, pid::numSlots> values;
-        std::array<test::ProbeEffect*, pid::numSlots> effects {};
-        std::array<std::atomic<float>, 3> levels { { { 0.0f }, { 0.0f }, { 0.0f } } };
-        std::array<std::atomic<float>, 2> crossovers { { { 200.0f }, { 2500.0f } } };
-        SidechainInput sidechain;
-        TempoProvider tempo;
-        bool connectLevels = true;
-        bool connectCrossovers = false;
-
-        std::shared_ptr<Core> build (const juce::String& layout, int splitMode = 0,
-                                     std::array<int, pid::numSlots> latencies = {})
-        {
-            auto tokens = juce::StringArray::fromTokens (layout, " ", "");
-            std::array<EffectGraph::SlotRoute, pid::numSlots> routes {};
-            std::vector<EffectGraph::Stage> stages;
-            stages.reserve (pid::numSlots);
-            for (int n = 0; n < pid::numSlots; ++n)
-            {
-                auto token = n < tokens.size() ? tokens[n] : juce::String ("-");
-                auto& route = routes[static_cast<size_t> (n)];
-                route.startsSplit = token.startsWithChar ('^');
-                token = token.trimCharactersAtStart ("^");
-                route.branch = token.containsAnyOf ("123") ? token.getIntValue() : 0;
-                route.splitMode = splitMode;
-                for (size_t b = 0; b < 3; ++b)
-                    route.levels[b] = connectLevels ? &levels[b] : nullptr;
-                for (size_t k = 0; k < 2; ++k)
-                    route.crossovers[k] = connectCrossovers ? &crossovers[k] : nullptr;
-                if (token.endsWithChar ('-'))
-                    continue;
-
-                auto effect = std::make_unique<test::ProbeEffect> (latencies[static_cast<size_t> (n)]);
-                effects[static_cast<size_t> (n)] = effect.get();
-                EffectGraph::Stage stage;
-                stage.effect = std::move (effect);
-                auto& v = values[static_cast<size_t> (n)];
-                stage.slotOn = &v.on;
-                stage.mix = &v.mix;
-                stage.gain = &v.gain;
-                stage.slotLaw = &v.law;
-                route.stageIndex = static_cast<int> (stages.size());
-                stages.push_back (std::move (stage));
-            }
-            return Core::create (std::move (stages), routes, &sidechain, &tempo);
-        }
-    };
-
-    // "[0 1] {2 4|3} [6]": serial runs in brackets, splits in braces with their branches split by bars.
-    juce::String describe (const Core& core)
-    {
-        auto slotOf = [] (int stageIndex) { return juce::String (stageIndex); };
-        juce::StringArray parts;
-        for (const auto& block : core.blocks)
-        {
-            juce::StringArray inner;
-            if (block.branches.empty())
-            {
-                for (int s : block.slots)
-                    inner.add (slotOf (s));
-                parts.add ("[" + inner.joinIntoString (" ") + "]");
-                continue;
-            }
-            for (const auto& branch : block.branches)
-            {
-                juce::StringArray members;
-                for (int s : branch.slots)
-                    members.add (slotOf (s));
-                inner.add (members.joinIntoString (" "));
-            }
-            parts.add ("{" + inner.joinIntoString ("|") + "}");
-        }
-        return parts.joinIntoString (" ");
-    }
-
-
-    // Runs a whole signal through a prepared core in blocks of the given length.
     juce::AudioBuffer<float> run (Core& core, juce::AudioBuffer<float> signal, int blockLength)
     {
         for (int start = 0; start < signal.getNumSamples(); start += blockLength)
@@ -602,59 +516,72 @@ TEST (EffectGraphExchange, PreparingAndResettingReachTheRunningCore)
     EXPECT_EQ (silence.getMagnitude (0, 256), 0.0f);
 }
 
-TEST (EffectGraphExchange, RebuildingWhileAudioRunsNeverFreesACoreInUse)
+namespace
 {
-    // The values the cores point to outlive the graph, as parameters outlive the processor's graph.
-    std::vector<std::unique_ptr<Rig>> rigs;
-    EffectGraph graph;
-    graph.prepare (48000.0, 128);
-    std::atomic<int> created { 0 }, destroyed { 0 }, offThread { 0 };
-    std::atomic<bool> running { true };
-    std::atomic<int> blocks { 0 };
-    int blocksSeen = 0;
-
-    std::thread audio ([&]
+    // A host tree with the slot and routing parameters the rebuild reads. Type and branch are plain
+    // floats here so that out-of-range raw values can be tried.
+    void addRoutingParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout)
     {
-        juce::AudioBuffer<float> buffer (2, 128);
-        int n = 0;
-        while (running.load())
+        using Float = juce::AudioParameterFloat;
+        layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { "mix_law", 1 }, "Mix Law",
+                                                                  juce::StringArray { "-6 dB", "-3 dB", "0 dB" }, 0));
+        for (int n = 0; n < pid::numSlots; ++n)
         {
-            for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < 128; ++i)
-                    buffer.setSample (ch, i, std::sin (0.01f * static_cast<float> (n + i)));
-            graph.process (buffer);
-            n += 128;
-            blocks.fetch_add (1);
+            const juce::String slot (n);
+            auto add = [&] (const juce::String& id, float low, float high, float initial)
+            { layout.add (std::make_unique<Float> (juce::ParameterID { id, 1 }, id, juce::NormalisableRange<float> (low, high), initial)); };
+            add (pid::slotTypeID (n), -5.0f, 100.0f, 0.0f);
+            add (pid::slotEnabledID (n), 0.0f, 1.0f, 1.0f);
+            add (pid::slotMixID (n), 0.0f, 100.0f, 100.0f);
+            add (pid::slotGainID (n), -60.0f, 12.0f, 0.0f);
+            add (pid::slotLawID (n), 0.0f, 3.0f, 0.0f);
+            add ("route." + slot + ".branch", -2.0f, 5.0f, 0.0f);
+            add ("route." + slot + ".start", 0.0f, 1.0f, 0.0f);
+            add ("split." + slot + ".mode", 0.0f, 3.0f, 0.0f);
+            for (int b = 0; b < 3; ++b)
+                add (pid::splitLevelID (n, b), -60.0f, 12.0f, 0.0f);
+            for (int k = 0; k < 2; ++k)
+                add (pid::splitCrossoverID (n, k), 40.0f, 12000.0f, k == 0 ? 200.0f : 2500.0f);
         }
-    });
-
-    const char* layouts[] = { "M M M", "M 1 2 M", "1 2 3 ^1 2", "- M - 1- 2", "3 2 1 M M M M M M" };
-    const auto start = juce::Time::getMillisecondCounterHiRes();
-    for (int round = 0; juce::Time::getMillisecondCounterHiRes() - start < 1500.0; ++round)
-    {
-        auto& rig = *rigs.emplace_back (std::make_unique<Rig>());
-        auto core = rig.build (layouts[round % 5], round % 4, { round % 3, 0, 7, 0, 1 });
-        for (auto* effect : rig.effects)
-            if (effect != nullptr)
-            {
-                effect->destroyedCount = &destroyed;
-                effect->destroyedOffMessageThread = &offThread;
-                created.fetch_add (1);
-            }
-        graph.install (std::move (core));
-        pumpMessages (3);
-        // Stands in for the host's own hand-over between callbacks, so the sanitizer sees that the
-        // audio thread's last use of a core comes before the timer frees it.
-        blocksSeen = blocks.load();
     }
-    running = false;
-    audio.join();
-    EXPECT_GT (blocksSeen, 10);
 
-    // Everything but the running core is gone about a second after the last replacement.
-    const int live = static_cast<int> (graph.getCurrentCore()->stages.size());
-    pumpMessages (1100);
-    EXPECT_EQ (destroyed.load(), created.load() - live);
-    EXPECT_EQ (offThread.load(), 0);
+    void setRaw (juce::AudioProcessorValueTreeState& tree, const juce::String& id, float value)
+    {
+        auto* parameter = tree.getParameter (id);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    }
+} // namespace
+
+TEST (EffectGraphRebuild, RoutingParametersShapeTheCore)
+{
+    // Types without a registered class leave their slots empty, so only splits show.
+    struct Row { std::vector<std::pair<juce::String, float>> settings; const char* expected; int branches; };
+    const Row rows[] = {
+        { {}, "", 0 },
+        { { { "route.2.branch", 1.0f }, { "route.3.branch", 2.5f } }, "{|}", 2 },     // 2.5 reads as 2
+        { { { "route.4.branch", 3.5f } }, "{||}", 3 },                                // clamped to 3
+        { { { "route.4.branch", -1.0f } }, "", 0 },                                   // clamped to Main
+        { { { "route.3.branch", 1.0f }, { "route.4.branch", 1.0f }, { "route.4.start", 1.0f } }, "{|} {|}", 2 },
+    };
+    for (const auto& row : rows)
+    {
+        test::ParameterLayoutFixture host (addRoutingParameters);
+        test::ParameterLayoutFixture effects ([] (auto&) {});
+        TempoProvider tempo;
+        ModulationEngine modulation (host.tree(), effects.tree(), tempo);
+        for (const auto& [id, value] : row.settings)
+            setRaw (host.tree(), id, value);
+
+        EffectGraph graph;
+        graph.rebuildFromAPVTS (host.tree(), modulation, tempo);
+        const auto& core = *graph.getCurrentCore();
+        EXPECT_EQ (describe (core), row.expected);
+        if (! core.blocks.empty())
+        {
+            EXPECT_EQ (static_cast<int> (core.blocks[0].branches.size()), row.branches);
+            EXPECT_NE (core.blocks[0].branches[0].level, nullptr);
+            EXPECT_NE (core.blocks[0].crossovers[1], nullptr);
+        }
+    }
 }
 } // namespace tolvar

@@ -1,0 +1,74 @@
+#include "EffectGraph.h"
+
+#include "support/GraphRig.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace tolvar
+{
+namespace
+{
+    void pumpMessages (int milliseconds)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    }
+} // namespace
+
+TEST (EffectGraphExchange, RebuildingWhileAudioRunsNeverFreesACoreInUse)
+{
+    // The values the cores point to outlive the graph, as parameters outlive the processor's graph.
+    std::vector<std::unique_ptr<test::Rig>> rigs;
+    EffectGraph graph;
+    graph.prepare (48000.0, 128);
+    std::atomic<int> created { 0 }, destroyed { 0 }, offThread { 0 };
+    std::atomic<bool> running { true };
+    std::atomic<int> blocks { 0 };
+    int blocksSeen = 0;
+
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, 128);
+        int n = 0;
+        while (running.load())
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 128; ++i)
+                    buffer.setSample (ch, i, std::sin (0.01f * static_cast<float> (n + i)));
+            graph.process (buffer);
+            n += 128;
+            blocks.fetch_add (1);
+        }
+    });
+
+    const char* layouts[] = { "M M M", "M 1 2 M", "1 2 3 ^1 2", "- M - 1- 2", "3 2 1 M M M M M M" };
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    for (int round = 0; juce::Time::getMillisecondCounterHiRes() - start < 1500.0; ++round)
+    {
+        auto& rig = *rigs.emplace_back (std::make_unique<test::Rig>());
+        auto core = rig.build (layouts[round % 5], round % 4, { round % 3, 0, 7, 0, 1 });
+        for (auto* effect : rig.effects)
+            if (effect != nullptr)
+            {
+                effect->destroyedCount = &destroyed;
+                effect->destroyedOffMessageThread = &offThread;
+                created.fetch_add (1);
+            }
+        graph.install (std::move (core));
+        pumpMessages (3);
+        // Stands in for the host's own hand-over between callbacks, so the sanitizer sees that the
+        // audio thread's last use of a core comes before the timer frees it.
+        blocksSeen = blocks.load();
+    }
+    running = false;
+    audio.join();
+    EXPECT_GT (blocksSeen, 10);
+
+    // Everything but the running core is gone about a second after the last replacement.
+    const int live = static_cast<int> (graph.getCurrentCore()->stages.size());
+    pumpMessages (1100);
+    EXPECT_EQ (destroyed.load(), created.load() - live);
+    EXPECT_EQ (offThread.load(), 0);
+}
+} // namespace tolvar
