@@ -73,7 +73,6 @@ public:
     int latencySamples() const override { return reportedLatency != nullptr ? *reportedLatency : latency; }
     double tailSeconds() const override { return tail; }
     bool generatesSound() const override { return generates; }
-    void setLowLatency (bool low) override { lowLatencyBeforePrepare = low && prepareCount == 0; }
     void setInputGated (bool gated) override { inputGated = gated; }
 
     int latency;
@@ -90,7 +89,6 @@ public:
     int resetCount = 0;
     int largestBlock = 0;
     bool inputGated = false;
-    bool lowLatencyBeforePrepare = false;
     const int* sidechainOffset = nullptr;
     std::vector<int>* lastSidechainOffset = nullptr;
     std::atomic<int>* destroyedOffMessageThread = nullptr;
