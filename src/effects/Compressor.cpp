@@ -1,6 +1,10 @@
 #include "Compressor.h"
 
 #include "ParameterHelpers.h"
+#include "dsp/Conversions.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace tolvar
 {
@@ -16,7 +20,90 @@ namespace
 
         return juce::String (juce::roundToInt (value)) + " Hz";
     }
+
+    constexpr float detectorResonance = 0.70710677f;
+    constexpr float highPassOnAbove = 20.5f;
 } // namespace
+
+CompressorCore::CompressorCore()
+{
+    detector.setLevelCalculationType (juce::dsp::BallisticsFilterLevelCalculationType::peak);
+    detectorHighPass.setType (juce::dsp::StateVariableTPTFilterType::highpass);
+    detectorHighPass.setResonance (detectorResonance);
+}
+
+void CompressorCore::prepare (double newSampleRate, int maximumBlockSize, const Settings& settings)
+{
+    sampleRate = newSampleRate;
+    const juce::dsp::ProcessSpec spec { sampleRate, static_cast<juce::uint32> (std::max (1, maximumBlockSize)), 2 };
+    detector.prepare (spec);
+    detector.setAttackTime (settings.attack);
+    detector.setReleaseTime (settings.release);
+    detector.setLevelCalculationType (juce::dsp::BallisticsFilterLevelCalculationType::peak);
+    detectorHighPass.prepare (spec);
+    detectorHighPass.setType (juce::dsp::StateVariableTPTFilterType::highpass);
+    detectorHighPass.setResonance (detectorResonance);
+    detectorHighPass.setCutoffFrequency (std::clamp (settings.scHpf, 20.0f, static_cast<float> (0.499 * sampleRate)));
+    makeupGain.setRampLength (static_cast<int> (std::floor (0.02 * sampleRate)));
+    // Starts at the present make-up rather than fading in from silence after every preparation.
+    makeupGain.setCurrentAndTarget (dsp::dbToGain (settings.makeup));
+    reset();
+}
+
+void CompressorCore::reset() noexcept
+{
+    detector.reset();
+    detectorHighPass.reset();
+    makeupGain.setCurrentAndTarget (makeupGain.getTargetValue());
+}
+
+void CompressorCore::process (juce::AudioBuffer<float>& buffer, const Settings& settings) noexcept
+{
+    const float threshold = settings.threshold > -200.0f ? std::pow (10.0f, settings.threshold * 0.05f) : 0.0f;
+    const float inverseThreshold = 1.0f / threshold;
+    const float exponent = 1.0f / settings.ratio - 1.0f;
+    detector.setAttackTime (settings.attack);
+    detector.setReleaseTime (settings.release);
+    makeupGain.setTarget (dsp::dbToGain (settings.makeup));
+
+    const bool highPassOn = settings.scHpf > highPassOnAbove;
+    if (highPassOn)
+        detectorHighPass.setCutoffFrequency (std::clamp (settings.scHpf, 20.0f, static_cast<float> (0.499 * sampleRate)));
+
+    const int numSamples = buffer.getNumSamples();
+    const int channels = std::min (buffer.getNumChannels(), 2);
+    for (int c = 0; c < channels; ++c)
+    {
+        float* data = buffer.getWritePointer (c);
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const float x = data[i];
+            const float heard = highPassOn ? detectorHighPass.processSample (c, x) : x;
+            const float envelope = detector.processSample (c, heard);
+            // Hard knee on the instantaneous detector value.
+            if (envelope >= threshold && envelope > 0.0f)
+                data[i] = x * std::pow (envelope * inverseThreshold, exponent);
+        }
+    }
+
+    if (! highPassOn)
+        detectorHighPass.reset();
+
+    if (! makeupGain.isSmoothing())
+    {
+        const float gain = makeupGain.getTargetValue();
+        if (gain != 1.0f)
+            buffer.applyGain (gain);
+        return;
+    }
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float gain = makeupGain.getNextValue();
+        for (int c = 0; c < buffer.getNumChannels(); ++c)
+            buffer.getWritePointer (c)[i] *= gain;
+    }
+}
 
 void Compressor::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)
 {

@@ -1,9 +1,119 @@
 #pragma once
 
+#include "dsp/LinearRamp.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <vector>
 
 namespace tolvar
 {
+// Four-times oversampling with the per-block ramps that the wavefolder and the clipper share.
+class FourTimesOversampler
+{
+public:
+    FourTimesOversampler();
+
+    void prepare (int maximumBlockSize);
+    void reset() noexcept { oversampler.reset(); }
+    int latencySamples() const noexcept { return latency; }
+
+    // Channels 0 and 1 (as many as exist) at four times the rate, for the shaper to work on.
+    juce::dsp::AudioBlock<float> up (juce::AudioBuffer<float>& buffer) noexcept;
+    void down (juce::AudioBuffer<float>& buffer) noexcept;
+
+private:
+    juce::dsp::Oversampling<float> oversampler;
+    int latency = 0;
+};
+
+// A ramp advanced by a whole block at once, spread in a straight line over the oversampled samples.
+struct BlockRamp
+{
+    float start = 0.0f, step = 0.0f;
+
+    static BlockRamp advance (dsp::LinearRamp& ramp, int baseSamples, size_t oversampledSamples) noexcept;
+    float at (size_t j) const noexcept { return start + step * static_cast<float> (j + 1); }
+};
+
+// The wavefolder's processing, fed with its parameter values once per block.
+class WavefolderCore
+{
+public:
+    struct Settings
+    {
+        float fold = 0.3f;
+        float bias = 0.0f;
+        float shape = 1.0f;    // above 0.5 "Sine", else "Triangle"
+        float output = 0.0f;   // dB
+    };
+
+    // The folding curves for v = drive × x + bias.
+    static float triangle (float v) noexcept;
+
+    void prepare (double sampleRate, int maximumBlockSize, const Settings& settings);
+    void reset() noexcept;
+    void process (juce::AudioBuffer<float>& buffer, const Settings& settings) noexcept;
+    int latencySamples() const noexcept { return oversampling.latencySamples(); }
+
+private:
+    FourTimesOversampler oversampling;
+    float previousInput[2] {}, previousOutput[2] {};
+    float dcCoefficient = 0.999f;
+    dsp::LinearRamp drive, bias, output;
+};
+
+// The look-ahead limiter's processing, fed with its parameter values once per block.
+class LimiterCore
+{
+public:
+    struct Settings
+    {
+        float input = 0.0f;      // dB
+        float ceiling = -0.3f;   // dB
+        float release = 60.0f;   // ms
+    };
+
+    void prepare (double newSampleRate, int maximumBlockSize, const Settings& settings);
+    void reset() noexcept;
+    void process (juce::AudioBuffer<float>& buffer, const Settings& settings) noexcept;
+    int latencySamples() const noexcept { return window - 1; }
+
+private:
+    double sampleRate = 44100.0;
+    int window = 0;
+    int writePosition = 0;
+    std::vector<float> requests, smoothedGains, delayed[2];
+    double runningSum = 0.0;
+    float smoothedGain = 1.0f;
+    dsp::LinearRamp inputGain;
+};
+
+// The clipper's processing, fed with its parameter values once per block.
+class ClipperCore
+{
+public:
+    struct Settings
+    {
+        float input = 0.0f;      // dB
+        float ceiling = -0.3f;   // dB
+        float softness = 0.3f;
+    };
+
+    // The curve for a driven sample v, ceiling c and softness s.
+    static float clip (float v, float ceiling, float softness) noexcept;
+
+    void prepare (double sampleRate, int maximumBlockSize, const Settings& settings);
+    void reset() noexcept { oversampling.reset(); }
+    void process (juce::AudioBuffer<float>& buffer, const Settings& settings) noexcept;
+    int latencySamples() const noexcept { return oversampling.latencySamples(); }
+
+private:
+    FourTimesOversampler oversampling;
+    dsp::LinearRamp input, ceiling, softness;
+};
+
 // Four-times oversampled wavefolder with a triangle or sine transfer curve.
 class WavefolderEffect
 {

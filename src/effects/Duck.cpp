@@ -1,7 +1,10 @@
 #include "Duck.h"
 
 #include "ParameterHelpers.h"
+#include "dsp/Conversions.h"
 
+#include <algorithm>
+#include <cmath>
 #include <iterator>
 
 namespace tolvar
@@ -12,11 +15,117 @@ namespace
     const char* const divisionNames[] = { "1/32", "1/16T", "1/16", "1/16D", "1/8T", "1/8", "1/8D",
                                           "1/4T", "1/4",   "1/4D", "1/2T",  "1/2", "1/2D", "1/1" };
 
+    const double divisionBeats[] = { 0.125, 1.0 / 6.0, 0.25, 0.375, 1.0 / 3.0, 0.5, 0.75,
+                                     2.0 / 3.0, 1.0, 1.5, 4.0 / 3.0, 2.0, 3.0, 4.0 };
+
     juce::StringArray divisionChoices()
     {
         return juce::StringArray (divisionNames, (int) std::size (divisionNames));
     }
+
+    float factorFor (float milliseconds, double sampleRate) noexcept
+    {
+        return static_cast<float> (1.0 - std::exp (-1.0 / (sampleRate * std::max (milliseconds * 0.001, 0.00001))));
+    }
 } // namespace
+
+double DuckCore::divisionLength (int index) noexcept
+{
+    return divisionBeats[std::clamp (index, 0, static_cast<int> (std::size (divisionBeats)) - 1)];
+}
+
+void DuckCore::prepare (double newSampleRate, int)
+{
+    sampleRate = newSampleRate;
+    reset();
+}
+
+void DuckCore::reset() noexcept
+{
+    beatClock = 0.0;
+    countSet = false;
+    lastCount = 0;
+    sidechainEnvelope = 0.0f;
+    above = false;
+    holdCounter = 0;
+    duck = 0.0f;
+}
+
+void DuckCore::process (juce::AudioBuffer<float>& buffer, const Settings& settings, const Transport& transport,
+                        const Sidechain* sidechain) noexcept
+{
+    if (buffer.getNumChannels() == 0)
+        return;
+
+    const int numSamples = buffer.getNumSamples();
+    const double beatsPerSample = std::max (transport.bpm, 20.0) / (60.0 * sampleRate);
+    const double start = transport.playing && transport.positionValid ? transport.ppq : beatClock;
+    beatClock += numSamples * beatsPerSample;
+
+    const bool useSidechain = settings.source > 0.5f;
+    const double length = divisionLength (static_cast<int> (std::clamp (settings.division, 0.0f, 13.0f)));
+    constexpr double countTolerance = 1.0e-9;
+    if (! countSet)
+    {
+        lastCount = static_cast<std::int64_t> (std::floor ((start - beatsPerSample) / length + countTolerance));
+        countSet = true;
+    }
+
+    const int holdLength = static_cast<int> (settings.hold * 0.001 * sampleRate) + 1;
+    const float attack = factorFor (settings.attack, sampleRate);
+    const float release = factorFor (settings.release, sampleRate);
+    const auto decay = static_cast<float> (std::exp (-1.0 / (0.01 * sampleRate)));
+    const float threshold = dsp::dbToGain (settings.threshold);
+    const float lowerThreshold = 0.7071f * threshold;
+    const bool keyed = sidechain != nullptr && sidechain->left != nullptr;
+
+    float* left = buffer.getWritePointer (0);
+    float* right = buffer.getNumChannels() > 1 ? buffer.getWritePointer (1) : nullptr;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        if (! useSidechain)
+        {
+            // A trigger on every multiple of the division from position 0, and on every jump.
+            const auto count = static_cast<std::int64_t> (std::floor ((start + i * beatsPerSample) / length + countTolerance));
+            if (count != lastCount)
+                holdCounter = std::max (holdCounter, holdLength);
+            lastCount = count;
+        }
+        else if (keyed)
+        {
+            const int j = sidechain->offset + i;
+            const bool inside = j >= 0 && j < sidechain->numSamples;
+            const float l = inside ? sidechain->left[j] : 0.0f;
+            const float r = inside && sidechain->right != nullptr ? sidechain->right[j] : 0.0f;
+            sidechainEnvelope = std::max (sidechainEnvelope * decay, std::max (std::abs (l), std::abs (r)));
+            // Hysteresis: once above, it must fall 3 dB under the threshold to let go.
+            above = sidechainEnvelope > (above ? lowerThreshold : threshold);
+            if (above)
+                holdCounter = std::max (holdCounter, holdLength);
+        }
+
+        float target = 0.0f;
+        if (holdCounter > 0)
+        {
+            target = 1.0f;
+            --holdCounter;
+        }
+        duck += (target - duck) * (target > duck ? attack : release);
+
+        const float db = duck * settings.amount;
+        const float gain = db <= -200.0f ? 0.0f : std::pow (10.0f, db * 0.05f);
+        left[i] *= gain;
+        if (right != nullptr)
+            right[i] *= gain;
+    }
+
+    if (readouts != nullptr)
+    {
+        readouts[0] = duck;
+        const double phase = (start + numSamples * beatsPerSample) / length;
+        readouts[1] = useSidechain ? -1.0f : static_cast<float> (phase - std::floor (phase));
+    }
+}
 
 void DuckEffect::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)
 {

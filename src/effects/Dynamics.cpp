@@ -1,7 +1,9 @@
 #include "Dynamics.h"
 
 #include "ParameterHelpers.h"
+#include "dsp/Conversions.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tolvar
@@ -18,6 +20,129 @@ namespace
                  [] (float, float, float v) { return std::round (v * 100.0f) / 100.0f; } };
     }
 } // namespace
+
+float SimpleCompressorCore::gainComputer (float x, float slope) noexcept
+{
+    // A 6 dB soft knee centred on 0 dB.
+    if (x <= -3.0f)
+        return 0.0f;
+    if (x >= 3.0f)
+        return -slope * x;
+    return -slope * (x + 3.0f) * (x + 3.0f) / 12.0f;
+}
+
+void SimpleCompressorCore::prepare (double newSampleRate, int, const Settings& settings)
+{
+    sampleRate = newSampleRate;
+    output.setRampLength (static_cast<int> (std::floor (sampleRate * 0.02)));
+    reset (settings);
+}
+
+void SimpleCompressorCore::reset (const Settings& settings) noexcept
+{
+    envelope = 0.0f;
+    output.setCurrentAndTarget (dsp::dbToGain (settings.output));
+}
+
+void SimpleCompressorCore::process (juce::AudioBuffer<float>& buffer, const Settings& settings) noexcept
+{
+    const float amount = std::clamp (settings.amount, 0.0f, 1.0f);
+    const float speed = std::clamp (settings.speed, 0.0f, 1.0f);
+    const float attack = dsp::dynamicsCoefficient (30.0f - 29.5f * speed, sampleRate);
+    const float release = dsp::dynamicsCoefficient (500.0f - 460.0f * speed, sampleRate);
+    const float drive = 36.0f * amount;
+    const float slope = 1.0f - 1.0f / (1.0f + 7.0f * amount);
+    // Half the reduction a full-scale peak would get comes back as make-up.
+    const float makeup = -0.5f * gainComputer (drive, slope);
+    output.setTarget (dsp::dbToGain (settings.output));
+
+    const int numSamples = buffer.getNumSamples();
+    const int channels = std::min (buffer.getNumChannels(), 2);
+    float* left = channels > 0 ? buffer.getWritePointer (0) : nullptr;
+    float* right = channels > 1 ? buffer.getWritePointer (1) : nullptr;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float peak = std::max (left != nullptr ? std::abs (left[i]) : 0.0f, right != nullptr ? std::abs (right[i]) : 0.0f);
+        const float x = 20.0f * std::log10 (std::max (peak, 0.000001f)) + drive;
+        const float g = gainComputer (x, slope);
+        envelope = g + (envelope - g) * (envelope > g ? attack : release);
+        const float o = output.getNextValue();
+        const float factor = o * dsp::dbToGain (envelope + makeup);
+        if (left != nullptr)
+            left[i] *= factor;
+        if (right != nullptr)
+            right[i] *= factor;
+    }
+}
+
+float GateCore::openThresholdDb (float threshold) noexcept
+{
+    if (threshold >= -24.0f)
+        return threshold + 4.5f;
+    return ((threshold + 96.0f) / 144.0f - 0.5f) * 92.5f - 19.5f;
+}
+
+float GateCore::closedGain (const Settings& settings) noexcept
+{
+    return settings.range <= -79.99f ? 0.0f : std::pow (10.0f, settings.range * 0.05f);
+}
+
+void GateCore::prepare (double newSampleRate, int, const Settings& settings)
+{
+    sampleRate = newSampleRate;
+    reset (settings);
+}
+
+void GateCore::reset (const Settings& settings) noexcept
+{
+    level = 0.0f;
+    open = false;
+    holdCountdown = 0;
+    gain = closedGain (settings);
+}
+
+void GateCore::process (juce::AudioBuffer<float>& buffer, const Settings& settings) noexcept
+{
+    const float openDb = openThresholdDb (settings.threshold);
+    const float openLevel = dsp::dbToGain (openDb);
+    const float closeLevel = dsp::dbToGain (openDb - 4.0f);
+    const float closed = closedGain (settings);
+    const auto sr = static_cast<float> (sampleRate);
+    const float detector = std::exp (-1.0f / (0.002f * sr));
+    const float attack = std::exp (-1.0f / (std::max (settings.attack, 0.01f) * 0.001f * sr));
+    const float release = std::exp (-1.0f / (sr * std::max (settings.release, 0.01f) * 0.001f));
+    const int holdLength = static_cast<int> (settings.hold * 0.001f * sr);
+
+    const int numSamples = buffer.getNumSamples();
+    const int channels = std::min (buffer.getNumChannels(), 2);
+    float* left = channels > 0 ? buffer.getWritePointer (0) : nullptr;
+    float* right = channels > 1 ? buffer.getWritePointer (1) : nullptr;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float x0 = left != nullptr ? left[i] : 0.0f;
+        const float meanSquare = right != nullptr ? (x0 * x0 + right[i] * right[i]) * 0.5f : x0 * x0;
+        level = meanSquare + (level - meanSquare) * detector;
+        const float rms = std::sqrt (level);
+        if (rms >= openLevel)
+        {
+            open = true;
+            holdCountdown = holdLength;
+        }
+        else if (open && rms < closeLevel)
+        {
+            // Samples in the hysteresis band pause the hold count.
+            if (holdCountdown-- <= 1)
+                open = false;
+        }
+
+        const float target = open ? 1.0f : closed;
+        gain = target + (gain - target) * (gain < target ? attack : release);
+        if (left != nullptr)
+            left[i] *= gain;
+        if (right != nullptr)
+            right[i] *= gain;
+    }
+}
 
 void SimpleCompressor::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout,
                                       const juce::String& prefix)

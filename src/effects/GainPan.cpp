@@ -2,8 +2,97 @@
 
 #include "ParameterHelpers.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace tolvar
 {
+float GainCore::targetFactor (const Settings& settings) noexcept
+{
+    const float gain = settings.gain <= -60.0f ? 0.0f : std::pow (10.0f, settings.gain * 0.05f);
+    return gain * std::clamp (settings.level, 0.0f, 1.0f);
+}
+
+void GainCore::prepare (double sampleRate, int, const Settings& settings)
+{
+    factor.setRampLength (static_cast<int> (std::floor (sampleRate * 0.005)));
+    reset (settings);
+}
+
+void GainCore::reset (const Settings& settings) noexcept
+{
+    factor.setCurrentAndTarget (targetFactor (settings));
+}
+
+void GainCore::process (juce::AudioBuffer<float>& buffer, const Settings& settings) noexcept
+{
+    factor.setTarget (targetFactor (settings));
+    const int numSamples = buffer.getNumSamples();
+    const int channels = buffer.getNumChannels();
+
+    if (! factor.isSmoothing())
+    {
+        const float gain = factor.getTargetValue();
+        if (gain != 1.0f)
+            for (int c = 0; c < channels; ++c)
+                juce::FloatVectorOperations::multiply (buffer.getWritePointer (c), gain, numSamples);
+        return;
+    }
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float gain = factor.getNextValue();
+        for (int c = 0; c < channels; ++c)
+            buffer.getWritePointer (c)[i] *= gain;
+    }
+}
+
+std::pair<float, float> PanCore::channelGains (float pan) noexcept
+{
+    // θ = (p + 1)π/4; cos θ is taken as sin((1 − p)π/4) so both extremes give an exact zero.
+    const double p = std::clamp (pan, -1.0f, 1.0f);
+    const double quarterPi = juce::MathConstants<double>::pi * 0.25;
+    return { static_cast<float> (juce::MathConstants<double>::sqrt2 * std::sin ((1.0 - p) * quarterPi)),
+             static_cast<float> (juce::MathConstants<double>::sqrt2 * std::sin ((1.0 + p) * quarterPi)) };
+}
+
+void PanCore::prepare (double sampleRate, int, const Settings& settings)
+{
+    position.setRampLength (static_cast<int> (std::floor (sampleRate * 0.02)));
+    reset (settings);
+}
+
+void PanCore::reset (const Settings& settings) noexcept
+{
+    position.setCurrentAndTarget (settings.pan);
+}
+
+void PanCore::process (juce::AudioBuffer<float>& buffer, const Settings& settings) noexcept
+{
+    if (buffer.getNumChannels() < 2)
+        return;
+
+    position.setTarget (settings.pan);
+    const int numSamples = buffer.getNumSamples();
+    float* left = buffer.getWritePointer (0);
+    float* right = buffer.getWritePointer (1);
+
+    if (! position.isSmoothing())
+    {
+        const auto [gainL, gainR] = channelGains (position.getTargetValue());
+        juce::FloatVectorOperations::multiply (left, gainL, numSamples);
+        juce::FloatVectorOperations::multiply (right, gainR, numSamples);
+        return;
+    }
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto [gainL, gainR] = channelGains (position.getNextValue());
+        left[i] *= gainL;
+        right[i] *= gainR;
+    }
+}
+
 void Gain::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)
 {
     using namespace parameterHelpers;

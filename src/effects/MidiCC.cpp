@@ -1,9 +1,30 @@
 #include "MidiCC.h"
 
 #include "ParameterHelpers.h"
+#include "dsp/Conversions.h"
+
+#include <algorithm>
 
 namespace tolvar
 {
+
+void MidiCCCore::render (juce::MidiBuffer& output, int samplePosition, const Settings& settings)
+{
+    // Nearest integers, ties to even, like every choice read on the audio side.
+    const int value = dsp::choiceIndex (settings.value, 128);
+    const int number = dsp::choiceIndex (settings.number, 128);
+    const int channel = std::max (1, dsp::choiceIndex (settings.channel, 17));
+    if (value == lastValue && number == lastNumber && channel == lastChannel)
+        return;
+
+    const juce::uint8 bytes[] = { static_cast<juce::uint8> (0xb0 + channel - 1), static_cast<juce::uint8> (number & 0x7f),
+                                  static_cast<juce::uint8> (value) };
+    output.addEvent (bytes, 3, samplePosition);
+    lastValue = value;
+    lastNumber = number;
+    lastChannel = channel;
+}
+
 void MidiCC::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)
 {
     using namespace parameterHelpers;

@@ -1,9 +1,125 @@
 #include "Saturator.h"
 
 #include "ParameterHelpers.h"
+#include "dsp/Conversions.h"
+#include "dsp/IirChannel.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace tolvar
 {
+namespace
+{
+    using ArrayCoefficients = juce::dsp::IIR::ArrayCoefficients<float>;
+
+    constexpr float dcCutHz = 18.0f;
+} // namespace
+
+SaturatorCore::SaturatorCore()
+    : oversampler (2, 1, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, false, false),
+      toneCoefficients (new juce::dsp::IIR::Coefficients<float> (ArrayCoefficients::makeLowPass (44100.0, 1000.0f))),
+      highPassCoefficients (new juce::dsp::IIR::Coefficients<float> (ArrayCoefficients::makeHighPass (44100.0, dcCutHz)))
+{
+    for (int c = 0; c < 2; ++c)
+    {
+        toneFilters[c].coefficients = toneCoefficients;
+        highPassFilters[c].coefficients = highPassCoefficients;
+    }
+}
+
+float SaturatorCore::toneFrequency (float tone, double rate) noexcept
+{
+    const float f = tone < -1.0f ? 1000.0f : std::pow (10.0f, 3.0f + 1.255f * (std::min (tone, 1.0f) + 1.0f) * 0.5f);
+    return f < 20.0f ? 20.0f : std::min (f, static_cast<float> (0.499 * rate));
+}
+
+void SaturatorCore::prepare (double newSampleRate, int maximumBlockSize, const Settings& settings)
+{
+    sampleRate = newSampleRate;
+    oversampler.initProcessing (static_cast<size_t> (std::max (1, maximumBlockSize)));
+    oversampler.reset();
+    latency = static_cast<int> (std::round (oversampler.getLatencyInSamples()));
+
+    for (int c = 0; c < 2; ++c)
+    {
+        toneFilters[c].reset();
+        highPassFilters[c].reset();
+    }
+    *toneCoefficients = ArrayCoefficients::makeLowPass (sampleRate, toneFrequency (settings.tone, sampleRate));
+    *highPassCoefficients = ArrayCoefficients::makeHighPass (sampleRate, dcCutHz);
+
+    drive.setRampLength (static_cast<int> (std::floor (0.05 * sampleRate)));
+    drive.setCurrentAndTarget (settings.drive);
+    lastTone = 1.0e9f;
+    reset();
+}
+
+void SaturatorCore::reset() noexcept
+{
+    oversampler.reset();
+    for (int c = 0; c < 2; ++c)
+    {
+        toneFilters[c].reset();
+        highPassFilters[c].reset();
+    }
+}
+
+void SaturatorCore::process (juce::AudioBuffer<float>& buffer, const Settings& settings) noexcept
+{
+    const int numSamples = buffer.getNumSamples();
+    const int channels = std::min (buffer.getNumChannels(), 2);
+    if (channels == 0 || numSamples == 0)
+        return;
+
+    if (std::abs (settings.tone - lastTone) > 0.001f)
+    {
+        *toneCoefficients = ArrayCoefficients::makeLowPass (sampleRate, toneFrequency (settings.tone, sampleRate));
+        lastTone = settings.tone;
+    }
+
+    drive.setTarget (settings.drive);
+
+    juce::dsp::AudioBlock<float> block (buffer.getArrayOfWritePointers(), static_cast<size_t> (channels),
+                                        static_cast<size_t> (numSamples));
+    auto up = oversampler.processSamplesUp (block);
+
+    // One drive for the whole block: a change reaches its target in block-sized steps.
+    const float driveDb = drive.skip (numSamples);
+    const float gain = dsp::dbToGain (driveDb);
+    const float compensation = gain > 0.0f ? 1.0f / gain : 1.0f;
+    const int curve = std::clamp (static_cast<int> (settings.type), 0, 2);
+
+    for (size_t c = 0; c < up.getNumChannels(); ++c)
+    {
+        float* data = up.getChannelPointer (c);
+        const size_t n = up.getNumSamples();
+        switch (curve)
+        {
+            case 0:
+                for (size_t i = 0; i < n; ++i)
+                    data[i] = std::tanh (gain * data[i]) * compensation;
+                break;
+            case 1:
+                for (size_t i = 0; i < n; ++i)
+                    data[i] = (2.0f / juce::MathConstants<float>::pi) * std::atan (gain * data[i]) * compensation;
+                break;
+            default:
+                for (size_t i = 0; i < n; ++i)
+                    data[i] = std::clamp (gain * data[i], -1.0f, 1.0f) * compensation;
+                break;
+        }
+    }
+
+    oversampler.processSamplesDown (block);
+
+    for (int c = 0; c < channels; ++c)
+    {
+        dsp::filterChannel (toneFilters[c], buffer, c);
+        dsp::filterChannel (highPassFilters[c], buffer, c);
+    }
+}
+
 void Saturator::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)
 {
     using namespace parameterHelpers;

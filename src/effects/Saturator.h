@@ -1,9 +1,43 @@
 #pragma once
 
+#include "dsp/LinearRamp.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
 
 namespace tolvar
 {
+// The saturator's processing, fed with its parameter values once per block.
+class SaturatorCore
+{
+public:
+    struct Settings
+    {
+        float type = 0.0f;    // 0 "Tube", 1 "Tape", 2 "Hard Clip"; the fraction is dropped
+        float drive = 0.0f;   // dB
+        float tone = 0.0f;    // -1 .. 1
+    };
+
+    SaturatorCore();
+
+    void prepare (double newSampleRate, int maximumBlockSize, const Settings& settings);
+    void reset() noexcept;
+    void process (juce::AudioBuffer<float>& buffer, const Settings& settings) noexcept;
+    int latencySamples() const noexcept { return latency; }
+
+    // The tone low-pass corner for a tone value at a sample rate.
+    static float toneFrequency (float tone, double sampleRate) noexcept;
+
+private:
+    juce::dsp::Oversampling<float> oversampler;
+    int latency = 0;
+    juce::dsp::IIR::Coefficients<float>::Ptr toneCoefficients, highPassCoefficients;
+    juce::dsp::IIR::Filter<float> toneFilters[2], highPassFilters[2];
+    float lastTone = 1.0e9f;
+    dsp::LinearRamp drive;
+    double sampleRate = 44100.0;
+};
+
 // Waveshaper with three curves, run at twice the sample rate.
 class Saturator
 {

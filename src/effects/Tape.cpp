@@ -1,9 +1,182 @@
 #include "Tape.h"
 
 #include "ParameterHelpers.h"
+#include "dsp/Conversions.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace tolvar
 {
+namespace
+{
+    using ArrayCoefficients = juce::dsp::IIR::ArrayCoefficients<float>;
+
+    constexpr double twoPi = juce::MathConstants<double>::twoPi;
+
+    void advance (double& phase, double increment) noexcept
+    {
+        phase += increment;
+        if (phase >= twoPi)
+            phase -= twoPi;
+    }
+} // namespace
+
+TapeCore::TapeCore()
+    : toneCoefficients (new juce::dsp::IIR::Coefficients<float> (ArrayCoefficients::makeLowPass (44100.0, 12000.0f)))
+{
+    for (auto& filter : toneFilters)
+        filter.coefficients = toneCoefficients;
+}
+
+void TapeCore::setTone (float hz) noexcept
+{
+    const float f = hz < 20.0f ? 20.0f : std::min (hz, static_cast<float> (0.499 * sampleRate));
+    *toneCoefficients = ArrayCoefficients::makeLowPass (sampleRate, f);
+}
+
+void TapeCore::prepare (double newSampleRate, int, const Settings& settings)
+{
+    sampleRate = newSampleRate;
+    latency = static_cast<int> (std::round (0.004 * sampleRate));
+    ringLength = std::max (1, static_cast<int> (std::ceil (5.0 * sampleRate)));
+    ring.setSize (2, ringLength);
+    ring.clear();
+    for (auto& filter : toneFilters)
+        filter.reset();
+    setTone (settings.tone);
+    restartLength = std::max (1, static_cast<int> (std::round (0.01 * sampleRate)));
+    reset();
+}
+
+void TapeCore::reset() noexcept
+{
+    ring.clear();
+    writePosition = 0;
+    wowA = wowB = flutterPhase = 0.0;
+    state = Transport::running;
+    tapeSpeed = 1.0;
+    lag = 0.0;
+    restartCounter = 0;
+    lastTone = -1.0f;
+    for (auto& filter : toneFilters)
+        filter.reset();
+}
+
+// Catmull-Rom between the ring samples around a fractional position (at or above 0).
+float TapeCore::cubicRead (int channel, double position) const noexcept
+{
+    const auto whole = static_cast<int> (position);
+    const float d = static_cast<float> (position - whole);
+    const float* data = ring.getReadPointer (channel);
+    auto at = [&] (int index) { return data[((index % ringLength) + ringLength) % ringLength]; };
+    const float ym1 = at (whole - 1), y0 = at (whole), y1 = at (whole + 1), y2 = at (whole + 2);
+    return y0 + d * (y1 - ym1) * 0.5f + d * d * (ym1 - 2.5f * y0 + 2.0f * y1 - 0.5f * y2)
+         + d * d * d * (0.5f * (y2 - ym1) + 1.5f * (y0 - y1));
+}
+
+void TapeCore::process (juce::AudioBuffer<float>& buffer, const Settings& settings) noexcept
+{
+    if (std::abs (settings.tone - lastTone) > 1.0f)
+    {
+        setTone (settings.tone);
+        lastTone = settings.tone;
+    }
+
+    const double sr = sampleRate;
+    const double wowDepth = settings.wow * 0.003 * sr;
+    const double flutterDepth = settings.flutter * 0.00025 * sr;
+    const float k = 9.0f * settings.drive + 1.0f;
+    const float hissDb = 60.0f * settings.hiss - 90.0f;
+    const float hiss = settings.hiss > 0.0f ? dsp::dbToGain (hissDb) : 0.0f;
+    const double speedStep = 1.0 / std::max (1.0, settings.stopTime * 0.001 * sr);
+    const double maximumLag = (ringLength - latency) - 0.003 * sr - 8.0;
+    const bool stop = dsp::isOn (settings.stop);
+    const double wowAStep = twoPi * 0.55 / sr, wowBStep = twoPi * 1.63 * 0.55 / sr, flutterStep = twoPi * 6.5 / sr;
+
+    const int numSamples = buffer.getNumSamples();
+    const int channels = std::min (buffer.getNumChannels(), 2);
+    double offset = 0.0;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        for (int c = 0; c < channels; ++c)
+            ring.setSample (c, writePosition, buffer.getSample (c, i));
+
+        const double sA = std::sin (wowA), sB = std::sin (wowB), sF = std::sin (flutterPhase);
+        writePosition = writePosition + 1 == ringLength ? 0 : writePosition + 1;
+        advance (wowA, wowAStep);
+        advance (wowB, wowBStep);
+        advance (flutterPhase, flutterStep);
+
+        if (stop)
+        {
+            if (state == Transport::running || state == Transport::restarting)
+                state = Transport::stopping;
+        }
+        else if (state == Transport::stopping || state == Transport::stopped)
+        {
+            state = Transport::restarting;
+            restartCounter = 0;
+        }
+
+        if (state == Transport::stopping)
+        {
+            // The last step lands on zero even when rounding leaves a sliver of speed.
+            tapeSpeed = tapeSpeed - speedStep < 0.5 * speedStep ? 0.0 : tapeSpeed - speedStep;
+            lag = std::min (lag + (1.0 - tapeSpeed), maximumLag);
+            if (tapeSpeed <= 0.0)
+                state = Transport::stopped;
+        }
+
+        offset = wowDepth * (0.7 * sA + 0.3 * sB) + flutterDepth * sF;
+        const double delay = latency + offset;
+        const double head = (writePosition - 1) - delay;
+        const double slowHead = (writePosition - 1) - (lag + delay);
+        auto wrapped = [this] (double p) { return p < 0.0 ? p + ringLength * std::ceil (-p / ringLength) : p; };
+        const float fade = static_cast<float> (std::min (tapeSpeed / 0.05, 1.0));
+        const float mix = static_cast<float> (restartCounter) / static_cast<float> (restartLength);
+
+        for (int c = 0; c < channels; ++c)
+        {
+            float e = 0.0f;
+            switch (state)
+            {
+                case Transport::running:
+                    e = cubicRead (c, wrapped (head));
+                    break;
+                case Transport::stopping:
+                    e = cubicRead (c, wrapped (slowHead)) * fade;
+                    break;
+                case Transport::restarting:
+                    e = cubicRead (c, wrapped (slowHead)) * fade * (1.0f - mix) + cubicRead (c, wrapped (head)) * mix;
+                    break;
+                case Transport::stopped:
+                    break;
+            }
+            const float y = std::tanh (k * e) / k + hiss * (2.0f * noise.nextFloat() - 1.0f);
+            buffer.setSample (c, i, toneFilters[c].processSample (y));
+        }
+
+        if (state == Transport::restarting && ++restartCounter >= restartLength)
+        {
+            state = Transport::running;
+            tapeSpeed = 1.0;
+            lag = 0.0;
+        }
+    }
+
+    for (auto& filter : toneFilters)
+        filter.snapToZero();
+
+    if (readouts != nullptr)
+    {
+        readouts[0] = static_cast<float> (tapeSpeed);
+        readouts[1] = numSamples > 0 ? static_cast<float> (offset / (0.00325 * sr)) : 0.0f;
+        readouts[2] = std::fmod (readouts[2] + 1.0f, 65536.0f);
+    }
+}
+
 void Tape::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)
 {
     using namespace parameterHelpers;

@@ -2,6 +2,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <algorithm>
+#include <cmath>
 #include <random>
 
 namespace tolvar::test
@@ -22,5 +24,31 @@ inline juce::AudioBuffer<float> noise (int channels, int numSamples, unsigned se
     juce::AudioBuffer<float> buffer (channels, numSamples);
     fillNoise (buffer, 1.0f, seed);
     return buffer;
+}
+
+// Fills every channel with a sine of the given frequency and amplitude.
+inline void fillSine (juce::AudioBuffer<float>& buffer, double frequency, double sampleRate, float amplitude)
+{
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            buffer.setSample (c, i, amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * frequency * i / sampleRate));
+}
+
+// The RMS level in dB of a channel over samples start .. start + length - 1.
+inline float rmsDb (const juce::AudioBuffer<float>& buffer, int channel, int start, int length)
+{
+    return 20.0f * std::log10 (std::max (buffer.getRMSLevel (channel, start, length), 1.0e-12f));
+}
+
+// Hands process() consecutive views of the buffer of at most blockSize samples, as the graph does.
+template <typename Process>
+void processInBlocks (juce::AudioBuffer<float>& buffer, int blockSize, Process&& process)
+{
+    for (int start = 0; start < buffer.getNumSamples(); start += blockSize)
+    {
+        const int length = std::min (blockSize, buffer.getNumSamples() - start);
+        juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, length);
+        process (view);
+    }
 }
 } // namespace tolvar::test
