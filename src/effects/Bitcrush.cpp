@@ -14,6 +14,13 @@ namespace
     using ArrayCoefficients = juce::dsp::IIR::ArrayCoefficients<float>;
 
     bool focusActive (const BitcrushCore::Settings& s) noexcept { return s.focusLow > 20.5f || s.focusHigh < 19999.0f; }
+
+    // Summing the increment drifts by rounding: a phase this close to a whole hold counts as one, so
+    // that 20 Hz at 48 kHz holds exactly 2,400 samples.
+    constexpr double phaseTolerance = 1.0e-9;
+
+    bool holdEnded (double phase) noexcept { return phase >= 1.0 - phaseTolerance; }
+    double wrapped (double phase) noexcept { return phase - std::floor (phase + phaseTolerance); }
 } // namespace
 
 BitcrushCore::BitcrushCore()
@@ -67,8 +74,8 @@ void BitcrushCore::crush (juce::AudioBuffer<float>& buffer, const Settings& sett
     {
         for (int i = 0; i < numSamples; ++i)
         {
-            if (phase >= 1.0)
-                phase -= std::floor (phase);
+            if (holdEnded (phase))
+                phase = wrapped (phase);
             phase += increment;
         }
         return;
@@ -79,12 +86,12 @@ void BitcrushCore::crush (juce::AudioBuffer<float>& buffer, const Settings& sett
     float* right = stereo ? buffer.getWritePointer (1) : nullptr;
     for (int i = 0; i < numSamples; ++i)
     {
-        if (phase >= 1.0)
+        if (holdEnded (phase))
         {
             held[0] = std::round (left[i] / step) * step;
             if (stereo)
                 held[1] = std::round (right[i] / step) * step;
-            phase -= std::floor (phase);
+            phase = wrapped (phase);
         }
         left[i] = held[0];
         if (stereo)
