@@ -121,7 +121,11 @@ TEST (MultibandCompressor, SteadyGainChangeOfABand)
     {
         float threshold, ratio, gain, expectedChange;
     };
-    const Case cases[] = { { -40.0f, 20.0f, 0.0f, -19.0f }, { -30.0f, 2.0f, 6.0f, -5.0f }, { -20.0f, 4.0f, 0.0f, -0.5625f } };   // at the threshold: the middle of the knee
+    const Case cases[] = {
+        { -40.0f, 20.0f, 0.0f, -19.0f },
+        { -30.0f, 2.0f, 6.0f, -5.0f },
+        { -20.0f, 4.0f, 0.0f, -0.5625f },   // at the threshold: the middle of the knee
+    };
     for (const auto& c : cases)
     {
         auto settings = flat();
