@@ -1,28 +1,16 @@
 #include "Duck.h"
 
+#include "Delay.h"
 #include "ParameterHelpers.h"
 #include "dsp/Conversions.h"
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 
 namespace tolvar
 {
 namespace
 {
-    // The tempo divisions in their stored order; the choice index is the division index.
-    const char* const divisionNames[] = { "1/32", "1/16T", "1/16", "1/16D", "1/8T", "1/8", "1/8D",
-                                          "1/4T", "1/4",   "1/4D", "1/2T",  "1/2", "1/2D", "1/1" };
-
-    const double divisionBeats[] = { 0.125, 1.0 / 6.0, 0.25, 0.375, 1.0 / 3.0, 0.5, 0.75,
-                                     2.0 / 3.0, 1.0, 1.5, 4.0 / 3.0, 2.0, 3.0, 4.0 };
-
-    juce::StringArray divisionChoices()
-    {
-        return juce::StringArray (divisionNames, (int) std::size (divisionNames));
-    }
-
     float factorFor (float milliseconds, double sampleRate) noexcept
     {
         return static_cast<float> (1.0 - std::exp (-1.0 / (sampleRate * std::max (milliseconds * 0.001, 0.00001))));
@@ -31,7 +19,8 @@ namespace
 
 double DuckCore::divisionLength (int index) noexcept
 {
-    return divisionBeats[std::clamp (index, 0, static_cast<int> (std::size (divisionBeats)) - 1)];
+    const auto last = static_cast<int> (Delay::divisions.size()) - 1;
+    return Delay::divisions[static_cast<size_t> (std::clamp (index, 0, last))].beats;
 }
 
 void DuckCore::prepare (double newSampleRate, int)
@@ -131,7 +120,7 @@ void DuckEffect::addParameters (juce::AudioProcessorValueTreeState::ParameterLay
 {
     using namespace parameterHelpers;
     addChoice (layout, prefix, "source", "Duck Source", { "Beat", "Sidechain" }, 0);
-    addChoice (layout, prefix, "division", "Duck Division", divisionChoices(), 8);
+    addChoice (layout, prefix, "division", "Duck Division", namesOf (Delay::divisions), 8);
     addFloat (layout, prefix, "threshold", "Duck Threshold", -60.0f, 0.0f, 0.01f, 1.0f, -24.0f);
     addFloat (layout, prefix, "amount", "Duck Amount", -48.0f, 0.0f, 0.01f, 1.0f, -18.0f);
     addFloat (layout, prefix, "attack", "Duck Attack", 0.1f, 100.0f, 0.01f, 0.4f, 1.0f);
