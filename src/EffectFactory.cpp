@@ -4,6 +4,18 @@
 #include <cmath>
 
 // Effect classes: include the header here and give each of its types its row in the table below.
+#include "effects/Bitcrush.h"
+#include "effects/Compressor.h"
+#include "effects/Drive.h"
+#include "effects/Duck.h"
+#include "effects/Dynamics.h"
+#include "effects/GainPan.h"
+#include "effects/MidiCC.h"
+#include "effects/Multiband.h"
+#include "effects/Saturator.h"
+#include "effects/Tape.h"
+#include "effects/Transient.h"
+#include "effects/Utility.h"
 
 namespace tolvar
 {
@@ -48,6 +60,22 @@ namespace
     CreatorTable makeCreatorTable()
     {
         CreatorTable t {};
+        t[pid::Comp] = plain<Compressor>;
+        t[pid::Sat] = plain<Saturator>;
+        t[pid::Crush] = plain<Bitcrush>;
+        t[pid::Utility] = plain<Utility>;
+        t[pid::Tape] = plain<Tape>;
+        t[pid::Transient] = plain<Transient>;
+        t[pid::Gain] = plain<Gain>;
+        t[pid::Pan] = plain<Pan>;
+        t[pid::Compress] = plain<SimpleCompressor>;
+        t[pid::Gate] = plain<Gate>;
+        t[pid::MidiCC] = plain<MidiCC>;
+        t[pid::Multiband] = plain<MultibandCompressor>;
+        t[pid::Wavefolder] = plain<WavefolderEffect>;
+        t[pid::Limiter] = plain<LimiterEffect>;
+        t[pid::Clipper] = plain<ClipperEffect>;
+        t[pid::Duck] = withTempoAndSidechain<DuckEffect>;
         return t;
     }
 } // namespace

@@ -121,6 +121,17 @@ void BitcrushCore::smoothOut (juce::AudioBuffer<float>& buffer, const Settings& 
             dsp::filterChannel (stage, buffer, c);
 }
 
+Bitcrush::Bitcrush (ModulationEngine& modulation, const juce::String& prefix)
+    : CoreEffect (modulation, prefix,
+                  { { "bits", &Settings::bits },
+                    { "rate", &Settings::rate },
+                    { "smooth", &Settings::smooth },
+                    { "focusLow", &Settings::focusLow },
+                    { "focusHigh", &Settings::focusHigh },
+                    { "focusCut", &Settings::focusCut } })
+{
+}
+
 void Bitcrush::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)
 {
     using namespace parameterHelpers;

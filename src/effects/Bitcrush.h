@@ -1,5 +1,6 @@
 #pragma once
 
+#include "effects/CoreEffect.h"
 #include "effects/FocusBand.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -41,9 +42,11 @@ private:
 };
 
 // Sample-rate and bit-depth reducer, limited to a frequency band when asked.
-class Bitcrush
+class Bitcrush final : public CoreEffect<BitcrushCore>
 {
 public:
+    Bitcrush (ModulationEngine& modulation, const juce::String& prefix);
+
     static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
 };
 } // namespace tolvar

@@ -89,20 +89,33 @@ void CompressorCore::process (juce::AudioBuffer<float>& buffer, const Settings& 
     if (! highPassOn)
         detectorHighPass.reset();
 
+    // Like the compression, the make-up keeps to the first two channels.
     if (! makeupGain.isSmoothing())
     {
         const float gain = makeupGain.getTargetValue();
         if (gain != 1.0f)
-            buffer.applyGain (gain);
+            for (int c = 0; c < channels; ++c)
+                juce::FloatVectorOperations::multiply (buffer.getWritePointer (c), gain, numSamples);
         return;
     }
 
     for (int i = 0; i < numSamples; ++i)
     {
         const float gain = makeupGain.getNextValue();
-        for (int c = 0; c < buffer.getNumChannels(); ++c)
+        for (int c = 0; c < channels; ++c)
             buffer.getWritePointer (c)[i] *= gain;
     }
+}
+
+Compressor::Compressor (ModulationEngine& modulation, const juce::String& prefix)
+    : CoreEffect (modulation, prefix,
+                  { { "threshold", &Settings::threshold },
+                    { "ratio", &Settings::ratio },
+                    { "attack", &Settings::attack },
+                    { "release", &Settings::release },
+                    { "makeup", &Settings::makeup },
+                    { "scHpf", &Settings::scHpf } })
+{
 }
 
 void Compressor::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)

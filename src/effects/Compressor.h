@@ -1,5 +1,6 @@
 #pragma once
 
+#include "effects/CoreEffect.h"
 #include "dsp/LinearRamp.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -35,9 +36,11 @@ private:
 };
 
 // Classic compressor: one detector per channel, with a high-pass in the detector path.
-class Compressor
+class Compressor final : public CoreEffect<CompressorCore>
 {
 public:
+    Compressor (ModulationEngine& modulation, const juce::String& prefix);
+
     static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
 };
 } // namespace tolvar

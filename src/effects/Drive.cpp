@@ -238,6 +238,15 @@ void ClipperCore::process (juce::AudioBuffer<float>& buffer, const Settings& set
     oversampling.down (buffer);
 }
 
+WavefolderEffect::WavefolderEffect (ModulationEngine& modulation, const juce::String& prefix)
+    : CoreEffect (modulation, prefix,
+                  { { "fold", &Settings::fold },
+                    { "bias", &Settings::bias },
+                    { "shape", &Settings::shape },
+                    { "output", &Settings::output } })
+{
+}
+
 void WavefolderEffect::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout,
                                       const juce::String& prefix)
 {
@@ -249,6 +258,14 @@ void WavefolderEffect::addParameters (juce::AudioProcessorValueTreeState::Parame
     addSwitch (layout, prefix, "enabled", "Folder On", true);
 }
 
+LimiterEffect::LimiterEffect (ModulationEngine& modulation, const juce::String& prefix)
+    : CoreEffect (modulation, prefix,
+                  { { "input", &Settings::input },
+                    { "ceiling", &Settings::ceiling },
+                    { "release", &Settings::release } })
+{
+}
+
 void LimiterEffect::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout,
                                    const juce::String& prefix)
 {
@@ -257,6 +274,14 @@ void LimiterEffect::addParameters (juce::AudioProcessorValueTreeState::Parameter
     addFloat (layout, prefix, "ceiling", "Limiter Ceiling", -24.0f, 0.0f, 0.01f, 1.0f, -0.3f);
     addFloat (layout, prefix, "release", "Limiter Release", 1.0f, 1000.0f, 0.01f, 0.4f, 60.0f);
     addSwitch (layout, prefix, "enabled", "Limiter On", true);
+}
+
+ClipperEffect::ClipperEffect (ModulationEngine& modulation, const juce::String& prefix)
+    : CoreEffect (modulation, prefix,
+                  { { "input", &Settings::input },
+                    { "ceiling", &Settings::ceiling },
+                    { "softness", &Settings::softness } })
+{
 }
 
 void ClipperEffect::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "effects/CoreEffect.h"
 #include "dsp/LinearRamp.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -115,23 +116,35 @@ private:
 };
 
 // Four-times oversampled wavefolder with a triangle or sine transfer curve.
-class WavefolderEffect
+class WavefolderEffect final : public CoreEffect<WavefolderCore>
 {
 public:
+    WavefolderEffect (ModulationEngine& modulation, const juce::String& prefix);
+
     static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
+
+    int latencySamples() const override { return core.latencySamples(); }
 };
 
 // Stereo-linked look-ahead peak limiter.
-class LimiterEffect
+class LimiterEffect final : public CoreEffect<LimiterCore>
 {
 public:
+    LimiterEffect (ModulationEngine& modulation, const juce::String& prefix);
+
     static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
+
+    int latencySamples() const override { return core.latencySamples(); }
 };
 
 // Four-times oversampled clipper with an adjustable soft knee.
-class ClipperEffect
+class ClipperEffect final : public CoreEffect<ClipperCore>
 {
 public:
+    ClipperEffect (ModulationEngine& modulation, const juce::String& prefix);
+
     static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
+
+    int latencySamples() const override { return core.latencySamples(); }
 };
 } // namespace tolvar

@@ -41,7 +41,7 @@ void DuckCore::reset() noexcept
 }
 
 void DuckCore::process (juce::AudioBuffer<float>& buffer, const Settings& settings, const Transport& transport,
-                        const Sidechain* sidechain) noexcept
+                        const SidechainInput* sidechain) noexcept
 {
     if (buffer.getNumChannels() == 0)
         return;
@@ -114,6 +114,37 @@ void DuckCore::process (juce::AudioBuffer<float>& buffer, const Settings& settin
         const double phase = (start + numSamples * beatsPerSample) / length;
         readouts[1] = useSidechain ? -1.0f : static_cast<float> (phase - std::floor (phase));
     }
+}
+
+DuckEffect::DuckEffect (ModulationEngine& modulation, const juce::String& prefix, const TempoProvider& tempoProvider,
+                        const SidechainInput* sidechainInput)
+    : tempo (tempoProvider),
+      sidechain (sidechainInput),
+      parameters (modulation, prefix,
+                  { { "source", &DuckCore::Settings::source },
+                    { "division", &DuckCore::Settings::division },
+                    { "threshold", &DuckCore::Settings::threshold },
+                    { "amount", &DuckCore::Settings::amount },
+                    { "attack", &DuckCore::Settings::attack },
+                    { "hold", &DuckCore::Settings::hold },
+                    { "release", &DuckCore::Settings::release } })
+{
+    core.setReadouts (readoutsFor (modulation, prefix));
+}
+
+void DuckEffect::prepare (double sampleRate, int maximumBlockSize) { core.prepare (sampleRate, maximumBlockSize); }
+
+void DuckEffect::reset() { core.reset(); }
+
+void DuckEffect::process (juce::AudioBuffer<float>& buffer)
+{
+    const juce::ScopedNoDenormals noDenormals;
+    DuckCore::Transport transport;
+    transport.bpm = tempo.bpm.load (std::memory_order_relaxed);
+    transport.playing = tempo.playing.load (std::memory_order_relaxed);
+    transport.positionValid = tempo.positionValid.load (std::memory_order_relaxed);
+    transport.ppq = tempo.ppq.load (std::memory_order_relaxed);
+    core.process (buffer, parameters.read(), transport, sidechain);
 }
 
 void DuckEffect::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "SidechainInput.h"
+#include "effects/CoreEffect.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cstdint>
@@ -30,15 +33,6 @@ public:
         double ppq = 0.0;   // quarter notes at the start of the block
     };
 
-    // The sidechain as the processor publishes it: sample i of this block is at offset + i.
-    struct Sidechain
-    {
-        const float* left = nullptr;
-        const float* right = nullptr;
-        int numSamples = 0;
-        int offset = 0;
-    };
-
     // Lengths in quarter notes of the tempo divisions, in their stored order.
     static double divisionLength (int index) noexcept;
 
@@ -48,7 +42,7 @@ public:
     void prepare (double newSampleRate, int maximumBlockSize);
     void reset() noexcept;
     void process (juce::AudioBuffer<float>& buffer, const Settings& settings, const Transport& transport,
-                  const Sidechain* sidechain) noexcept;
+                  const SidechainInput* sidechain) noexcept;
 
     float envelope() const noexcept { return duck; }
 
@@ -65,9 +59,23 @@ private:
 };
 
 // Ducker that lowers the level on every tempo division or when the sidechain rises above a threshold.
-class DuckEffect
+class DuckEffect final : public Effect
 {
 public:
+    // The sidechain may be null (no sidechain bus); the transport is read once per block.
+    DuckEffect (ModulationEngine& modulation, const juce::String& prefix, const TempoProvider& tempo,
+                const SidechainInput* sidechain);
+
     static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
+
+    void prepare (double sampleRate, int maximumBlockSize) override;
+    void process (juce::AudioBuffer<float>& buffer) override;
+    void reset() override;
+
+private:
+    const TempoProvider& tempo;
+    const SidechainInput* sidechain;
+    BoundSettings<DuckCore::Settings> parameters;
+    DuckCore core;
 };
 } // namespace tolvar

@@ -144,6 +144,14 @@ void GateCore::process (juce::AudioBuffer<float>& buffer, const Settings& settin
     }
 }
 
+SimpleCompressor::SimpleCompressor (ModulationEngine& modulation, const juce::String& prefix)
+    : CoreEffect (modulation, prefix,
+                  { { "amount", &Settings::amount },
+                    { "speed", &Settings::speed },
+                    { "output", &Settings::output } })
+{
+}
+
 void SimpleCompressor::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout,
                                       const juce::String& prefix)
 {
@@ -152,6 +160,16 @@ void SimpleCompressor::addParameters (juce::AudioProcessorValueTreeState::Parame
     addFloat (layout, prefix, "speed", "Compress Speed", 0.0f, 1.0f, 0.001f, 1.0f, 0.5f);
     addFloat (layout, prefix, "output", "Compress Output", -12.0f, 12.0f, 0.01f, 1.0f, 0.0f);
     addSwitch (layout, prefix, "enabled", "Compress On", true);
+}
+
+Gate::Gate (ModulationEngine& modulation, const juce::String& prefix)
+    : CoreEffect (modulation, prefix,
+                  { { "threshold", &Settings::threshold },
+                    { "attack", &Settings::attack },
+                    { "hold", &Settings::hold },
+                    { "release", &Settings::release },
+                    { "range", &Settings::range } })
+{
 }
 
 void Gate::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)

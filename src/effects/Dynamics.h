@@ -1,5 +1,6 @@
 #pragma once
 
+#include "effects/CoreEffect.h"
 #include "dsp/LinearRamp.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -63,16 +64,20 @@ private:
 };
 
 // One-knob compressor: "amount" sets threshold, ratio and make-up, "speed" attack and release.
-class SimpleCompressor
+class SimpleCompressor final : public CoreEffect<SimpleCompressorCore>
 {
 public:
+    SimpleCompressor (ModulationEngine& modulation, const juce::String& prefix);
+
     static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
 };
 
 // Noise gate with hysteresis, hold and a floor for the closed state.
-class Gate
+class Gate final : public CoreEffect<GateCore>
 {
 public:
+    Gate (ModulationEngine& modulation, const juce::String& prefix);
+
     static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
 };
 } // namespace tolvar

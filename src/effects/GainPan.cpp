@@ -28,7 +28,7 @@ void GainCore::process (juce::AudioBuffer<float>& buffer, const Settings& settin
 {
     factor.setTarget (targetFactor (settings));
     const int numSamples = buffer.getNumSamples();
-    const int channels = buffer.getNumChannels();
+    const int channels = std::min (buffer.getNumChannels(), 2);
 
     if (! factor.isSmoothing())
     {
@@ -93,6 +93,13 @@ void PanCore::process (juce::AudioBuffer<float>& buffer, const Settings& setting
     }
 }
 
+Gain::Gain (ModulationEngine& modulation, const juce::String& prefix)
+    : CoreEffect (modulation, prefix,
+                  { { "gain", &Settings::gain },
+                    { "level", &Settings::level } })
+{
+}
+
 void Gain::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)
 {
     using namespace parameterHelpers;
@@ -100,6 +107,12 @@ void Gain::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& l
     addFloat (layout, prefix, "gain", "Gain", -60.0f, 24.0f, 0.01f, 2.0f, 0.0f);
     addSwitch (layout, prefix, "enabled", "Gain On", true);
     addFloat (layout, prefix, "level", "Gain Level", 0.0f, 1.0f, 0.001f, 1.0f, 1.0f);
+}
+
+Pan::Pan (ModulationEngine& modulation, const juce::String& prefix)
+    : CoreEffect (modulation, prefix,
+                  { { "pan", &Settings::pan } })
+{
 }
 
 void Pan::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)

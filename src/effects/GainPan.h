@@ -1,5 +1,6 @@
 #pragma once
 
+#include "effects/CoreEffect.h"
 #include "dsp/LinearRamp.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -50,16 +51,20 @@ private:
 };
 
 // Level stage in decibels with a linear level control on top.
-class Gain
+class Gain final : public CoreEffect<GainCore>
 {
 public:
+    Gain (ModulationEngine& modulation, const juce::String& prefix);
+
     static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
 };
 
 // Constant-power panner, unity gain at the centre.
-class Pan
+class Pan final : public CoreEffect<PanCore>
 {
 public:
+    Pan (ModulationEngine& modulation, const juce::String& prefix);
+
     static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
 };
 } // namespace tolvar

@@ -25,6 +25,30 @@ void MidiCCCore::render (juce::MidiBuffer& output, int samplePosition, const Set
     lastChannel = channel;
 }
 
+MidiCC::MidiCC (ModulationEngine& modulation, const juce::String& prefix)
+    : parameters (modulation, prefix,
+                  { { "value", &MidiCCCore::Settings::value },
+                    { "number", &MidiCCCore::Settings::number },
+                    { "channel", &MidiCCCore::Settings::channel } }),
+      enabled (modulation.bindValue (prefix + "enabled"))
+{
+}
+
+void MidiCC::prepare (double, int) { core.reset(); }
+
+void MidiCC::process (juce::AudioBuffer<float>&) {}
+
+void MidiCC::reset() { core.reset(); }
+
+void MidiCC::renderMidi (juce::MidiBuffer& midiOutput, int samplePosition)
+{
+    // The processor asks only enabled, unbypassed slots; checking again here keeps the promise that
+    // nothing is sent while off whoever calls.
+    if (isBypassed() || (enabled != nullptr && ! dsp::isOn (enabled->load (std::memory_order_relaxed))))
+        return;
+    core.render (midiOutput, samplePosition, parameters.read());
+}
+
 void MidiCC::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)
 {
     using namespace parameterHelpers;

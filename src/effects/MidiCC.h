@@ -1,5 +1,7 @@
 #pragma once
 
+#include "effects/CoreEffect.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace tolvar
@@ -25,9 +27,22 @@ private:
 };
 
 // Sends a MIDI control change whenever its value, controller number or channel changes.
-class MidiCC
+// Its messages go to the processor's MIDI output through renderMidi; the audio is left alone.
+class MidiCC final : public Effect
 {
 public:
+    MidiCC (ModulationEngine& modulation, const juce::String& prefix);
+
     static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
+
+    void prepare (double sampleRate, int maximumBlockSize) override;
+    void process (juce::AudioBuffer<float>& buffer) override;
+    void reset() override;
+    void renderMidi (juce::MidiBuffer& midiOutput, int samplePosition) override;
+
+private:
+    BoundSettings<MidiCCCore::Settings> parameters;
+    const std::atomic<float>* enabled;
+    MidiCCCore core;
 };
 } // namespace tolvar

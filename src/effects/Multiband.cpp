@@ -177,6 +177,26 @@ void MultibandCore::alignDry (juce::AudioBuffer<float>& dry, int numSamples) noe
     }
 }
 
+MultibandCompressor::MultibandCompressor (ModulationEngine& modulation, const juce::String& prefix)
+    : CoreEffect (modulation, prefix,
+                  { { "lowFreq", &Settings::lowFreq },
+                    { "highFreq", &Settings::highFreq },
+                    { "lowThreshold", &Settings::lowThreshold },
+                    { "lowRatio", &Settings::lowRatio },
+                    { "lowGain", &Settings::lowGain },
+                    { "midThreshold", &Settings::midThreshold },
+                    { "midRatio", &Settings::midRatio },
+                    { "midGain", &Settings::midGain },
+                    { "highThreshold", &Settings::highThreshold },
+                    { "highRatio", &Settings::highRatio },
+                    { "highGain", &Settings::highGain },
+                    { "attack", &Settings::attack },
+                    { "release", &Settings::release },
+                    { "output", &Settings::output } })
+{
+    core.setReadouts (readoutsFor (modulation, prefix));
+}
+
 void MultibandCompressor::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout,
                                          const juce::String& prefix)
 {

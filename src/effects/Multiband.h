@@ -1,5 +1,6 @@
 #pragma once
 
+#include "effects/CoreEffect.h"
 #include "dsp/LinearRamp.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -76,9 +77,13 @@ private:
 };
 
 // Three-band compressor on fourth-order Linkwitz-Riley crossovers.
-class MultibandCompressor
+class MultibandCompressor final : public CoreEffect<MultibandCore>
 {
 public:
+    MultibandCompressor (ModulationEngine& modulation, const juce::String& prefix);
+
     static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
+
+    void alignDry (juce::AudioBuffer<float>& dry, int numSamples) override { core.alignDry (dry, numSamples); }
 };
 } // namespace tolvar

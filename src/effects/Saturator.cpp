@@ -120,6 +120,14 @@ void SaturatorCore::process (juce::AudioBuffer<float>& buffer, const Settings& s
     }
 }
 
+Saturator::Saturator (ModulationEngine& modulation, const juce::String& prefix)
+    : CoreEffect (modulation, prefix,
+                  { { "type", &Settings::type },
+                    { "drive", &Settings::drive },
+                    { "tone", &Settings::tone } })
+{
+}
+
 void Saturator::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)
 {
     using namespace parameterHelpers;

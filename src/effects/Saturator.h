@@ -1,5 +1,6 @@
 #pragma once
 
+#include "effects/CoreEffect.h"
 #include "dsp/LinearRamp.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -39,9 +40,13 @@ private:
 };
 
 // Waveshaper with three curves, run at twice the sample rate.
-class Saturator
+class Saturator final : public CoreEffect<SaturatorCore>
 {
 public:
+    Saturator (ModulationEngine& modulation, const juce::String& prefix);
+
     static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
+
+    int latencySamples() const override { return core.latencySamples(); }
 };
 } // namespace tolvar

@@ -177,6 +177,19 @@ void TapeCore::process (juce::AudioBuffer<float>& buffer, const Settings& settin
     }
 }
 
+Tape::Tape (ModulationEngine& modulation, const juce::String& prefix)
+    : CoreEffect (modulation, prefix,
+                  { { "wow", &Settings::wow },
+                    { "flutter", &Settings::flutter },
+                    { "drive", &Settings::drive },
+                    { "tone", &Settings::tone },
+                    { "hiss", &Settings::hiss },
+                    { "stop", &Settings::stop },
+                    { "stopTime", &Settings::stopTime } })
+{
+    core.setReadouts (readoutsFor (modulation, prefix));
+}
+
 void Tape::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)
 {
     using namespace parameterHelpers;

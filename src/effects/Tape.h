@@ -1,5 +1,6 @@
 #pragma once
 
+#include "effects/CoreEffect.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
@@ -59,9 +60,13 @@ private:
 };
 
 // Tape machine: wow and flutter on a read head, saturation, hiss and a stop switch.
-class Tape
+class Tape final : public CoreEffect<TapeCore>
 {
 public:
+    Tape (ModulationEngine& modulation, const juce::String& prefix);
+
     static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
+
+    int latencySamples() const override { return core.latencySamples(); }
 };
 } // namespace tolvar

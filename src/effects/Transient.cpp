@@ -76,6 +76,15 @@ void TransientCore::process (juce::AudioBuffer<float>& buffer, const Settings& s
     }
 }
 
+Transient::Transient (ModulationEngine& modulation, const juce::String& prefix)
+    : CoreEffect (modulation, prefix,
+                  { { "attack", &Settings::attack },
+                    { "sustain", &Settings::sustain },
+                    { "speed", &Settings::speed },
+                    { "output", &Settings::output } })
+{
+}
+
 void Transient::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)
 {
     using namespace parameterHelpers;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "effects/CoreEffect.h"
 #include "dsp/LinearRamp.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -43,9 +44,11 @@ private:
 };
 
 // Transient shaper: attack and sustain gains from envelope followers of the stereo peak.
-class Transient
+class Transient final : public CoreEffect<TransientCore>
 {
 public:
+    Transient (ModulationEngine& modulation, const juce::String& prefix);
+
     static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
 };
 } // namespace tolvar

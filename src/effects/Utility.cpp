@@ -85,6 +85,17 @@ void UtilityCore::process (juce::AudioBuffer<float>& buffer, const Settings& set
     }
 }
 
+Utility::Utility (ModulationEngine& modulation, const juce::String& prefix)
+    : CoreEffect (modulation, prefix,
+                  { { "width", &Settings::width },
+                    { "monoBass", &Settings::monoBass },
+                    { "bassFreq", &Settings::bassFreq },
+                    { "invertL", &Settings::invertL },
+                    { "invertR", &Settings::invertR } })
+{
+    core.setReadouts (readoutsFor (modulation, prefix));
+}
+
 void Utility::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)
 {
     using namespace parameterHelpers;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "effects/CoreEffect.h"
 #include "dsp/LinearRamp.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -36,9 +37,11 @@ private:
 };
 
 // Stereo width with an optional mono low band and per-channel polarity.
-class Utility
+class Utility final : public CoreEffect<UtilityCore>
 {
 public:
+    Utility (ModulationEngine& modulation, const juce::String& prefix);
+
     static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
 };
 } // namespace tolvar

@@ -96,7 +96,7 @@ TEST (Compressor, DetectorHighPassOnlyChangesWhatTheDetectorHears)
     EXPECT_LT (settledDb (settings, 0.5f), -10.0f);
 }
 
-TEST (Compressor, FirstTwoChannelsCompressedMakeupOnAll)
+TEST (Compressor, OnlyTheFirstTwoChannelsAreTouched)
 {
     CompressorCore::Settings settings;
     settings.threshold = -40.0f;
@@ -115,7 +115,7 @@ TEST (Compressor, FirstTwoChannelsCompressedMakeupOnAll)
         if (channels == 3)
         {
             EXPECT_FLOAT_EQ (buffer.getSample (1, block - 1), buffer.getSample (0, block - 1));
-            EXPECT_FLOAT_EQ (buffer.getSample (2, block - 1), 0.5f * makeup);
+            EXPECT_EQ (buffer.getSample (2, block - 1), 0.5f);
         }
     }
 }

@@ -119,7 +119,7 @@ std::vector<float> sidechainRun (const std::vector<float>& levelsDb, bool mono, 
     for (float db : levelsDb)
     {
         std::vector<float> left (4800, juce::Decibels::decibelsToGain (db)), right (left);
-        DuckCore::Sidechain sidechain { left.data(), mono ? left.data() : right.data(), 4800, 0 };
+        SidechainInput sidechain { left.data(), mono ? left.data() : right.data(), 4800, 0 };
         juce::AudioBuffer<float> buffer (2, 4800);
         for (int c = 0; c < 2; ++c)
             juce::FloatVectorOperations::fill (buffer.getWritePointer (c), 1.0f, 4800);
