@@ -178,6 +178,54 @@ TEST (DynamicsEffects, ReadTheirParameterRecords)
     }
 }
 
+template <typename Class>
+std::unique_ptr<Effect> makeAt (EffectRig& rig, const juce::String& prefix)
+{
+    return std::make_unique<Class> (rig.engine(), prefix);
+}
+
+// The types with an icon write their slot's readouts; a prefix that names no slot writes nothing.
+TEST (DynamicsEffects, WriteTheReadoutsOfTheirSlot)
+{
+    using Make = std::unique_ptr<Effect> (*) (EffectRig&, const juce::String&);
+    const std::tuple<pid::EffectType, Make, std::vector<int>> writers[] = {
+        { pid::Utility, makeAt<Utility>, { 0, 1, 2, 3 } },
+        { pid::Tape, makeAt<Tape>, { 0, 1, 2 } },
+        { pid::Multiband, makeAt<MultibandCompressor>, { 0, 1, 2 } },
+        { pid::Duck, [] (EffectRig& r, const juce::String& p) -> std::unique_ptr<Effect> {
+              return std::make_unique<DuckEffect> (r.engine(), p, r.tempo, nullptr);
+          },
+          { 0, 1 } },
+    };
+    for (const auto& [type, make, entries] : writers)
+    {
+        const auto adder = std::find_if (std::begin (dynamicsTypes), std::end (dynamicsTypes),
+                                         [type = type] (const auto& entry) { return entry.first == type; })->second;
+        const auto prefix = pid::effectPrefix (slot, type);
+        const juce::String noSlot = "solo." + juce::String (pid::effectKeys[type - 1]) + ".";
+        EffectRig rig ([&] (auto& layout) { adder (layout, prefix); adder (layout, noSlot); });
+        auto& readouts = rig.engine().readouts;
+        for (auto& entry : readouts)
+            entry.fill (-7.0f);
+
+        for (const auto& p : { prefix, noSlot })
+        {
+            auto effect = make (rig, p);
+            effect->prepare (48000.0, 512);
+            juce::AudioBuffer<float> buffer (2, 512);
+            fillNoise (buffer, 0.5f, 2);
+            effect->process (buffer);
+        }
+        for (int n = 0; n < pid::numSlots; ++n)
+            for (int e = 0; e < 4; ++e)
+            {
+                const bool written = n == slot && std::find (entries.begin(), entries.end(), e) != entries.end();
+                EXPECT_EQ (readouts[(size_t) n][(size_t) e] != -7.0f, written)
+                    << pid::effectKeys[type - 1] << " slot " << n << " entry " << e;
+            }
+    }
+}
+
 std::string typeName (const ::testing::TestParamInfo<std::pair<pid::EffectType, Adder>>& info)
 {
     return pid::effectKeys[info.param.first - 1];

@@ -1,4 +1,5 @@
 #include "effects/MidiCC.h"
+#include "support/EffectRig.h"
 #include "support/ParameterLayoutFixture.h"
 #include "support/TestSignals.h"
 
@@ -70,6 +71,37 @@ TEST (MidiCC, ResetForgetsWhatWasSent)
     core.reset();
     core.render (output, 3, {});
     EXPECT_EQ (messagesOf (output), (std::vector<std::vector<int>> { { 0, 0xb0, 1, 0 }, { 3, 0xb0, 1, 0 } }));
+}
+
+TEST (MidiCC, SendsNothingWhileBypassedOrOff)
+{
+    const auto prefix = pid::effectPrefix (2, pid::MidiCC);
+    EffectRig rig ([&] (auto& layout) { MidiCC::addParameters (layout, prefix); });
+    auto effect = rig.create (2, pid::MidiCC);
+    ASSERT_NE (effect, nullptr);
+    effect->prepare (48000.0, 512);
+    juce::MidiBuffer output;
+
+    effect->setBypassed (true);
+    effect->renderMidi (output, 0);
+    rig.set (prefix + "enabled", 0.0f);
+    effect->setBypassed (false);
+    effect->renderMidi (output, 0);
+    EXPECT_TRUE (output.isEmpty());
+
+    // Switched on again it sends what it has not sent yet, on the processor's sub-block position.
+    rig.set (prefix + "enabled", 1.0f);
+    rig.set (prefix + "channel", 16.0f);
+    effect->renderMidi (output, 64);
+    EXPECT_EQ (messagesOf (output), (std::vector<std::vector<int>> { { 64, 0xbf, 1, 0 } }));
+
+    // Its audio passes untouched.
+    juce::AudioBuffer<float> buffer (2, 64);
+    fillNoise (buffer, 1.0f, 5);
+    const auto in = buffer;
+    effect->process (buffer);
+    for (int i = 0; i < 64; ++i)
+        ASSERT_EQ (buffer.getSample (0, i), in.getSample (0, i));
 }
 } // namespace
 } // namespace tolvar
