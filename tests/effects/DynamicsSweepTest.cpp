@@ -1,16 +1,5 @@
-#include "effects/Bitcrush.h"
-#include "effects/Compressor.h"
-#include "effects/Drive.h"
-#include "effects/Duck.h"
-#include "effects/Dynamics.h"
-#include "effects/GainPan.h"
-#include "effects/MidiCC.h"
-#include "effects/Multiband.h"
-#include "effects/Saturator.h"
-#include "effects/Tape.h"
-#include "effects/Transient.h"
-#include "effects/Utility.h"
 #include "support/AllocationCounter.h"
+#include "support/DynamicsTypes.h"
 #include "support/EffectRig.h"
 #include "support/TestSignals.h"
 
@@ -24,29 +13,6 @@ namespace tolvar
 namespace
 {
 using namespace test;
-using Adder = void (*) (juce::AudioProcessorValueTreeState::ParameterLayout&, const juce::String&);
-
-// The dynamics types and the adders of their parameters; everything else is found through the
-// factory and the engine's records.
-const std::pair<pid::EffectType, Adder> dynamicsTypes[] = {
-    { pid::Comp, Compressor::addParameters },
-    { pid::Sat, Saturator::addParameters },
-    { pid::Crush, Bitcrush::addParameters },
-    { pid::Utility, Utility::addParameters },
-    { pid::Tape, Tape::addParameters },
-    { pid::Transient, Transient::addParameters },
-    { pid::Gain, Gain::addParameters },
-    { pid::Pan, Pan::addParameters },
-    { pid::Compress, SimpleCompressor::addParameters },
-    { pid::Gate, Gate::addParameters },
-    { pid::MidiCC, MidiCC::addParameters },
-    { pid::Multiband, MultibandCompressor::addParameters },
-    { pid::Wavefolder, WavefolderEffect::addParameters },
-    { pid::Limiter, LimiterEffect::addParameters },
-    { pid::Clipper, ClipperEffect::addParameters },
-    { pid::Duck, DuckEffect::addParameters },
-};
-
 constexpr int slot = 4;
 constexpr int preparedBlock = 512;
 
@@ -67,7 +33,7 @@ void fill (juce::AudioBuffer<float>& buffer, Input input, unsigned seed)
     }
 }
 
-class DynamicsSweep : public ::testing::TestWithParam<std::pair<pid::EffectType, Adder>>
+class DynamicsSweep : public ::testing::TestWithParam<DynamicsType>
 {
 };
 
@@ -147,8 +113,7 @@ TEST (DynamicsEffects, ReadTheirParameterRecords)
     };
     for (const auto& [type, suffix, value] : moves)
     {
-        const auto adder = std::find_if (std::begin (dynamicsTypes), std::end (dynamicsTypes),
-                                         [type = type] (const auto& entry) { return entry.first == type; })->second;
+        const auto adder = parameterAdderOf (type);
         const auto prefix = pid::effectPrefix (slot, type);
         EffectRig rig ([&] (auto& layout) { adder (layout, prefix); });
 
@@ -199,8 +164,7 @@ TEST (DynamicsEffects, WriteTheReadoutsOfTheirSlot)
     };
     for (const auto& [type, make, entries] : writers)
     {
-        const auto adder = std::find_if (std::begin (dynamicsTypes), std::end (dynamicsTypes),
-                                         [type = type] (const auto& entry) { return entry.first == type; })->second;
+        const auto adder = parameterAdderOf (type);
         const auto prefix = pid::effectPrefix (slot, type);
         const juce::String noSlot = "solo." + juce::String (pid::effectKeys[type - 1]) + ".";
         EffectRig rig ([&] (auto& layout) { adder (layout, prefix); adder (layout, noSlot); });
@@ -226,7 +190,7 @@ TEST (DynamicsEffects, WriteTheReadoutsOfTheirSlot)
     }
 }
 
-std::string typeName (const ::testing::TestParamInfo<std::pair<pid::EffectType, Adder>>& info)
+std::string typeName (const ::testing::TestParamInfo<DynamicsType>& info)
 {
     return pid::effectKeys[info.param.first - 1];
 }
