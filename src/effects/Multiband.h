@@ -1,7 +1,7 @@
 #pragma once
 
-#include "effects/CoreEffect.h"
 #include "dsp/LinearRamp.h"
+#include "effects/CoreEffect.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
