@@ -2,6 +2,7 @@
 
 #include "ParameterHelpers.h"
 #include "dsp/Conversions.h"
+#include "dsp/RampedGain.h"
 
 #include <algorithm>
 #include <cmath>
@@ -90,21 +91,7 @@ void CompressorCore::process (juce::AudioBuffer<float>& buffer, const Settings& 
         detectorHighPass.reset();
 
     // Like the compression, the make-up keeps to the first two channels.
-    if (! makeupGain.isSmoothing())
-    {
-        const float gain = makeupGain.getTargetValue();
-        if (gain != 1.0f)
-            for (int c = 0; c < channels; ++c)
-                juce::FloatVectorOperations::multiply (buffer.getWritePointer (c), gain, numSamples);
-        return;
-    }
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const float gain = makeupGain.getNextValue();
-        for (int c = 0; c < channels; ++c)
-            buffer.getWritePointer (c)[i] *= gain;
-    }
+    dsp::applyRampedGain (makeupGain, buffer, channels);
 }
 
 Compressor::Compressor (ModulationEngine& modulation, const juce::String& prefix)

@@ -1,6 +1,7 @@
 #include "GainPan.h"
 
 #include "ParameterHelpers.h"
+#include "dsp/RampedGain.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,24 +28,7 @@ void GainCore::reset (const Settings& settings) noexcept
 void GainCore::process (juce::AudioBuffer<float>& buffer, const Settings& settings) noexcept
 {
     factor.setTarget (targetFactor (settings));
-    const int numSamples = buffer.getNumSamples();
-    const int channels = std::min (buffer.getNumChannels(), 2);
-
-    if (! factor.isSmoothing())
-    {
-        const float gain = factor.getTargetValue();
-        if (gain != 1.0f)
-            for (int c = 0; c < channels; ++c)
-                juce::FloatVectorOperations::multiply (buffer.getWritePointer (c), gain, numSamples);
-        return;
-    }
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const float gain = factor.getNextValue();
-        for (int c = 0; c < channels; ++c)
-            buffer.getWritePointer (c)[i] *= gain;
-    }
+    dsp::applyRampedGain (factor, buffer, std::min (buffer.getNumChannels(), 2));
 }
 
 std::pair<float, float> PanCore::channelGains (float pan) noexcept
