@@ -148,5 +148,23 @@ TEST (Bitcrush, MonoBufferIsHeldOnItsOnlyChannel)
     for (int i = 0; i < 2048; ++i)
         ASSERT_EQ (mono.getSample (0, i), stereo.getSample (0, i)) << i;
 }
+
+TEST (Bitcrush, SmoothingIsTwoOfJucesButterworthLowPasses)
+{
+    const double sr = 44100.0;
+    const auto settings = crush (16.0f, 44100.0f, 60.0f);
+    juce::AudioBuffer<float> in (1, 2048);
+    fillNoise (in, 0.8f, 21);
+    for (int i = 0; i < 2048; ++i)
+        in.setSample (0, i, std::round (in.getSample (0, i) * 32768.0f) / 32768.0f);   // already on the 16-bit grid
+    const auto out = run (settings, in, sr);
+
+    const float cutoff = (0.5f - 0.333f * 0.6f) * 44100.0f;
+    juce::dsp::IIR::Filter<float> first, second;
+    first.coefficients = second.coefficients =
+        new juce::dsp::IIR::Coefficients<float> (juce::dsp::IIR::ArrayCoefficients<float>::makeLowPass (sr, cutoff));
+    for (int i = 0; i < 2048; ++i)
+        ASSERT_FLOAT_EQ (out.getSample (0, i), second.processSample (first.processSample (in.getSample (0, i)))) << i;
+}
 } // namespace
 } // namespace tolvar
