@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tolvar
 {
@@ -16,12 +17,16 @@ namespace
     struct Band
     {
         float threshold, slope, gain;
+        float kneeStart;   // the peak at and below which the band is left alone, so no logarithm is needed
     };
 
     Band bandOf (float threshold, float ratio, float gainDb) noexcept
     {
-        return { std::clamp (threshold, -60.0f, 0.0f), -(1.0f - 1.0f / std::clamp (ratio, 1.0f, 20.0f)),
-                 dsp::dbToGain (std::clamp (gainDb, -24.0f, 24.0f)) };
+        const float t = std::clamp (threshold, -60.0f, 0.0f);
+        const float slope = -(1.0f - 1.0f / std::clamp (ratio, 1.0f, 20.0f));
+        const float kneeStart = slope == 0.0f ? std::numeric_limits<float>::infinity()
+                                              : std::pow (10.0f, (t - 3.0f) * 0.05f);
+        return { t, slope, dsp::dbToGain (std::clamp (gainDb, -24.0f, 24.0f)), kneeStart };
     }
 
     // The gain change for a level x dB over the threshold: a 6 dB soft knee.
@@ -142,9 +147,11 @@ void MultibandCore::process (juce::AudioBuffer<float>& buffer, const Settings& s
             float peak = 0.0f;
             for (int c = 0; c < channels; ++c)
                 peak = std::max (peak, std::abs (split[b][c]));
-            const float g = gainChange (levelDb (peak) - bands[b].threshold, bands[b].slope);
+            const auto& band = bands[b];
+            const float g = peak <= band.kneeStart ? 0.0f : gainChange (levelDb (peak) - band.threshold, band.slope);
             envelopes[b] = g + (envelopes[b] - g) * (g < envelopes[b] ? attack : release);
-            const float factor = dsp::dbToGain (envelopes[b]) * bandGains[b].getNextValue();
+            const float reduction = envelopes[b] == 0.0f ? 1.0f : dsp::dbToGain (envelopes[b]);
+            const float factor = reduction * bandGains[b].getNextValue();
             // The bands add up to the allpassed input, so each contributes only its departure from
             // unity: unity settings give exactly the signal alignDry gives the dry path.
             const float departure = factor - 1.0f;
