@@ -69,7 +69,8 @@ float TapeCore::cubicRead (int channel, double position) const noexcept
     const auto whole = static_cast<int> (position);
     const float d = static_cast<float> (position - whole);
     const float* data = ring.getReadPointer (channel);
-    auto at = [&] (int index) { return data[((index % ringLength) + ringLength) % ringLength]; };
+    // The position lies inside the ring, so its neighbours are at most one length outside it.
+    auto at = [&] (int index) { return data[index < 0 ? index + ringLength : (index >= ringLength ? index - ringLength : index)]; };
     const float ym1 = at (whole - 1), y0 = at (whole), y1 = at (whole + 1), y2 = at (whole + 2);
     return y0 + d * (y1 - ym1) * 0.5f + d * d * (ym1 - 2.5f * y0 + 2.0f * y1 - 0.5f * y2)
          + d * d * d * (0.5f * (y2 - ym1) + 1.5f * (y0 - y1));
