@@ -1,9 +1,9 @@
 #pragma once
 
 #include "EffectFactory.h"
+#include "EffectParameterHost.h"
 #include "ModulationEngine.h"
 #include "SidechainInput.h"
-#include "support/ParameterLayoutFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +66,7 @@ private:
         return layout;
     }
 
-    ParameterOnlyProcessor hostProcessor, effectProcessor;
+    EffectParameterHost hostProcessor, effectProcessor;
     juce::AudioProcessorValueTreeState hostTree, effectTree;
     std::unique_ptr<ModulationEngine> modulation;
 };
