@@ -45,12 +45,6 @@ public:
         return settings;
     }
 
-    // True when every name found its record.
-    bool allBound() const noexcept
-    {
-        return std::all_of (values.begin(), values.end(), [] (const auto& v) { return v.first != nullptr; });
-    }
-
 private:
     std::vector<std::pair<const std::atomic<float>*, float Settings::*>> values;
 };
@@ -106,8 +100,6 @@ public:
         else
             core.reset();
     }
-
-    bool allParametersBound() const noexcept { return parameters.allBound(); }
 
 protected:
     CoreEffect (ModulationEngine& modulation, const juce::String& prefix, std::initializer_list<BoundField<Settings>> fields)
