@@ -1,0 +1,25 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+
+// Reading and editing the flat PARAM list of a stored state tree. Stored states come from files and
+// host sessions, so every reader copes with missing, textual and non-finite values.
+namespace tolvar::stateTree
+{
+// The first child whose "id" is the identifier, or an invalid tree.
+juce::ValueTree findParam (const juce::ValueTree& state, const juce::String& id);
+
+bool hasParam (const juce::ValueTree& state, const juce::String& id);
+
+// The child's "value" as a float, or the fallback when there is no such child.
+float readParam (const juce::ValueTree& state, const juce::String& id, float fallback);
+
+// Sets the child's "value", appending a new PARAM at the end when there is none. No undo.
+void writeParam (juce::ValueTree& state, const juce::String& id, double value);
+
+void removeParam (juce::ValueTree& state, const juce::String& id);
+
+// A stored number as an integer: nearest, ties to even; 0 for a non-finite value, and large
+// magnitudes held within the int range.
+int roundedInt (float value) noexcept;
+} // namespace tolvar::stateTree

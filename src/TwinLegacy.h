@@ -1,0 +1,49 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <vector>
+
+// Older twin filters carried their own modulator, an output strip and a modulation depth. This
+// rewrites a stored full state so that it sounds the same with the present twin filter, its slot's
+// controls and its slot envelopes. It works on the tree alone.
+namespace tolvar::twinLegacy
+{
+// One parameter of the old twin filter, with the range it was stored in.
+struct Param
+{
+    const char* name;
+    float defaultValue;
+    juce::NormalisableRange<float> range;
+
+    // What the old parameter held after loading v: snapped, normalised, and back.
+    float loaded (float v) const;
+};
+
+// The old built-in modulator, "source" to "adsrRelease".
+const std::vector<Param>& oldParameters();
+
+// The old output strip: "mix", "output", "lrOffset".
+const std::vector<Param>& oldStripParameters();
+
+// One point of a drawn envelope curve.
+struct Node
+{
+    float x = 0.0f, y = 0.0f, curve = 0.0f;
+    int type = 0;
+};
+
+// The slot-envelope settings that replace an old modulator.
+struct EnvelopeEquivalent
+{
+    std::vector<std::pair<juce::String, float>> params;
+    std::vector<Node> nodes;
+};
+
+// The drawn curve that replaces an old LFO shape (0 to 6; anything else is the square).
+std::vector<Node> shapeNodes (int shape);
+
+// Converts every slot of the state, deciding by the version it was stored with.
+void migrate (juce::ValueTree& state, int storedVersion);
+} // namespace tolvar::twinLegacy
