@@ -74,8 +74,4 @@ juce::AudioProcessorEditor* TolvarAudioProcessor::createEditor()
 {
     return new TolvarAudioProcessorEditor (*this);
 }
-
-void TolvarAudioProcessor::getStateInformation (juce::MemoryBlock&) {}
-
-void TolvarAudioProcessor::setStateInformation (const void*, int) {}
 } // namespace tolvar

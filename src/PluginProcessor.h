@@ -2,7 +2,12 @@
 
 #include "EffectParameterHost.h"
 #include "ParameterIds.h"
+#include "PresetManager.h"
 #include "SlotControls.h"
+#include "SnapshotBank.h"
+
+#include <atomic>
+#include <functional>
 
 namespace tolvar
 {
@@ -33,10 +38,10 @@ public:
     bool isMidiEffect() const override { return false; }
     double getTailLengthSeconds() const override { return 0.0; }
 
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return "Init"; }
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
     void changeProgramName (int, const juce::String&) override {}
 
     void getStateInformation (juce::MemoryBlock& destData) override;
@@ -53,6 +58,24 @@ public:
     juce::AudioProcessorValueTreeState effectParameters;
     juce::AudioProcessorValueTreeState parameters;
     SlotControls slotControls;
+
+    //==============================================================================
+    // Full state, session state, snapshots and slot swap (ProcessorState.cpp). Message thread.
+    static constexpr int currentStateVersion = 15;
+    juce::ValueTree copyParameterState() const;
+    juce::ValueTree getFullState() const;
+    void setFullState (const juce::ValueTree& state);   // any stored version; invalid trees are ignored
+    void changeStateKeepingUndo (const std::function<void()>& change);
+    juce::uint64 parameterFingerprint() const;
+    static const juce::StringArray& masterSectionParameterIDs();
+    void swapSlots (int a, int b);
+
+    std::atomic<bool> masterLocked { false };
+    std::atomic<bool> lowLatency { false };
+    std::atomic<bool> resetRequested { false };   // consumed by the audio callback
+    bool keepUndo = false;                        // true only inside changeStateKeepingUndo
+    SnapshotBank snapshots;
+    PresetManager presets { *this, parameters };
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TolvarAudioProcessor)

@@ -1,6 +1,7 @@
 #include "TwinLegacy.h"
 
 #include "ParameterIds.h"
+#include "SlotEnvelope.h"
 #include "StateTree.h"
 
 #include <cmath>
@@ -59,11 +60,6 @@ namespace
                 && static_cast<int> (route.getProperty ("srcIndex", -1)) == envelope)
                 return true;
         return false;
-    }
-
-    juce::String envelopePrefix (int slot, int envelope)
-    {
-        return "slot." + juce::String (slot) + ".env." + (envelope == 0 ? "a." : "b.");
     }
 
     // The curve text the modulation state reads: four decimals when they hold the float exactly.
@@ -187,13 +183,6 @@ namespace
     // Rhythm lengths in beats of the old "rhythm" choice.
     constexpr double rhythmBeats[] = { 64, 48, 32, 16, 8, 4, 2, 1, 0.5, 0.25, 0.125, 0.0625 };
 
-    // The 36 envelope rate lengths in bars; rate 36 is "Free", 37 is "12 bars".
-    constexpr double rateBars[] = {
-        128.0, 64.0, 32.0, 16.0, 8.0, 6.0, 4.0, 3.0, 2.0, 1.5, 1.0, 0.9375,
-        0.875, 0.75, 0.5625, 0.5, 0.4375, 0.375, 1.0 / 3.0, 0.3125, 0.25, 0.1875, 1.0 / 6.0, 0.125,
-        0.09375, 1.0 / 12.0, 0.0625, 0.046875, 1.0 / 24.0, 0.03125, 0.0234375, 1.0 / 48.0, 0.015625, 0.01171875, 1.0 / 96.0, 0.0078125
-    };
-
     int rateForRhythm (float rhythm)
     {
         const int i = juce::jlimit (0, 11, roundedInt (rhythm));
@@ -203,10 +192,10 @@ namespace
 
         const double target = std::log (std::max (bars, 1e-6));
         int best = 0;
-        double bestDistance = std::abs (std::log (rateBars[0]) - target);
-        for (int j = 1; j < 36; ++j)
+        double bestDistance = std::abs (std::log (SlotEnvelope::rateBars[0]) - target);
+        for (int j = 1; j < SlotEnvelope::numRateBars; ++j)
         {
-            const double distance = std::abs (std::log (rateBars[j]) - target);
+            const double distance = std::abs (std::log (SlotEnvelope::rateBars[j]) - target);
             if (distance < bestDistance)
             {
                 best = j;
@@ -332,7 +321,7 @@ namespace
                     e = 1;
 
                 const auto eq = equivalentOf (k, old);
-                const auto envPrefix = envelopePrefix (slot, e);
+                const auto envPrefix = pid::slotEnvPrefix (slot, e);
                 for (const auto& [name, value] : eq.params)
                     setParam (state, envPrefix + name, value);
                 if (! eq.nodes.empty())

@@ -1,3 +1,5 @@
+#include "UserDataFolder.h"
+
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
@@ -7,10 +9,20 @@ namespace
 class JuceEnvironment : public ::testing::Environment
 {
 public:
-    void SetUp() override { initialiser = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
-    void TearDown() override { initialiser.reset(); }
+    void SetUp() override
+    {
+        userData = std::make_unique<tolvar::test::UserDataFolder>();
+        initialiser = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+    }
+    void TearDown() override
+    {
+        initialiser.reset();
+        userData.reset();
+    }
 
 private:
+    // No test may touch the real user preset folder.
+    std::unique_ptr<tolvar::test::UserDataFolder> userData;
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> initialiser;
 };
 } // namespace

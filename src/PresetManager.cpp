@@ -1,0 +1,545 @@
+#include "PresetManager.h"
+
+#include "ParameterIds.h"
+#include "PluginProcessor.h"
+#include "SafeXml.h"
+
+#include <BinaryData.h>
+
+#include <filesystem>
+#include <set>
+
+namespace tolvar
+{
+namespace
+{
+    const juce::String presetExtension { ".tolvar" };
+    constexpr int maxFolderDepth = 32;
+
+    juce::String keyOf (const PresetManager::Preset& preset)
+    {
+        if (preset.factory)
+            return "factory:" + preset.category + "/" + preset.name;
+        const auto relative = juce::File (preset.file).getRelativePathFrom (PresetManager::getUserPresetDirectory());
+        return "user:" + relative.replaceCharacter ('\\', '/');
+    }
+
+    juce::ValueTree wrap (const juce::String& name, const juce::String& category, const juce::ValueTree& state)
+    {
+        juce::ValueTree preset ("TolvarPreset");
+        preset.setProperty ("name", name, nullptr);
+        preset.setProperty ("category", category, nullptr);
+        preset.setProperty ("version", 1, nullptr);
+        preset.appendChild (state, nullptr);
+        return preset;
+    }
+
+    // Reads at most the preset cap; larger files are refused, not cut.
+    juce::String readCappedText (juce::InputStream& in)
+    {
+        const auto total = in.getTotalLength();
+        if (total > PresetManager::maxPresetBytes)
+            return {};
+        juce::MemoryBlock block;
+        in.readIntoMemoryBlock (block, static_cast<ssize_t> (PresetManager::maxPresetBytes + 1));
+        if (static_cast<juce::int64> (block.getSize()) > PresetManager::maxPresetBytes)
+            return {};
+        return juce::String::createStringFromData (block.getData(), static_cast<int> (block.getSize()));
+    }
+
+    std::string canonicalPath (const juce::File& file)
+    {
+        std::error_code error;
+        const auto path = std::filesystem::canonical (file.getFullPathName().toStdString(), error);
+        return error ? std::string() : path.string();
+    }
+
+    bool isWithin (const std::string& path, const std::string& root)
+    {
+        return ! path.empty() && (path == root || (path.size() > root.size() && path.compare (0, root.size(), root) == 0
+                                                   && path[root.size()] == '/'));
+    }
+
+    bool isRegularFile (const std::string& canonical)
+    {
+        std::error_code error;
+        return std::filesystem::is_regular_file (canonical, error);
+    }
+
+    // Every preset file below the folder. Links are followed only while they stay inside the
+    // folder, and each real directory is visited once, so loops end and nothing outside is read.
+    void collectPresetFiles (const juce::File& folder, const std::string& root, std::set<std::string>& visited,
+                             juce::Array<juce::File>& found, int depth)
+    {
+        const auto real = canonicalPath (folder);
+        if (! isWithin (real, root) || ! visited.insert (real).second)
+            return;
+
+        for (const auto& child : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*",
+                                                        juce::File::FollowSymlinks::yes))
+        {
+            if (child.isDirectory())
+            {
+                if (depth < maxFolderDepth)
+                    collectPresetFiles (child, root, visited, found, depth + 1);
+            }
+            else if (child.getFileName().matchesWildcard ("*" + presetExtension, ! juce::File::areFileNamesCaseSensitive()))
+            {
+                const auto target = canonicalPath (child);
+                if (isWithin (target, root) && isRegularFile (target))
+                    found.add (child);
+            }
+        }
+    }
+
+    // The older edition's presets; links are not copied, so a loop there cannot run away.
+    void copyFolder (const juce::File& source, const juce::File& destination, int depth)
+    {
+        destination.createDirectory();
+        for (const auto& child : source.findChildFiles (juce::File::findFilesAndDirectories, false, "*",
+                                                        juce::File::FollowSymlinks::no))
+        {
+            if (child.isSymbolicLink())
+                continue;
+            const auto target = destination.getChildFile (child.getFileName());
+            if (child.isDirectory())
+            {
+                if (depth < maxFolderDepth)
+                    copyFolder (child, target, depth + 1);
+            }
+            else if (isRegularFile (canonicalPath (child)))
+            {
+                child.copyFileTo (target);
+            }
+        }
+    }
+
+    juce::File olderEditionPresetDirectory()
+    {
+        return PresetManager::getApplicationDataFolder().getChildFile ("Tolvar").getChildFile ("Presets");
+    }
+
+    // A single file name, never a path: no separators, no leading dots or spaces, not empty.
+    juce::String legalPresetFileName (const juce::String& name)
+    {
+        juce::String printable;
+        for (auto p = name.getCharPointer(); ! p.isEmpty(); ++p)
+            if (*p >= 0x20 && *p != 0x7f)
+                printable += *p;
+        const auto legal = juce::File::createLegalFileName (printable.removeCharacters ("\\/"))
+                               .trimCharactersAtStart (". ")
+                               .trimCharactersAtEnd (". ");
+        return legal.isEmpty() ? juce::String ("Untitled") : legal;
+    }
+} // namespace
+
+//==============================================================================
+PresetManager::PresetManager (TolvarAudioProcessor& owner, juce::AudioProcessorValueTreeState& hostParameters)
+    : processor (owner), parameters (hostParameters)
+{
+    currentIndex = -1;
+
+    initState = processor.copyParameterState();
+    if (initState.isValid())
+    {
+        for (int slot = 0; slot < pid::numSlots; ++slot)
+        {
+            auto type = initState.getChildWithProperty ("id", pid::slotTypeID (slot));
+            if (type.isValid())
+                type.setProperty ("value", 0, nullptr);
+        }
+        // Without a version the state would read as the oldest one and be migrated away from
+        // the defaults it holds.
+        initState.setProperty ("stateVersion", TolvarAudioProcessor::currentStateVersion, nullptr);
+    }
+
+    presets = readArchive (BinaryData::TolvarFactoryPresets_zip,
+                           static_cast<size_t> (BinaryData::TolvarFactoryPresets_zipSize));
+    scanUserDirectory();
+    readFavourites();
+    currentName = "Init";
+}
+
+PresetManager::~PresetManager() = default;
+
+//==============================================================================
+juce::File PresetManager::getApplicationDataFolder()
+{
+    const auto xdg = juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {});
+    if (juce::File::isAbsolutePath (xdg))
+        return juce::File (xdg);
+    return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".local").getChildFile ("share");
+}
+
+juce::File PresetManager::getUserPresetDirectory()
+{
+    const auto folder = getApplicationDataFolder().getChildFile ("Tolvar9").getChildFile ("Presets");
+    if (! folder.exists())
+    {
+        folder.createDirectory();
+        const auto older = olderEditionPresetDirectory();
+        if (older.isDirectory())
+            copyFolder (older, folder, 0);
+    }
+    return folder;
+}
+
+juce::File PresetManager::getFavouritesFile()
+{
+    return getUserPresetDirectory().getParentDirectory().getChildFile ("Favourites.txt");
+}
+
+juce::File PresetManager::userPresetFileFor (const juce::String& name)
+{
+    const auto folder = getUserPresetDirectory();
+    const auto file = folder.getChildFile (legalPresetFileName (name) + presetExtension);
+    jassert (file.getParentDirectory() == folder);
+    return file;
+}
+
+//==============================================================================
+juce::ValueTree PresetManager::readPresetDocument (const juce::String& text)
+{
+    const auto xml = parseOutsideXml (text);
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase ("TolvarPreset") || xml->getFirstChildElement() == nullptr)
+        return {};
+    return juce::ValueTree::fromXml (*xml);
+}
+
+juce::String PresetManager::presetFileText (const juce::String& name, const juce::String& category,
+                                            const juce::ValueTree& state)
+{
+    return wrap (name, category, state.createCopy()).toXmlString();
+}
+
+bool PresetManager::writePresetFile (const juce::File& file, const juce::String& name, const juce::String& category,
+                                     const juce::ValueTree& state)
+{
+    if (! state.isValid())
+        return false;
+    return file.replaceWithText (presetFileText (name, category, state), false, false, nullptr);
+}
+
+std::vector<PresetManager::Preset> PresetManager::readArchive (const void* data, size_t size)
+{
+    std::vector<Preset> result;
+    if (data == nullptr || size == 0)
+        return result;
+
+    juce::MemoryInputStream stream (data, size, false);
+    juce::ZipFile zip (stream);
+    for (int i = 0; i < zip.getNumEntries(); ++i)
+    {
+        const auto* entry = zip.getEntry (i);
+        if (entry == nullptr || ! entry->filename.endsWith (presetExtension)
+            || entry->uncompressedSize > maxPresetBytes)
+            continue;
+
+        std::unique_ptr<juce::InputStream> in (zip.createStreamForEntry (i));
+        if (in == nullptr)
+            continue;
+        const auto root = readPresetDocument (readCappedText (*in));
+        if (! root.isValid())
+            continue;
+
+        Preset preset;
+        preset.name = root.getProperty ("name").toString();
+        preset.category = root.getProperty ("category").toString();
+        preset.state = root.getChild (0);
+        preset.factory = true;
+        result.push_back (std::move (preset));
+    }
+    return result;
+}
+
+//==============================================================================
+void PresetManager::scanUserDirectory()
+{
+    const auto folder = getUserPresetDirectory();
+    if (! folder.isDirectory())
+        return;
+
+    const auto root = canonicalPath (folder);
+    std::set<std::string> visited;
+    juce::Array<juce::File> files;
+    collectPresetFiles (folder, root, visited, files, 0);
+
+    for (const auto& file : files)
+    {
+        juce::FileInputStream in (file);
+        if (! in.openedOk())
+            continue;
+        auto document = readPresetDocument (readCappedText (in));
+        if (! document.isValid())
+            continue;
+
+        Preset preset;
+        preset.name = document.hasProperty ("name") ? document.getProperty ("name").toString()
+                                                    : file.getFileNameWithoutExtension();
+        preset.category = "User/" + document.getProperty ("category").toString();
+        preset.state = document.getChild (0);
+        preset.factory = false;
+        preset.file = file.getFullPathName();
+        presets.push_back (std::move (preset));
+    }
+}
+
+void PresetManager::reloadUserPresets()
+{
+    // Indices of user presets change with a rescan: find the current one again by its key.
+    const auto key = shownKey();
+    const auto name = shownName();
+    const bool hadCurrent = currentIndex >= 0 && currentIndex < static_cast<int> (presets.size());
+
+    presets.erase (std::remove_if (presets.begin(), presets.end(), [] (const Preset& p) { return ! p.factory; }),
+                   presets.end());
+    if (currentIndex >= static_cast<int> (presets.size()))
+        currentIndex = -1;
+    scanUserDirectory();
+
+    if (hadCurrent)
+        restoreCurrent (key, name);
+}
+
+//==============================================================================
+bool PresetManager::isFavourite (int index) const
+{
+    if (index < 0 || index >= static_cast<int> (presets.size()))
+        return false;
+    return favourites.contains (keyOf (presets[static_cast<size_t> (index)]));
+}
+
+void PresetManager::toggleFavourite (int index)
+{
+    if (index < 0 || index >= static_cast<int> (presets.size()))
+        return;
+
+    const auto key = keyOf (presets[static_cast<size_t> (index)]);
+    if (favourites.contains (key))
+        favourites.removeString (key);
+    else
+        favourites.add (key);
+
+    getFavouritesFile().replaceWithText (favourites.joinIntoString ("\n") + "\n", false, false, "\r\n");
+}
+
+void PresetManager::readFavourites()
+{
+    favourites.clear();
+    juce::String text;
+    if (juce::FileInputStream in (getFavouritesFile()); in.openedOk())
+        text = readCappedText (in);
+
+    favourites.addLines (text);
+    for (int i = favourites.size(); --i >= 0;)
+        if (favourites[i].trim().isEmpty())
+            favourites.remove (i);
+}
+
+//==============================================================================
+juce::String PresetManager::makeUniqueName (const juce::String& name) const
+{
+    const auto taken = [this] (const juce::String& candidate)
+    {
+        return std::any_of (presets.begin(), presets.end(),
+                            [&candidate] (const Preset& p) { return p.name.equalsIgnoreCase (candidate); });
+    };
+    if (! taken (name))
+        return name;
+
+    auto base = name;
+    const int open = name.lastIndexOf (" (");
+    if (name.endsWithChar (')') && open > 0)
+    {
+        const auto inside = name.substring (open + 2, name.length() - 1);
+        if (inside.containsOnly ("0123456789"))
+            base = name.substring (0, open);
+    }
+
+    // Each preset can take at most one candidate, so one more than the list length is always free.
+    for (size_t n = 1;; ++n)
+    {
+        const auto candidate = base + " (" + juce::String (static_cast<juce::int64> (n)) + ")";
+        if (! taken (candidate) || n > presets.size())
+            return candidate;
+    }
+}
+
+juce::StringArray PresetManager::getUserCategories() const
+{
+    juce::StringArray categories;
+    for (const auto& preset : presets)
+        if (! preset.factory && preset.category.startsWith ("User/"))
+            categories.addIfNotAlreadyThere (preset.category.fromFirstOccurrenceOf ("User/", false, false), false);
+
+    for (int i = categories.size(); --i >= 0;)
+        if (categories[i].trim().isEmpty())
+            categories.remove (i);
+    categories.sortNatural();
+    return categories;
+}
+
+std::vector<int> PresetManager::getUserPresets (const juce::String& category) const
+{
+    std::vector<int> indices;
+    for (size_t i = 0; i < presets.size(); ++i)
+    {
+        const auto& preset = presets[i];
+        if (preset.factory)
+            continue;
+        const auto own = preset.category.startsWith ("User/") ? preset.category.substring (5) : juce::String();
+        if (category.isEmpty() || own == category)
+            indices.push_back (static_cast<int> (i));
+    }
+    return indices;
+}
+
+juce::String PresetManager::shownName() const
+{
+    if (currentIndex >= 0 && currentIndex < static_cast<int> (presets.size()))
+        return presets[static_cast<size_t> (currentIndex)].name;
+    return currentName;
+}
+
+juce::String PresetManager::shownKey() const
+{
+    if (currentIndex >= 0 && currentIndex < static_cast<int> (presets.size()))
+        return keyOf (presets[static_cast<size_t> (currentIndex)]);
+    return {};
+}
+
+//==============================================================================
+PresetManager::Shown PresetManager::currentShown() const
+{
+    return { LoadAction::soundOnly (processor.getFullState()), shownKey(), shownName() };
+}
+
+void PresetManager::loadUndoably (const juce::ValueTree& state, const juce::String& name, int index,
+                                  const juce::String& unlistedName)
+{
+    if (! state.isValid())
+        return;
+
+    auto before = currentShown();
+    processor.undoManager.beginNewTransaction ("load " + name);
+    processor.undoManager.perform (new LoadAction (*this, std::move (before), state, index, unlistedName));
+    processor.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withProgramChanged (true));
+}
+
+void PresetManager::loadPreset (int index)
+{
+    if (index < 0 || index >= static_cast<int> (presets.size()))
+        return;
+    const auto& preset = presets[static_cast<size_t> (index)];
+    loadUndoably (preset.state, preset.name, index, {});
+}
+
+void PresetManager::restoreCurrent (const juce::String& key, const juce::String& name)
+{
+    currentName = {};
+    if (key.isNotEmpty())
+    {
+        for (size_t i = 0; i < presets.size(); ++i)
+            if (keyOf (presets[i]) == key)
+            {
+                currentIndex = static_cast<int> (i);
+                return;
+            }
+    }
+    if (name.isEmpty())
+    {
+        currentIndex = -1;
+        return;
+    }
+
+    int found = -1, count = 0;
+    for (size_t i = 0; i < presets.size(); ++i)
+        if (presets[i].name == name)
+        {
+            found = static_cast<int> (i);
+            ++count;
+        }
+    if (count == 1)
+    {
+        currentIndex = found;
+        return;
+    }
+    currentIndex = -1;
+    currentName = name;
+}
+
+void PresetManager::restore (const Shown& shown)
+{
+    processor.changeStateKeepingUndo ([this, &shown] { processor.setFullState (shown.sound); });
+    restoreCurrent (shown.key, shown.name);
+    processor.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withProgramChanged (true));
+}
+
+void PresetManager::applyKeepingMasterIfLocked (const juce::ValueTree& state)
+{
+    if (! processor.masterLocked.load())
+    {
+        processor.setFullState (state);
+        return;
+    }
+
+    std::vector<std::pair<juce::RangedAudioParameter*, float>> kept;
+    for (const auto& id : TolvarAudioProcessor::masterSectionParameterIDs())
+    {
+        auto* parameter = parameters.getParameter (id);
+        if (parameter == nullptr)
+            parameter = processor.effectParameters.getParameter (id);
+        if (parameter != nullptr)
+            kept.emplace_back (parameter, parameter->getValue());
+    }
+
+    processor.setFullState (state);
+
+    for (const auto& [parameter, value] : kept)
+    {
+        parameter->setValue (value);
+        parameter->sendValueChangedMessageToListeners (value);
+    }
+}
+
+//==============================================================================
+PresetManager::LoadAction::LoadAction (PresetManager& library, Shown beforeLoad, const juce::ValueTree& toLoad,
+                                       int presetIndex, const juce::String& name)
+    : owner (library), before (std::move (beforeLoad)), state (toLoad.createCopy()), index (presetIndex),
+      unlistedName (name)
+{
+}
+
+bool PresetManager::LoadAction::perform()
+{
+    if (! state.isValid())
+    {
+        owner.restore (after);
+        return true;
+    }
+
+    owner.processor.changeStateKeepingUndo ([this] { owner.applyKeepingMasterIfLocked (state); });
+    state = {};
+    owner.currentIndex = index;
+    owner.currentName = unlistedName;
+    after = owner.currentShown();
+    return true;
+}
+
+bool PresetManager::LoadAction::undo()
+{
+    owner.restore (before);
+    return true;
+}
+
+juce::ValueTree PresetManager::LoadAction::soundOnly (juce::ValueTree tree)
+{
+    for (const char* id : { "bypass", "master.bass.solo" })
+    {
+        const auto child = tree.getChildWithProperty ("id", id);
+        if (child.isValid())
+            tree.removeChild (child, nullptr);
+    }
+    return tree;
+}
+} // namespace tolvar

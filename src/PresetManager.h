@@ -1,0 +1,119 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <vector>
+
+namespace tolvar
+{
+class TolvarAudioProcessor;
+
+// The preset library: the factory presets built into the program followed by the user's own, the
+// current preset, the favourites and the Init state. Message thread only.
+class PresetManager
+{
+public:
+    struct Preset
+    {
+        juce::String name;
+        juce::String category; // factory: "Category/Sub-folder"; user: "User/" + the file's category
+        juce::ValueTree state; // the full state as read; migrated only when applied
+        bool factory = false;
+        juce::String file;     // absolute path of a user preset's file
+    };
+
+    // One side of a load in the undo history: the sound and which preset was current.
+    struct Shown
+    {
+        juce::ValueTree sound;
+        juce::String key;
+        juce::String name;
+    };
+
+    // One preset load as one undo step.
+    class LoadAction : public juce::UndoableAction
+    {
+    public:
+        LoadAction (PresetManager& owner, Shown before, const juce::ValueTree& state, int index,
+                    const juce::String& unlistedName);
+
+        bool perform() override;
+        bool undo() override;
+        int getSizeInUnits() override { return 1000; }
+
+        // The tree without "bypass" and "master.bass.solo", which a load never brings back. In place.
+        static juce::ValueTree soundOnly (juce::ValueTree tree);
+
+    private:
+        PresetManager& owner;
+        Shown before, after;
+        juce::ValueTree state; // emptied by the first perform, so every later perform is a redo
+        int index;
+        juce::String unlistedName;
+    };
+
+    PresetManager (TolvarAudioProcessor& processor, juce::AudioProcessorValueTreeState& parameters);
+    ~PresetManager();
+
+    // The user's application data: $XDG_DATA_HOME, else ~/.local/share.
+    static juce::File getApplicationDataFolder();
+    // "Tolvar9/Presets" in it; created, with the older edition's presets copied in, when missing.
+    static juce::File getUserPresetDirectory();
+    // "Favourites.txt" beside the user preset folder.
+    static juce::File getFavouritesFile();
+
+    // The file a user preset of this name is saved to: always directly inside the user folder,
+    // whatever separators, dots or absolute paths the name holds.
+    static juce::File userPresetFileFor (const juce::String& name);
+
+    // A preset document's root, or an invalid tree when the text is not an acceptable preset.
+    static juce::ValueTree readPresetDocument (const juce::String& text);
+    // The text of a preset file: XML declaration, CRLF line ends.
+    static juce::String presetFileText (const juce::String& name, const juce::String& category,
+                                        const juce::ValueTree& state);
+    // Replaces the file's content through a temporary file; false when that fails.
+    static bool writePresetFile (const juce::File& file, const juce::String& name, const juce::String& category,
+                                 const juce::ValueTree& state);
+
+    // The presets of a ZIP of ".tolvar" entries, in entry order; the bytes are not copied.
+    static std::vector<Preset> readArchive (const void* data, size_t size);
+
+    // The most a single preset file or archive entry may hold.
+    static constexpr juce::int64 maxPresetBytes = 8 * 1024 * 1024;
+
+    void scanUserDirectory();
+    void reloadUserPresets();
+
+    bool isFavourite (int index) const;
+    void toggleFavourite (int index);
+
+    juce::String makeUniqueName (const juce::String& name) const;
+    juce::StringArray getUserCategories() const;
+    std::vector<int> getUserPresets (const juce::String& category) const;
+
+    juce::String shownName() const;
+    juce::String shownKey() const;
+
+    void loadUndoably (const juce::ValueTree& state, const juce::String& name, int index,
+                       const juce::String& unlistedName);
+    void loadPreset (int index);
+    void restoreCurrent (const juce::String& key, const juce::String& name);
+
+    std::vector<Preset> presets;
+    juce::ValueTree initState;
+    int currentIndex = -1;
+    juce::String currentName;
+    juce::StringArray favourites;
+
+private:
+    void restore (const Shown& shown);
+    Shown currentShown() const;
+    void applyKeepingMasterIfLocked (const juce::ValueTree& state);
+    void readFavourites();
+
+    TolvarAudioProcessor& processor;
+    juce::AudioProcessorValueTreeState& parameters;
+
+    JUCE_DECLARE_NON_COPYABLE (PresetManager)
+};
+} // namespace tolvar

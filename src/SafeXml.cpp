@@ -1,0 +1,102 @@
+#include "SafeXml.h"
+
+#include <cstring>
+
+namespace tolvar
+{
+namespace
+{
+    // Walks the markup without building anything. Quoted attribute values are skipped whole, so a
+    // "/>" or ">" inside a value cannot hide an opening tag.
+    bool isShallowAndPlain (const juce::String& text)
+    {
+        auto p = text.getCharPointer();
+        int depth = 0;
+
+        const auto skipPast = [&p] (const char* terminator)
+        {
+            const auto found = juce::CharacterFunctions::find (p, juce::CharPointer_ASCII (terminator));
+            if (found.isEmpty())
+            {
+                p = found;
+                return false;
+            }
+            p = found + static_cast<int> (std::strlen (terminator));
+            return true;
+        };
+
+        while (! p.isEmpty())
+        {
+            if (*p != '<')
+            {
+                ++p;
+                continue;
+            }
+            ++p;
+            if (*p == '?')
+            {
+                if (! skipPast ("?>"))
+                    return true; // unterminated: the parser rejects it
+                continue;
+            }
+            if (*p == '!')
+            {
+                if (juce::CharacterFunctions::compareUpTo (p, juce::CharPointer_ASCII ("!--"), 3) == 0)
+                {
+                    if (! skipPast ("-->"))
+                        return true;
+                    continue;
+                }
+                if (juce::CharacterFunctions::compareUpTo (p, juce::CharPointer_ASCII ("![CDATA["), 8) == 0)
+                {
+                    if (! skipPast ("]]>"))
+                        return true;
+                    continue;
+                }
+                return false; // <!DOCTYPE, <!ENTITY and the like
+            }
+            if (*p == '/')
+            {
+                --depth;
+                skipPast (">");
+                continue;
+            }
+
+            // An opening tag: find its end outside quotes.
+            juce::juce_wchar quote = 0, previous = 0;
+            while (! p.isEmpty())
+            {
+                const auto c = *p;
+                if (quote != 0)
+                {
+                    if (c == quote)
+                        quote = 0;
+                }
+                else if (c == '"' || c == '\'')
+                {
+                    quote = c;
+                }
+                else if (c == '>')
+                {
+                    break;
+                }
+                previous = c;
+                ++p;
+            }
+            if (p.isEmpty())
+                return true;
+            ++p;
+            if (previous != '/' && ++depth > maxXmlDepth)
+                return false;
+        }
+        return true;
+    }
+} // namespace
+
+std::unique_ptr<juce::XmlElement> parseOutsideXml (const juce::String& text)
+{
+    if (text.isEmpty() || ! isShallowAndPlain (text))
+        return nullptr;
+    return juce::XmlDocument::parse (text);
+}
+} // namespace tolvar

@@ -1,0 +1,40 @@
+#include "SnapshotBank.h"
+
+namespace tolvar
+{
+juce::ValueTree SnapshotBank::toTree (const juce::ValueTree& liveState) const
+{
+    juce::ValueTree tree ("Snapshots");
+    tree.setProperty ("current", current, nullptr);
+    for (size_t i = 0; i < items.size(); ++i)
+    {
+        juce::ValueTree snapshot ("Snapshot");
+        snapshot.setProperty ("copyOf", items[i].copyOf, nullptr);
+        const auto& state = static_cast<int> (i) == current ? liveState : items[i].state;
+        if (state.isValid())
+            snapshot.appendChild (state.createCopy(), nullptr);
+        tree.appendChild (snapshot, nullptr);
+    }
+    return tree;
+}
+
+void SnapshotBank::restoreFrom (const juce::ValueTree& snapshots)
+{
+    items.clear();
+    for (const auto& child : snapshots)
+    {
+        if (static_cast<int> (items.size()) >= maxItems)
+            break;
+        if (child.hasType ("Snapshot") && child.getNumChildren() > 0)
+            items.push_back ({ child.getChild (0).createCopy(), static_cast<int> (child.getProperty ("copyOf", -1)) });
+    }
+    for (auto& item : items)
+        if (item.copyOf < 0 || item.copyOf >= static_cast<int> (items.size()))
+            item.copyOf = -1;
+    if (items.empty())
+        items.push_back ({});
+
+    const int stored = snapshots.isValid() ? static_cast<int> (snapshots.getProperty ("current", 0)) : 0;
+    current = juce::jlimit (0, static_cast<int> (items.size()) - 1, stored);
+}
+} // namespace tolvar

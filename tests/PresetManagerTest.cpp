@@ -1,0 +1,387 @@
+#include "PluginProcessor.h"
+#include "PresetManager.h"
+#include "support/UserDataFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tolvar
+{
+namespace
+{
+constexpr int factoryCount = 7;
+
+juce::String presetXml (const juce::String& attributes, const juce::String& body = "<TolvarState stateVersion=\"15\"/>",
+                        const juce::String& root = "TolvarPreset")
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<" + root + " " + attributes + ">" + body + "</" + root + ">";
+}
+
+void write (const juce::File& file, const juce::String& text)
+{
+    file.getParentDirectory().createDirectory();
+    ASSERT_TRUE (file.replaceWithText (text, false, false, nullptr)) << file.getFullPathName();
+}
+
+void link (const juce::File& target, const juce::File& at)
+{
+    at.getParentDirectory().createDirectory();
+    ASSERT_EQ (::symlink (target.getFullPathName().toRawUTF8(), at.getFullPathName().toRawUTF8()), 0);
+}
+
+std::vector<int> userIndices (const PresetManager& library) { return library.getUserPresets ({}); }
+
+const PresetManager::Preset* findByName (const PresetManager& library, const juce::String& name)
+{
+    for (const auto& p : library.presets)
+        if (p.name == name)
+            return &p;
+    return nullptr;
+}
+
+juce::String keyAt (PresetManager& library, int index)
+{
+    const auto saved = library.currentIndex;
+    library.currentIndex = index;
+    const auto key = library.shownKey();
+    library.currentIndex = saved;
+    return key;
+}
+
+TEST (PresetManager, FreshLibraryHoldsTheFactoryPresetsAndCreatesTheUserFolder)
+{
+    test::UserDataFolder data;
+    ASSERT_FALSE (data.presets().exists());
+    TolvarAudioProcessor processor;
+    auto& library = processor.presets;
+
+    EXPECT_TRUE (data.presets().isDirectory());
+    ASSERT_EQ (static_cast<int> (library.presets.size()), factoryCount);
+    EXPECT_EQ (library.currentIndex, -1);
+    EXPECT_EQ (library.shownName(), "Init");
+    EXPECT_EQ (library.shownKey(), "");
+    EXPECT_TRUE (library.favourites.isEmpty());
+
+    // Entry order is alphabetical ignoring case; keys carry category, sub-folder and name.
+    const auto& first = library.presets.front();
+    EXPECT_EQ (first.name, "Clean Dotted Repeats");
+    EXPECT_EQ (first.category, "Delay/Tape & Dub");
+    EXPECT_TRUE (first.factory);
+    EXPECT_TRUE (first.file.isEmpty());
+    EXPECT_EQ (keyAt (library, 0), "factory:Delay/Tape & Dub/Clean Dotted Repeats");
+    for (const auto& p : library.presets)
+    {
+        EXPECT_TRUE (p.state.hasType ("TolvarState")) << p.name;
+        EXPECT_TRUE (p.state.hasProperty ("stateVersion")) << p.name;
+    }
+}
+
+TEST (PresetManager, InitStateEmptiesEverySlotAndKeepsDefaults)
+{
+    test::UserDataFolder data;
+    TolvarAudioProcessor processor;
+    const auto& init = processor.presets.initState;
+    ASSERT_TRUE (init.isValid());
+    for (int slot = 0; slot < pid::numSlots; ++slot)
+        EXPECT_EQ (static_cast<int> (init.getChildWithProperty ("id", pid::slotTypeID (slot)).getProperty ("value")), 0);
+    EXPECT_EQ (static_cast<int> (init.getProperty ("stateVersion")), TolvarAudioProcessor::currentStateVersion);
+    EXPECT_FALSE (init.getChildWithName ("ModulationState").isValid());
+}
+
+TEST (PresetManager, ArchiveReaderSkipsWhatItCannotUse)
+{
+    juce::ZipFile::Builder builder;
+    const auto add = [&builder] (const juce::String& path, const juce::String& text)
+    {
+        builder.addEntry (new juce::MemoryInputStream (text.toRawUTF8(), text.getNumBytesAsUTF8(), true), 0, path, {});
+    };
+    juce::String deep;
+    for (int i = 0; i < 5000; ++i)
+        deep << "<a>";
+    add ("A/x/Good.tolvar", presetXml ("name=\"Good\" category=\"A/x\""));
+    add ("A/x/Upper.TOLVAR", presetXml ("name=\"Upper\" category=\"A/x\""));
+    add ("A/x/NotXml.tolvar", "this is not xml");
+    add ("A/x/Truncated.tolvar", presetXml ("name=\"T\" category=\"A/x\"").dropLastCharacters (20));
+    add ("A/x/OtherRoot.tolvar", presetXml ("name=\"O\"", "<TolvarState/>", "Something"));
+    add ("A/x/NoChild.tolvar", presetXml ("name=\"N\"", ""));
+    add ("A/x/Deep.tolvar", presetXml ("name=\"D\"", deep));
+    add ("A/x/Entities.tolvar", "<!DOCTYPE x [<!ENTITY a \"aaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;\">]>"
+                                    + presetXml ("name=\"&b;\"").fromFirstOccurrenceOf ("?>", false, false));
+    add ("../../Escape.tolvar", presetXml ("name=\"Escape\" category=\"\""));
+    add ("A/x/LowerRoot.tolvar", presetXml ("name=\"Lower\" version=\"7\"", "<Anything/>", "tolvarpreset"));
+    juce::String huge;
+    huge.preallocateBytes (static_cast<size_t> (PresetManager::maxPresetBytes + 16));
+    huge << presetXml ("name=\"Huge\"", "<TolvarState/>") << juce::String::repeatedString (" ", static_cast<int> (PresetManager::maxPresetBytes));
+    add ("A/x/Huge.tolvar", huge);
+
+    juce::MemoryOutputStream zip;
+    ASSERT_TRUE (builder.writeToStream (zip, nullptr));
+
+    const auto presets = PresetManager::readArchive (zip.getData(), zip.getDataSize());
+    juce::StringArray names;
+    for (const auto& p : presets)
+        names.add (p.name);
+    // Entry names never become paths; they only select the ".tolvar" documents.
+    EXPECT_EQ (names.joinIntoString (","), "Good,Escape,Lower");
+    EXPECT_TRUE (presets[2].state.hasType ("Anything"));
+
+    for (const auto& garbage : { juce::String ("PK\x03\x04 not really"), juce::String() })
+        EXPECT_TRUE (PresetManager::readArchive (garbage.toRawUTF8(), garbage.getNumBytesAsUTF8()).empty());
+    const auto truncated = juce::MemoryBlock (zip.getData(), zip.getDataSize() / 2);
+    EXPECT_LE (PresetManager::readArchive (truncated.getData(), truncated.getSize()).size(), 3u);
+}
+
+TEST (PresetManager, UserFolderScanReadsNestedFilesAndSkipsTheRest)
+{
+    test::UserDataFolder data;
+    const auto folder = data.presets();
+    const auto outside = data.get().getChildFile ("outside");
+    write (folder.getChildFile ("Top.tolvar"), presetXml ("name=\"Top\" category=\"Bass\""));
+    write (folder.getChildFile ("Bass/Wide.tolvar"), presetXml ("category=\"Bass\""));
+    write (folder.getChildFile ("Bass/Deeper/Sub.tolvar"), presetXml ("name=\"Sub\" category=\"\" version=\"3\""));
+    write (folder.getChildFile ("Case.tolvar"), presetXml ("name=\"Case\"", "<TolvarState/>", "TOLVARPRESET"));
+    write (folder.getChildFile ("NoChild.tolvar"), presetXml ("name=\"NoChild\"", ""));
+    write (folder.getChildFile ("Garbage.tolvar"), "\x01\x02garbage<<<");
+    write (folder.getChildFile ("Empty.tolvar"), "");
+    write (folder.getChildFile ("Other.txt"), presetXml ("name=\"Other\""));
+    folder.getChildFile ("Folder.tolvar").createDirectory();
+    ASSERT_EQ (::mkfifo (folder.getChildFile ("Pipe.tolvar").getFullPathName().toRawUTF8(), 0600), 0);
+    link (folder, folder.getChildFile ("Bass/Loop"));
+    write (outside.getChildFile ("Secret.tolvar"), presetXml ("name=\"Secret\""));
+    link (outside.getChildFile ("Secret.tolvar"), folder.getChildFile ("Linked.tolvar"));
+    link (outside, folder.getChildFile ("OutsideFolder"));
+    {
+        // Far beyond the cap, without writing 100 MB: a sparse file.
+        const auto big = folder.getChildFile ("Big.tolvar");
+        write (big, presetXml ("name=\"Big\""));
+        ASSERT_EQ (::truncate (big.getFullPathName().toRawUTF8(), 100 * 1024 * 1024), 0);
+    }
+
+    TolvarAudioProcessor processor;
+    auto& library = processor.presets;
+    juce::StringArray found;
+    for (const int i : userIndices (library))
+    {
+        const auto& p = library.presets[static_cast<size_t> (i)];
+        EXPECT_FALSE (p.factory);
+        EXPECT_TRUE (juce::File (p.file).isAChildOf (folder)) << p.file;
+        found.add (p.name + "|" + p.category + "|" + keyAt (library, i));
+    }
+    found.sort (false);
+    EXPECT_EQ (found.joinIntoString ("\n"),
+               "Case|User/|user:Case.tolvar\n"
+               "Sub|User/|user:Bass/Deeper/Sub.tolvar\n"
+               "Top|User/Bass|user:Top.tolvar\n"
+               "Wide|User/Bass|user:Bass/Wide.tolvar");
+}
+
+TEST (PresetManager, OlderEditionPresetsAreCopiedOnceWhenTheFolderIsNew)
+{
+    test::UserDataFolder data;
+    const auto older = data.get().getChildFile ("Tolvar/Presets");
+    write (older.getChildFile ("Old.tolvar"), presetXml ("name=\"Old\" category=\"Keys\""));
+    write (older.getChildFile ("Sub/Older.tolvar"), presetXml ("name=\"Older\""));
+    link (older, older.getChildFile ("Sub/Loop"));
+
+    {
+        TolvarAudioProcessor processor;
+        EXPECT_NE (findByName (processor.presets, "Old"), nullptr);
+        EXPECT_NE (findByName (processor.presets, "Older"), nullptr);
+        EXPECT_TRUE (data.presets().getChildFile ("Sub/Older.tolvar").existsAsFile());
+        EXPECT_FALSE (data.presets().getChildFile ("Sub/Loop").exists());
+    }
+    // Once the folder exists, deleting a copied preset sticks.
+    ASSERT_TRUE (data.presets().getChildFile ("Old.tolvar").deleteFile());
+    TolvarAudioProcessor processor;
+    EXPECT_EQ (findByName (processor.presets, "Old"), nullptr);
+}
+
+TEST (PresetManager, UniqueNames)
+{
+    test::UserDataFolder data;
+    TolvarAudioProcessor processor;
+    auto& library = processor.presets;
+    library.presets.clear();
+    for (const char* name : { "pad", "Pad (3)", "Pad (x)", " (2)", "Lead", "Lead (1)", "Lead (2)", "Bass ()" })
+        library.presets.push_back ({ name, "User/", {}, false, {} });
+
+    struct Case { const char* name; const char* expected; };
+    const Case cases[] = {
+        { "Fresh", "Fresh" },
+        { "Pad", "Pad (1)" },
+        { "Pad (3)", "Pad (1)" },
+        { "Pad (x)", "Pad (x) (1)" },
+        { " (2)", " (2) (1)" },
+        { "LEAD", "LEAD (3)" },
+        { "Bass ()", "Bass (1)" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (library.makeUniqueName (c.name), juce::String (c.expected)) << c.name;
+}
+
+TEST (PresetManager, UserCategoriesAndPresetsByCategory)
+{
+    test::UserDataFolder data;
+    TolvarAudioProcessor processor;
+    auto& library = processor.presets;
+    const auto add = [&library] (const char* category) { library.presets.push_back ({ "p", category, {}, false, "/x" }); };
+    for (const char* c : { "User/Bass 10", "User/Bass 2", "User/bass 2", "User/", "User/  ", "User", "User/Bass 2", "Keys" })
+        add (c);
+
+    EXPECT_EQ (library.getUserCategories().joinIntoString ("|"), "Bass 2|bass 2|Bass 10");
+    const auto bass2 = library.getUserPresets ("Bass 2");
+    EXPECT_EQ (bass2, (std::vector<int> { factoryCount + 1, factoryCount + 6 }));
+    EXPECT_EQ (library.getUserPresets ({}).size(), 8u);
+    EXPECT_TRUE (library.getUserPresets ("User").empty());
+}
+
+TEST (PresetManager, FavouritesRoundTrip)
+{
+    test::UserDataFolder data;
+    const auto file = data.get().getChildFile ("Tolvar9/Favourites.txt");
+    write (file, "factory:Drive/Overdrive/Overload Blend\r\n\r\n   \ruser:Gone.tolvar\n  spaced key \n");
+
+    TolvarAudioProcessor processor;
+    auto& library = processor.presets;
+    EXPECT_EQ (library.favourites.joinIntoString ("|"), "factory:Drive/Overdrive/Overload Blend|user:Gone.tolvar|  spaced key ");
+
+    const auto* blend = findByName (library, "Overload Blend");
+    ASSERT_NE (blend, nullptr);
+    const int blendIndex = static_cast<int> (blend - library.presets.data());
+    EXPECT_TRUE (library.isFavourite (blendIndex));
+    EXPECT_FALSE (library.isFavourite (-1));
+    EXPECT_FALSE (library.isFavourite (static_cast<int> (library.presets.size())));
+
+    // A favourite toggled twice loses every copy of its key, then comes back once at the end.
+    library.favourites.add ("factory:Drive/Overdrive/Overload Blend");
+    library.toggleFavourite (blendIndex);
+    EXPECT_FALSE (library.isFavourite (blendIndex));
+    library.toggleFavourite (blendIndex);
+    EXPECT_EQ (library.favourites.joinIntoString ("|"), "user:Gone.tolvar|  spaced key |factory:Drive/Overdrive/Overload Blend");
+
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (file.loadFileAsData (bytes));
+    EXPECT_EQ (bytes.toString(), "user:Gone.tolvar\r\n  spaced key \r\nfactory:Drive/Overdrive/Overload Blend\r\n");
+
+    TolvarAudioProcessor reopened;
+    EXPECT_EQ (reopened.presets.favourites, library.favourites);
+}
+
+TEST (PresetManager, HostileNamesNeverLeaveTheUserFolder)
+{
+    test::UserDataFolder data;
+    const auto folder = PresetManager::getUserPresetDirectory();
+    struct Case { juce::String name; const char* file; };
+    const Case cases[] = {
+        { "Warm Pad", "Warm Pad.tolvar" },
+        { "../../escape", "escape.tolvar" },
+        { "/etc/passwd", "etcpasswd.tolvar" },
+        { "..", "Untitled.tolvar" },
+        { ".", "Untitled.tolvar" },
+        { "", "Untitled.tolvar" },
+        { "a\\..\\..\\b", "a....b.tolvar" },
+        { "sub/dir/name", "subdirname.tolvar" },
+        { juce::String ("tab\there\nnew"), "tabherenew.tolvar" },
+        { "  .hidden. ", "hidden.tolvar" },
+        { "C:\\Windows", "CWindows.tolvar" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto file = PresetManager::userPresetFileFor (c.name);
+        EXPECT_EQ (file.getParentDirectory(), folder) << c.name;
+        EXPECT_EQ (file.getFileName(), juce::String (c.file)) << c.name;
+    }
+}
+
+TEST (PresetManager, PresetFileTextIsTheWrittenForm)
+{
+    test::UserDataFolder data;
+    auto state = juce::ValueTree::fromXml ("<TolvarState stateVersion=\"15\"><PARAM id=\"a\" value=\"1.5\"/></TolvarState>");
+    const auto text = PresetManager::presetFileText ("Wide & Warm", "Bass", state);
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n"
+                                  "<TolvarPreset name=\"Wide &amp; Warm\" category=\"Bass\" version=\"1\">\r\n"
+                                  "  <TolvarState stateVersion=\"15\">\r\n"))
+        << text;
+    EXPECT_FALSE (text.replace ("\r\n", "").containsChar ('\n'));
+
+    const auto file = PresetManager::userPresetFileFor ("Wide & Warm");
+    ASSERT_TRUE (PresetManager::writePresetFile (file, "Wide & Warm", "Bass", state));
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (file.loadFileAsData (bytes));
+    EXPECT_EQ (bytes.toString(), text);
+    EXPECT_NE (static_cast<const unsigned char*> (bytes.getData())[0], 0xef); // no byte-order mark
+
+    const auto read = PresetManager::readPresetDocument (text);
+    ASSERT_TRUE (read.isValid());
+    EXPECT_TRUE (read.getChild (0).isEquivalentTo (state));
+    EXPECT_FALSE (PresetManager::writePresetFile (file, "x", "", {}));
+}
+
+TEST (PresetManager, RestoreCurrentByKeyThenByUniqueName)
+{
+    test::UserDataFolder data;
+    write (data.presets().getChildFile ("A/Twin.tolvar"), presetXml ("name=\"Twin\""));
+    write (data.presets().getChildFile ("B/Twin.tolvar"), presetXml ("name=\"Twin\""));
+    TolvarAudioProcessor processor;
+    auto& library = processor.presets;
+    const int a = static_cast<int> (findByName (library, "Twin") - library.presets.data());
+    const auto keyA = keyAt (library, a);
+
+    struct Case { juce::String key, name; int index; const char* shown; };
+    const Case cases[] = {
+        { keyA, "whatever", a, "Twin" },
+        { "factory:Mastering/Polish/Gentle Glue", "", factoryCount - 2, "Gentle Glue" },
+        { "user:Moved.tolvar", "Half Plate", factoryCount - 1, "Half Plate" },
+        { "user:Moved.tolvar", "Twin", -1, "Twin" },       // two presets share the name
+        { "", "half plate", -1, "half plate" },            // names compare exactly
+        { "", "", -1, "" },
+    };
+    for (const auto& c : cases)
+    {
+        library.restoreCurrent (c.key, c.name);
+        EXPECT_EQ (library.currentIndex, c.index) << c.key << " / " << c.name;
+        EXPECT_EQ (library.shownName(), juce::String (c.shown));
+    }
+}
+
+TEST (PresetManager, ReloadKeepsTheCurrentUserPresetByKey)
+{
+    test::UserDataFolder data;
+    write (data.presets().getChildFile ("Keep.tolvar"), presetXml ("name=\"Keep\""));
+    TolvarAudioProcessor processor;
+    auto& library = processor.presets;
+    library.restoreCurrent ("user:Keep.tolvar", {});
+    ASSERT_GE (library.currentIndex, factoryCount);
+
+    // A new file may land before the current one in the next scan.
+    write (data.presets().getChildFile ("Aaa.tolvar"), presetXml ("name=\"Aaa\""));
+    library.reloadUserPresets();
+    EXPECT_EQ (library.shownKey(), "user:Keep.tolvar");
+    EXPECT_EQ (library.presets.size(), static_cast<size_t> (factoryCount + 2));
+
+    ASSERT_TRUE (data.presets().getChildFile ("Keep.tolvar").deleteFile());
+    library.reloadUserPresets();
+    EXPECT_EQ (library.currentIndex, -1);
+    EXPECT_EQ (library.shownName(), "Keep");
+}
+
+TEST (PresetManager, HostProgramsAreThePresets)
+{
+    test::UserDataFolder data;
+    TolvarAudioProcessor processor;
+    EXPECT_EQ (processor.getNumPrograms(), factoryCount);
+    EXPECT_EQ (processor.getCurrentProgram(), 0);
+    EXPECT_EQ (processor.getProgramName (0), "Clean Dotted Repeats");
+    EXPECT_EQ (processor.getProgramName (-1), "Init");
+    EXPECT_EQ (processor.getProgramName (factoryCount), "Init");
+    processor.changeProgramName (0, "Renamed");
+    EXPECT_EQ (processor.getProgramName (0), "Clean Dotted Repeats");
+
+    processor.presets.presets.clear();
+    EXPECT_EQ (processor.getNumPrograms(), 1);
+    EXPECT_EQ (processor.getProgramName (0), "Init");
+}
+} // namespace
+} // namespace tolvar
