@@ -302,6 +302,22 @@ namespace
                                    static_cast<double> (parameter->convertFrom0to1 (parameter->getValue())), nullptr);
     }
 
+    // Sets each parameter to its PARAM's value and stores back what the parameter holds (snapped
+    // to its interval and range). Installing such a tree changes nothing, so the tree's write-back
+    // records no undo step inside a load.
+    void conformToParameters (juce::AudioProcessorValueTreeState& tree, juce::ValueTree& newState)
+    {
+        for (auto child : newState)
+            if (auto* parameter = tree.getParameter (child.getProperty (idProperty).toString()))
+            {
+                const auto fallback = parameter->convertFrom0to1 (parameter->getDefaultValue());
+                const auto value = static_cast<float> (child.getProperty (valueProperty, fallback));
+                parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+                child.setProperty (valueProperty, static_cast<double> (parameter->convertFrom0to1 (parameter->getValue())),
+                                   nullptr);
+            }
+    }
+
     juce::uint64 fingerprintStep (juce::uint64 h, float normalised)
     {
         juce::uint32 bits;
@@ -358,7 +374,7 @@ void TolvarAudioProcessor::setFullState (const juce::ValueTree& given)
     for (const auto& child : copy)
         present.insert (child.getProperty (idProperty).toString());
 
-    const auto fillDefaults = [&copy, &present] (const juce::Array<juce::AudioProcessorParameter*>& list)
+    const auto fillMissing = [&copy, &present] (const juce::Array<juce::AudioProcessorParameter*>& list)
     {
         for (auto* parameter : list)
         {
@@ -366,16 +382,20 @@ void TolvarAudioProcessor::setFullState (const juce::ValueTree& given)
             if (ranged == nullptr)
                 continue;
             const auto id = ranged->getParameterID();
-            if (id == "bypass" || id == "master.bass.solo" || present.count (id) > 0)
+            if (present.count (id) > 0)
                 continue;
+            // The two switches a state may leave out keep their live values. They are written here
+            // because the parameter tree resets a parameter that its new state does not list.
+            const bool keepsLive = id == "bypass" || id == "master.bass.solo";
+            const float normalised = keepsLive ? ranged->getValue() : ranged->getDefaultValue();
             juce::ValueTree param ("PARAM");
             param.setProperty (idProperty, id, nullptr);
-            param.setProperty (valueProperty, static_cast<double> (ranged->convertFrom0to1 (ranged->getDefaultValue())), nullptr);
+            param.setProperty (valueProperty, static_cast<double> (ranged->convertFrom0to1 (normalised)), nullptr);
             copy.appendChild (param, nullptr);
         }
     };
-    fillDefaults (getParameters());
-    fillDefaults (effectHost.getParameters());
+    fillMissing (getParameters());
+    fillMissing (effectHost.getParameters());
 
     for (int slot = 0; slot < pid::numSlots; ++slot)
     {
@@ -401,6 +421,8 @@ void TolvarAudioProcessor::setFullState (const juce::ValueTree& given)
             hostTree.appendChild (child, nullptr);
     }
 
+    conformToParameters (effectParameters, effectTree);
+    conformToParameters (parameters, hostTree);
     if (keepUndo)
     {
         effectParameters.state = effectTree;

@@ -385,3 +385,158 @@ TEST (PresetManager, HostProgramsAreThePresets)
 }
 } // namespace
 } // namespace tolvar
+
+namespace tolvar
+{
+namespace
+{
+float valueOf (TolvarAudioProcessor& processor, const juce::String& id)
+{
+    auto* p = processor.parameters.getParameter (id);
+    EXPECT_NE (p, nullptr) << id;
+    return p == nullptr ? 0.0f : p->convertFrom0to1 (p->getValue());
+}
+
+void set (TolvarAudioProcessor& processor, const juce::String& id, float value)
+{
+    auto* p = processor.parameters.getParameter (id);
+    ASSERT_NE (p, nullptr) << id;
+    p->setValueNotifyingHost (p->convertTo0to1 (value));
+}
+
+// A fresh processor's empty slots are switched on until a state is applied; apply one first so
+// that undo can be compared with what was there. Then let the trees write their parameters back
+// and start from an empty history.
+void applyOwnState (TolvarAudioProcessor& processor) { processor.setFullState (processor.getFullState()); }
+
+void settle (TolvarAudioProcessor& processor)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (250);
+    processor.undoManager.clearUndoHistory();
+}
+
+int indexOf (const PresetManager& library, const juce::String& name)
+{
+    for (size_t i = 0; i < library.presets.size(); ++i)
+        if (library.presets[i].name == name)
+            return static_cast<int> (i);
+    return -1;
+}
+
+TEST (PresetLoad, LoadIsOneUndoStepAndUndoRedoRestoreTheSound)
+{
+    test::UserDataFolder data;
+    write (data.presets().getChildFile ("Mine.tolvar"), presetXml ("name=\"Mine\""));
+    TolvarAudioProcessor processor;
+    auto& library = processor.presets;
+    applyOwnState (processor);
+    set (processor, "slot.3.mix", 42.0f);
+    set (processor, "bypass", 1.0f);
+    library.restoreCurrent ("user:Mine.tolvar", {});
+    settle (processor);
+
+    const auto before = processor.parameterFingerprint();
+    const int plate = indexOf (library, "Half Plate");
+    library.loadPreset (plate);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (80);
+
+    EXPECT_EQ (processor.undoManager.getUndoDescription(), "load Half Plate");
+    EXPECT_EQ (library.currentIndex, plate);
+    EXPECT_EQ (library.currentName, "");
+    EXPECT_EQ (valueOf (processor, "slot.0.type"), 81.0f);
+    EXPECT_NEAR (valueOf (processor, "slot.0.mix"), 80.0f * 100.0f * std::asin (0.5f) / juce::MathConstants<float>::halfPi / 100.0f, 0.05f);
+    EXPECT_EQ (valueOf (processor, "slot.3.mix"), 100.0f);
+    EXPECT_EQ (valueOf (processor, "bypass"), 1.0f); // a load never touches bypass
+    const auto after = processor.parameterFingerprint();
+    EXPECT_NE (after, before);
+
+    ASSERT_TRUE (processor.undoManager.undo());
+    EXPECT_EQ (processor.parameterFingerprint(), before);
+    EXPECT_EQ (library.shownKey(), "user:Mine.tolvar");
+    EXPECT_FALSE (processor.undoManager.canUndo()); // the load added exactly one step
+
+    ASSERT_TRUE (processor.undoManager.redo());
+    EXPECT_EQ (processor.parameterFingerprint(), after);
+    EXPECT_EQ (library.currentIndex, plate);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (80);
+    EXPECT_FALSE (processor.undoManager.canRedo());
+    EXPECT_EQ (processor.undoManager.getUndoDescription(), "load Half Plate");
+
+    library.loadPreset (-1);
+    library.loadPreset (static_cast<int> (library.presets.size()));
+    EXPECT_EQ (processor.undoManager.getUndoDescription(), "load Half Plate");
+}
+
+TEST (PresetLoad, InitLeavesEveryParameterAtItsDefaultWithEmptySlots)
+{
+    test::UserDataFolder data;
+    TolvarAudioProcessor processor;
+    auto& library = processor.presets;
+    set (processor, "input_gain", 6.0f);
+    set (processor, "slot.2.law", 3.0f);
+    set (processor, "slot.0.env.a.rate", 3.0f);
+    settle (processor);
+
+    library.loadUndoably (library.initState, "Init", -1, "Init");
+    EXPECT_EQ (processor.undoManager.getUndoDescription(), "load Init");
+    EXPECT_EQ (library.currentIndex, -1);
+    EXPECT_EQ (library.shownName(), "Init");
+
+    for (auto* parameter : processor.getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+        ASSERT_NE (ranged, nullptr);
+        const auto id = ranged->getParameterID();
+        if (id.endsWith (".type") || id.endsWith (".enabled") || id.contains (".ctl."))
+            continue;
+        EXPECT_EQ (ranged->getValue(), ranged->getDefaultValue()) << id;
+    }
+    for (int slot = 0; slot < pid::numSlots; ++slot)
+    {
+        EXPECT_EQ (valueOf (processor, pid::slotTypeID (slot)), 0.0f);
+        EXPECT_EQ (valueOf (processor, pid::slotEnabledID (slot)), 0.0f);
+    }
+}
+
+TEST (PresetLoad, MasterLockKeepsTheFifteenMasterParameters)
+{
+    // Live values before the load, and what "Gentle Glue" gives (its own values, else defaults).
+    struct Master { const char* id; float live; float loaded; };
+    const Master masters[] = {
+        { "input_gain", 3.0f, 0.0f }, { "output_gain", -2.0f, 0.0f }, { "master.mix", 70.0f, 100.0f },
+        { "master.recycle", 12.0f, 0.0f }, { "magnitude", 55.0f, 100.0f }, { "master.drive.on", 1.0f, 0.0f },
+        { "master.drive.mode", 4.0f, 0.0f }, { "master.drive.amount", 20.0f, 50.0f }, { "master.drive.tone", 10.0f, 0.0f },
+        { "master.drive.position", 1.0f, 0.0f }, { "master.comp.on", 0.0f, 1.0f }, { "master.comp.mode", 2.0f, 0.0f },
+        { "master.comp.amount", 80.0f, 30.0f }, { "master.bass.on", 0.0f, 1.0f }, { "master.bass.freq", 300.0f, 90.0f },
+    };
+    const auto& ids = TolvarAudioProcessor::masterSectionParameterIDs();
+    ASSERT_EQ (ids.size(), static_cast<int> (std::size (masters)));
+    for (int i = 0; i < ids.size(); ++i)
+        EXPECT_EQ (ids[i], juce::String (masters[i].id));
+
+    for (const bool locked : { false, true })
+    {
+        SCOPED_TRACE (locked ? "locked" : "unlocked");
+        test::UserDataFolder data;
+        TolvarAudioProcessor processor;
+        applyOwnState (processor);
+        for (const auto& m : masters)
+            set (processor, m.id, m.live);
+        set (processor, "master.mixlaw", 2.0f);
+        settle (processor);
+        const auto before = processor.parameterFingerprint();
+
+        processor.masterLocked = locked;
+        processor.presets.loadPreset (indexOf (processor.presets, "Gentle Glue"));
+        for (const auto& m : masters)
+            EXPECT_NEAR (valueOf (processor, m.id), locked ? m.live : m.loaded, 1e-3f) << m.id;
+        EXPECT_EQ (valueOf (processor, "master.mixlaw"), 0.0f); // never kept
+
+        // Undo brings back the recorded sound whatever the lock says now.
+        processor.masterLocked = ! locked;
+        ASSERT_TRUE (processor.undoManager.undo());
+        EXPECT_EQ (processor.parameterFingerprint(), before);
+    }
+}
+} // namespace
+} // namespace tolvar
