@@ -1,0 +1,336 @@
+#include "PluginProcessor.h"
+#include "support/UserDataFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace tolvar
+{
+namespace
+{
+float valueOf (TolvarAudioProcessor& processor, const juce::String& id)
+{
+    auto* p = processor.parameters.getParameter (id);
+    EXPECT_NE (p, nullptr) << id;
+    return p == nullptr ? 0.0f : p->convertFrom0to1 (p->getValue());
+}
+
+void set (TolvarAudioProcessor& processor, const juce::String& id, float value)
+{
+    auto* p = processor.parameters.getParameter (id);
+    ASSERT_NE (p, nullptr) << id;
+    p->setValueNotifyingHost (p->convertTo0to1 (value));
+}
+
+juce::MemoryBlock sessionOf (TolvarAudioProcessor& processor)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    return block;
+}
+
+juce::MemoryBlock blobOf (const juce::String& xml)
+{
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (*juce::parseXML (xml), block);
+    return block;
+}
+
+// The envelope around any text, for texts that are not well-formed XML.
+juce::MemoryBlock rawBlob (const juce::String& text)
+{
+    juce::MemoryBlock block;
+    juce::MemoryOutputStream out (block, false);
+    out.writeInt (0x21324356);
+    out.writeInt (static_cast<int> (text.getNumBytesAsUTF8()));
+    out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    out.writeByte (0);
+    return block;
+}
+
+void apply (TolvarAudioProcessor& processor, const juce::MemoryBlock& block)
+{
+    processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+}
+
+void processSilence (TolvarAudioProcessor& processor)
+{
+    processor.prepareToPlay (48000.0, 256);
+    juce::AudioBuffer<float> buffer (2, 256);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 256; ++i)
+            ASSERT_TRUE (std::isfinite (buffer.getSample (c, i)));
+}
+
+class ProcessorState : public ::testing::Test
+{
+protected:
+    test::UserDataFolder data;
+    TolvarAudioProcessor processor;
+};
+
+TEST_F (ProcessorState, FullStateRoundTripIsIdentity)
+{
+    processor.setFullState (processor.getFullState()); // empty slots switch off once
+    set (processor, "slot.0.mix", 42.5f);
+    set (processor, "input_gain", -3.0f);
+    set (processor, "slot.4.law", 2.0f);
+    const auto fingerprint = processor.parameterFingerprint();
+
+    const auto state = processor.getFullState();
+    EXPECT_EQ (static_cast<int> (state.getProperty ("stateVersion")), 15);
+    EXPECT_TRUE (state.hasType ("TolvarState"));
+
+    set (processor, "slot.0.mix", 3.0f);
+    processor.setFullState (state);
+    EXPECT_EQ (processor.parameterFingerprint(), fingerprint);
+    EXPECT_TRUE (processor.getFullState().isEquivalentTo (state));
+}
+
+TEST_F (ProcessorState, MissingParametersTakeDefaultsButBypassAndSoloStay)
+{
+    set (processor, "output_gain", 5.0f);
+    set (processor, "bypass", 1.0f);
+    set (processor, "master.bass.solo", 1.0f);
+    set (processor, "slot.2.type", 3.0f);
+    processor.setFullState (juce::ValueTree::fromXml ("<TolvarState stateVersion=\"15\">"
+                                                      "<PARAM id=\"slot.2.type\" value=\"0\"/>"
+                                                      "<PARAM id=\"slot.2.enabled\" value=\"1\"/>"
+                                                      "<PARAM id=\"no.such.parameter\" value=\"7\"/></TolvarState>"));
+    EXPECT_EQ (valueOf (processor, "output_gain"), 0.0f);
+    EXPECT_EQ (valueOf (processor, "bypass"), 1.0f);
+    EXPECT_EQ (valueOf (processor, "master.bass.solo"), 1.0f);
+    EXPECT_EQ (valueOf (processor, "slot.2.enabled"), 0.0f); // an empty slot is switched off
+    EXPECT_EQ (valueOf (processor, "slot.0.type"), 2.0f);    // its default
+
+    const auto again = processor.getFullState();
+    EXPECT_EQ (static_cast<int> (again.getChildWithProperty ("id", "no.such.parameter").getProperty ("value")), 7);
+}
+
+TEST_F (ProcessorState, HostileValuesAreClampedOrDefaulted)
+{
+    processor.setFullState (juce::ValueTree::fromXml ("<tolvarstate stateVersion=\"15\" extra=\"kept\">"
+                                                      "<PARAM id=\"input_gain\" value=\"1e20\"/>"
+                                                      "<PARAM id=\"output_gain\" value=\"nan\"/>"
+                                                      "<PARAM id=\"slot.1.mix\" value=\"-inf\"/>"
+                                                      "<PARAM id=\"slot.3.type\" value=\"1e9\"/>"
+                                                      "<PARAM id=\"slot.5.gain\" value=\"loud\"/>"
+                                                      "<PARAM id=\"slot.6.gain\"/>"
+                                                      "<Stray><Deeper/></Stray></tolvarstate>"));
+    EXPECT_EQ (valueOf (processor, "input_gain"), 24.0f);
+    EXPECT_EQ (valueOf (processor, "output_gain"), 0.0f);
+    EXPECT_EQ (valueOf (processor, "slot.1.mix"), 100.0f);
+    EXPECT_EQ (valueOf (processor, "slot.3.type"), 87.0f);
+    EXPECT_EQ (valueOf (processor, "slot.5.gain"), 0.0f);
+    EXPECT_EQ (valueOf (processor, "slot.6.gain"), 0.0f);
+    const auto state = processor.getFullState();
+    EXPECT_TRUE (state.hasType ("TolvarState"));
+    EXPECT_EQ (state.getProperty ("extra").toString(), "kept");
+    processSilence (processor);
+}
+
+TEST_F (ProcessorState, KeepingUndoKeepsTheHistoryWhileADirectLoadClearsIt)
+{
+    const auto state = processor.getFullState();
+    processor.undoManager.beginNewTransaction ("edit");
+    set (processor, "slot.0.mix", 20.0f);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (250);
+    ASSERT_TRUE (processor.undoManager.canUndo());
+
+    processor.changeStateKeepingUndo ([&] { processor.setFullState (state); });
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (250);
+    EXPECT_TRUE (processor.undoManager.canUndo());
+    EXPECT_EQ (processor.undoManager.getUndoDescription(), "edit");
+    EXPECT_FALSE (processor.keepUndo);
+
+    processor.setFullState (state);
+    EXPECT_FALSE (processor.undoManager.canUndo());
+}
+
+TEST_F (ProcessorState, FingerprintIgnoresOnlyBypass)
+{
+    const auto start = processor.parameterFingerprint();
+    set (processor, "bypass", 1.0f);
+    EXPECT_EQ (processor.parameterFingerprint(), start);
+    set (processor, "master.bass.solo", 1.0f);
+    EXPECT_NE (processor.parameterFingerprint(), start);
+}
+
+TEST_F (ProcessorState, InvalidStateChangesNothing)
+{
+    processor.resetRequested = false;
+    const auto fingerprint = processor.parameterFingerprint();
+    processor.setFullState ({});
+    EXPECT_FALSE (processor.resetRequested.load());
+    EXPECT_EQ (processor.parameterFingerprint(), fingerprint);
+    processor.setFullState (processor.getFullState());
+    EXPECT_TRUE (processor.resetRequested.load());
+}
+
+TEST_F (ProcessorState, SessionBlobIsJuceXmlInBinary)
+{
+    processor.masterLocked = true;
+    processor.presets.restoreCurrent ("factory:Reverb/Plates & Springs/Half Plate", {});
+    const auto block = sessionOf (processor);
+    ASSERT_GT (block.getSize(), 9u);
+    const auto* bytes = static_cast<const juce::uint8*> (block.getData());
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes), 0x21324356u);
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes + 4), static_cast<juce::uint32> (block.getSize() - 9));
+    EXPECT_EQ (bytes[block.getSize() - 1], 0);
+
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), static_cast<int> (block.getSize()));
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "TolvarState");
+    EXPECT_EQ (xml->getIntAttribute ("stateVersion"), 15);
+    EXPECT_EQ (xml->getStringAttribute ("masterLocked"), "1");
+    EXPECT_EQ (xml->getStringAttribute ("latencyMode"), "normal");
+    EXPECT_EQ (xml->getStringAttribute ("presetKey"), "factory:Reverb/Plates & Springs/Half Plate");
+    EXPECT_EQ (xml->getStringAttribute ("presetName"), "Half Plate");
+    EXPECT_EQ (xml->getChildElement (xml->getNumChildElements() - 1)->getTagName(), "Snapshots");
+}
+
+TEST_F (ProcessorState, SessionChecksRejectWhatIsNotOurs)
+{
+    const auto valid = [] (const juce::String& root, const juce::String& version)
+    {
+        return blobOf ("<" + root + (version.isEmpty() ? juce::String() : " stateVersion=\"" + version + "\"")
+                       + " masterLocked=\"1\"><PARAM id=\"output_gain\" value=\"-7\"/></" + root + ">");
+    };
+    const auto withMagic = [] (juce::MemoryBlock block, juce::uint32 magic)
+    {
+        static_cast<juce::uint32*> (block.getData())[0] = juce::ByteOrder::swapIfBigEndian (magic);
+        return block;
+    };
+    const auto withLength = [] (juce::MemoryBlock block, juce::int32 length)
+    {
+        static_cast<juce::int32*> (block.getData())[1] = static_cast<juce::int32> (juce::ByteOrder::swapIfBigEndian (static_cast<juce::uint32> (length)));
+        return block;
+    };
+    const auto truncated = [] (juce::MemoryBlock block, size_t size)
+    {
+        block.setSize (size);
+        return block;
+    };
+    juce::String deep = "<TolvarState stateVersion=\"15\">";
+    for (int i = 0; i < 100000; ++i)
+        deep << "<a>";
+    const juce::String entities = "<!DOCTYPE TolvarState [<!ENTITY a \"&a;&a;\">]><TolvarState stateVersion=\"15\" presetName=\"&a;\"/>";
+    juce::MemoryBlock garbage (4096);
+    juce::Random (7).fillBitsRandomly (garbage.getData(), garbage.getSize());
+
+    struct Case { const char* what; juce::MemoryBlock blob; bool applied; };
+    const Case cases[] = {
+        { "version 15", valid ("TolvarState", "15"), true },
+        { "version 5", valid ("TolvarState", "5"), true },
+        { "lower-case root", valid ("tolvarstate", "15"), true },
+        { "length beyond the data is cut", withLength (valid ("TolvarState", "15"), 1 << 30), true },
+        { "version 4", valid ("TolvarState", "4"), false },
+        { "version 16", valid ("TolvarState", "16"), false },
+        { "no version", valid ("TolvarState", ""), false },
+        { "other root", valid ("SomethingElse", "15"), false },
+        { "8 bytes", truncated (valid ("TolvarState", "15"), 8), false },
+        { "wrong magic", withMagic (valid ("TolvarState", "15"), 0x21324357), false },
+        { "length 0", withLength (valid ("TolvarState", "15"), 0), false },
+        { "negative length", withLength (valid ("TolvarState", "15"), -5), false },
+        { "truncated text", truncated (valid ("TolvarState", "15"), 40), false },
+        { "garbage", garbage, false },
+        { "deep nesting", rawBlob (deep), false },
+        { "entity expansion", rawBlob (entities), false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        test::UserDataFolder folder;
+        TolvarAudioProcessor fresh;
+        set (fresh, "output_gain", 2.0f);
+        fresh.lowLatency = true;
+        fresh.snapshots.items.resize (3);
+        fresh.snapshots.current = 2;
+        apply (fresh, c.blob);
+        EXPECT_EQ (valueOf (fresh, "output_gain"), c.applied ? -7.0f : 2.0f);
+        EXPECT_EQ (fresh.masterLocked.load(), c.applied);
+        EXPECT_EQ (fresh.lowLatency.load(), ! c.applied);
+        EXPECT_EQ (fresh.snapshots.items.size(), c.applied ? 1u : 3u);
+        processSilence (fresh);
+    }
+    processor.setStateInformation (nullptr, 100);
+}
+
+TEST_F (ProcessorState, SnapshotsAreClampedOnRestore)
+{
+    const auto sessionWith = [] (const juce::String& snapshots)
+    {
+        return blobOf ("<TolvarState stateVersion=\"15\">" + snapshots + "</TolvarState>");
+    };
+    const auto snapshot = [] (int copyOf) { return "<Snapshot copyOf=\"" + juce::String (copyOf) + "\"><TolvarState/></Snapshot>"; };
+
+    struct Case { const char* what; juce::String snapshots; std::vector<int> copyOf; int current; };
+    const Case cases[] = {
+        { "six keep four", "<Snapshots current=\"3\">" + snapshot (-1) + snapshot (0) + snapshot (1) + snapshot (2) + snapshot (3) + snapshot (4) + "</Snapshots>",
+          { -1, 0, 1, 2 }, 3 },
+        { "copyOf out of range", "<Snapshots current=\"1\">" + snapshot (7) + snapshot (2) + snapshot (0) + "</Snapshots>", { -1, 2, 0 }, 1 },
+        { "current below zero", "<Snapshots current=\"-2\">" + snapshot (-1) + snapshot (-1) + "</Snapshots>", { -1, -1 }, 0 },
+        { "current past the end", "<Snapshots current=\"9\">" + snapshot (-1) + snapshot (0) + "</Snapshots>", { -1, 0 }, 1 },
+        { "empty and foreign children are skipped", "<Snapshots current=\"1\"><Snapshot copyOf=\"0\"/><Other><TolvarState/></Other>"
+                                                    + snapshot (-1) + "</Snapshots>", { -1 }, 0 },
+        { "no snapshots element", {}, { -1 }, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        processor.snapshots.items.resize (4);
+        apply (processor, sessionWith (c.snapshots));
+        std::vector<int> copyOf;
+        for (const auto& item : processor.snapshots.items)
+            copyOf.push_back (item.copyOf);
+        EXPECT_EQ (copyOf, c.copyOf);
+        EXPECT_EQ (processor.snapshots.current, c.current);
+        EXPECT_EQ (processor.getFullState().getChildWithName ("Snapshots").isValid(), false);
+    }
+    EXPECT_FALSE (processor.snapshots.items.front().state.isValid());
+}
+
+TEST_F (ProcessorState, SessionRoundTrip)
+{
+    processor.setFullState (processor.getFullState());
+    set (processor, "slot.1.type", 8.0f);
+    set (processor, "master.mix", 61.0f);
+    processor.masterLocked = true;
+    processor.lowLatency = true;
+    processor.snapshots.items = { { processor.getFullState(), -1 }, { {}, 0 }, { processor.getFullState(), 1 } };
+    processor.snapshots.current = 1;
+    processor.presets.loadUndoably (processor.presets.initState, "Init", -1, "Init");
+    set (processor, "master.mix", 61.0f);
+    const auto fingerprint = processor.parameterFingerprint();
+    const auto live = processor.getFullState();
+    const auto block = sessionOf (processor);
+
+    test::UserDataFolder folder;
+    TolvarAudioProcessor restored;
+    apply (restored, block);
+    EXPECT_EQ (restored.parameterFingerprint(), fingerprint);
+    EXPECT_TRUE (restored.masterLocked.load());
+    EXPECT_TRUE (restored.lowLatency.load());
+    EXPECT_EQ (restored.presets.currentIndex, -1);
+    EXPECT_EQ (restored.presets.shownName(), "Init");
+    ASSERT_EQ (restored.snapshots.items.size(), 3u);
+    EXPECT_EQ (restored.snapshots.current, 1);
+    EXPECT_TRUE (restored.snapshots.items[1].state.isEquivalentTo (live)); // the live state of the current one
+    EXPECT_EQ (restored.snapshots.items[1].copyOf, 0);
+    EXPECT_EQ (restored.snapshots.items[2].copyOf, 1);
+    EXPECT_FALSE (restored.undoManager.canUndo());
+
+    // Latency mode: only an exact "low" is low.
+    for (const char* mode : { "LOW", "normal", "" })
+    {
+        restored.lowLatency = true;
+        apply (restored, blobOf (juce::String ("<TolvarState stateVersion=\"15\" latencyMode=\"") + mode + "\"/>"));
+        EXPECT_FALSE (restored.lowLatency.load()) << mode;
+    }
+}
+} // namespace
+} // namespace tolvar
