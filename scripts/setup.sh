@@ -9,6 +9,7 @@ packages=(
   libfreetype-dev libfontconfig1-dev libasound2-dev libjack-jackd2-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev zlib1g-dev
   xvfb xauth lilv-utils jalv jackd2
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()

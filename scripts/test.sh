@@ -13,3 +13,8 @@ if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null 2>&1; then
   runner=(xvfb-run -a -s "-screen 0 1920x1080x24")
 fi
 "${runner[@]}" ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" --timeout 600
+
+# The readers of outside data under libFuzzer with the sanitizers: always in CI, elsewhere on request.
+if [ "${CI:-}" = "true" ] || [ -n "${TOLVAR_FUZZ:-}" ]; then
+  bash scripts/fuzz.sh
+fi

@@ -44,6 +44,7 @@ namespace
         in.readIntoMemoryBlock (block, static_cast<ssize_t> (PresetManager::maxPresetBytes + 1));
         if (static_cast<juce::int64> (block.getSize()) > PresetManager::maxPresetBytes)
             return {};
+        // Bytes that are not UTF-8 (nor UTF-16 with its mark) are taken as Latin-1.
         return juce::String::createStringFromData (block.getData(), static_cast<int> (block.getSize()));
     }
 

@@ -285,7 +285,12 @@ void TolvarAudioProcessor::setStateInformation (const void* data, int sizeInByte
     if (length <= 0)
         return;
 
-    const auto text = juce::String::fromUTF8 (static_cast<const char*> (data) + 8, std::min (sizeInBytes - 8, length));
+    // Decoding malformed UTF-8 would read past the end of the data.
+    const auto* textStart = static_cast<const char*> (data) + 8;
+    const int textBytes = std::min (sizeInBytes - 8, length);
+    if (! juce::CharPointer_UTF8::isValidString (textStart, textBytes))
+        return;
+    const auto text = juce::String::fromUTF8 (textStart, textBytes);
     const auto xml = parseOutsideXml (text);
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
         return;

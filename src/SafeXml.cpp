@@ -1,6 +1,7 @@
 #include "SafeXml.h"
 
 #include <cstring>
+#include <limits>
 
 namespace tolvar
 {
@@ -12,6 +13,7 @@ namespace
     {
         auto p = text.getCharPointer();
         int depth = 0;
+        bool seenElement = false;
 
         const auto skipPast = [&p] (const char* terminator)
         {
@@ -35,6 +37,10 @@ namespace
             ++p;
             if (*p == '?')
             {
+                // Only the declaration before the root: JUCE's parser can loop forever on an
+                // instruction inside an element.
+                if (seenElement)
+                    return false;
                 if (! skipPast ("?>"))
                     return true; // unterminated: the parser rejects it
                 continue;
@@ -63,6 +69,7 @@ namespace
             }
 
             // An opening tag: find its end outside quotes.
+            seenElement = true;
             juce::juce_wchar quote = 0, previous = 0;
             while (! p.isEmpty())
             {
@@ -95,7 +102,11 @@ namespace
 
 std::unique_ptr<juce::XmlElement> parseOutsideXml (const juce::String& text)
 {
-    if (text.isEmpty() || ! isShallowAndPlain (text))
+    // JUCE's text iterators step over a truncated multi-byte sequence past the end of the text.
+    const auto bytes = text.getNumBytesAsUTF8();
+    if (text.isEmpty() || bytes > static_cast<size_t> (std::numeric_limits<int>::max())
+        || ! juce::CharPointer_UTF8::isValidString (text.toRawUTF8(), static_cast<int> (bytes))
+        || ! isShallowAndPlain (text))
         return nullptr;
     return juce::XmlDocument::parse (text);
 }

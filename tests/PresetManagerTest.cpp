@@ -145,6 +145,10 @@ TEST (PresetManager, UserFolderScanReadsNestedFilesAndSkipsTheRest)
     write (folder.getChildFile ("NoChild.tolvar"), presetXml ("name=\"NoChild\"", ""));
     write (folder.getChildFile ("Garbage.tolvar"), "\x01\x02garbage<<<");
     write (folder.getChildFile ("Empty.tolvar"), "");
+    {
+        const char cut[] = "<TolvarPreset name=\"\xe2\x82\"><TolvarState/></TolvarPreset>\xf0";
+        ASSERT_TRUE (folder.getChildFile ("BadUtf8.tolvar").replaceWithData (cut, sizeof (cut) - 1));
+    }
     write (folder.getChildFile ("Other.txt"), presetXml ("name=\"Other\""));
     folder.getChildFile ("Folder.tolvar").createDirectory();
     ASSERT_EQ (::mkfifo (folder.getChildFile ("Pipe.tolvar").getFullPathName().toRawUTF8(), 0600), 0);
@@ -170,6 +174,12 @@ TEST (PresetManager, UserFolderScanReadsNestedFilesAndSkipsTheRest)
         found.add (p.name + "|" + p.category + "|" + keyAt (library, i));
     }
     found.sort (false);
+    // Bytes that are not UTF-8 read as an 8-bit text; the file is listed, nothing runs off its end.
+    const int before = found.size();
+    for (int i = found.size(); --i >= 0;)
+        if (found[i].endsWith ("|user:BadUtf8.tolvar"))
+            found.remove (i);
+    EXPECT_EQ (found.size(), before - 1);
     EXPECT_EQ (found.joinIntoString ("\n"),
                "Case|User/|user:Case.tolvar\n"
                "Sub|User/|user:Bass/Deeper/Sub.tolvar\n"
@@ -267,6 +277,17 @@ TEST (PresetManager, FavouritesRoundTrip)
 
     TolvarAudioProcessor reopened;
     EXPECT_EQ (reopened.presets.favourites, library.favourites);
+}
+
+TEST (PresetManager, FavouritesThatAreNotUtf8ReadAsLatin1)
+{
+    test::UserDataFolder data;
+    const char cut[] = "user:Cut\xf0";
+    const auto file = data.get().getChildFile ("Tolvar9/Favourites.txt");
+    file.getParentDirectory().createDirectory();
+    ASSERT_TRUE (file.replaceWithData (cut, sizeof (cut) - 1));
+    TolvarAudioProcessor processor;
+    EXPECT_EQ (processor.presets.favourites, juce::StringArray ("user:Cut" + juce::String::charToString (0xf0)));
 }
 
 TEST (PresetManager, HostileNamesNeverLeaveTheUserFolder)

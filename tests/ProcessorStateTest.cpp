@@ -37,17 +37,19 @@ juce::MemoryBlock blobOf (const juce::String& xml)
     return block;
 }
 
-// The envelope around any text, for texts that are not well-formed XML.
-juce::MemoryBlock rawBlob (const juce::String& text)
+// The envelope around any bytes, for texts that are not well-formed XML.
+juce::MemoryBlock rawBlob (const void* text, size_t size)
 {
     juce::MemoryBlock block;
     juce::MemoryOutputStream out (block, false);
     out.writeInt (0x21324356);
-    out.writeInt (static_cast<int> (text.getNumBytesAsUTF8()));
-    out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    out.writeInt (static_cast<int> (size));
+    out.write (text, size);
     out.writeByte (0);
     return block;
 }
+
+juce::MemoryBlock rawBlob (const juce::String& text) { return rawBlob (text.toRawUTF8(), text.getNumBytesAsUTF8()); }
 
 void apply (TolvarAudioProcessor& processor, const juce::MemoryBlock& block)
 {
@@ -219,6 +221,7 @@ TEST_F (ProcessorState, SessionChecksRejectWhatIsNotOurs)
     for (int i = 0; i < 100000; ++i)
         deep << "<a>";
     const juce::String entities = "<!DOCTYPE TolvarState [<!ENTITY a \"&a;&a;\">]><TolvarState stateVersion=\"15\" presetName=\"&a;\"/>";
+    const char cutCharacter[] = "<TolvarState stateVersion=\"15\" presetName=\"\xf0";
     juce::MemoryBlock garbage (4096);
     juce::Random (7).fillBitsRandomly (garbage.getData(), garbage.getSize());
 
@@ -240,6 +243,7 @@ TEST_F (ProcessorState, SessionChecksRejectWhatIsNotOurs)
         { "garbage", garbage, false },
         { "deep nesting", rawBlob (deep), false },
         { "entity expansion", rawBlob (entities), false },
+        { "multi-byte character cut at the end", rawBlob (cutCharacter, sizeof (cutCharacter) - 1), false },
     };
     for (const auto& c : cases)
     {

@@ -1,0 +1,64 @@
+#include "PluginProcessor.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+// A message manager for the parameter trees' timers, and user data away from the real folder.
+struct Environment
+{
+    Environment()
+    {
+        folder.createDirectory();
+        ::setenv ("XDG_DATA_HOME", folder.getFullPathName().toRawUTF8(), 1);
+    }
+    ~Environment() { folder.deleteRecursively(); }
+
+    juce::ScopedJuceInitialiser_GUI initialiser;
+    juce::File folder { juce::File::createTempFile ("tolvar-bench") };
+};
+
+Environment& environment()
+{
+    static Environment instance;
+    return instance;
+}
+
+// Every slot in use, every parameter away from its default, and four snapshots.
+void makeBusy (tolvar::TolvarAudioProcessor& processor)
+{
+    juce::Random random (3);
+    for (auto* parameter : processor.getParameters())
+        parameter->setValueNotifyingHost (random.nextFloat());
+    for (auto* parameter : processor.effectHost.getParameters())
+        parameter->setValueNotifyingHost (random.nextFloat());
+    processor.snapshots.items.assign (4, { processor.getFullState(), -1 });
+}
+} // namespace
+
+static void getStateInformation (benchmark::State& state)
+{
+    environment();
+    tolvar::TolvarAudioProcessor processor;
+    makeBusy (processor);
+    for (auto _ : state)
+    {
+        juce::MemoryBlock block;
+        processor.getStateInformation (block);
+        benchmark::DoNotOptimize (block.getData());
+    }
+}
+BENCHMARK (getStateInformation)->Unit (benchmark::kMillisecond);
+
+static void setStateInformation (benchmark::State& state)
+{
+    environment();
+    tolvar::TolvarAudioProcessor processor;
+    makeBusy (processor);
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    for (auto _ : state)
+        processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+    state.counters["bytes"] = static_cast<double> (block.getSize());
+}
+BENCHMARK (setStateInformation)->Unit (benchmark::kMillisecond);
