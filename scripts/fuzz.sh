@@ -19,11 +19,11 @@ cmake --build "$build_dir" --parallel "$jobs" --target tolvar_fuzz_session tolva
 
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-for target in session preset; do
+for target in session preset; do  # a failing input is kept in $build_dir/
   work=$(mktemp -d)
   cp fuzz/corpus/$target/* "$work"/
   echo "fuzzing $target for ${seconds}s"
   "$build_dir/fuzz/tolvar_fuzz_$target" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=4096 \
-    -timeout=20 -print_final_stats=1 "$work"
+    -timeout=20 -print_final_stats=1 -artifact_prefix="$build_dir/" "$work"
   rm -rf "$work"
 done

@@ -338,3 +338,49 @@ TEST_F (ProcessorState, SessionRoundTrip)
 }
 } // namespace
 } // namespace tolvar
+
+namespace tolvar
+{
+namespace
+{
+TEST_F (ProcessorState, SwapExchangesEverySlotParameterButNotTheRouting)
+{
+    processor.handleUpdateNowIfNeeded();
+    set (processor, "slot.2.type", 2.0f);
+    set (processor, "slot.2.mix", 30.0f);
+    set (processor, "slot.2.env.b.rate", 4.0f);
+    set (processor, "slot.5.type", 8.0f);
+    set (processor, "slot.5.gain", -6.0f);
+    set (processor, "route.2.branch", 1.0f);
+    processor.handleUpdateNowIfNeeded();
+
+    processor.swapSlots (2, 5);
+    EXPECT_EQ (valueOf (processor, "slot.2.type"), 8.0f);
+    EXPECT_EQ (valueOf (processor, "slot.5.type"), 2.0f);
+    EXPECT_EQ (valueOf (processor, "slot.5.mix"), 30.0f);
+    EXPECT_EQ (valueOf (processor, "slot.2.mix"), 100.0f);
+    EXPECT_EQ (valueOf (processor, "slot.2.gain"), -6.0f);
+    EXPECT_EQ (valueOf (processor, "slot.5.env.b.rate"), 4.0f);
+    EXPECT_EQ (valueOf (processor, "route.2.branch"), 1.0f); // the routing stays with the position
+    EXPECT_EQ (valueOf (processor, "route.5.branch"), 0.0f);
+    EXPECT_EQ (processor.slotControls.getBoundType (2), 8);
+    EXPECT_EQ (processor.slotControls.getBoundType (5), 2);
+    EXPECT_EQ (processor.slotControls.suppress.load(), 0);
+    EXPECT_TRUE (processor.isUpdatePending()); // one rebuild for the changed types
+    processor.handleUpdateNowIfNeeded();
+
+    // Equal types trade their settings without asking for a rebuild.
+    set (processor, "slot.7.type", 8.0f);
+    set (processor, "slot.7.mix", 12.0f);
+    processor.handleUpdateNowIfNeeded();
+    processor.swapSlots (2, 7);
+    EXPECT_EQ (valueOf (processor, "slot.2.mix"), 12.0f);
+    EXPECT_FALSE (processor.isUpdatePending());
+
+    const auto fingerprint = processor.parameterFingerprint();
+    for (const auto& [a, b] : { std::pair { 3, 3 }, std::pair { -1, 2 }, std::pair { 2, 9 } })
+        processor.swapSlots (a, b);
+    EXPECT_EQ (processor.parameterFingerprint(), fingerprint);
+}
+} // namespace
+} // namespace tolvar
