@@ -66,19 +66,7 @@ namespace
     int rateForOldLength (int oldRate)
     {
         static constexpr double oldBars[] = { 4, 2, 1, 0.5, 0.25, 0.125, 0.0625, 0.03125 };
-        const double target = std::log (std::max (oldBars[std::max (oldRate, 0)], 0.000001));
-        int best = 10;
-        double bestDistance = 1e9;
-        for (int i = 0; i < SlotEnvelope::numRateBars; ++i)
-        {
-            const double distance = std::abs (std::log (SlotEnvelope::rateBars[i]) - target);
-            if (distance < bestDistance)
-            {
-                best = i;
-                bestDistance = distance;
-            }
-        }
-        return best;
+        return nearestEnvelopeRate (oldBars[std::max (oldRate, 0)]);
     }
 
     void envelopeRateAndGrid (juce::ValueTree& state)
@@ -248,6 +236,23 @@ namespace
         }
     }
 } // namespace
+
+int nearestEnvelopeRate (double bars)
+{
+    const double target = std::log (std::max (bars, 0.000001));
+    int best = 0;
+    double bestDistance = 1e9;
+    for (int i = 0; i < SlotEnvelope::numRateBars; ++i)
+    {
+        const double distance = std::abs (std::log (SlotEnvelope::rateBars[i]) - target);
+        if (distance < bestDistance)
+        {
+            best = i;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
 
 void migrateState (juce::ValueTree& state, int storedVersion)
 {

@@ -8,4 +8,8 @@ namespace tolvar
 // version) up to the present layout, in place. Two steps run for every version, the current one
 // included: the old effect-level mixes and the old twin filter. The "stateVersion" stays as stored.
 void migrateState (juce::ValueTree& state, int storedVersion);
+
+// The envelope rate choice (0 to 35) whose length is nearest to the given bars on a log scale; the
+// lower index wins a tie.
+int nearestEnvelopeRate (double bars);
 } // namespace tolvar

@@ -2,6 +2,7 @@
 
 #include "ParameterIds.h"
 #include "SlotEnvelope.h"
+#include "StateMigration.h"
 #include "StateTree.h"
 
 #include <cmath>
@@ -190,19 +191,7 @@ namespace
         if (std::abs (bars - 12.0) < 1e-9)
             return 37;
 
-        const double target = std::log (std::max (bars, 1e-6));
-        int best = 0;
-        double bestDistance = std::abs (std::log (SlotEnvelope::rateBars[0]) - target);
-        for (int j = 1; j < SlotEnvelope::numRateBars; ++j)
-        {
-            const double distance = std::abs (std::log (SlotEnvelope::rateBars[j]) - target);
-            if (distance < bestDistance)
-            {
-                best = j;
-                bestDistance = distance;
-            }
-        }
-        return best;
+        return nearestEnvelopeRate (bars);
     }
 
     using OldReader = std::function<float (const char*)>;

@@ -1,5 +1,6 @@
 #include "PluginProcessor.h"
 #include "PresetManager.h"
+#include "support/ParameterAccess.h"
 #include "support/UserDataFolder.h"
 
 #include <gtest/gtest.h>
@@ -411,18 +412,11 @@ namespace tolvar
 {
 namespace
 {
-float valueOf (TolvarAudioProcessor& processor, const juce::String& id)
-{
-    auto* p = processor.parameters.getParameter (id);
-    EXPECT_NE (p, nullptr) << id;
-    return p == nullptr ? 0.0f : p->convertFrom0to1 (p->getValue());
-}
+float valueOf (TolvarAudioProcessor& processor, const juce::String& id) { return test::valueOf (processor.parameters, id); }
 
 void set (TolvarAudioProcessor& processor, const juce::String& id, float value)
 {
-    auto* p = processor.parameters.getParameter (id);
-    ASSERT_NE (p, nullptr) << id;
-    p->setValueNotifyingHost (p->convertTo0to1 (value));
+    test::setValue (processor.parameters, id, value);
 }
 
 // A fresh processor's empty slots are switched on until a state is applied; apply one first so
