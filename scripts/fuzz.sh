@@ -15,11 +15,11 @@ CC=clang-14 CXX=clang++-14 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYP
   -DCMAKE_EXE_LINKER_FLAGS="$sanitizers"
 # The build runs the preset packer, an instrumented program too.
 export ASAN_OPTIONS=detect_leaks=0
-cmake --build "$build_dir" --parallel "$jobs" --target tolvar_fuzz_session tolvar_fuzz_preset
+cmake --build "$build_dir" --parallel "$jobs" --target tolvar_fuzz_session tolvar_fuzz_preset tolvar_fuzz_modulation
 
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-for target in session preset; do  # a failing input is kept in $build_dir/
+for target in session preset modulation; do  # a failing input is kept in $build_dir/
   work=$(mktemp -d)
   cp fuzz/corpus/$target/* "$work"/
   echo "fuzzing $target for ${seconds}s"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EffectParameterHost.h"
+#include "ModulationEngine.h"
 #include "ParameterIds.h"
 #include "PresetManager.h"
 #include "SlotControls.h"
@@ -75,6 +76,8 @@ public:
     std::atomic<bool> resetRequested { false };   // consumed by the audio callback
     bool keepUndo = false;                        // true only inside changeStateKeepingUndo
     SnapshotBank snapshots;
+    TempoProvider tempo;
+    ModulationEngine modulation { parameters, effectParameters, tempo };
     PresetManager presets { *this, parameters };
 
 private:

@@ -2,6 +2,7 @@
 
 #include "PluginProcessor.h"
 
+#include "ModulationState.h"
 #include "SafeXml.h"
 #include "StateMigration.h"
 #include "StateTree.h"
@@ -118,6 +119,7 @@ juce::ValueTree TolvarAudioProcessor::getFullState() const
     if (! state.isValid())
         return {};
     state.setProperty (versionProperty, currentStateVersion, nullptr);
+    state.appendChild (ModulationState::capture (modulation), nullptr);
     return state;
 }
 
@@ -209,6 +211,18 @@ void TolvarAudioProcessor::setFullState (const juce::ValueTree& given)
     for (int slot = 0; slot < pid::numSlots; ++slot)
         slotControls.bind (slot);
     --slotControls.suppress;
+
+    ModulationState::apply (modulation, modulationState);
+    modulation.syncSlotGateRows();
+
+    // No scene change is pending after a load.
+    auto* scene = parameters.getParameter ("seq.scene");
+    const int sceneIndex = scene == nullptr ? 0
+                                            : juce::jlimit (0, Sequencer::numScenes - 1,
+                                                            roundedInt (scene->convertFrom0to1 (scene->getValue())));
+    modulation.sequencer.selectedScene = sceneIndex;
+    modulation.sequencer.playingScene = sceneIndex;
+    modulation.sequencer.armedScene = -1;
 }
 
 void TolvarAudioProcessor::changeStateKeepingUndo (const std::function<void()>& change)
@@ -256,6 +270,7 @@ void TolvarAudioProcessor::swapSlots (int a, int b)
         for (int slot = 0; slot < pid::numSlots; ++slot)
             slotControls.bind (slot);
     }
+    modulation.swapSlotModulation (a, b);
 }
 
 //==============================================================================

@@ -1,12 +1,12 @@
 #include "TwinLegacy.h"
 
+#include "ModulationState.h"
 #include "ParameterIds.h"
 #include "SlotEnvelope.h"
 #include "StateMigration.h"
 #include "StateTree.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <functional>
 
@@ -61,32 +61,6 @@ namespace
                 && static_cast<int> (route.getProperty ("srcIndex", -1)) == envelope)
                 return true;
         return false;
-    }
-
-    // The curve text the modulation state reads: four decimals when they hold the float exactly.
-    juce::String nodeNumber (float v)
-    {
-        const juce::String fixed (v, 4);
-        if (static_cast<float> (fixed.getDoubleValue()) == v)
-            return fixed;
-        char text[32];
-        std::snprintf (text, sizeof (text), "%.9g", static_cast<double> (v));
-        return text;
-    }
-
-    juce::String nodesToText (const std::vector<Node>& nodes)
-    {
-        juce::String text;
-        for (size_t i = 0; i < nodes.size(); ++i)
-        {
-            const auto& node = nodes[i];
-            if (i > 0)
-                text << ";";
-            text << nodeNumber (node.x) << ":" << nodeNumber (node.y) << ":" << nodeNumber (node.curve);
-            if (node.type != 0)
-                text << ":" << node.type;
-        }
-        return text;
     }
 
     void moveToStrip (juce::ValueTree& state, int slot, const juce::String& prefix, bool twin)
@@ -284,7 +258,7 @@ namespace
             target.setProperty ("i", envelopeNumber, nullptr);
             envelopes.appendChild (target, nullptr);
         }
-        target.setProperty ("nodes", nodesToText (nodes), nullptr);
+        target.setProperty ("nodes", ModulationState::nodesToText (nodes.data(), static_cast<int> (nodes.size())), nullptr);
     }
 
     void replaceModulator (juce::ValueTree& state, int slot, const juce::String& prefix, bool twin)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SlotEnvelope.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -27,12 +29,7 @@ const std::vector<Param>& oldParameters();
 // The old output strip: "mix", "output", "lrOffset".
 const std::vector<Param>& oldStripParameters();
 
-// One point of a drawn envelope curve.
-struct Node
-{
-    float x = 0.0f, y = 0.0f, curve = 0.0f;
-    int type = 0;
-};
+using Node = SlotEnvelope::Node;
 
 // The slot-envelope settings that replace an old modulator.
 struct EnvelopeEquivalent

@@ -65,6 +65,8 @@ void processSilence (TolvarAudioProcessor& processor)
 class ProcessorState : public ::testing::Test
 {
 protected:
+    ModulationEngine& modulation() { return processor.modulation; }
+
     test::UserDataFolder data;
     TolvarAudioProcessor processor;
 };
@@ -375,6 +377,89 @@ TEST_F (ProcessorState, SwapExchangesEverySlotParameterButNotTheRouting)
     for (const auto& [a, b] : { std::pair { 3, 3 }, std::pair { -1, 2 }, std::pair { 2, 9 } })
         processor.swapSlots (a, b);
     EXPECT_EQ (processor.parameterFingerprint(), fingerprint);
+}
+} // namespace
+} // namespace tolvar
+
+namespace tolvar
+{
+namespace
+{
+juce::ValueTree stateWith (const juce::String& body, int version = 15)
+{
+    auto state = juce::ValueTree::fromXml ("<TolvarState stateVersion=\"" + juce::String (version) + "\">" + body + "</TolvarState>");
+    EXPECT_TRUE (state.isValid()) << body;
+    return state;
+}
+
+juce::StringArray routesOf (TolvarAudioProcessor& processor)
+{
+    juce::StringArray routes;
+    for (const auto& route : processor.getFullState().getChildWithName ("ModulationState").getChildWithName ("Routes"))
+        routes.add (route.getProperty ("srcKind").toString() + route.getProperty ("srcIndex").toString() + ">"
+                    + route.getProperty ("dest").toString());
+    return routes;
+}
+
+juce::String curveOf (TolvarAudioProcessor& processor, int envelope)
+{
+    const auto envelopes = processor.getFullState().getChildWithName ("ModulationState").getChildWithName ("SlotEnvelopes");
+    return envelopes.getChildWithProperty ("i", envelope).getProperty ("nodes").toString();
+}
+
+TEST_F (ProcessorState, ModulationSettingsTravelWithTheFullState)
+{
+    processor.setFullState (stateWith ("<PARAM id=\"slot.2.type\" value=\"8\"/>"
+                                       "<ModulationState version=\"1\"><Routes>"
+                                       "<Route srcKind=\"LFO\" srcIndex=\"0\" dest=\"slot.2.delay.feedback\" amount=\"0.5\"/>"
+                                       "<Route srcKind=\"SlotEnv\" srcIndex=\"5\" dest=\"master.mix\" amount=\"0.25\"/>"
+                                       "</Routes><SlotEnvelopes><SlotEnv i=\"4\" nodes=\"0:0:0;0.25:1:0.5;1:0:0\"/>"
+                                       "</SlotEnvelopes></ModulationState>"));
+    EXPECT_EQ (routesOf (processor).joinIntoString (","), "LFO0>slot.2.delay.feedback,SlotEnv5>master.mix");
+    EXPECT_EQ (curveOf (processor, 4), "0.0000:0.0000:0.0000;0.2500:1.0000:0.5000;1.0000:0.0000:0.0000");
+
+    const auto fingerprint = processor.parameterFingerprint();
+    const auto full = processor.getFullState();
+    processor.setFullState (stateWith ({}));
+    EXPECT_TRUE (routesOf (processor).isEmpty()); // a state without modulation clears it
+    processor.setFullState (full);
+    EXPECT_EQ (processor.parameterFingerprint(), fingerprint);
+    EXPECT_TRUE (processor.getFullState().isEquivalentTo (full));
+
+    // Swapping slots 2 and 5 carries the routes to the parameter and from the envelope along.
+    processor.swapSlots (2, 5);
+    EXPECT_EQ (routesOf (processor).joinIntoString (","), "LFO0>slot.5.delay.feedback,SlotEnv11>master.mix");
+    EXPECT_EQ (curveOf (processor, 10), "0.0000:0.0000:0.0000;0.2500:1.0000:0.5000;1.0000:0.0000:0.0000");
+}
+
+TEST_F (ProcessorState, AppliedStateLeavesNoSceneChangePending)
+{
+    for (const auto& [stored, expected] : { std::pair { 9, 7 }, std::pair { 3, 3 }, std::pair { -2, 0 } })
+    {
+        modulation().sequencer.armedScene = 5;
+        processor.setFullState (stateWith ("<PARAM id=\"seq.scene\" value=\"" + juce::String (stored) + "\"/>"));
+        EXPECT_EQ (modulation().sequencer.selectedScene.load(), expected) << stored;
+        EXPECT_EQ (modulation().sequencer.playingScene.load(), expected) << stored;
+        EXPECT_EQ (modulation().sequencer.armedScene.load(), -1);
+    }
+}
+
+TEST_F (ProcessorState, OldStatesArriveMigrated)
+{
+    processor.setFullState (stateWith ("<PARAM id=\"slot.0.env.a.bipolar\" value=\"1\"/>"
+                                       "<PARAM id=\"slot.1.type\" value=\"72\"/>"
+                                       "<PARAM id=\"slot.1.twinfilter.source\" value=\"3\"/>"
+                                       "<PARAM id=\"slot.1.twinfilter.rhythm\" value=\"7\"/>"
+                                       "<ModulationState version=\"1\"><SlotEnvelopes><SlotEnv i=\"0\" nodes=\"0:0:0.5;1:1:0\"/>"
+                                       "</SlotEnvelopes></ModulationState>",
+                                       5));
+    EXPECT_EQ (valueOf (processor, "slot.0.env.a.polarity"), 1.0f);
+    EXPECT_EQ (valueOf (processor, "slot.1.env.a.mode"), 3.0f);  // the old random source
+    EXPECT_EQ (valueOf (processor, "slot.1.env.a.rate"), 20.0f); // a quarter note
+    EXPECT_EQ (curveOf (processor, 0), "0.0000:0.0000:0.3942;1.0000:1.0000:0.0000");
+    const auto state = processor.getFullState();
+    EXPECT_FALSE (state.getChildWithProperty ("id", "slot.1.twinfilter.source").isValid());
+    EXPECT_FALSE (state.getChildWithProperty ("id", "slot.0.env.a.bipolar").isValid());
 }
 } // namespace
 } // namespace tolvar
