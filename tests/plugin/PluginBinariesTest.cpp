@@ -34,7 +34,7 @@ TEST (PluginBinaries, Vst3LoadsProcessesAndReportsItsName)
 }
 
 // The host sees the 797 parameters in their order. JUCE's VST3 wrapper adds its own "Bypass" after them
-// (the processor names none of its own as the host bypass).
+// (the processor names none of its own as the host bypass), and "Program" for the preset list.
 TEST (PluginBinaries, Vst3ShowsTheHostParametersAndProxiesFollowTheirEffect)
 {
     juce::String error;
@@ -43,12 +43,13 @@ TEST (PluginBinaries, Vst3ShowsTheHostParametersAndProxiesFollowTheirEffect)
     prepareStereo (*plugin, sampleRate, blockSize);
 
     const auto& parameters = plugin->getParameters();
-    ASSERT_EQ (parameters.size(), 797 + 1);
+    ASSERT_EQ (parameters.size(), 797 + 2);
     EXPECT_EQ (parameters[0]->getName (100), "Input Gain");
     EXPECT_EQ (parameters[23]->getName (100), "Slot 1 Type");
     EXPECT_EQ (parameters[563]->getName (100), "LFO 1 Shape");
     EXPECT_EQ (parameters[796]->getName (100), "Master Recycle");
     EXPECT_EQ (parameters[797]->getName (100), "Bypass");
+    EXPECT_EQ (parameters[798]->getName (100), "Program");
 
     auto* slot2Type = parameters[83];
     auto* slot2Control1 = parameters[91];
