@@ -555,3 +555,41 @@ TEST (PresetLoad, MasterLockKeepsTheFifteenMasterParameters)
 }
 } // namespace
 } // namespace tolvar
+
+namespace tolvar
+{
+namespace
+{
+TEST (PresetLoad, OldFactoryPresetsArriveInThePresentLayout)
+{
+    test::UserDataFolder data;
+    TolvarAudioProcessor processor;
+    auto& library = processor.presets;
+
+    // Version 9: the old tempo LFO drives envelope B, since a route already uses envelope A.
+    library.loadPreset (indexOf (library, "Old Twin Tempo Sweep"));
+    EXPECT_EQ (valueOf (processor, "slot.0.type"), 72.0f);
+    EXPECT_EQ (test::valueOf (processor.effectParameters, "slot.0.twinfilter.envelope"), 1.0f);
+    EXPECT_EQ (valueOf (processor, "slot.0.env.b.mode"), 0.0f);
+    EXPECT_EQ (valueOf (processor, "slot.0.env.b.rate"), 10.0f); // four beats: one bar
+    EXPECT_NEAR (test::valueOf (processor.effectParameters, "slot.0.twinfilter.freqMod1"), 3.0f, 1e-3f);
+
+    // Version 10: the follower, the old strip and the depth.
+    library.loadPreset (indexOf (library, "Old Twin Follower"));
+    EXPECT_EQ (valueOf (processor, "slot.0.env.a.mode"), 1.0f);
+    EXPECT_NEAR (valueOf (processor, "slot.0.mix"), 80.0f, 0.05f);
+    EXPECT_EQ (valueOf (processor, "slot.0.law"), 2.0f);
+    EXPECT_NEAR (valueOf (processor, "slot.0.gain"), 3.0f, 1e-3f);
+    EXPECT_NEAR (test::valueOf (processor.effectParameters, "slot.0.twinfilter.freqMod1"), 4.5f, 1e-3f);
+
+    // Version 9: the old utility gain lands on the slot gain.
+    library.loadPreset (indexOf (library, "Trimmed Width"));
+    EXPECT_NEAR (valueOf (processor, "slot.1.gain"), -3.0f, 1e-3f);
+
+    EXPECT_EQ (processor.undoManager.getUndoDescription(), "load Trimmed Width");
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE (processor.undoManager.undo());
+    EXPECT_EQ (library.shownName(), "Init");
+}
+} // namespace
+} // namespace tolvar
