@@ -5,23 +5,18 @@
 namespace
 {
 // A message manager for the parameter trees' timers, and user data away from the real folder.
-struct Environment
+// Never shut down: the processors of other benchmarks may outlive any order of static destruction.
+void environment()
 {
-    Environment()
+    static const bool done = []
     {
+        const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("tolvar-bench");
         folder.createDirectory();
         ::setenv ("XDG_DATA_HOME", folder.getFullPathName().toRawUTF8(), 1);
-    }
-    ~Environment() { folder.deleteRecursively(); }
-
-    juce::ScopedJuceInitialiser_GUI initialiser;
-    juce::File folder { juce::File::createTempFile ("tolvar-bench") };
-};
-
-Environment& environment()
-{
-    static Environment instance;
-    return instance;
+        new juce::ScopedJuceInitialiser_GUI();
+        return true;
+    }();
+    (void) done;
 }
 
 // Every slot in use, every parameter away from its default, and four snapshots.

@@ -191,6 +191,8 @@ namespace
 
     void effectLevelMix (juce::ValueTree& state)
     {
+        // The folds touch only slot controls, never another effect's "mix", so these ids stay true.
+        const auto ids = stateTree::idsOf (state);
         const auto modulation = state.getChildWithName ("ModulationState");
         constexpr float halfPi = juce::MathConstants<float>::halfPi;
         for (int slot = 0; slot < pid::numSlots; ++slot)
@@ -200,7 +202,7 @@ namespace
             for (const auto k : { pid::Overload, pid::Pummel, pid::Plate, pid::TwinTap, pid::Splinter })
             {
                 const auto q = pid::effectPrefix (slot, k) + "mix";
-                if (hasParam (state, q))
+                if (ids.count (q) > 0)
                 {
                     const float stored = readParam (state, q, 1.0f);
                     const float x = std::isfinite (stored) ? juce::jlimit (0.0f, 1.0f, stored) : 1.0f;

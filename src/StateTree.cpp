@@ -46,6 +46,15 @@ void removeParam (juce::ValueTree& state, const juce::String& id)
         state.removeChild (child, nullptr);
 }
 
+std::unordered_set<juce::String> idsOf (const juce::ValueTree& state)
+{
+    std::unordered_set<juce::String> ids;
+    ids.reserve (static_cast<size_t> (state.getNumChildren()));
+    for (const auto& child : state)
+        ids.insert (child.getProperty (idProperty).toString());
+    return ids;
+}
+
 int roundedInt (float value) noexcept
 {
     if (! std::isfinite (value))

@@ -2,6 +2,8 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <unordered_set>
+
 // Reading and editing the flat PARAM list of a stored state tree. Stored states come from files and
 // host sessions, so every reader copes with missing, textual and non-finite values.
 namespace tolvar::stateTree
@@ -18,6 +20,10 @@ float readParam (const juce::ValueTree& state, const juce::String& id, float fal
 void writeParam (juce::ValueTree& state, const juce::String& id, double value);
 
 void removeParam (juce::ValueTree& state, const juce::String& id);
+
+// The "id" of every child, for the many "is it there" questions a migration asks of a full state
+// (a state holds thousands of PARAMs, and a missing one costs a walk over all of them).
+std::unordered_set<juce::String> idsOf (const juce::ValueTree& state);
 
 // A stored number as an integer: nearest, ties to even; 0 for a non-finite value, and large
 // magnitudes held within the int range.

@@ -124,10 +124,12 @@ namespace
         return range;
     }
 
-    bool hasAnyAmount (const juce::ValueTree& state, const juce::String& prefix)
+    using Ids = std::unordered_set<juce::String>;
+
+    bool hasAnyAmount (const Ids& ids, const juce::String& prefix)
     {
         for (const auto& a : amounts())
-            if (hasParam (state, prefix + a.name))
+            if (ids.count (prefix + a.name) > 0)
                 return true;
         return false;
     }
@@ -147,10 +149,10 @@ namespace
         removeParam (state, prefix + "lrFlip");
     }
 
-    bool hasAnyOld (const juce::ValueTree& state, const juce::String& prefix)
+    bool hasAnyOld (const Ids& ids, const juce::String& prefix)
     {
         for (const auto& p : oldParameters())
-            if (hasParam (state, prefix + p.name))
+            if (ids.count (prefix + p.name) > 0)
                 return true;
         return false;
     }
@@ -366,6 +368,7 @@ void migrate (juce::ValueTree& state, int storedVersion)
     if (! state.isValid())
         return;
 
+    const auto ids = stateTree::idsOf (state);
     for (int slot = 0; slot < pid::numSlots; ++slot)
     {
         const auto prefix = pid::effectPrefix (slot, pid::TwinFilter);
@@ -373,17 +376,16 @@ void migrate (juce::ValueTree& state, int storedVersion)
         const bool twin = typeParam.isValid()
                           && roundedInt (static_cast<float> (typeParam.getProperty ("value"))) == pid::TwinFilter;
 
-        bool hasStrip = false;
-        for (const auto& p : oldStripParameters())
-            hasStrip = hasStrip || hasParam (state, prefix + p.name);
+        // Each slot's steps touch only that slot's parameters, so the ids taken once answer every gate.
+        const auto has = [&ids, &prefix] (const char* name) { return ids.count (prefix + name) > 0; };
+        const bool hasStrip = has ("mix") || has ("output") || has ("lrOffset");
         if ((storedVersion < 12 && twin) || hasStrip)
             moveToStrip (state, slot, prefix, twin);
 
-        if ((storedVersion <= 12 && (twin || hasAnyAmount (state, prefix)))
-            || hasParam (state, prefix + "mod") || hasParam (state, prefix + "lrFlip"))
+        if ((storedVersion <= 12 && (twin || hasAnyAmount (ids, prefix))) || has ("mod") || has ("lrFlip"))
             foldMod (state, prefix);
 
-        if ((storedVersion < 11 && twin && ! hasParam (state, prefix + "envelope")) || hasAnyOld (state, prefix))
+        if ((storedVersion < 11 && twin && ! has ("envelope")) || hasAnyOld (ids, prefix))
             replaceModulator (state, slot, prefix, twin);
     }
 }
