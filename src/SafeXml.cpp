@@ -8,12 +8,11 @@ namespace tolvar
 namespace
 {
     // Walks the markup without building anything. Quoted attribute values are skipped whole, so a
-    // "/>" or ">" inside a value cannot hide an opening tag.
+    // "/>" or ">" inside a value cannot hide an opening tag; a "<" inside a tag is refused.
     bool isShallowAndPlain (const juce::String& text)
     {
         auto p = text.getCharPointer();
         int depth = 0;
-        bool seenElement = false;
 
         const auto skipPast = [&p] (const char* terminator)
         {
@@ -37,10 +36,6 @@ namespace
             ++p;
             if (*p == '?')
             {
-                // Only the declaration before the root: JUCE's parser can loop forever on an
-                // instruction inside an element.
-                if (seenElement)
-                    return false;
                 if (! skipPast ("?>"))
                     return true; // unterminated: the parser rejects it
                 continue;
@@ -69,11 +64,13 @@ namespace
             }
 
             // An opening tag: find its end outside quotes.
-            seenElement = true;
             juce::juce_wchar quote = 0, previous = 0;
             while (! p.isEmpty())
             {
                 const auto c = *p;
+                // Never legal inside a tag, and a broken tag could hide nesting from this count.
+                if (c == '<')
+                    return false;
                 if (quote != 0)
                 {
                     if (c == quote)
@@ -98,6 +95,19 @@ namespace
         }
         return true;
     }
+
+    // JUCE's parser can loop forever on an instruction ("<?") once the root has begun, even one that
+    // only a broken tag lets it reach. Ours write nothing but the declaration at the very start.
+    bool hasLateInstruction (const juce::String& text)
+    {
+        const int first = text.indexOf ("<?");
+        if (first < 0)
+            return false;
+        if (text.indexOfChar ('<') != first)
+            return true;
+        const int end = text.indexOf (first + 2, "?>");
+        return end < 0 || text.indexOf (end, "<?") >= 0;
+    }
 } // namespace
 
 std::unique_ptr<juce::XmlElement> parseOutsideXml (const juce::String& text)
@@ -106,7 +116,7 @@ std::unique_ptr<juce::XmlElement> parseOutsideXml (const juce::String& text)
     const auto bytes = text.getNumBytesAsUTF8();
     if (text.isEmpty() || bytes > static_cast<size_t> (std::numeric_limits<int>::max())
         || ! juce::CharPointer_UTF8::isValidString (text.toRawUTF8(), static_cast<int> (bytes))
-        || ! isShallowAndPlain (text))
+        || hasLateInstruction (text) || ! isShallowAndPlain (text))
         return nullptr;
     return juce::XmlDocument::parse (text);
 }
