@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstddef>
+
+namespace tolvar::test
+{
+// Counts the mutex locks (pthread_mutex_lock and pthread_mutex_trylock, which std::mutex and
+// juce::CriticalSection use) taken on this thread while an instance is alive, so a test can show
+// that audio-thread code takes no lock:
+//     LockCounter locks;
+//     processor.processBlock (buffer, midi);
+//     EXPECT_EQ (locks.count(), 0u);
+class LockCounter
+{
+public:
+    LockCounter() noexcept;
+    ~LockCounter();
+
+    LockCounter (const LockCounter&) = delete;
+    LockCounter& operator= (const LockCounter&) = delete;
+
+    std::size_t count() const noexcept;
+
+private:
+    std::size_t startCount = 0;
+    bool wasCounting = false;
+};
+} // namespace tolvar::test
