@@ -400,6 +400,14 @@ Sequencer::Core* Sequencer::playingCore() const noexcept
     return publishedScene (playingScene.load (std::memory_order_relaxed));
 }
 
+double Sequencer::switchBeatFor (int mode, double beat, double beatsPerBar) noexcept
+{
+    if (mode != 0 && mode != 1)
+        return beat;
+    const double grid = mode == 1 ? 1.0 : (beatsPerBar > 1.0 ? beatsPerBar : 1.0);
+    return (std::floor (beat / grid + 0.0000001) + 1.0) * grid;
+}
+
 void Sequencer::switchScene (double b0, const TempoProvider& tempo) noexcept
 {
     const int selected = selectedSceneClamped();
@@ -413,16 +421,11 @@ void Sequencer::switchScene (double b0, const TempoProvider& tempo) noexcept
     if (selected != armedScene.load (std::memory_order_relaxed))
     {
         armedScene.store (selected, std::memory_order_relaxed);
-        double beat = b0;
-        const int mode = switchMode.load (std::memory_order_relaxed);
         const bool stoppedWithPosition = tempo.positionValid.load (std::memory_order_relaxed)
                                          && ! tempo.playing.load (std::memory_order_relaxed);
-        if (! stoppedWithPosition && (mode == 0 || mode == 1))
-        {
-            const double barBeats = tempo.beatsPerBar.load (std::memory_order_relaxed);
-            const double L = mode == 0 ? (barBeats > 1.0 ? barBeats : 1.0) : 1.0;
-            beat = (std::floor (b0 / L + 0.0000001) + 1.0) * L;
-        }
+        const double beat = stoppedWithPosition ? b0
+                                                : switchBeatFor (switchMode.load (std::memory_order_relaxed), b0,
+                                                                 tempo.beatsPerBar.load (std::memory_order_relaxed));
         switchBeat.store (beat, std::memory_order_relaxed);
     }
 

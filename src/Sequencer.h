@@ -201,6 +201,10 @@ public:
     const Core& ownedScene (int scene) const { return *sceneOwners[(size_t) juce::jlimit (0, numScenes - 1, scene)]; }
     int rowCount() const { return (int) ownedScene (0).rows.size(); }
 
+    // The beat a scene asked for at beat takes over: the next bar (mode 0, a bar of at least one
+    // beat), the next beat (mode 1), or at once.
+    static double switchBeatFor (int mode, double beat, double beatsPerBar) noexcept;
+
     // Audio thread: lets an armed scene take over at b0, then evaluates the playing scene's rows.
     void switchScene (double b0, const TempoProvider& tempo) noexcept;
     void evaluateRows (double b0) noexcept;

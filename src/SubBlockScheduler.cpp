@@ -66,14 +66,6 @@ void SubBlockScheduler::Requests::advance() noexcept
     findNext();
 }
 
-double SubBlockScheduler::switchBeatFor (int switchMode, double beat, double beatsPerBar) noexcept
-{
-    if (switchMode != 0 && switchMode != 1)
-        return beat;
-    const double grid = switchMode == 1 ? 1.0 : (beatsPerBar > 1.0 ? beatsPerBar : 1.0);
-    return (std::floor (beat / grid + stepEpsilon) + 1.0) * grid;
-}
-
 double SubBlockScheduler::beatAt (const Block& block, const Scenes& scenes, int pos) noexcept
 {
     if (block.advance)
@@ -155,7 +147,7 @@ int SubBlockScheduler::next (const Block& block, int pos, Requests& requests, Sc
     else if (scenes.requested != scenes.scheduled)
     {
         scenes.scheduled = scenes.requested;
-        scenes.switchBeat = stoppedWithPosition ? beat : switchBeatFor (scenes.switchMode, beat, scenes.beatsPerBar);
+        scenes.switchBeat = stoppedWithPosition ? beat : Sequencer::switchBeatFor (scenes.switchMode, beat, scenes.beatsPerBar);
     }
 
     if (stoppedWithPosition)

@@ -69,8 +69,7 @@ struct SubBlockScheduler
         int scene = 0;
     };
 
-    // The beats per bar of the next-bar grid; the position at sample pos of the block.
-    static double switchBeatFor (int switchMode, double beat, double beatsPerBar) noexcept;
+    // The position at sample pos of the block, in quarter notes.
     static double beatAt (const Block& block, const Scenes& scenes, int pos) noexcept;
 
     // Samples from beat to the row's next step, ratchet or gate edge (at least 1), or 0 when the row

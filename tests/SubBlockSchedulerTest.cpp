@@ -146,8 +146,8 @@ TEST (SubBlockScheduler, SwitchBeatsFollowTheSwitchModeInThreeFour)
         EXPECT_DOUBLE_EQ (walk.scenes.switchBeat, row.switchBeat) << "mode " << row.mode;
         EXPECT_EQ (walk.playingAt.back(), row.mode == 2 ? 3 : 0) << "mode " << row.mode;
     }
-    EXPECT_DOUBLE_EQ (Scheduler::switchBeatFor (0, 4.5, 1.0), 5.0);   // a bar of one beat or less is a beat
-    EXPECT_DOUBLE_EQ (Scheduler::switchBeatFor (0, 6.0, 3.0), 9.0);   // on the bar line: the next one
+    EXPECT_DOUBLE_EQ (Sequencer::switchBeatFor (0, 4.5, 1.0), 5.0);   // a bar of one beat or less is a beat
+    EXPECT_DOUBLE_EQ (Sequencer::switchBeatFor (0, 6.0, 3.0), 9.0);   // on the bar line: the next one
 }
 
 TEST (SubBlockScheduler, TheSubBlockAtTheSwitchBeatPlaysTheNewScene)
