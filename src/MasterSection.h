@@ -78,7 +78,7 @@ public:
     double sampleRate = 44100.0;
     int dryCapacity = 0;
     std::atomic<bool> lowLatency { false };
-    float compressorReductionDb = 0.0f;
+    std::atomic<float> compressorReductionDb { 0.0f };
     int appliedLatencyMode = 0;
     std::unique_ptr<DriveEngine> drive;
     bool driveOnThisBlock = false, compOnThisBlock = false;

@@ -2,6 +2,7 @@
 #include "MasterDriveEngine.h"
 #include "MasterSection.h"
 #include "dsp/Conversions.h"
+#include "dsp/DelayInPlace.h"
 #include "dsp/MixLaw.h"
 
 namespace tolvar
@@ -218,15 +219,7 @@ void MasterSection::alignDry (int numSamples, int latency) noexcept
     if (dryDelaySamples == 0)
         return;
 
-    for (int c = 0; c < 2; ++c)
-    {
-        float* data = dry.getWritePointer (c);
-        for (int i = 0; i < numSamples; ++i)
-        {
-            dryDelay.pushSample (c, data[i]);
-            data[i] = dryDelay.popSample (c);
-        }
-    }
+    dsp::delayInPlace (dryDelay, dry.getArrayOfWritePointers(), 2, numSamples);
 }
 
 // True when solo replaced the output with the dry lows, which the mix then leaves alone.

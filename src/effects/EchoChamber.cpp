@@ -134,6 +134,17 @@ const juce::StringArray& EchoChamberEffect::modeNames()
     return names;
 }
 
+const juce::StringArray& EchoChamberEffect::styleParameterNames()
+{
+    static const juce::StringArray names { "lowFreq", "lowGain", "lowDecay", "midFreq", "midRes", "midGain", "midDecay",
+                                           "highFreq", "highGain", "highDecay", "diffAmount", "diffSize", "diffLoop",
+                                           "wobDepth", "wobRate", "wobSync", "wobShape", "wobFB", "wobOut", "decaySat",
+                                           "outSat", "satType", "hcFreq", "hcDepth", "lcFreq", "lcDepth", "bandLow",
+                                           "bandLowOrder", "bandHigh", "bandHighOrder", "bandTrim", "mkShift", "mkRate",
+                                           "mkMax", "satClip", "bandLowQ", "bandHighQ", "bandLowLoopQ" };
+    return names;
+}
+
 float EchoChamberEffect::widthAmount (float width)
 {
     static constexpr float at[] = { 0.0f, 0.27f, 0.575f, 1.0f, 1.74f };

@@ -28,6 +28,9 @@ public:
 
     static const juce::StringArray& modeNames();
 
+    // The 38 parameters an echo style sets, in the order the styles list them.
+    static const juce::StringArray& styleParameterNames();
+
     // The side gain of the output width stage for the width knob.
     static float widthAmount (float width);
 
