@@ -3,6 +3,7 @@
 #include "MasterSection.h"
 #include "dsp/Conversions.h"
 #include "dsp/DelayInPlace.h"
+#include "dsp/Levels.h"
 #include "dsp/MixLaw.h"
 
 namespace tolvar
@@ -21,18 +22,6 @@ namespace
     int activeChannels (const juce::AudioBuffer<float>& buffer) noexcept
     {
         return std::min (buffer.getNumChannels(), 2);
-    }
-
-    double sumOfSquares (const juce::AudioBuffer<float>& buffer, int channels, int numSamples) noexcept
-    {
-        double sum = 0.0;
-        for (int c = 0; c < channels; ++c)
-        {
-            const float* data = buffer.getReadPointer (c);
-            for (int i = 0; i < numSamples; ++i)
-                sum += static_cast<double> (data[i]) * static_cast<double> (data[i]);
-        }
-        return sum;
     }
 } // namespace
 
@@ -177,13 +166,13 @@ void MasterSection::runCompressor (juce::AudioBuffer<float>& buffer) noexcept
 {
     const int channels = activeChannels (buffer);
     const int n = buffer.getNumSamples();
-    const double pre = sumOfSquares (buffer, channels, n);
+    const double pre = dsp::sumOfSquares (buffer, channels, n);
 
     const auto mode = static_cast<CompMode> (dsp::choiceIndex (read (values.compMode, 0.0f), numCompModes));
     const float amount = juce::jlimit (0.0f, 1.0f, read (values.compAmount, 0.0f) / 100.0f);
     compressor->process (buffer, appliedLatencyMode, mode, amount);
 
-    const double post = sumOfSquares (buffer, channels, n);
+    const double post = dsp::sumOfSquares (buffer, channels, n);
     // Below a mean square of -90 dBFS there is nothing to measure.
     compressorReductionDb = pre > n * 1.0e-9 ? static_cast<float> (10.0 * std::log10 (std::max (1.0e-30, post) / pre)) : 0.0f;
 }
