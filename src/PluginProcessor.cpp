@@ -1,8 +1,43 @@
 #include "PluginProcessor.h"
 #include "PluginEditor.h"
 
+#include "effects/EchoChamber.h"
+
 namespace tolvar
 {
+namespace
+{
+    // The slot identifiers whose change rebuilds the graph, slot by slot.
+    template <typename Visit>
+    void forEachRebuildIdentifier (Visit&& visit)
+    {
+        for (int slot = 0; slot < pid::numSlots; ++slot)
+        {
+            const juce::String n (slot);
+            visit (pid::slotTypeID (slot));
+            visit ("route." + n + ".branch");
+            visit ("route." + n + ".start");
+            visit ("split." + n + ".mode");
+        }
+    }
+
+    int nearestInt (float value) noexcept
+    {
+        return value == value ? static_cast<int> (std::nearbyint (value)) : 0;
+    }
+} // namespace
+
+TolvarAudioProcessor::LatencyUpdater::~LatencyUpdater()
+{
+    function = nullptr;
+}
+
+void TolvarAudioProcessor::LatencyUpdater::handleAsyncUpdate()
+{
+    if (function != nullptr)
+        function();
+}
+
 TolvarAudioProcessor::TolvarAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
@@ -10,25 +45,55 @@ TolvarAudioProcessor::TolvarAudioProcessor()
                                 .withInput ("Sidechain", juce::AudioChannelSet::stereo(), false)),
       effectParameters (effectHost, &undoManager, "TolvarEffects", makeEffectParameterLayout()),
       parameters (*this, &undoManager, "TolvarState", makeParameterLayout()),
-      slotControls (parameters, effectParameters)
+      modulation (parameters, effectParameters, tempo),
+      slotControls (parameters, effectParameters),
+      presets (*this, parameters)
 {
+    const auto raw = [this] (const char* id) -> Value { return parameters.getRawParameterValue (id); };
+    inputGainValue = raw ("input_gain");
+    outputGainValue = raw ("output_gain");
+    bypassValue = raw ("bypass");
+    sceneSwitchValue = raw ("seq.scene_switch");
+    recycleValue = raw ("master.recycle");
+    followKey.bind (raw ("follow.filter.on"), raw ("follow.filter.hz"), raw ("follow.filter.width"));
+    triggerKey.bind (raw ("trigger.filter.on"), raw ("trigger.filter.hz"), raw ("trigger.filter.width"));
+    triggerHysteresis = raw ("trigger.hysteresis");
+    triggerHoldOff = raw ("trigger.holdOff");
+    master.values.bind (parameters);
+
+    graph.setSidechainInput (&sidechain);
+
+    // The first graph exists before any listener, at the graph's own 44.1 kHz and 512 samples.
     rebuildGraph();
 
+    forEachRebuildIdentifier ([this] (const juce::String& id) { parameters.addParameterListener (id, this); });
+    parameters.addParameterListener ("seq.scene", this);
+    latencyUpdater.function = [this] { reportLatency(); };
+    parameters.addParameterListener ("master.drive.on", this);
+    parameters.addParameterListener ("master.comp.on", this);
+
     for (int slot = 0; slot < pid::numSlots; ++slot)
-        parameters.addParameterListener (pid::slotTypeID (slot), this);
+        markStyleAsLoaded (slot);
 }
 
 TolvarAudioProcessor::~TolvarAudioProcessor()
 {
-    for (int slot = 0; slot < pid::numSlots; ++slot)
-        parameters.removeParameterListener (pid::slotTypeID (slot), this);
+    forEachRebuildIdentifier ([this] (const juce::String& id) { parameters.removeParameterListener (id, this); });
+    for (const char* id : { "seq.scene", "master.drive.on", "master.comp.on" })
+        parameters.removeParameterListener (id, this);
+    latencyUpdater.cancelPendingUpdate();
     cancelPendingUpdate();
 }
 
-// May run on any thread, the audio thread included: it only schedules the rebuild.
-void TolvarAudioProcessor::parameterChanged (const juce::String&, float)
+// May run on any thread, the audio thread included: it stores one value or schedules an update.
+void TolvarAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)
 {
-    triggerAsyncUpdate();
+    if (parameterID == "seq.scene")
+        modulation.sequencer.selectedScene.store (juce::jlimit (0, 7, nearestInt (newValue)));
+    else if (parameterID == "master.drive.on" || parameterID == "master.comp.on")
+        latencyUpdater.triggerAsyncUpdate();
+    else
+        triggerAsyncUpdate();
 }
 
 void TolvarAudioProcessor::handleAsyncUpdate()
@@ -40,34 +105,56 @@ void TolvarAudioProcessor::rebuildGraph()
 {
     for (int slot = 0; slot < pid::numSlots; ++slot)
         slotControls.bind (slot);
-}
 
-void TolvarAudioProcessor::prepareToPlay (double, int) {}
+    const bool low = lowLatency.load();
+    graph.setLowLatency (low);
+    master.lowLatency.exchange (low);
 
-void TolvarAudioProcessor::releaseResources() {}
-
-bool TolvarAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
-{
-    const auto stereo = juce::AudioChannelSet::stereo();
-    if (layouts.getMainInputChannelSet() != stereo || layouts.getMainOutputChannelSet() != stereo)
-        return false;
-
-    if (layouts.inputBuses.size() > 1)
+    // A newly chosen effect starts from its stored settings, not gliding from what its records held.
+    for (int slot = 0; slot < pid::numSlots; ++slot)
     {
-        const auto sidechain = layouts.getChannelSet (true, 1);
-        return sidechain.isDisabled() || sidechain == stereo || sidechain == juce::AudioChannelSet::mono();
+        const auto* typeRecord = modulation.findRecord (pid::slotTypeID (slot));
+        if (typeRecord == nullptr || typeRecord->raw == nullptr)
+            continue;
+        const int type = nearestInt (typeRecord->raw->load());
+        if (type < 1 || type > pid::numEffectTypes)
+            continue;
+        for (auto* record : modulation.byType[static_cast<size_t> (slot * pid::numTypeEntries + type)])
+            if (record->dormant.load() && record->raw != nullptr)
+            {
+                const float value = record->raw->load();
+                record->value.store (value);
+                record->work = value;
+                record->left = record->right = value;
+            }
     }
-    return true;
+
+    graph.rebuildFromAPVTS (parameters, modulation, tempo);
+    modulation.syncSlotGateRows();
+    reportLatency();
 }
 
-void TolvarAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+int TolvarAudioProcessor::currentLatency() const noexcept
 {
-    juce::ScopedNoDenormals noDenormals;
-    midi.clear();
+    return graph.getLatencySamples() + master.engineLatency();
+}
 
-    // Channels beyond the main output (the sidechain's) carry nothing out.
-    for (int channel = getMainBusNumOutputChannels(); channel < buffer.getNumChannels(); ++channel)
-        buffer.clear (channel, 0, buffer.getNumSamples());
+void TolvarAudioProcessor::reportLatency()
+{
+    setLatencySamples (currentLatency());
+}
+
+void TolvarAudioProcessor::markStyleAsLoaded (int slot)
+{
+    if (slot < 0 || slot >= pid::numSlots)
+        return;
+    const auto& names = EchoChamberEffect::styleParameterNames();
+    const auto prefix = pid::effectPrefix (slot, pid::EchoChamber);
+    auto& style = loadedStyles[static_cast<size_t> (slot)];
+    style.assign (static_cast<size_t> (names.size()), 0.0f);
+    for (int i = 0; i < names.size(); ++i)
+        if (const auto* value = effectParameters.getRawParameterValue (prefix + names[i]))
+            style[static_cast<size_t> (i)] = value->load();
 }
 
 juce::AudioProcessorEditor* TolvarAudioProcessor::createEditor()

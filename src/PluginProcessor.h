@@ -1,18 +1,27 @@
 #pragma once
 
+#include "EffectGraph.h"
 #include "EffectParameterHost.h"
+#include "KeyFilter.h"
+#include "MasterSection.h"
 #include "ModulationEngine.h"
 #include "ParameterIds.h"
 #include "PresetManager.h"
+#include "RecyclePath.h"
+#include "SidechainInput.h"
 #include "SlotControls.h"
 #include "SnapshotBank.h"
+#include "dsp/LinearRamp.h"
 
+#include <array>
 #include <atomic>
 #include <functional>
+#include <vector>
 
 namespace tolvar
 {
 class TolvarAudioProcessor : public juce::AudioProcessor,
+                             public juce::ChangeBroadcaster,
                              public juce::AudioProcessorValueTreeState::Listener,
                              public juce::AsyncUpdater
 {
@@ -25,19 +34,18 @@ public:
     // Every parameter of every effect type in every slot, slot by slot.
     static juce::AudioProcessorValueTreeState::ParameterLayout makeEffectParameterLayout();
 
+    const juce::String getName() const override { return "Tolvar9"; }
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override;
-    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
-
-    juce::AudioProcessorEditor* createEditor() override;
-    bool hasEditor() const override { return true; }
-
-    const juce::String getName() const override { return "Tolvar9"; }
+    double getTailLengthSeconds() const override;
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return true; }
     bool isMidiEffect() const override { return false; }
-    double getTailLengthSeconds() const override { return 0.0; }
+    void reset() override;
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
 
     int getNumPrograms() override;
     int getCurrentProgram() override;
@@ -47,18 +55,17 @@ public:
 
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     void handleAsyncUpdate() override;
 
     // Message thread only.
     void rebuildGraph();
+    void markStyleAsLoaded (int slot);
 
-    juce::UndoManager undoManager;
-    EffectParameterHost effectHost;
-    juce::AudioProcessorValueTreeState effectParameters;
-    juce::AudioProcessorValueTreeState parameters;
-    SlotControls slotControls;
+    // The latency the host is told: the graph's and that of the master stages that are on.
+    int currentLatency() const noexcept;
 
     //==============================================================================
     // Full state, session state, snapshots and slot swap (ProcessorState.cpp). Message thread.
@@ -71,16 +78,74 @@ public:
     static const juce::StringArray& masterSectionParameterIDs();
     void swapSlots (int a, int b);
 
-    std::atomic<bool> masterLocked { false };
-    std::atomic<bool> lowLatency { false };
-    std::atomic<bool> resetRequested { false };   // consumed by the audio callback
-    bool keepUndo = false;                        // true only inside changeStateKeepingUndo
-    SnapshotBank snapshots;
+    //==============================================================================
+    // Runs a function on the message thread, once however often it is triggered.
+    class LatencyUpdater : public juce::AsyncUpdater
+    {
+    public:
+        ~LatencyUpdater() override;
+        void handleAsyncUpdate() override;
+        std::function<void()> function;
+    };
+
+    using Value = const std::atomic<float>*;
+
+    // Published by the audio callback for the meters, linear; the averages are mean squares.
+    struct Meters
+    {
+        std::atomic<float> inputPeak[2] {}, outputPeak[2] {};
+        std::atomic<float> matchInput { 0.0f }, matchOutput { 0.0f };
+    };
+
+    juce::UndoManager undoManager;
+    EffectParameterHost effectHost;
+    juce::AudioProcessorValueTreeState effectParameters;
+    juce::AudioProcessorValueTreeState parameters;
     TempoProvider tempo;
-    ModulationEngine modulation { parameters, effectParameters, tempo };
-    PresetManager presets { *this, parameters };
+    SidechainInput sidechain;
+    ModulationEngine modulation;
+    SlotControls slotControls;
+    PresetManager presets;
+    EffectGraph graph;
+    juce::dsp::Gain<float> inputGain;
+    MasterSection master;
+    LatencyUpdater latencyUpdater;
+    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::None> bypassDelay;
+    int bypassDelayCapacity = 1;
+    int bypassDelaySamples = 0;
+    bool bypassActive = false;
+
+    KeyFilter followKey;
+    KeyFilter triggerKey;
+    Value triggerHysteresis = nullptr, triggerHoldOff = nullptr;
+
+    Value inputGainValue = nullptr, outputGainValue = nullptr, recycleValue = nullptr;
+    dsp::LinearRamp recycleAmount;
+    RecyclePath recycle;
+    const EffectGraph::Core* recycleCore = nullptr;
+    std::atomic<bool> resetRequested { true };   // consumed by the audio callback
+    bool recycleWasOn = false;
+    Value bypassValue = nullptr, sceneSwitchValue = nullptr;
+
+    Meters meters;
+    std::atomic<bool> masterLocked { false };
+    bool keepUndo = false;                        // true only inside changeStateKeepingUndo
+    std::array<std::vector<float>, pid::numSlots> loadedStyles;
+    SnapshotBank snapshots;
+    juce::MidiBuffer effectMidi;
+    std::atomic<bool> lowLatency { false };
 
 private:
+    void reportLatency();
+    void publishSidechain (const juce::AudioBuffer<float>& buffer) noexcept;
+    void readTransport() noexcept;
+    void processBypassed (juce::AudioBuffer<float>& main, juce::MidiBuffer& midi, const float (&inputPeaks)[2]) noexcept;
+    void processSubBlocks (juce::AudioBuffer<float>& main, const juce::MidiBuffer& midi) noexcept;
+    void finishBlock (juce::AudioBuffer<float>& main, juce::MidiBuffer& midi, double inputMeanSquare) noexcept;
+    bool keyLevelsNeeded() const noexcept;
+    float outputGainTarget() const noexcept;
+    float recycleTarget() const noexcept;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TolvarAudioProcessor)
 };
 } // namespace tolvar

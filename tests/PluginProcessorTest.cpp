@@ -1,5 +1,7 @@
 #include "PluginProcessor.h"
 
+#include "support/ProcessorRig.h"
+
 #include <gtest/gtest.h>
 
 namespace tolvar
@@ -67,5 +69,90 @@ TEST (PluginProcessor, PassesAudioThrough)
         for (int i = 0; i < 64; ++i)
             EXPECT_EQ (buffer.getSample (channel, i), input.getSample (channel, i));
 }
+TEST (PluginProcessor, AFreshInstanceRunsItsFirstGraphAndHasReportedItsLatency)
+{
+    TolvarAudioProcessor processor;
+    const auto* core = processor.graph.getCurrentCore();
+    ASSERT_NE (core, nullptr);
+    EXPECT_EQ (core->sampleRate, 44100.0);
+    EXPECT_EQ (core->blockSize, 512);
+    EXPECT_EQ (processor.getLatencySamples(), processor.currentLatency());
+
+    EXPECT_GE (processor.getNumPrograms(), 1);
+    EXPECT_EQ (processor.getCurrentProgram(), 0);
+    EXPECT_EQ (processor.presets.currentName, "Init");
+    EXPECT_EQ (processor.getProgramName (-1), "Init");
+    EXPECT_EQ (processor.getProgramName (processor.getNumPrograms() + 3), "Init");
+    EXPECT_EQ (processor.getName(), "Tolvar9");
+    EXPECT_TRUE (processor.acceptsMidi());
+    EXPECT_TRUE (processor.producesMidi());
+    EXPECT_EQ (processor.getBypassParameter(), nullptr);
+
+    for (const auto& style : processor.loadedStyles)
+        EXPECT_EQ (style.size(), 38u);
+    const auto* lowFreq = processor.effectParameters.getRawParameterValue ("slot.4.echochamber.lowFreq");
+    ASSERT_NE (lowFreq, nullptr);
+    EXPECT_EQ (processor.loadedStyles[4][0], lowFreq->load());
+}
+
+TEST (PluginProcessor, WatchedParametersRebuildReportOrStoreTheScene)
+{
+    test::ProcessorRig rig;
+    auto& processor = rig.processor;
+    const auto* first = processor.graph.getCurrentCore();
+
+    // The scene is stored at once, with no rebuild.
+    rig.set ("seq.scene", 5.0f);
+    EXPECT_EQ (processor.modulation.sequencer.selectedScene.load(), 5);
+    test::ProcessorRig::settleMessages();
+    EXPECT_EQ (processor.graph.getCurrentCore(), first);
+
+    // Two slots change before the message thread runs: one rebuild holds both.
+    rig.set (pid::slotTypeID (3), 9.0f);
+    rig.set ("route.5.branch", 1.0f);
+    EXPECT_EQ (processor.graph.getCurrentCore(), first);
+    test::ProcessorRig::settleMessages();
+    EXPECT_NE (processor.graph.getCurrentCore(), first);
+}
+
+TEST (PluginProcessor, ANewlyChosenEffectStartsFromItsStoredValues)
+{
+    test::ProcessorRig rig;
+    auto& processor = rig.processor;
+    const auto prefix = pid::effectPrefix (3, pid::Reverb);
+    juce::RangedAudioParameter* stored = nullptr;
+    for (auto* p : processor.effectHost.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p); ranged != nullptr
+            && ranged->getParameterID().startsWith (prefix) && ! ranged->getParameterID().endsWith ("enabled"))
+        {
+            stored = ranged;
+            break;
+        }
+    ASSERT_NE (stored, nullptr);
+    auto* record = processor.modulation.findRecord (stored->getParameterID());
+    ASSERT_NE (record, nullptr);
+    ASSERT_TRUE (record->dormant.load());
+
+    stored->setValueNotifyingHost (stored->getValue() < 0.5f ? 0.9f : 0.1f);
+    const float plain = stored->convertFrom0to1 (stored->getValue());
+    ASSERT_NE (record->value.load(), plain);
+
+    rig.set (pid::slotTypeID (3), static_cast<float> (pid::Reverb));
+    test::ProcessorRig::settleMessages();
+    EXPECT_EQ (record->value.load(), plain);
+    EXPECT_EQ (record->work, plain);
+}
+
+TEST (PluginProcessor, DestroyingWithUpdatesPendingRunsNeither)
+{
+    {
+        test::ProcessorRig rig;
+        rig.set (pid::slotTypeID (2), 9.0f);
+        rig.set ("master.drive.on", 1.0f);
+    }
+    test::ProcessorRig::settleMessages();
+    SUCCEED();
+}
+
 } // namespace
 } // namespace tolvar

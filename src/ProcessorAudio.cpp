@@ -1,0 +1,405 @@
+#include "PluginProcessor.h"
+#include "SubBlockScheduler.h"
+
+#include "dsp/Conversions.h"
+#include "dsp/DelayInPlace.h"
+#include "dsp/Levels.h"
+
+namespace tolvar
+{
+namespace
+{
+    double meanSquare (const juce::AudioBuffer<float>& buffer, int channels, int numSamples) noexcept
+    {
+        if (channels <= 0 || numSamples <= 0)
+            return 0.0;
+        return dsp::sumOfSquares (buffer, channels, numSamples) / (channels * static_cast<double> (numSamples));
+    }
+
+    float read (const std::atomic<float>* value, float fallback) noexcept
+    {
+        return value != nullptr ? value->load (std::memory_order_relaxed) : fallback;
+    }
+
+    // Applies every scene request of a block at once, the last one winning.
+    void takeSceneRequests (const juce::MidiBuffer& midi, Sequencer& sequencer) noexcept
+    {
+        for (const auto event : midi)
+            if (const int scene = SubBlockScheduler::sceneRequestOf (event.getMessage()); scene >= 0)
+                sequencer.selectedScene.store (std::min (scene, 7), std::memory_order_relaxed);
+    }
+
+    void storeScenes (const SubBlockScheduler::Scenes& scenes, Sequencer& sequencer) noexcept
+    {
+        sequencer.selectedScene.store (scenes.requested, std::memory_order_relaxed);
+        sequencer.armedScene.store (scenes.scheduled, std::memory_order_relaxed);
+        sequencer.switchBeat.store (scenes.switchBeat, std::memory_order_relaxed);
+    }
+} // namespace
+
+//==============================================================================
+void TolvarAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    const int block = std::max (1, maximumExpectedSamplesPerBlock);
+    const juce::dsp::ProcessSpec spec { sampleRate, static_cast<juce::uint32> (block), 2 };
+
+    // The gains stand at their parameters' values, so playback does not start with a fade.
+    inputGain.setGainLinear (inputGainValue != nullptr ? dsp::dbToGain (inputGainValue->load()) : 1.0f);
+    inputGain.setRampDurationSeconds (0.02);
+    inputGain.prepare (spec);
+
+    master.lowLatency.exchange (lowLatency.load());
+    master.prepare (sampleRate, block, outputGainTarget());
+
+    modulation.prepare (sampleRate, block);
+    followKey.prepare (sampleRate);
+    triggerKey.prepare (sampleRate);
+    graph.prepare (sampleRate, block);
+
+    bypassDelayCapacity = std::max (1, static_cast<int> (sampleRate));
+    bypassDelay.setMaximumDelayInSamples (bypassDelayCapacity);
+    bypassDelay.prepare (spec);
+    bypassDelaySamples = juce::jlimit (0, bypassDelayCapacity, bypassDelaySamples);
+    bypassDelay.setDelay (static_cast<float> (bypassDelaySamples));
+
+    effectMidi.ensureSize (4096);
+
+    recycleAmount.setRampLength (static_cast<int> (std::floor (0.05 * sampleRate)));
+    recycleAmount.setCurrentAndTarget (recycleTarget());
+
+    resetRequested.exchange (true);
+    reportLatency();
+}
+
+void TolvarAudioProcessor::releaseResources()
+{
+    graph.reset();
+}
+
+void TolvarAudioProcessor::reset()
+{
+    modulation.reset();
+    graph.reset();
+    master.reset();
+    bypassDelay.reset();
+    resetRequested.exchange (true);
+}
+
+bool TolvarAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto stereo = juce::AudioChannelSet::stereo();
+    if (layouts.getMainInputChannelSet() != stereo || layouts.getMainOutputChannelSet() != stereo)
+        return false;
+
+    if (layouts.inputBuses.size() > 1)
+    {
+        const auto side = layouts.getChannelSet (true, 1);
+        return side.isDisabled() || side == stereo || side == juce::AudioChannelSet::mono();
+    }
+    return true;
+}
+
+double TolvarAudioProcessor::getTailLengthSeconds() const
+{
+    const auto* core = graph.getCurrentCore();
+    if (core == nullptr)
+        return 0.0;
+
+    const auto tailOf = [core] (const std::vector<int>& slots) {
+        double sum = 0.0;
+        for (int index : slots)
+        {
+            const auto& stage = core->stages[static_cast<size_t> (index)];
+            if (stage.effect != nullptr && ! stage.gate.isAsleep())
+                sum += stage.effect->tailSeconds();
+        }
+        return sum;
+    };
+
+    double total = 0.0;
+    for (const auto& block : core->blocks)
+    {
+        double split = 0.0;
+        for (const auto& branch : block.branches)
+            split = std::max (split, tailOf (branch.slots));
+        total += tailOf (block.slots) + split;
+    }
+    return std::min (total, 30.0);
+}
+
+float TolvarAudioProcessor::outputGainTarget() const noexcept
+{
+    return outputGainValue != nullptr ? std::pow (10.0f, outputGainValue->load() / 20.0f) : 1.0f;
+}
+
+float TolvarAudioProcessor::recycleTarget() const noexcept
+{
+    return juce::jlimit (0.0f, 0.7f, read (recycleValue, 0.0f) / 100.0f);
+}
+
+//==============================================================================
+void TolvarAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    juce::ScopedNoDenormals noDenormals;
+    const int n = buffer.getNumSamples();
+
+    publishSidechain (buffer);
+
+    const int mainChannels = std::min (getMainBusNumOutputChannels(), buffer.getNumChannels());
+    juce::AudioBuffer<float> main (buffer.getArrayOfWritePointers(), mainChannels, n);
+
+    float inputPeaks[2] {};
+    for (int c = 0; c < std::min (mainChannels, 2); ++c)
+        inputPeaks[c] = main.getMagnitude (c, 0, n);
+    meters.inputPeak[0].store (inputPeaks[0], std::memory_order_relaxed);
+    meters.inputPeak[1].store (inputPeaks[1], std::memory_order_relaxed);
+
+    readTransport();
+    modulation.keyLevel = modulation.trigger.level = std::max (inputPeaks[0], inputPeaks[1]);
+
+    if (dsp::isOn (read (bypassValue, 0.0f)))
+    {
+        processBypassed (main, midi, inputPeaks);
+        return;
+    }
+    bypassActive = false;
+
+    inputGain.setGainLinear (inputGainValue != nullptr ? dsp::dbToGain (inputGainValue->load (std::memory_order_relaxed)) : 1.0f);
+    const double inputMeanSquare = meanSquare (main, std::min (mainChannels, 2), n);
+    if (mainChannels > 0)
+    {
+        juce::dsp::AudioBlock<float> block (main);
+        inputGain.process (juce::dsp::ProcessContextReplacing<float> (block));
+    }
+
+    master.beginBlock (main);
+    processSubBlocks (main, midi);
+    finishBlock (main, midi, inputMeanSquare);
+}
+
+void TolvarAudioProcessor::publishSidechain (const juce::AudioBuffer<float>& buffer) noexcept
+{
+    sidechain = SidechainInput {};
+    if (getBusCount (true) < 2)
+        return;
+    const auto* bus = getBus (true, 1);
+    if (bus == nullptr || ! bus->isEnabled())
+        return;
+
+    int first = 0;
+    for (int b = 0; b < 1; ++b)
+        if (const auto* before = getBus (true, b); before != nullptr && before->isEnabled())
+            first += before->getNumberOfChannels();
+    const int count = bus->getNumberOfChannels();
+    if (count <= 0 || first + count > buffer.getNumChannels())
+        return;
+
+    sidechain.left = buffer.getReadPointer (first);
+    sidechain.right = buffer.getReadPointer (count == 1 ? first : first + 1);
+    sidechain.numSamples = buffer.getNumSamples();
+}
+
+void TolvarAudioProcessor::readTransport() noexcept
+{
+    auto* head = getPlayHead();
+    const auto position = head != nullptr ? head->getPosition() : juce::Optional<juce::AudioPlayHead::PositionInfo> {};
+    if (! position.hasValue())
+    {
+        tempo.positionValid.exchange (false);
+        return;
+    }
+    if (const auto bpm = position->getBpm())
+        tempo.bpm.exchange (*bpm);
+    const auto ppq = position->getPpqPosition();
+    if (ppq.hasValue())
+        tempo.ppq.exchange (*ppq);
+    if (const auto signature = position->getTimeSignature())
+        tempo.beatsPerBar.exchange (signature->numerator > 0 ? static_cast<double> (signature->numerator) : 4.0);
+    tempo.playing.exchange (position->getIsPlaying());
+    tempo.positionValid.exchange (ppq.hasValue());
+}
+
+void TolvarAudioProcessor::processBypassed (juce::AudioBuffer<float>& main, juce::MidiBuffer& midi,
+                                            const float (&inputPeaks)[2]) noexcept
+{
+    // The first samples after switching bypass on are silent rather than stale.
+    if (! bypassActive)
+        bypassDelay.reset();
+    bypassActive = true;
+
+    bypassDelaySamples = juce::jlimit (0, bypassDelayCapacity, currentLatency());
+    bypassDelay.setDelay (static_cast<float> (bypassDelaySamples));
+    if (bypassDelaySamples != 0 && main.getNumSamples() > 0)
+        dsp::delayInPlace (bypassDelay, main.getArrayOfWritePointers(), std::min (main.getNumChannels(), 2), main.getNumSamples());
+
+    takeSceneRequests (midi, modulation.sequencer);
+    midi.clear();
+
+    meters.outputPeak[0].store (inputPeaks[0], std::memory_order_relaxed);
+    meters.outputPeak[1].store (inputPeaks[1], std::memory_order_relaxed);
+}
+
+bool TolvarAudioProcessor::keyLevelsNeeded() const noexcept
+{
+    const auto* routes = modulation.matrix.published();
+    if (routes == nullptr || routes->routes.empty())
+        return false;
+
+    for (int e = 0; e < ModulationEngine::numEnvelopes; ++e)
+    {
+        const float value = read (modulation.envelopes[static_cast<size_t> (e)].modeValue, 0.0f);
+        const int mode = juce::jlimit (0, 4, static_cast<int> (value));
+        if (mode != SlotEnvelope::followMode && mode != SlotEnvelope::triggerMode && mode != SlotEnvelope::adsrMode)
+            continue;
+        for (const auto& route : routes->routes)
+            if (route.srcKind == ModRoute::slotEnvSource && route.srcIndex == e)
+                return true;
+    }
+    return false;
+}
+
+void TolvarAudioProcessor::processSubBlocks (juce::AudioBuffer<float>& main, const juce::MidiBuffer& midi) noexcept
+{
+    const int n = main.getNumSamples();
+    const int channels = main.getNumChannels();
+    auto& sequencer = modulation.sequencer;
+
+    effectMidi.clear();
+    SubBlockScheduler::Block block;
+    block.numSamples = n;
+    block.midi = &midi;
+    block.startBeat = tempo.ppq.load();
+    block.beatsPerSecond = std::max (tempo.bpm.load(), 20.0) / 60.0;
+    block.advance = tempo.positionValid.load() && tempo.playing.load();
+    block.sampleRate = master.sampleRate;
+
+    sequencer.switchMode.store (dsp::choiceIndex (read (sceneSwitchValue, 0.0f), 3), std::memory_order_relaxed);
+
+    block.keyNeeded = keyLevelsNeeded();
+    block.keyLimit = SubBlockScheduler::keyLimitFor (master.sampleRate);
+    const int keyChannels = std::min ({ channels, getMainBusNumInputChannels(), 2 });
+    const bool followFiltered = block.keyNeeded && followKey.update();
+    const bool triggerFiltered = block.keyNeeded && triggerKey.update();
+
+    if (triggerHysteresis != nullptr && triggerHoldOff != nullptr)
+    {
+        modulation.trigger.hysteresisDb = triggerHysteresis->load (std::memory_order_relaxed);
+        modulation.trigger.holdOffMs = triggerHoldOff->load (std::memory_order_relaxed);
+    }
+
+    recycleAmount.setTarget (recycleTarget());
+    block.recycleOn = recycleAmount.getTargetValue() > 0.0f || recycleAmount.isSmoothing();
+
+    const auto* core = graph.getCurrentCore();
+    if (resetRequested.exchange (false) || core != recycleCore)
+    {
+        recycleCore = core;
+        recycle.clear();
+    }
+    if (! block.recycleOn && recycleWasOn)
+        recycle.clear();
+    recycleWasOn = block.recycleOn;
+
+    SubBlockScheduler::Requests requests (&midi);
+    for (int pos = 0; pos < n;)
+    {
+        SubBlockScheduler::Scenes scenes;
+        scenes.requested = sequencer.selectedScene.load (std::memory_order_relaxed);
+        scenes.playing = sequencer.playingScene.load (std::memory_order_relaxed);
+        scenes.switchMode = sequencer.switchMode.load (std::memory_order_relaxed);
+        scenes.scheduled = sequencer.armedScene.load (std::memory_order_relaxed);
+        scenes.switchBeat = sequencer.switchBeat.load (std::memory_order_relaxed);
+        scenes.beatClock = sequencer.beatClock;
+        scenes.engineSampleRate = modulation.sampleRate;
+        scenes.tempo = tempo.bpm.load (std::memory_order_relaxed);
+        scenes.positionValid = tempo.positionValid.load (std::memory_order_relaxed);
+        scenes.hostPlaying = tempo.playing.load (std::memory_order_relaxed);
+        scenes.beatsPerBar = tempo.beatsPerBar.load (std::memory_order_relaxed);
+
+        const auto* playing = sequencer.playingCore();
+        const int len = SubBlockScheduler::next (block, pos, requests, scenes, playing != nullptr ? &playing->rows : nullptr);
+        storeScenes (scenes, sequencer);
+
+        if (block.keyNeeded)
+        {
+            float follow = 0.0f, trigger = 0.0f;
+            if (followFiltered)
+                follow = followKey.level (main, pos, len, keyChannels);
+            if (triggerFiltered)
+                trigger = triggerKey.level (main, pos, len, keyChannels);
+            if (! followFiltered || ! triggerFiltered)
+            {
+                float peak = 0.0f;
+                for (int c = 0; c < keyChannels; ++c)
+                    peak = std::max (peak, main.getMagnitude (c, pos, len));
+                follow = followFiltered ? follow : peak;
+                trigger = triggerFiltered ? trigger : peak;
+            }
+            modulation.keyLevel = follow;
+            modulation.trigger.level = trigger;
+        }
+
+        if (block.advance)
+            tempo.ppq.exchange (block.startBeat + pos * block.beatsPerSecond / block.sampleRate);
+
+        modulation.tick (len, pos == 0);
+
+        if (core != nullptr)
+            for (auto& stage : core->stages)
+                if (stage.effect != nullptr && stage.isOn())
+                    stage.effect->renderMidi (effectMidi, pos);
+
+        sidechain.offset = pos;
+
+        if (block.recycleOn)
+            recycle.add (main, pos, len, recycleAmount);
+
+        if (len == n)
+        {
+            graph.process (main);
+        }
+        else
+        {
+            juce::AudioBuffer<float> view (main.getArrayOfWritePointers(), channels, pos, len);
+            graph.process (view);
+        }
+
+        if (block.recycleOn)
+            recycle.write (main, pos, len);
+
+        pos += len;
+    }
+
+    sidechain.offset = 0;
+    tempo.ppq.exchange (block.startBeat);
+}
+
+void TolvarAudioProcessor::finishBlock (juce::AudioBuffer<float>& main, juce::MidiBuffer& midi, double inputMeanSquare) noexcept
+{
+    const int n = main.getNumSamples();
+    const int channels = std::min (main.getNumChannels(), 2);
+
+    midi.clear();
+    for (const auto event : effectMidi)
+        if (event.samplePosition >= 0)
+            midi.addEvent (event.data, event.numBytes, event.samplePosition);
+
+    master.finishBlock (main, graph.getLatencySamples(), outputGainTarget());
+
+    for (int c = 0; c < 2; ++c)
+        meters.outputPeak[c].store (c < channels ? main.getMagnitude (c, 0, n) : 0.0f, std::memory_order_relaxed);
+
+    // Loudness match: one-second averages of the input and output mean squares, above -70 dBFS only.
+    if (inputMeanSquare > 1.0e-7)
+    {
+        const double output = meanSquare (main, channels, n);
+        const double a = 1.0 - std::exp (-n / master.sampleRate);
+        const auto average = [a] (std::atomic<float>& avg, double value) {
+            const double old = avg.load (std::memory_order_relaxed);
+            avg.store (static_cast<float> (old > 0.0 ? old + (value - old) * a : value), std::memory_order_relaxed);
+        };
+        average (meters.matchInput, inputMeanSquare);
+        average (meters.matchOutput, output);
+    }
+}
+} // namespace tolvar
