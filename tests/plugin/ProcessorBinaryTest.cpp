@@ -1,0 +1,126 @@
+#include "PluginHost.h"
+
+#include <gtest/gtest.h>
+
+namespace tolvar::test
+{
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 128;
+
+// The shipped VST3 with the controls a test needs, found by their host names.
+struct HostedProcessor
+{
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+    juce::String error;
+
+    HostedProcessor() { plugin = loadVst3 (sampleRate, blockSize, error); }
+
+    juce::AudioProcessorParameter* parameter (const juce::String& name) const
+    {
+        for (auto* p : plugin->getParameters())
+            if (p->getName (100) == name)
+                return p;
+        return nullptr;
+    }
+
+    void set (const juce::String& name, float normalised)
+    {
+        auto* p = parameter (name);
+        ASSERT_NE (p, nullptr) << name;
+        p->setValueNotifyingHost (normalised);
+    }
+
+    int channels() const { return juce::jmax (2, plugin->getTotalNumInputChannels(), plugin->getTotalNumOutputChannels()); }
+
+    // Hands the changes over in a block of silence, lets the plug-in's updates run and prepares
+    // again, which reports the latency once more.
+    void settle()
+    {
+        juce::AudioBuffer<float> silence (channels(), blockSize);
+        silence.clear();
+        juce::MidiBuffer midi;
+        plugin->processBlock (silence, midi);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+        prepareStereo (*plugin, sampleRate, blockSize);
+    }
+
+    juce::AudioBuffer<float> run (const juce::AudioBuffer<float>& input)
+    {
+        juce::AudioBuffer<float> output (2, input.getNumSamples());
+        juce::AudioBuffer<float> block (channels(), blockSize);
+        juce::MidiBuffer midi;
+        for (int start = 0; start < input.getNumSamples(); start += blockSize)
+        {
+            block.clear();
+            for (int c = 0; c < 2; ++c)
+                block.copyFrom (c, 0, input, c, start, blockSize);
+            midi.clear();
+            plugin->processBlock (block, midi);
+            for (int c = 0; c < 2; ++c)
+                output.copyFrom (c, start, block, c, 0, blockSize);
+        }
+        return output;
+    }
+};
+
+TEST (ProcessorBinary, Vst3BypassIsTheInputDelayedByTheReportedLatency)
+{
+    HostedProcessor host;
+    ASSERT_NE (host.plugin, nullptr) << host.error;
+    prepareStereo (*host.plugin, sampleRate, blockSize);
+    host.set ("Slot 1 Type", 0.0f);
+    host.set ("Master Drive On", 1.0f);
+    host.set ("Master Compress On", 1.0f);
+    host.set ("Bypass", 1.0f);
+    host.settle();
+
+    const int latency = host.plugin->getLatencySamples();
+    EXPECT_EQ (latency, 61 + 96);
+
+    juce::AudioBuffer<float> input (2, 40 * blockSize);
+    juce::Random random (3);
+    fillNoise (input, 2, random);
+    const auto output = host.run (input);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < output.getNumSamples(); ++i)
+            ASSERT_EQ (output.getSample (c, i), i >= latency ? input.getSample (c, i - latency) : 0.0f)
+                << "channel " << c << " sample " << i;
+    host.plugin->releaseResources();
+}
+
+TEST (ProcessorBinary, Vst3AnImpulseComesOutAtTheReportedLatency)
+{
+    struct Row { bool drive; bool comp; int expected; };
+    for (const auto& row : { Row { true, false, 61 }, Row { false, true, 96 }, Row { true, true, 157 } })
+    {
+        HostedProcessor host;
+        ASSERT_NE (host.plugin, nullptr) << host.error;
+        prepareStereo (*host.plugin, sampleRate, blockSize);
+        host.set ("Slot 1 Type", 0.0f);
+        host.set ("Master Drive", 0.0f);
+        host.set ("Master Compress", 0.0f);
+        host.set ("Master Drive On", row.drive ? 1.0f : 0.0f);
+        host.set ("Master Compress On", row.comp ? 1.0f : 0.0f);
+        host.settle();
+        ASSERT_EQ (host.plugin->getLatencySamples(), row.expected);
+
+        juce::AudioBuffer<float> input (2, 8 * blockSize);
+        input.clear();
+        input.setSample (0, 3, 0.25f);
+        input.setSample (1, 3, 0.25f);
+        const auto output = host.run (input);
+        for (int c = 0; c < 2; ++c)
+        {
+            int peak = 0;
+            for (int i = 1; i < output.getNumSamples(); ++i)
+                if (std::abs (output.getSample (c, i)) > std::abs (output.getSample (c, peak)))
+                    peak = i;
+            EXPECT_EQ (peak, 3 + row.expected) << "drive " << row.drive << ", compressor " << row.comp;
+        }
+        host.plugin->releaseResources();
+    }
+}
+} // namespace
+} // namespace tolvar::test
