@@ -16,3 +16,46 @@ static void processorConstruction (benchmark::State& state)
     }
 }
 BENCHMARK (processorConstruction)->Unit (benchmark::kMillisecond)->Repetitions (5)->ReportAggregatesOnly (true);
+
+namespace
+{
+// One 128-sample stereo block at 48 kHz through a prepared processor, its parameters set first.
+void processBlocks (benchmark::State& state, const std::vector<std::pair<const char*, float>>& settings)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    tolvar::TolvarAudioProcessor processor;
+    for (const auto& [id, value] : settings)
+        if (auto* parameter = processor.parameters.getParameter (id))
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    processor.prepareToPlay (48000.0, 128);
+
+    // The same noise block every time (the copy costs a few tens of nanoseconds).
+    juce::AudioBuffer<float> source (2, 128), buffer (2, 128);
+    juce::Random random (1);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 128; ++i)
+            source.setSample (c, i, random.nextFloat() - 0.5f);
+    juce::MidiBuffer midi;
+    for (auto _ : state)
+    {
+        buffer.makeCopyOf (source, true);
+        midi.clear();
+        processor.processBlock (buffer, midi);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+}
+} // namespace
+
+static void processBlockDefaultState (benchmark::State& state)
+{
+    processBlocks (state, {});
+}
+BENCHMARK (processBlockDefaultState)->Unit (benchmark::kMicrosecond)->Repetitions (5)->ReportAggregatesOnly (true);
+
+static void processBlockAllMasterStages (benchmark::State& state)
+{
+    processBlocks (state, { { "master.drive.on", 1.0f }, { "master.comp.on", 1.0f }, { "master.bass.on", 1.0f },
+                            { "master.mix", 70.0f }, { "master.recycle", 20.0f }, { "output_gain", -3.0f } });
+}
+BENCHMARK (processBlockAllMasterStages)->Unit (benchmark::kMicrosecond)->Repetitions (5)->ReportAggregatesOnly (true);
