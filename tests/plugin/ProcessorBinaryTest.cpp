@@ -32,6 +32,17 @@ struct HostedProcessor
         p->setValueNotifyingHost (normalised);
     }
 
+    // An empty chain and the master drive and compressor as asked, both at amount 0.
+    void start (bool drive, bool compressor)
+    {
+        prepareStereo (*plugin, sampleRate, blockSize);
+        set ("Slot 1 Type", 0.0f);
+        set ("Master Drive", 0.0f);
+        set ("Master Compress", 0.0f);
+        set ("Master Drive On", drive ? 1.0f : 0.0f);
+        set ("Master Compress On", compressor ? 1.0f : 0.0f);
+    }
+
     int channels() const { return juce::jmax (2, plugin->getTotalNumInputChannels(), plugin->getTotalNumOutputChannels()); }
 
     // Hands the changes over in a block of silence, lets the plug-in's updates run and prepares
@@ -69,10 +80,7 @@ TEST (ProcessorBinary, Vst3BypassIsTheInputDelayedByTheReportedLatency)
 {
     HostedProcessor host;
     ASSERT_NE (host.plugin, nullptr) << host.error;
-    prepareStereo (*host.plugin, sampleRate, blockSize);
-    host.set ("Slot 1 Type", 0.0f);
-    host.set ("Master Drive On", 1.0f);
-    host.set ("Master Compress On", 1.0f);
+    host.start (true, true);
     host.set ("Bypass", 1.0f);
     host.settle();
 
@@ -97,12 +105,7 @@ TEST (ProcessorBinary, Vst3AnImpulseComesOutAtTheReportedLatency)
     {
         HostedProcessor host;
         ASSERT_NE (host.plugin, nullptr) << host.error;
-        prepareStereo (*host.plugin, sampleRate, blockSize);
-        host.set ("Slot 1 Type", 0.0f);
-        host.set ("Master Drive", 0.0f);
-        host.set ("Master Compress", 0.0f);
-        host.set ("Master Drive On", row.drive ? 1.0f : 0.0f);
-        host.set ("Master Compress On", row.comp ? 1.0f : 0.0f);
+        host.start (row.drive, row.comp);
         host.settle();
         ASSERT_EQ (host.plugin->getLatencySamples(), row.expected);
 
