@@ -435,6 +435,46 @@ struct SilentPlayHead : juce::AudioPlayHead
     juce::Optional<PositionInfo> getPosition() const override { return {}; }
 };
 
+// A play head that reports a fixed position.
+struct FixedPlayHead : juce::AudioPlayHead
+{
+    PositionInfo info;
+    juce::Optional<PositionInfo> getPosition() const override { return info; }
+};
+
+TEST (ProcessorAudio, TheHostTransportIsPublishedAndTheBlockStartKept)
+{
+    ProcessorRig rig;
+    FixedPlayHead head;
+    head.info.setBpm (96.0);
+    head.info.setPpqPosition (8.5);
+    head.info.setTimeSignature (juce::AudioPlayHead::TimeSignature { 0, 4 });
+    head.info.setIsPlaying (true);
+    rig.processor.setPlayHead (&head);
+    rig.set ("master.recycle", 50.0f);   // many sub-blocks, each with its own position
+    rig.prepare (sampleRate, blockSize);
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    rig.processor.processBlock (buffer, midi);
+    const auto& tempo = rig.processor.tempo;
+    EXPECT_EQ (tempo.bpm.load(), 96.0);
+    EXPECT_EQ (tempo.ppq.load(), 8.5);
+    EXPECT_EQ (tempo.beatsPerBar.load(), 4.0);
+    EXPECT_TRUE (tempo.playing.load());
+    EXPECT_TRUE (tempo.positionValid.load());
+
+    // Without a position only the validity changes.
+    SilentPlayHead none;
+    rig.processor.setPlayHead (&none);
+    rig.processor.processBlock (buffer, midi);
+    EXPECT_FALSE (tempo.positionValid.load());
+    EXPECT_EQ (tempo.bpm.load(), 96.0);
+    EXPECT_EQ (tempo.ppq.load(), 8.5);
+    rig.processor.setPlayHead (nullptr);
+}
+
 TEST (ProcessorAudio, WhatAHostMaySendIsProcessedSafely)
 {
     for (double rate : { 8000.0, 44100.0, 192000.0 })
