@@ -121,6 +121,26 @@ TEST (ProcessorAudio, MixZeroIsTheInputTimesTheInputGainDelayedByTheReportedLate
     expectDelayedCopy (rig.run (input, blockSize), input, latency, gain);
 }
 
+TEST (ProcessorAudio, ResetSilencesTheDelayLinesAndTheRecycleRing)
+{
+    for (const char* path : { "mix", "bypass", "recycle" })
+    {
+        ProcessorRig rig;
+        rig.installProbes ({ { 100 } });
+        const juce::String which (path);
+        rig.set (which == "mix" ? "master.mix" : which == "bypass" ? "bypass" : "master.recycle",
+                 which == "mix" ? 0.0f : which == "bypass" ? 1.0f : 50.0f);
+        rig.prepare (sampleRate, blockSize);
+        rig.run (noise (4 * blockSize, 10), blockSize);
+
+        rig.processor.reset();
+        juce::AudioBuffer<float> silence (2, 4 * blockSize);
+        silence.clear();
+        const auto output = rig.run (silence, blockSize);
+        EXPECT_EQ (output.getMagnitude (0, output.getNumSamples()), 0.0f) << path;
+    }
+}
+
 TEST (ProcessorAudio, AnImpulseComesOutAtTheReportedLatency)
 {
     struct Row { double rate; bool drive; bool comp; bool low; int probe; int expected; };
