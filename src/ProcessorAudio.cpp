@@ -186,10 +186,9 @@ void TolvarAudioProcessor::publishSidechain (const juce::AudioBuffer<float>& buf
     if (bus == nullptr || ! bus->isEnabled())
         return;
 
-    int first = 0;
-    for (int b = 0; b < 1; ++b)
-        if (const auto* before = getBus (true, b); before != nullptr && before->isEnabled())
-            first += before->getNumberOfChannels();
+    // The sidechain's channels follow those of the main input.
+    const auto* mainInput = getBus (true, 0);
+    const int first = mainInput != nullptr && mainInput->isEnabled() ? mainInput->getNumberOfChannels() : 0;
     const int count = bus->getNumberOfChannels();
     if (count <= 0 || first + count > buffer.getNumChannels())
         return;
