@@ -11,6 +11,7 @@
 #include "effects/Dynamics.h"
 #include "effects/GainPan.h"
 #include "effects/MidiCC.h"
+#include "effects/Modulation.h"
 #include "effects/Multiband.h"
 #include "effects/Saturator.h"
 #include "effects/Tape.h"
@@ -76,6 +77,9 @@ namespace
         t[pid::Limiter] = plain<LimiterEffect>;
         t[pid::Clipper] = plain<ClipperEffect>;
         t[pid::Duck] = withTempoAndSidechain<DuckEffect>;
+        t[pid::Chorus] = withTempoVariantOf<Modulation, Modulation::Type::chorus>;
+        t[pid::Flanger] = withTempoVariantOf<Modulation, Modulation::Type::flanger>;
+        t[pid::Phaser] = withTempoVariantOf<Modulation, Modulation::Type::phaser>;
         return t;
     }
 } // namespace

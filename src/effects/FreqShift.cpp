@@ -1,9 +1,134 @@
 #include "FreqShift.h"
 
+#include "ModulationEngine.h"
 #include "ParameterHelpers.h"
+#include "SlotReadouts.h"
+
+#include <cmath>
 
 namespace tolvar
 {
+namespace
+{
+    // Two chains of an eighth-order 90-degree phase-difference network (squared coefficients).
+    constexpr std::array<float, 4> firstPath { 0.4794009f, 0.8762185f, 0.97659755f, 0.9974992f };
+    constexpr std::array<float, 4> secondPath { 0.1617585f, 0.7330289f, 0.94534963f, 0.99059916f };
+} // namespace
+
+float FreqShift::AllPassChain::process (float x) noexcept
+{
+    for (size_t k = 0; k < 4; ++k)
+    {
+        auto& s = states[k];
+        const float y = coefficients[k] * (x + s[3]) - s[1];
+        s[1] = s[0];
+        s[0] = x;
+        s[3] = s[2];
+        s[2] = y;
+        x = y;
+    }
+    return x;
+}
+
+FreqShift::FreqShift (ModulationEngine& modulation, const juce::String& prefix)
+{
+    shift = modulation.bindValue (prefix + "shift");
+    spread = modulation.bindValue (prefix + "spread");
+    feedback = modulation.bindValue (prefix + "feedback");
+    delay = modulation.bindValue (prefix + "delay");
+    blockCounter = readoutsFor (modulation, prefix);
+    for (auto& channel : channels)
+    {
+        channel.first.coefficients = firstPath;
+        channel.second.coefficients = secondPath;
+    }
+}
+
+void FreqShift::prepare (double newSampleRate, int)
+{
+    sampleRate = newSampleRate;
+    for (auto& channel : channels)
+        channel.ring.assign (static_cast<size_t> (std::ceil (sampleRate)) + 1, 0.0f);
+    reset();
+}
+
+void FreqShift::reset()
+{
+    for (auto& channel : channels)
+    {
+        for (auto* chain : { &channel.first, &channel.second })
+            for (auto& s : chain->states)
+                s.fill (0.0f);
+        channel.firstBefore = 0.0f;
+        channel.phase = 0.0;
+        std::fill (channel.ring.begin(), channel.ring.end(), 0.0f);
+        channel.writeIndex = 0;
+    }
+}
+
+double FreqShift::tailSeconds() const
+{
+    const double g = valueOr (feedback, 0.0f);
+    const double ms = valueOr (delay, 100.0f);
+    if (g <= 0.0 || ms <= 0.0)
+        return 0.0;
+    const double seconds = ms / 1000.0;
+    const double a = std::fabs (g);
+    if (a < 0.001)
+        return seconds;
+    if (a >= 0.9999)
+        return 1000000.0;
+    return seconds * (std::log (0.001) / std::log (a) + 1.0);
+}
+
+void FreqShift::processChannel (Channel& channel, float* samples, int numSamples, double shiftHz, float gain,
+                                int delaySamples)
+{
+    constexpr double pi = juce::MathConstants<double>::pi;
+    const double increment = juce::MathConstants<double>::twoPi * shiftHz / sampleRate;
+    const int length = static_cast<int> (channel.ring.size());
+    auto* ring = channel.ring.data();
+    for (int n = 0; n < numSamples; ++n)
+    {
+        int readIndex = channel.writeIndex - delaySamples;
+        if (readIndex < 0)
+            readIndex += length;
+        const float x = samples[n] + gain * ring[readIndex];
+        const float first = channel.first.process (x);
+        const float second = channel.second.process (x);
+        const auto out = static_cast<float> (std::sin (channel.phase) * second + std::cos (channel.phase) * channel.firstBefore);
+        channel.firstBefore = first;
+        ring[channel.writeIndex] = out;
+        samples[n] = out;
+        channel.writeIndex = channel.writeIndex + 1 == length ? 0 : channel.writeIndex + 1;
+        channel.phase += increment;
+        if (channel.phase > pi)
+            channel.phase -= 2.0 * pi;
+        if (channel.phase < -pi)
+            channel.phase += 2.0 * pi;
+    }
+}
+
+void FreqShift::process (juce::AudioBuffer<float>& buffer)
+{
+    if (blockCounter != nullptr)
+        *blockCounter = std::fmod (*blockCounter + 1.0f, 4096.0f);
+
+    const double f = valueOr (shift, 50.0f);
+    const double spreadValue = valueOr (spread, 0.0f);
+    const float g = valueOr (feedback, 0.0f);
+    const int length = static_cast<int> (channels[0].ring.size());
+    if (buffer.getNumChannels() == 0 || buffer.getNumSamples() == 0 || length < 2)
+        return;
+    const int d = juce::jlimit (1, length - 1,
+                                static_cast<int> (std::lround (valueOr (delay, 100.0f) * 0.001 * sampleRate)));
+
+    processChannel (channels[0], buffer.getWritePointer (0), buffer.getNumSamples(), f, g, d);
+    if (buffer.getNumChannels() > 1)
+        processChannel (channels[1], buffer.getWritePointer (1), buffer.getNumSamples(), (1.0 - 2.0 * spreadValue) * f,
+                        g, d);
+}
+
 void FreqShift::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)
 {
     using namespace parameterHelpers;

@@ -1,14 +1,274 @@
 #include "Tremolo.h"
 
 #include "Delay.h"
+#include "ModulationEngine.h"
 #include "ParameterHelpers.h"
+#include "SlotReadouts.h"
+#include "dsp/Conversions.h"
+
+#include <cmath>
 
 namespace tolvar
 {
+namespace
+{
+    constexpr double twoPi = juce::MathConstants<double>::twoPi;
+    constexpr float quarterPi = juce::MathConstants<float>::pi * 0.25f;
+
+    double fractionOf (double x) noexcept { return x - std::floor (x); }
+
+    int truncatedIndex (const std::atomic<float>* value, int last) noexcept
+    {
+        const float v = valueOr (value, 0.0f);
+        return v >= 0.0f ? std::min (static_cast<int> (std::trunc (std::fmin (v, 1.0e6f))), last) : 0;
+    }
+
+    // The LFO of the Classic path, 0..1.
+    float shapeValue (int shape, double x) noexcept
+    {
+        switch (shape)
+        {
+            case 1: return static_cast<float> (x < 0.5 ? 1.0 - 2.0 * x : 2.0 * x - 1.0);
+            case 2: return x < 0.5 ? 1.0f : 0.0f;
+            case 3: return static_cast<float> (x);
+            case 4: return static_cast<float> (1.0 - x);
+            default: break;
+        }
+        return static_cast<float> (0.5 + 0.5 * std::cos (twoPi * x));
+    }
+
+    double beatsOf (int division) noexcept
+    {
+        return static_cast<double> (Delay::divisions[static_cast<size_t> (juce::jlimit (0, 13, division))].beats);
+    }
+} // namespace
+
+Tremolo::Tremolo (ModulationEngine& modulation, const juce::String& prefix, const TempoProvider& tempoProvider,
+                  Type effectType)
+    : tempo (tempoProvider), type (effectType)
+{
+    rate = modulation.bindValue (prefix + "rate");
+    sync = modulation.bindValue (prefix + "sync");
+    division = modulation.bindValue (prefix + "division");
+    depth = modulation.bindValue (prefix + "depth");
+    shape = modulation.bindValue (prefix + "shape");
+    smooth = modulation.bindValue (prefix + "smooth");
+    if (type == Type::autoPan)
+    {
+        voicing = modulation.bindValue (prefix + "voicing");
+        morph = modulation.bindValue (prefix + "morph");
+        offset = modulation.bindValue (prefix + "offset");
+        width = modulation.bindValue (prefix + "width");
+        direction = modulation.bindValue (prefix + "direction");
+        steps = modulation.bindValue (prefix + "steps");
+        length = modulation.bindValue (prefix + "length");
+        input = modulation.bindValue (prefix + "input");
+        output = modulation.bindValue (prefix + "output");
+        analog = modulation.bindValue (prefix + "analog");
+        pattern = modulation.bindValue (prefix + "pattern");
+        for (size_t i = 0; i < points.size(); ++i)
+            points[i] = modulation.bindValue (prefix + "pt" + juce::String (static_cast<int> (i) + 1));
+    }
+    else
+    {
+        stereo = modulation.bindValue (prefix + "stereo");
+    }
+    readouts = readoutsFor (modulation, prefix);
+}
+
 const juce::StringArray& Tremolo::shapeNames()
 {
     static const juce::StringArray names { "Sine", "Triangle", "Square", "Saw Up", "Saw Down" };
     return names;
+}
+
+void Tremolo::prepare (double newSampleRate, int)
+{
+    sampleRate = newSampleRate;
+    reset();
+}
+
+void Tremolo::reset()
+{
+    phase = 0.0;
+    cycles = 0.0;
+    shapedBefore = {};
+    blockedBefore = {};
+    gainLeft = gainRight = 1.0f;
+}
+
+bool Tremolo::hostLocked() const noexcept
+{
+    return tempo.positionValid.load (std::memory_order_relaxed) && tempo.playing.load (std::memory_order_relaxed);
+}
+
+void Tremolo::process (juce::AudioBuffer<float>& buffer)
+{
+    if (buffer.getNumChannels() < 2)
+        return;
+    if (dsp::isOn (valueOr (voicing, 0.0f)))
+        processVeerix (buffer);
+    else
+        processClassic (buffer);
+}
+
+void Tremolo::processClassic (juce::AudioBuffer<float>& buffer)
+{
+    const int shapeIndex = truncatedIndex (shape, 4);
+    const float amount = valueOr (depth, 0.6f);
+    const double tau = (0.5 + 29.5 * static_cast<double> (valueOr (smooth, 0.2f))) * 0.001;
+    const auto a = static_cast<float> (std::exp (-1.0 / (tau * sampleRate)));
+    const double stereoCycles = stereo != nullptr ? static_cast<double> (stereo->load()) / 360.0 : 0.0;
+
+    double increment = static_cast<double> (valueOr (rate, 4.0f)) / sampleRate;
+    if (dsp::isOn (valueOr (sync, 1.0f)))
+    {
+        const double beats = beatsOf (truncatedIndex (division, 13));
+        increment = std::fmax (tempo.bpm.load (std::memory_order_relaxed), 20.0) / (60.0 * beats * sampleRate);
+        if (hostLocked())
+            phase = fractionOf (tempo.ppq.load (std::memory_order_relaxed) / beats);
+    }
+
+    auto* left = buffer.getWritePointer (0);
+    auto* right = buffer.getWritePointer (1);
+    const bool autoPan = type == Type::autoPan;
+    for (int n = 0; n < buffer.getNumSamples(); ++n)
+    {
+        float targetLeft, targetRight;
+        if (autoPan)
+        {
+            const float angle = (1.0f + amount * (2.0f * shapeValue (shapeIndex, phase) - 1.0f)) * quarterPi;
+            targetLeft = juce::MathConstants<float>::sqrt2 * std::cos (angle);
+            targetRight = juce::MathConstants<float>::sqrt2 * std::sin (angle);
+        }
+        else
+        {
+            targetLeft = 1.0f - amount * (1.0f - shapeValue (shapeIndex, phase));
+            targetRight = 1.0f - amount * (1.0f - shapeValue (shapeIndex, fractionOf (phase + stereoCycles)));
+        }
+        gainLeft = targetLeft + (gainLeft - targetLeft) * a;
+        gainRight = targetRight + (gainRight - targetRight) * a;
+        left[n] *= gainLeft;
+        right[n] *= gainRight;
+        phase += increment;
+        if (phase >= 1.0)
+            phase -= 1.0;
+    }
+    if (readouts != nullptr)
+        readouts[0] = static_cast<float> (phase);
+}
+
+float Tremolo::veerixPan (double phase, int steps, int direction, float morph, float width, float offset) noexcept
+{
+    const double x = fractionOf (phase);
+    double r;
+    if (steps < 2)
+    {
+        const double m = std::fmax (static_cast<double> (morph), 0.001);
+        if (direction == 0)
+            r = x < 0.5 ? 1.0 - 4.0 * (0.5 - x) / m : 4.0 * (1.0 - x) / m - 1.0;
+        else
+            r = (direction == 2 ? 1.0 : -1.0) * (1.0 - 2.0 * (1.0 - x) / m);
+        r = juce::jlimit (-1.0, 1.0, r);
+    }
+    else
+    {
+        const int count = direction == 0 ? 2 * steps - 2 : steps;
+        const int k = juce::jlimit (0, count - 1, static_cast<int> (std::floor (x * count)));
+        int j = k;
+        if (direction == 1)
+            j = steps - 1 - k;
+        else if (direction == 0 && k >= steps)
+            j = 2 * steps - 2 - k;
+        r = 2.0 * j / (steps - 1) - 1.0;
+    }
+    return juce::jlimit (-1.0f, 1.0f, width * static_cast<float> (r) + offset);
+}
+
+void Tremolo::processVeerix (juce::AudioBuffer<float>& buffer)
+{
+    const int n = juce::jlimit (0, 16, static_cast<int> (std::lround (juce::jlimit (0.0f, 16.0f, valueOr (steps, 0.0f)))));
+    const int dir = dsp::choiceIndex (valueOr (direction, 0.0f), 3);
+    const float morphValue = valueOr (morph, 1.0f);
+    const float widthValue = valueOr (width, 1.0f);
+    const float offsetValue = valueOr (offset, 0.0f);
+    const bool usePattern = dsp::isOn (valueOr (pattern, 0.0f));
+    std::array<float, 16> pointValues {};
+    for (size_t i = 0; i < points.size(); ++i)
+        pointValues[i] = valueOr (points[i], 0.0f);
+
+    double panCycle = 1.0;
+    if (! usePattern && n >= 2)
+        panCycle = dir == 0 ? 2.0 * n - 2.0 : static_cast<double> (n);
+
+    const auto c = static_cast<float> (std::exp (-1.0 / (0.0005 * sampleRate)));
+
+    double increment = static_cast<double> (valueOr (rate, 4.0f)) / sampleRate;
+    if (dsp::isOn (valueOr (sync, 1.0f)))
+    {
+        const int m = dsp::choiceIndex (valueOr (length, 0.0f), 3);
+        const double cycleBeats = beatsOf (truncatedIndex (division, 13)) * static_cast<double> (1 << m);
+        increment = std::fmax (tempo.bpm.load (std::memory_order_relaxed), 20.0) / (60.0 * cycleBeats * sampleRate);
+        if (hostLocked())
+            cycles = tempo.ppq.load (std::memory_order_relaxed) / cycleBeats;
+    }
+
+    const float inputGain = dsp::dbToGain (valueOr (input, 0.0f));
+    const float outputGain = dsp::dbToGain (valueOr (output, 0.0f));
+    const bool useAnalog = dsp::isOn (valueOr (analog, 1.0f));
+    const auto k = static_cast<float> (std::exp (-twoPi * 5.0 / sampleRate));
+
+    std::array<float*, 2> channels { buffer.getWritePointer (0), buffer.getWritePointer (1) };
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    {
+        for (size_t ch = 0; ch < 2; ++ch)
+        {
+            const float u = channels[ch][i] * inputGain;
+            float y = u;
+            if (useAnalog)
+            {
+                // The even-order term makes the stage asymmetric; the 5 Hz high-pass removes its offset.
+                const float w = 0.891f * std::tanh ((u + 0.096f * u * u) / 0.891f);
+                y = w - shapedBefore[ch] + k * blockedBefore[ch];
+                shapedBefore[ch] = w;
+                blockedBefore[ch] = y;
+            }
+            channels[ch][i] = y * outputGain;
+        }
+
+        const double q = fractionOf (cycles / panCycle);
+        float p;
+        if (usePattern)
+        {
+            const double t = 16.0 * q;
+            const int index = juce::jlimit (0, 15, static_cast<int> (std::floor (t)));
+            const auto f = static_cast<float> (t - index);
+            const float from = pointValues[static_cast<size_t> (index)];
+            const float to = pointValues[static_cast<size_t> ((index + 1) & 15)];
+            const float v = from + (to - from) * (1.0f - std::cos (juce::MathConstants<float>::pi * f)) * 0.5f;
+            p = juce::jlimit (-1.0f, 1.0f, widthValue * v + offsetValue);
+        }
+        else
+        {
+            p = veerixPan (q, n, dir, morphValue, widthValue, offsetValue);
+        }
+
+        // Equal power without centre compensation: the centre sits about 3.2 dB down.
+        const float angle = (p + 1.0f) * quarterPi;
+        const float targetLeft = 0.97836f * std::cos (angle);
+        const float targetRight = 0.97836f * std::sin (angle);
+        gainLeft = targetLeft + (gainLeft - targetLeft) * c;
+        gainRight = targetRight + (gainRight - targetRight) * c;
+        channels[0][i] *= gainLeft;
+        channels[1][i] *= gainRight;
+
+        cycles += increment;
+        if (cycles >= 1000000.0)
+            cycles -= std::floor (cycles / panCycle) * panCycle;
+    }
+    phase = fractionOf (cycles / panCycle);
+    if (readouts != nullptr)
+        readouts[0] = static_cast<float> (phase);
 }
 
 void Tremolo::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix,
