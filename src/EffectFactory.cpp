@@ -9,13 +9,16 @@
 #include "effects/Drive.h"
 #include "effects/Duck.h"
 #include "effects/Dynamics.h"
+#include "effects/FreqShift.h"
 #include "effects/GainPan.h"
 #include "effects/MidiCC.h"
 #include "effects/Modulation.h"
 #include "effects/Multiband.h"
+#include "effects/RingMod.h"
 #include "effects/Saturator.h"
 #include "effects/Tape.h"
 #include "effects/Transient.h"
+#include "effects/Tremolo.h"
 #include "effects/Utility.h"
 
 namespace tolvar
@@ -80,6 +83,12 @@ namespace
         t[pid::Chorus] = withTempoVariantOf<Modulation, Modulation::Type::chorus>;
         t[pid::Flanger] = withTempoVariantOf<Modulation, Modulation::Type::flanger>;
         t[pid::Phaser] = withTempoVariantOf<Modulation, Modulation::Type::phaser>;
+        t[pid::Tremolo] = withTempoVariantOf<Tremolo, Tremolo::Type::tremolo>;
+        t[pid::AutoPan] = withTempoVariantOf<Tremolo, Tremolo::Type::autoPan>;
+        t[pid::Tremolo] = withTempoVariantOf<Tremolo, Tremolo::Type::tremolo>;
+        t[pid::AutoPan] = withTempoVariantOf<Tremolo, Tremolo::Type::autoPan>;
+        t[pid::RingMod] = plain<RingMod>;
+        t[pid::FreqShift] = plain<FreqShift>;
         return t;
     }
 } // namespace
