@@ -85,8 +85,6 @@ namespace
         t[pid::Phaser] = withTempoVariantOf<Modulation, Modulation::Type::phaser>;
         t[pid::Tremolo] = withTempoVariantOf<Tremolo, Tremolo::Type::tremolo>;
         t[pid::AutoPan] = withTempoVariantOf<Tremolo, Tremolo::Type::autoPan>;
-        t[pid::Tremolo] = withTempoVariantOf<Tremolo, Tremolo::Type::tremolo>;
-        t[pid::AutoPan] = withTempoVariantOf<Tremolo, Tremolo::Type::autoPan>;
         t[pid::RingMod] = plain<RingMod>;
         t[pid::FreqShift] = plain<FreqShift>;
         return t;
