@@ -1,8 +1,8 @@
 #include "RingMod.h"
 
+#include "CoreEffect.h"
 #include "ModulationEngine.h"
 #include "ParameterHelpers.h"
-#include "SlotReadouts.h"
 
 #include <cmath>
 

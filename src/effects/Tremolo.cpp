@@ -1,9 +1,9 @@
 #include "Tremolo.h"
 
 #include "Delay.h"
+#include "CoreEffect.h"
 #include "ModulationEngine.h"
 #include "ParameterHelpers.h"
-#include "SlotReadouts.h"
 #include "dsp/Conversions.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "effects/Modulation.h"
 
 #include "effects/DivisionChoices.h"
-#include "effects/MotionChecks.h"
+#include "effects/MotionRig.h"
 #include "support/ParameterLayoutFixture.h"
 
 namespace tolvar

@@ -1,41 +1,35 @@
 #pragma once
 
-#include "EffectFactory.h"
-#include "EffectParameterHost.h"
-#include "ModulationEngine.h"
+#include "support/AllocationCounter.h"
+#include "support/EffectRig.h"
 #include "support/TestSignals.h"
+
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
-#include <memory>
 #include <random>
-#include <vector>
 
 namespace tolvar::test
 {
-// A modulation engine over one effect type's parameters in one slot, for running the real effect
-// from the factory. Values go straight into the records' final values, where effects read them.
+// One motion effect type in slot 0 of an effect rig, built by the factory and prepared; parameters
+// are set by their names after the prefix.
 class MotionRig
 {
 public:
     using Layout = juce::AudioProcessorValueTreeState::ParameterLayout;
 
-    MotionRig (pid::EffectType effectType, const std::function<void (Layout&, const juce::String&)>& addParameters,
-               int slotIndex = 0)
+    MotionRig (pid::EffectType effectType, const std::function<void (Layout&, const juce::String&)>& addParameters)
         : type (effectType),
-          slot (slotIndex),
-          prefix (pid::effectPrefix (slotIndex, effectType)),
-          hostTree (hostProcessor, nullptr, "Host", Layout {}),
-          effectTree (effectProcessor, nullptr, "Effects", makeLayout (addParameters, prefix)),
-          modulation (std::make_unique<ModulationEngine> (hostTree, effectTree, tempo))
+          prefix (pid::effectPrefix (0, effectType)),
+          rig ([&] (Layout& layout) { addParameters (layout, prefix); }),
+          tempo (rig.tempo)
     {
     }
 
-    ~MotionRig() { modulation.reset(); }
-
     std::unique_ptr<Effect> create (double sampleRate = 48000.0, int blockSize = 512)
     {
-        auto effect = createEffect (slot, type, *modulation, tempo, nullptr, false);
+        auto effect = rig.create (0, type);
         if (effect != nullptr)
             effect->prepare (sampleRate, blockSize);
         return effect;
@@ -44,7 +38,7 @@ public:
     // False when the effect has no such parameter.
     bool set (const juce::String& name, float value)
     {
-        auto* record = modulation->findRecord (prefix + name);
+        auto* record = rig.engine().findRecord (prefix + name);
         if (record != nullptr)
             record->value.store (value);
         return record != nullptr;
@@ -53,44 +47,27 @@ public:
     // Every parameter of the effect at a random value of its range.
     void randomise (std::mt19937& random)
     {
-        for (auto* parameter : effectProcessor.getParameters())
-        {
-            auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
-            const float normalised = std::uniform_real_distribution<float> (0.0f, 1.0f) (random);
-            if (auto* record = modulation->findRecord (ranged->getParameterID()))
-                record->value.store (ranged->convertFrom0to1 (normalised));
-        }
+        for (auto* record : rig.recordsOf (prefix))
+            record->value.store (record->range.convertFrom0to1 (std::uniform_real_distribution<float> (0.0f, 1.0f) (random)));
     }
 
-    float readout (int index) const { return modulation->readouts[static_cast<size_t> (slot)][static_cast<size_t> (index)]; }
-    float& readoutRef (int index) { return modulation->readouts[static_cast<size_t> (slot)][static_cast<size_t> (index)]; }
+    float& readout (int index) { return rig.engine().readouts[0][static_cast<size_t> (index)]; }
 
-    TempoProvider tempo;
     const pid::EffectType type;
-    const int slot;
     const juce::String prefix;
 
 private:
-    static Layout makeLayout (const std::function<void (Layout&, const juce::String&)>& addParameters,
-                              const juce::String& prefix)
-    {
-        Layout layout;
-        addParameters (layout, prefix);
-        return layout;
-    }
+    EffectRig rig;
 
-    EffectParameterHost hostProcessor, effectProcessor;
-    juce::AudioProcessorValueTreeState hostTree, effectTree;
-    std::unique_ptr<ModulationEngine> modulation;
+public:
+    TempoProvider& tempo;
 };
 
-// A sine of the given frequency on every channel.
+// A buffer of a sine of the given frequency on every channel.
 inline juce::AudioBuffer<float> sine (int channels, int numSamples, double hz, double sampleRate, float level = 0.5f)
 {
     juce::AudioBuffer<float> buffer (channels, numSamples);
-    for (int c = 0; c < channels; ++c)
-        for (int i = 0; i < numSamples; ++i)
-            buffer.setSample (c, i, level * static_cast<float> (std::sin (juce::MathConstants<double>::twoPi * hz * i / sampleRate)));
+    fillSine (buffer, hz, sampleRate, level);
     return buffer;
 }
 
@@ -120,5 +97,63 @@ inline double magnitudeAt (const juce::AudioBuffer<float>& buffer, int channel, 
         windowSum += w;
     }
     return 2.0 * std::sqrt (re * re + im * im) / windowSum;
+}
+
+// Sets parameters by name, failing the test for a name the effect does not have.
+inline void setAll (MotionRig& rig, std::initializer_list<std::pair<const char*, float>> values)
+{
+    for (const auto& [name, value] : values)
+        EXPECT_TRUE (rig.set (name, value)) << name;
+}
+
+// Shared checks of every motion effect: output stays finite and bounded under random settings at
+// the usual rates and block sizes, process never allocates.
+inline void expectFiniteAndBoundedOverRandomSettings (MotionRig& rig, float bound)
+{
+    std::mt19937 random (7);
+    for (double rate : { 44100.0, 48000.0, 96000.0 })
+        for (int blockSize : { 1, 37, 512 })
+        {
+            SCOPED_TRACE (juce::String (rate) + " Hz, block " + juce::String (blockSize));
+            auto effect = rig.create (rate, blockSize);
+            ASSERT_NE (effect, nullptr);
+            auto buffer = noise (2, 4096, static_cast<unsigned> (blockSize));
+            float peak = 0.0f;
+            bool finite = true;
+            size_t allocations = 0;
+            for (int round = 0; round < 6; ++round)
+            {
+                rig.randomise (random);
+                fillNoise (buffer, 1.0f, static_cast<unsigned> (round));
+                {
+                    AllocationCounter counter;
+                    processInBlocks (*effect, buffer, blockSize);
+                    allocations += counter.count();
+                }
+                for (int c = 0; c < 2; ++c)
+                    for (int i = 0; i < buffer.getNumSamples(); ++i)
+                    {
+                        const float x = buffer.getSample (c, i);
+                        finite = finite && std::isfinite (x);
+                        peak = std::fmax (peak, std::fabs (x));
+                    }
+            }
+            EXPECT_TRUE (finite);
+            EXPECT_LT (peak, bound);
+            EXPECT_EQ (allocations, 0u);
+        }
+}
+
+// The block counter in readout 0: one step per processed block, back at its start after 4096.
+inline void expectBlockCounter (MotionRig& rig)
+{
+    auto effect = rig.create (48000.0, 64);
+    juce::AudioBuffer<float> buffer (2, 64);
+    rig.readout (0) = 17.0f;
+    effect->process (buffer);
+    EXPECT_EQ (rig.readout (0), 18.0f);
+    for (int i = 1; i < 4096; ++i)
+        effect->process (buffer);
+    EXPECT_EQ (rig.readout (0), 17.0f);
 }
 } // namespace tolvar::test

@@ -1,6 +1,6 @@
 #include "effects/RingMod.h"
 
-#include "effects/MotionChecks.h"
+#include "effects/MotionRig.h"
 #include "support/ParameterLayoutFixture.h"
 
 namespace tolvar

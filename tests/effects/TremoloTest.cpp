@@ -1,7 +1,7 @@
 #include "effects/Tremolo.h"
 
 #include "effects/DivisionChoices.h"
-#include "effects/MotionChecks.h"
+#include "effects/MotionRig.h"
 #include "support/ParameterLayoutFixture.h"
 
 #include <list>
@@ -301,7 +301,7 @@ TEST (Tremolo, MonoPassesUnchangedAndLeavesTheReadout)
         auto rig = rigFor (type);
         setAll (rig, { { "depth", 1.0f } });
         auto effect = rig.create (48000.0, 512);
-        rig.readoutRef (0) = -3.0f;
+        rig.readout (0) = -3.0f;
         auto buffer = noise (1, 512, 3);
         const auto input = buffer;
         effect->process (buffer);
