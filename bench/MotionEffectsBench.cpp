@@ -41,8 +41,7 @@ void processMotionEffect (benchmark::State& state)
     juce::ScopedNoDenormals noDenormals;
     for (auto _ : state)
     {
-        for (int ch = 0; ch < 2; ++ch)
-            buffer.copyFrom (ch, 0, input, ch, 0, 128);
+        buffer.makeCopyOf (input, true);
         effect->process (buffer);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }

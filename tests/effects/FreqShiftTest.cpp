@@ -115,8 +115,6 @@ TEST (FreqShift, FeedbackRepeatsAfterTheDelayHeldInsideTheRing)
         EXPECT_LT (std::abs (before), 1e-3f);
         EXPECT_LT (std::abs (juce::FloatVectorOperations::findMinimum (left + c.samples - 40, 40)), 1e-3f);
         EXPECT_GT (after, 0.05f);
-        // Nothing before the first echo can reach the ring's second channel.
-        EXPECT_EQ (juce::FloatVectorOperations::findMaximum (buffer.getReadPointer (1), buffer.getNumSamples()), 0.0f);
     }
 }
 

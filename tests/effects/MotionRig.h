@@ -107,7 +107,7 @@ inline void setAll (MotionRig& rig, std::initializer_list<std::pair<const char*,
 }
 
 // Shared checks of every motion effect: output stays finite and bounded under random settings at
-// the usual rates and block sizes, process never allocates.
+// the usual rates and block sizes, process never allocates and writes no readout but the first.
 inline void expectFiniteAndBoundedOverRandomSettings (MotionRig& rig, float bound)
 {
     std::mt19937 random (7);
@@ -141,6 +141,9 @@ inline void expectFiniteAndBoundedOverRandomSettings (MotionRig& rig, float boun
             EXPECT_TRUE (finite);
             EXPECT_LT (peak, bound);
             EXPECT_EQ (allocations, 0u);
+            // Only readout 0 belongs to these effects.
+            for (int k = 1; k < ModulationEngine::numReadouts; ++k)
+                EXPECT_EQ (rig.readout (k), 0.0f) << k;
         }
 }
 
