@@ -5,6 +5,7 @@
 
 // Effect classes: include the header here and give each of its types its row in the table below.
 #include "effects/Bitcrush.h"
+#include "effects/CombFilter.h"
 #include "effects/Compressor.h"
 #include "effects/Drive.h"
 #include "effects/Duck.h"
@@ -16,6 +17,7 @@
 #include "effects/Multiband.h"
 #include "effects/RingMod.h"
 #include "effects/Saturator.h"
+#include "effects/SingleBandEQ.h"
 #include "effects/Tape.h"
 #include "effects/Transient.h"
 #include "effects/Tremolo.h"
@@ -87,6 +89,10 @@ namespace
         t[pid::AutoPan] = withTempoVariantOf<Tremolo, Tremolo::Type::autoPan>;
         t[pid::RingMod] = plain<RingMod>;
         t[pid::FreqShift] = plain<FreqShift>;
+        t[pid::Comb] = plain<CombFilter>;
+        t[pid::LowShelf] = variantOf<SingleBandEQ, SingleBandEQ::LowShelf>;
+        t[pid::Bell] = variantOf<SingleBandEQ, SingleBandEQ::Bell>;
+        t[pid::HighShelf] = variantOf<SingleBandEQ, SingleBandEQ::HighShelf>;
         return t;
     }
 } // namespace

@@ -1,9 +1,26 @@
 #include "CombFilter.h"
 
+#include "BoundValue.h"
 #include "ParameterHelpers.h"
+#include "dsp/Conversions.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
 
 namespace tolvar
 {
+namespace
+{
+    constexpr int chunkLength = 16;
+    constexpr double pi = 3.14159265358979323846;
+    constexpr float fifthOctaves = 0.5833333f;
+    constexpr float lowCutDamping = 1.4142135f;
+    constexpr std::array<double, CombFilter::numTiltSections> tiltCorners { 225.0, 900.0, 3600.0, 14400.0 };
+
+    float clampTilt (float t) noexcept { return juce::jlimit (0.0f, 3.0f, t); }
+} // namespace
+
 void CombFilter::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout,
                                 const juce::String& prefix)
 {
@@ -18,5 +35,235 @@ void CombFilter::addParameters (juce::AudioProcessorValueTreeState::ParameterLay
     addSwitch (layout, prefix, "normalise", "Comb Normalise", true);
     addFloat (layout, prefix, "loopLowCut", "Comb Loop Low Cut", 0.0f, 500.0f, 0.1f, 1.0f, 0.0f);
     addFloat (layout, prefix, "tilt", "Comb Loop Tilt", 0.0f, 3.0f, 0.001f, 1.0f, 0.0f);
+}
+
+CombFilter::CombFilter (ModulationEngine& modulation, const juce::String& prefix)
+    : frequencyValue (modulation.bindValue (prefix + "frequency")),
+      feedbackValue (modulation.bindValue (prefix + "feedback")),
+      positiveValue (modulation.bindValue (prefix + "positive")),
+      dampingValue (modulation.bindValue (prefix + "damping")),
+      spreadValue (modulation.bindValue (prefix + "spread")),
+      feedForwardValue (modulation.bindValue (prefix + "ff")),
+      normaliseValue (modulation.bindValue (prefix + "normalise")),
+      lowCutValue (modulation.bindValue (prefix + "loopLowCut")),
+      tiltValue (modulation.bindValue (prefix + "tilt"))
+{
+}
+
+float CombFilter::signedFeedback() const noexcept
+{
+    const float amount = readOr (feedbackValue, 0.5f);
+    return positiveValue != nullptr && ! dsp::isOn (positiveValue->load (std::memory_order_relaxed)) ? -amount : amount;
+}
+
+float CombFilter::spreadRatio (float spreadNow) const noexcept
+{
+    return std::pow (2.0f, spreadNow * fifthOctaves);
+}
+
+CombFilter::LoopSettings CombFilter::tune (double f, double g, double fd, double t) const noexcept
+{
+    const double sr = sampleRate;
+    f = std::fmax (f, 1.0);
+    LoopSettings s;
+
+    const double v = juce::jlimit (0.0, 1.0, (20000.0 - fd) / 4000.0);
+    const double p = v * std::exp (-2.0 * pi * fd / sr);
+    const double a = 1.0 - p;
+
+    // With inverted feedback the first resonance lies an octave lower.
+    double w = 2.0 * pi * f / sr;
+    if (g < 0.0)
+        w *= 0.5;
+
+    const std::complex<double> z = std::polar (1.0, -w);
+    double phaseDelay = std::atan2 (p * std::sin (w), 1.0 - p * std::cos (w)) / w;
+    double magnitude = a / std::abs (1.0 - p * z);
+
+    if (t > 0.01)
+    {
+        s.tiltOn = true;
+        const double ratio = std::pow (2.0, 2.0 * t / 6.0206);
+        const double edge = 0.49 * sr;
+        std::complex<double> h { 1.0, 0.0 };
+        for (size_t i = 0; i < tiltCorners.size(); ++i)
+        {
+            const double wp = std::tan (std::fmin (edge, tiltCorners[i]) * pi / sr);
+            const double wz = std::tan (std::fmin (edge, ratio * tiltCorners[i]) * pi / sr);
+            const double norm = 1.0 + 1.0 / wp;
+            const double b0 = (1.0 + 1.0 / wz) / norm, b1 = (1.0 - 1.0 / wz) / norm, a1 = (1.0 - 1.0 / wp) / norm;
+            s.b0[i] = static_cast<float> (b0);
+            s.b1[i] = static_cast<float> (b1);
+            s.a1[i] = static_cast<float> (a1);
+            h *= (b0 + b1 * z) / (1.0 + a1 * z);
+        }
+        phaseDelay -= std::arg (h) / w;
+        magnitude *= std::abs (h);
+    }
+
+    const double delay = sr / f - phaseDelay;
+    s.delay = static_cast<float> (juce::jlimit (2.0, static_cast<double> (std::max (2, length - 3)), delay));
+    s.feedback = static_cast<float> (g);
+    s.damping = static_cast<float> (a);
+    // Held below 1 so the normalisation never takes the root of a negative number.
+    const double c = std::fmin (magnitude * std::abs (g), 1.0);
+    s.gain = static_cast<float> (std::pow (1.0 - c * c, 0.25) * std::sqrt (1.0 - c));
+    return s;
+}
+
+void CombFilter::Channel::clear() noexcept
+{
+    std::fill (delayLine.begin(), delayLine.end(), 0.0f);
+    writePosition = 0;
+    allPass = lowPass = lowCut1 = lowCut2 = 0.0f;
+    tiltIn = {};
+    tiltOut = {};
+}
+
+void CombFilter::prepare (double newSampleRate, int)
+{
+    sampleRate = newSampleRate;
+    length = static_cast<int> (std::floor (sampleRate / 20.0)) + 8;
+
+    const int slow = static_cast<int> (std::floor (0.05 * sampleRate));
+    frequency.setRampLength (slow);
+    damping.setRampLength (slow);
+    spread.setRampLength (slow);
+    tilt.setRampLength (slow);
+    feedback.setRampLength (static_cast<int> (std::floor (0.02 * sampleRate)));
+
+    frequency.setCurrentAndTarget (readOr (frequencyValue, 220.0f));
+    damping.setCurrentAndTarget (readOr (dampingValue, 20000.0f));
+    feedback.setCurrentAndTarget (signedFeedback());
+    spread.setCurrentAndTarget (readOr (spreadValue, 0.0f));
+    tilt.setCurrentAndTarget (clampTilt (readOr (tiltValue, 0.0f)));
+
+    for (size_t c = 0; c < channels.size(); ++c)
+    {
+        auto& channel = channels[c];
+        channel.delayLine.assign (static_cast<size_t> (length), 0.0f);
+        channel.clear();
+        const float f = frequency.getCurrentValue() * (c == 0 ? 1.0f : spreadRatio (spread.getCurrentValue()));
+        channel.current = tune (f, feedback.getCurrentValue(), damping.getCurrentValue(), tilt.getCurrentValue());
+    }
+}
+
+void CombFilter::reset()
+{
+    for (auto& channel : channels)
+        channel.clear();
+}
+
+double CombFilter::tailSeconds() const
+{
+    const double period = 1.0 / std::fmax (static_cast<double> (readOr (frequencyValue, 220.0f)), 1.0);
+    const double e = std::abs (static_cast<double> (readOr (feedbackValue, 0.5f)));
+    if (e < 0.001)
+        return period;
+    if (e >= 0.9999)
+        return 1000000.0;
+    return period * (std::log (0.001) / std::log (e) + 1.0);
+}
+
+void CombFilter::process (juce::AudioBuffer<float>& buffer)
+{
+    const int numSamples = buffer.getNumSamples();
+    const int numChannels = std::min (buffer.getNumChannels(), 2);
+    if (numChannels == 0 || numSamples == 0 || length == 0)
+        return;
+
+    frequency.setTarget (readOr (frequencyValue, 220.0f));
+    feedback.setTarget (signedFeedback());
+    damping.setTarget (readOr (dampingValue, 20000.0f));
+    spread.setTarget (readOr (spreadValue, 0.0f));
+    tilt.setTarget (clampTilt (readOr (tiltValue, 0.0f)));
+    const float feedForward = readOr (feedForwardValue, 0.0f);
+    const bool normalise = normaliseValue == nullptr || dsp::isOn (normaliseValue->load (std::memory_order_relaxed));
+
+    bool lowCutOn = false;
+    float gc = 0.0f;
+    if (lowCutValue != nullptr)
+    {
+        const float cut = lowCutValue->load (std::memory_order_relaxed);
+        const float fc = std::fmin (cut, 500.0f);
+        lowCutOn = cut >= 0.0f && fc > 0.5f;
+        if (lowCutOn)
+            gc = static_cast<float> (std::tan (fc * pi / sampleRate));
+    }
+    const float lowCutNorm = 1.0f / (1.0f + gc * (gc + lowCutDamping));
+
+    for (int start = 0; start < numSamples; start += chunkLength)
+    {
+        const int chunk = std::min (chunkLength, numSamples - start);
+        const float f = frequency.skip (chunk);
+        const float g = feedback.skip (chunk);
+        const float fd = damping.skip (chunk);
+        const float spreadNow = spread.skip (chunk);
+        const float t = tilt.skip (chunk);
+
+        for (int c = 0; c < numChannels; ++c)
+        {
+            auto& ch = channels[static_cast<size_t> (c)];
+            const auto next = tune (c == 0 ? f : f * spreadRatio (spreadNow), g, fd, t);
+            const auto& from = ch.current;
+            const float dDelay = (next.delay - from.delay) / static_cast<float> (chunk);
+            const float dFeedback = (next.feedback - from.feedback) / static_cast<float> (chunk);
+            const float dDamping = (next.damping - from.damping) / static_cast<float> (chunk);
+            const float dGain = (next.gain - from.gain) / static_cast<float> (chunk);
+            float* samples = buffer.getWritePointer (c, start);
+            float* line = ch.delayLine.data();
+
+            for (int i = 0; i < chunk; ++i)
+            {
+                const float step = static_cast<float> (i + 1);
+                const float d = i + 1 == chunk ? next.delay : from.delay + dDelay * step;
+                const float fb = i + 1 == chunk ? next.feedback : from.feedback + dFeedback * step;
+                const float a = i + 1 == chunk ? next.damping : from.damping + dDamping * step;
+                const float n = i + 1 == chunk ? next.gain : from.gain + dGain * step;
+                const float x = samples[i];
+
+                const int m = std::max (1, static_cast<int> (std::floor (d - 0.5f)));
+                const float phi = d - static_cast<float> (m);
+                const float eta = (1.0f - phi) / (1.0f + phi);
+                int p0 = ch.writePosition - m;
+                if (p0 < 0)
+                    p0 += length;
+                const int p1 = p0 == 0 ? length - 1 : p0 - 1;
+                const float s = eta * (line[p0] - ch.allPass) + line[p1];
+                ch.allPass = s;
+
+                ch.lowPass += a * (s - ch.lowPass);
+                float y = ch.lowPass;
+
+                if (next.tiltOn)
+                {
+                    for (size_t k = 0; k < numTiltSections; ++k)
+                    {
+                        const float out = next.b0[k] * y + next.b1[k] * ch.tiltIn[k] - next.a1[k] * ch.tiltOut[k];
+                        ch.tiltIn[k] = y;
+                        ch.tiltOut[k] = out;
+                        y = out;
+                    }
+                }
+
+                if (lowCutOn)
+                {
+                    const float h = (y - (lowCutDamping + gc) * ch.lowCut1 - ch.lowCut2) * lowCutNorm;
+                    const float b = gc * h + ch.lowCut1;
+                    const float l = gc * b + ch.lowCut2;
+                    ch.lowCut1 = gc * h + b;
+                    ch.lowCut2 = gc * b + l;
+                    y = h;
+                }
+
+                const float w = x + fb * y;
+                line[ch.writePosition] = w;
+                if (++ch.writePosition == length)
+                    ch.writePosition = 0;
+                samples[i] = (w + feedForward * y) * (normalise ? n : 1.0f);
+            }
+            ch.current = next;
+        }
+    }
 }
 } // namespace tolvar

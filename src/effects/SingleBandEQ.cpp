@@ -1,9 +1,18 @@
 #include "SingleBandEQ.h"
 
+#include "BoundValue.h"
 #include "ParameterHelpers.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace tolvar
 {
+namespace
+{
+    constexpr int chunkLength = 32;
+}
+
 void SingleBandEQ::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout,
                                   const juce::String& prefix, Shape shape)
 {
@@ -19,5 +28,97 @@ void SingleBandEQ::addParameters (juce::AudioProcessorValueTreeState::ParameterL
     else
         addFloat (layout, prefix, "q", name + " Q", 0.3f, 2.0f, 0.001f, 0.6f, 0.707f);
     addSwitch (layout, prefix, "enabled", name + " On", true);
+}
+
+SingleBandEQ::SingleBandEQ (ModulationEngine& modulation, const juce::String& prefix, Shape shapeToUse)
+    : shape (shapeToUse),
+      frequencyValue (modulation.bindValue (prefix + "freq")),
+      gainValue (modulation.bindValue (prefix + "gain")),
+      qValue (modulation.bindValue (prefix + "q"))
+{
+}
+
+void SingleBandEQ::prepare (double newSampleRate, int)
+{
+    sampleRate = newSampleRate;
+    const int length = static_cast<int> (std::floor (0.003 * sampleRate));
+    frequency.setRampLength (length);
+    gain.setRampLength (length);
+    q.setRampLength (length);
+    reset();
+}
+
+void SingleBandEQ::reset()
+{
+    // An unbound band passes the signal: 0 dB whatever the frequency and Q.
+    frequency.setCurrentAndTarget (readOr (frequencyValue, 1000.0f));
+    gain.setCurrentAndTarget (readOr (gainValue, 0.0f));
+    q.setCurrentAndTarget (readOr (qValue, 1.0f));
+    updateCoefficients (0);
+    state = {};
+}
+
+void SingleBandEQ::updateCoefficients (int numSamples) noexcept
+{
+    const double f = frequency.skip (numSamples);
+    const double gainDb = gain.skip (numSamples);
+    const double qValueNow = std::fmax (static_cast<double> (q.skip (numSamples)), 0.05);
+
+    const double a = std::pow (10.0, gainDb / 40.0);
+    double g = dsp::SvfCoefficients::prewarp (f, sampleRate);
+    double k = 1.0 / qValueNow;
+    double w0 = 1.0, w1 = 0.0, w2 = 0.0;
+    switch (shape)
+    {
+        case LowShelf:
+            g /= std::sqrt (a);
+            w1 = k * (a - 1.0);
+            w2 = a * a - 1.0;
+            break;
+        case Bell:
+            k = 1.0 / (qValueNow * a);
+            w1 = k * (a * a - 1.0);
+            break;
+        case HighShelf:
+            g *= std::sqrt (a);
+            w0 = a * a;
+            w1 = k * (1.0 - a) * a;
+            w2 = 1.0 - a * a;
+            break;
+        default:
+            break;
+    }
+    section = dsp::SvfCoefficients::fromPrewarped (g, k);
+    m0 = static_cast<float> (w0);
+    m1 = static_cast<float> (w1);
+    m2 = static_cast<float> (w2);
+}
+
+void SingleBandEQ::process (juce::AudioBuffer<float>& buffer)
+{
+    frequency.setTarget (std::fmax (readOr (frequencyValue, 1000.0f), 20.0f));
+    gain.setTarget (readOr (gainValue, 0.0f));
+    q.setTarget (readOr (qValue, 1.0f));
+
+    const int numSamples = buffer.getNumSamples();
+    const int numChannels = std::min (buffer.getNumChannels(), 2);
+    for (int start = 0; start < numSamples; start += chunkLength)
+    {
+        const int length = std::min (chunkLength, numSamples - start);
+        if (frequency.isSmoothing() || gain.isSmoothing() || q.isSmoothing())
+            updateCoefficients (length);
+
+        for (int c = 0; c < numChannels; ++c)
+        {
+            auto& s = state[static_cast<size_t> (c)];
+            float* samples = buffer.getWritePointer (c, start);
+            for (int i = 0; i < length; ++i)
+            {
+                const float x = samples[i];
+                const auto out = s.tick (section, x);
+                samples[i] = m0 * x + m1 * out.bandPass + m2 * out.lowPass;
+            }
+        }
+    }
 }
 } // namespace tolvar
