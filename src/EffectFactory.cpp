@@ -16,6 +16,7 @@
 #include "effects/Modulation.h"
 #include "effects/Multiband.h"
 #include "effects/RingMod.h"
+#include "effects/Resonator.h"
 #include "effects/Saturator.h"
 #include "effects/SingleBandEQ.h"
 #include "effects/Tape.h"
@@ -90,6 +91,7 @@ namespace
         t[pid::RingMod] = plain<RingMod>;
         t[pid::FreqShift] = plain<FreqShift>;
         t[pid::Comb] = plain<CombFilter>;
+        t[pid::Resonator] = plain<Resonator>;
         t[pid::LowShelf] = variantOf<SingleBandEQ, SingleBandEQ::LowShelf>;
         t[pid::Bell] = variantOf<SingleBandEQ, SingleBandEQ::Bell>;
         t[pid::HighShelf] = variantOf<SingleBandEQ, SingleBandEQ::HighShelf>;

@@ -1,9 +1,32 @@
 #include "Resonator.h"
 
+#include "BoundValue.h"
 #include "ParameterHelpers.h"
+#include "effects/CoreEffect.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace tolvar
 {
+namespace
+{
+    constexpr int numChords = 9;
+    constexpr int chordIntervals[numChords][Resonator::numVoices] = {
+        { 0, 0, 0, 0 },   { 0, 12, 24, 36 }, { 0, 7, 12, 19 }, { 0, 4, 7, 12 }, { 0, 3, 7, 12 },
+        { 0, 5, 7, 12 },  { 0, 4, 7, 11 },   { 0, 3, 7, 10 },  { 0, 7, 14, 21 },
+    };
+    constexpr float unisonDetune[Resonator::numVoices] = { 0.0f, 0.07f, -0.07f, 0.14f };
+    constexpr float panPositions[Resonator::numVoices] = { -1.0f, -1.0f / 3.0f, 1.0f / 3.0f, 1.0f };
+
+    int chordIndex (float value) noexcept
+    {
+        if (! (value > 0.0f))
+            return 0;
+        return std::min (static_cast<int> (value), numChords - 1);
+    }
+} // namespace
+
 const juce::StringArray& Resonator::chordNames()
 {
     static const juce::StringArray names { "Unison", "Octaves", "Fifths", "Major", "Minor",
@@ -20,5 +43,117 @@ void Resonator::addParameters (juce::AudioProcessorValueTreeState::ParameterLayo
     addFloat (layout, prefix, "brightness", "Resonator Brightness", 0.0f, 1.0f, 0.001f, 1.0f, 0.6f);
     addFloat (layout, prefix, "spread", "Resonator Spread", 0.0f, 1.0f, 0.001f, 1.0f, 0.5f);
     addSwitch (layout, prefix, "enabled", "Resonator On", true);
+}
+
+Resonator::Resonator (ModulationEngine& modulation, const juce::String& prefix)
+    : noteValue (modulation.bindValue (prefix + "note")),
+      chordValue (modulation.bindValue (prefix + "chord")),
+      decayValue (modulation.bindValue (prefix + "decay")),
+      brightnessValue (modulation.bindValue (prefix + "brightness")),
+      spreadValue (modulation.bindValue (prefix + "spread")),
+      readouts (readoutsFor (modulation, prefix))
+{
+}
+
+void Resonator::prepare (double newSampleRate, int)
+{
+    sampleRate = newSampleRate;
+    length = static_cast<int> (std::ceil (sampleRate / 20.0)) + 4;
+    for (auto& voice : voices)
+        voice.delayLine.assign (static_cast<size_t> (length), 0.0f);
+    reset();
+}
+
+void Resonator::reset()
+{
+    for (auto& voice : voices)
+    {
+        std::fill (voice.delayLine.begin(), voice.delayLine.end(), 0.0f);
+        voice.writePosition = 0;
+        voice.lowPass = 0.0f;
+        voice.delay = -1.0f;
+    }
+}
+
+double Resonator::tailSeconds() const
+{
+    return readOr (decayValue, 1.5f);
+}
+
+void Resonator::process (juce::AudioBuffer<float>& buffer)
+{
+    if (length == 0)
+        return;
+
+    const double sr = sampleRate;
+    const int chord = chordIndex (readOr (chordValue, 4.0f));
+    const double decay = std::fmax (static_cast<double> (readOr (decayValue, 1.5f)), 0.01);
+    const double brightness = readOr (brightnessValue, 0.6f);
+    const double spread = readOr (spreadValue, 0.5f);
+    const float note = readOr (noteValue, 48.0f);
+
+    // The loop low-pass's phase delay at low frequencies comes off the loop length.
+    const double damp = 0.85 * (1.0 - brightness) * (1.0 - brightness);
+    const float smoothing = static_cast<float> (1.0 - damp);
+    const double lowPassDelay = damp / (1.0 - damp);
+
+    std::array<float, numVoices> targetDelay {}, loopGain {}, inputGain {};
+    for (size_t k = 0; k < numVoices; ++k)
+    {
+        auto& voice = voices[k];
+        const float pitch = note + static_cast<float> (chordIntervals[chord][k]) + (chord == 0 ? unisonDetune[k] : 0.0f);
+        double f = 440.0 * std::pow (2.0, (pitch - 69.0) / 12.0);
+        f = f < 20.0 ? 20.0 : std::fmin (f, 0.45 * sr);
+        targetDelay[k] = static_cast<float> (juce::jlimit (2.0, static_cast<double> (length - 3), sr / f - lowPassDelay));
+        if (voice.delay < 0.0f)
+            voice.delay = targetDelay[k];
+        const double g = std::pow (10.0, -3.0 / (f * decay));
+        loopGain[k] = static_cast<float> (g);
+        inputGain[k] = static_cast<float> (0.5 * std::sqrt (1.0 - g * g));
+        const double angle = (1.0 + panPositions[k] * spread) * juce::MathConstants<double>::pi / 4.0;
+        voice.leftGain = static_cast<float> (1.4142135 * std::cos (angle));
+        voice.rightGain = static_cast<float> (1.4142135 * std::sin (angle));
+    }
+    const float glide = static_cast<float> (1.0 - std::exp (-1.0 / (sr * 0.005)));
+
+    std::array<float, numVoices> peaks {};
+    const int numChannels = buffer.getNumChannels();
+    if (numChannels > 0)
+    {
+        float* left = buffer.getWritePointer (0);
+        float* right = numChannels > 1 ? buffer.getWritePointer (1) : nullptr;
+        const float lengthF = static_cast<float> (length);
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+        {
+            const float x = right != nullptr ? (left[i] + right[i]) * 0.5f : left[i];
+            float sumLeft = 0.0f, sumRight = 0.0f;
+            for (size_t k = 0; k < numVoices; ++k)
+            {
+                auto& v = voices[k];
+                v.delay += glide * (targetDelay[k] - v.delay);
+                float position = static_cast<float> (v.writePosition) - v.delay;
+                if (position < 0.0f)
+                    position += lengthF;
+                const int index = std::min (static_cast<int> (position), length - 1);
+                const int next = index + 1 == length ? 0 : index + 1;
+                const float fraction = position - static_cast<float> (index);
+                const float r = v.delayLine[static_cast<size_t> (index)]
+                              + fraction * (v.delayLine[static_cast<size_t> (next)] - v.delayLine[static_cast<size_t> (index)]);
+                v.lowPass += smoothing * (r - v.lowPass);
+                v.delayLine[static_cast<size_t> (v.writePosition)] = x * inputGain[k] + loopGain[k] * v.lowPass;
+                if (++v.writePosition == length)
+                    v.writePosition = 0;
+                sumLeft += v.leftGain * r;
+                sumRight += v.rightGain * r;
+                peaks[k] = std::max (peaks[k], std::abs (r));
+            }
+            left[i] = 2.0f * std::tanh (0.5f * sumLeft);
+            if (right != nullptr)
+                right[i] = 2.0f * std::tanh (0.5f * sumRight);
+        }
+    }
+
+    if (readouts != nullptr)
+        std::copy (peaks.begin(), peaks.end(), readouts);
 }
 } // namespace tolvar
