@@ -19,6 +19,7 @@
 #include "effects/Resonator.h"
 #include "effects/Saturator.h"
 #include "effects/SingleBandEQ.h"
+#include "effects/SpecialFilters.h"
 #include "effects/Tape.h"
 #include "effects/Transient.h"
 #include "effects/Tremolo.h"
@@ -92,6 +93,9 @@ namespace
         t[pid::FreqShift] = plain<FreqShift>;
         t[pid::Comb] = plain<CombFilter>;
         t[pid::Resonator] = plain<Resonator>;
+        t[pid::Notch] = plain<NotchFilter>;
+        t[pid::DualFilter] = plain<DualFilter>;
+        t[pid::Formant] = plain<FormantFilter>;
         t[pid::LowShelf] = variantOf<SingleBandEQ, SingleBandEQ::LowShelf>;
         t[pid::Bell] = variantOf<SingleBandEQ, SingleBandEQ::Bell>;
         t[pid::HighShelf] = variantOf<SingleBandEQ, SingleBandEQ::HighShelf>;

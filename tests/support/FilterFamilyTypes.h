@@ -1,7 +1,9 @@
 #pragma once
 
 #include "effects/CombFilter.h"
+#include "effects/Resonator.h"
 #include "effects/SingleBandEQ.h"
+#include "effects/SpecialFilters.h"
 
 #include <utility>
 
@@ -17,5 +19,9 @@ inline const FilterFamilyType filterFamilyTypes[] = {
     { pid::Bell, [] (auto& layout, const auto& prefix) { SingleBandEQ::addParameters (layout, prefix, SingleBandEQ::Bell); } },
     { pid::HighShelf, [] (auto& layout, const auto& prefix) { SingleBandEQ::addParameters (layout, prefix, SingleBandEQ::HighShelf); } },
     { pid::Comb, CombFilter::addParameters },
+    { pid::Resonator, Resonator::addParameters },
+    { pid::Notch, NotchFilter::addParameters },
+    { pid::DualFilter, DualFilter::addParameters },
+    { pid::Formant, FormantFilter::addParameters },
 };
 } // namespace tolvar::test
