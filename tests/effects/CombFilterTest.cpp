@@ -1,7 +1,6 @@
 #include "effects/CombFilter.h"
 #include "support/EffectSweep.h"
 #include "support/ParameterLayoutFixture.h"
-#include "support/Spectrum.h"
 
 #include <map>
 
@@ -28,31 +27,12 @@ TEST (CombFilter, ParametersInCreationOrder)
     });
 }
 
-// A comb from the factory in slot 0 with some of its values set; the others keep their defaults.
-struct Comb
-{
-    Comb() : rig ([] (auto& layout) { CombFilter::addParameters (layout, pid::effectPrefix (0, pid::Comb)); })
-    {
-        for (auto* record : rig.recordsOf (prefix))
-            record->value.store (record->defaultValue);
-    }
-
-    std::unique_ptr<CombFilter> make (const std::map<juce::String, float>& values)
-    {
-        for (const auto& [name, value] : values)
-            rig.set (prefix + name, value);
-        auto effect = rig.create (0, pid::Comb);
-        return std::unique_ptr<CombFilter> (dynamic_cast<CombFilter*> (effect.release()));
-    }
-
-    EffectRig rig;
-    juce::String prefix = pid::effectPrefix (0, pid::Comb);
-};
-
 TEST (CombFilter, TuneAndTailAtTheDefaults)
 {
-    Comb comb;
-    auto effect = comb.make ({});
+    TypeRig comb (pid::Comb, CombFilter::addParameters);
+    auto made = comb.make ({});
+    auto* effect = dynamic_cast<CombFilter*> (made.get());
+    ASSERT_NE (effect, nullptr);
     effect->prepare (44100.0, 512);
     const auto loop = effect->tune (220.0, 0.5, 20000.0, 0.0);
     EXPECT_NEAR (loop.delay, 200.4545f, 1.0e-3f);
@@ -63,7 +43,7 @@ TEST (CombFilter, TuneAndTailAtTheDefaults)
     // The delay is held inside the buffer however short the loop filters' phase asks for.
     EXPECT_EQ (effect->tune (8000.0, -0.9, 200.0, 3.0).delay, 2.0f);
 
-    comb.rig.set (comb.prefix + "feedback", 0.0f);
+    comb.set ("feedback", 0.0f);
     EXPECT_NEAR (effect->tailSeconds(), 1.0 / 220.0, 1.0e-9);
 }
 
@@ -76,7 +56,7 @@ TEST (CombFilter, FeedForwardAndFeedbackOffGiveTheInputAndOneDelayedCopy)
     };
     for (const auto& [ff, taps] : cases)
     {
-        Comb comb;
+        TypeRig comb (pid::Comb, CombFilter::addParameters);
         auto effect = comb.make ({ { "frequency", 240.0f }, { "feedback", 0.0f }, { "ff", ff } });
         const auto response = impulseResponse (*effect, 48000.0, 1024);
         std::vector<float> expected (1024, 0.0f);
@@ -85,19 +65,6 @@ TEST (CombFilter, FeedForwardAndFeedbackOffGiveTheInputAndOneDelayedCopy)
         for (int i = 0; i < 1024; ++i)
             ASSERT_NEAR (response.getSample (0, i), expected[static_cast<size_t> (i)], 1.0e-6f) << "ff " << ff << ", sample " << i;
     }
-}
-
-// The frequency of the strongest response within 4 % of a guess, on a grid of 0.05 %.
-double peakNear (const juce::AudioBuffer<float>& response, int channel, double guess, double sampleRate)
-{
-    double best = guess, bestDb = -1000.0;
-    for (double f = guess * 0.96; f <= guess * 1.04; f *= 1.0005)
-    {
-        const double db = 20.0 * std::log10 (std::abs (dftAt (response.getReadPointer (channel), response.getNumSamples(), f, sampleRate)));
-        if (db > bestDb)
-            best = f, bestDb = db;
-    }
-    return best;
 }
 
 TEST (CombFilter, ResonatesAtTheFrequencyAndItsHarmonicsWhateverTheLoopFilters)
@@ -120,7 +87,7 @@ TEST (CombFilter, ResonatesAtTheFrequencyAndItsHarmonicsWhateverTheLoopFilters)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        Comb comb;
+        TypeRig comb (pid::Comb, CombFilter::addParameters);
         auto values = c.values;
         values["frequency"] = static_cast<float> (f);
         auto effect = comb.make (values);
@@ -135,7 +102,7 @@ TEST (CombFilter, ResonatesAtTheFrequencyAndItsHarmonicsWhateverTheLoopFilters)
 
 TEST (CombFilter, SpreadTunesTheRightChannelUpToAFifth)
 {
-    Comb comb;
+    TypeRig comb (pid::Comb, CombFilter::addParameters);
     auto effect = comb.make ({ { "frequency", 300.0f }, { "feedback", 0.9f }, { "spread", 1.0f } });
     const auto response = impulseResponse (*effect, 48000.0, 1 << 15, 2);
     EXPECT_NEAR (peakNear (response, 0, 300.0, 48000.0) / 300.0, 1.0, 0.002);
@@ -145,20 +112,22 @@ TEST (CombFilter, SpreadTunesTheRightChannelUpToAFifth)
 
 TEST (CombFilter, FrequencyChangeGlidesOverFiftyMilliseconds)
 {
-    Comb comb;
-    auto effect = comb.make ({ { "frequency", 220.0f } });
+    TypeRig comb (pid::Comb, CombFilter::addParameters);
+    auto made = comb.make ({ { "frequency", 220.0f } });
+    auto* effect = dynamic_cast<CombFilter*> (made.get());
+    ASSERT_NE (effect, nullptr);
     effect->prepare (48000.0, 1200);
     juce::AudioBuffer<float> buffer (1, 1200);
     buffer.clear();
-    comb.rig.set (comb.prefix + "frequency", 440.0f);
+    comb.set ("frequency", 440.0f);
     effect->process (buffer);   // 25 ms: half-way in pitch
     EXPECT_NEAR (effect->tune (220.0 * std::sqrt (2.0), 0.5, 20000.0, 0.0).delay, 48000.0f / (220.0f * std::sqrt (2.0f)), 1.0e-3f);
     // The next block starts from the half-way pitch: a loop of 48000 / 311.1 samples, read back by
     // an impulse entering now.
     buffer.clear();
     buffer.setSample (0, 0, 1.0f);
-    comb.rig.set (comb.prefix + "feedback", 0.0f);
-    comb.rig.set (comb.prefix + "ff", 1.0f);
+    comb.set ("feedback", 0.0f);
+    comb.set ("ff", 1.0f);
     effect->process (buffer);
     int echo = 1;
     for (int i = 2; i < 1200; ++i)
@@ -170,7 +139,7 @@ TEST (CombFilter, FrequencyChangeGlidesOverFiftyMilliseconds)
 
 TEST (CombFilter, MonoBufferAndExtraChannels)
 {
-    Comb comb;
+    TypeRig comb (pid::Comb, CombFilter::addParameters);
     auto effect = comb.make ({ { "feedback", 0.8f } });
     effect->prepare (48000.0, 512);
     juce::AudioBuffer<float> mono (1, 512);

@@ -1,9 +1,6 @@
 #include "effects/Resonator.h"
 #include "support/EffectSweep.h"
 #include "support/ParameterLayoutFixture.h"
-#include "support/Spectrum.h"
-
-#include <map>
 
 namespace tolvar
 {
@@ -27,39 +24,6 @@ TEST (Resonator, ParametersInCreationOrder)
 
 constexpr int rigSlot = 4;
 
-// A resonator from the factory in slot 4 with some of its values set; the others keep their defaults.
-struct Rig
-{
-    Rig() : rig ([] (auto& layout) { Resonator::addParameters (layout, pid::effectPrefix (rigSlot, pid::Resonator)); })
-    {
-        for (auto* record : rig.recordsOf (prefix))
-            record->value.store (record->defaultValue);
-    }
-
-    std::unique_ptr<Effect> make (const std::map<juce::String, float>& values)
-    {
-        for (const auto& [name, value] : values)
-            rig.set (prefix + name, value);
-        return rig.create (rigSlot, pid::Resonator);
-    }
-
-    EffectRig rig;
-    juce::String prefix = pid::effectPrefix (rigSlot, pid::Resonator);
-};
-
-// The frequency of the strongest response within 3 % of a guess, on a grid of 0.05 %.
-double peakNear (const juce::AudioBuffer<float>& response, int channel, double guess, double sampleRate)
-{
-    double best = guess, bestMagnitude = -1.0;
-    for (double f = guess * 0.97; f <= guess * 1.03; f *= 1.0005)
-    {
-        const double magnitude = std::abs (dftAt (response.getReadPointer (channel), response.getNumSamples(), f, sampleRate));
-        if (magnitude > bestMagnitude)
-            best = f, bestMagnitude = magnitude;
-    }
-    return best;
-}
-
 double midiHz (double note) { return 440.0 * std::pow (2.0, (note - 69.0) / 12.0); }
 
 TEST (Resonator, VoicesSoundTheChordOnTheNote)
@@ -81,7 +45,7 @@ TEST (Resonator, VoicesSoundTheChordOnTheNote)
     for (const auto& [chord, note, pitches, tolerance] : cases)
     {
         SCOPED_TRACE (Resonator::chordNames()[chord]);
-        Rig rig;
+        TypeRig rig (pid::Resonator, Resonator::addParameters, rigSlot);
         auto effect = rig.make ({ { "chord", static_cast<float> (chord) }, { "note", note }, { "brightness", 1.0f },
                                   { "decay", 2.0f }, { "spread", 0.0f } });
         effect->prepare (sr, 1 << 15);
@@ -99,7 +63,7 @@ TEST (Resonator, DarkerLoopsStayInTune)
     // The loop low-pass's phase delay comes off the loop, so the fundamental holds at any brightness.
     for (const float brightness : { 0.0f, 0.4f, 1.0f })
     {
-        Rig rig;
+        TypeRig rig (pid::Resonator, Resonator::addParameters, rigSlot);
         auto effect = rig.make ({ { "chord", 1.0f }, { "note", 45.0f }, { "brightness", brightness }, { "decay", 4.0f } });
         effect->prepare (48000.0, 1 << 15);
         juce::AudioBuffer<float> response (1, 1 << 15);
@@ -114,7 +78,7 @@ TEST (Resonator, SpreadPansTheOuterVoicesApart)
 {
     for (const float spread : { 0.0f, 1.0f })
     {
-        Rig rig;
+        TypeRig rig (pid::Resonator, Resonator::addParameters, rigSlot);
         auto effect = rig.make ({ { "spread", spread } });
         effect->prepare (48000.0, 4096);
         auto buffer = noise (2, 4096, 2);
@@ -132,7 +96,7 @@ TEST (Resonator, SpreadPansTheOuterVoicesApart)
 
 TEST (Resonator, RingsOutOverTheDecayTimeItReportsAsTail)
 {
-    Rig rig;
+    TypeRig rig (pid::Resonator, Resonator::addParameters, rigSlot);
     auto effect = rig.make ({ { "decay", 0.3f } });
     EXPECT_NEAR (effect->tailSeconds(), 0.3, 1.0e-6);
     constexpr double sr = 48000.0;
@@ -150,7 +114,7 @@ TEST (Resonator, RingsOutOverTheDecayTimeItReportsAsTail)
 
 TEST (Resonator, PublishesTheVoicePeaksOfEachBlock)
 {
-    Rig rig;
+    TypeRig rig (pid::Resonator, Resonator::addParameters, rigSlot);
     auto effect = rig.make ({});
     effect->prepare (48000.0, 512);
     auto buffer = noise (2, 512, 1);
@@ -171,7 +135,7 @@ TEST (Resonator, PublishesTheVoicePeaksOfEachBlock)
 
 TEST (Resonator, PrefixWithoutASlotPublishesNothing)
 {
-    Rig rig;
+    TypeRig rig (pid::Resonator, Resonator::addParameters, rigSlot);
     Resonator effect (rig.rig.engine(), "slot.9.resonator.");
     effect.prepare (48000.0, 512);
     auto buffer = noise (1, 512, 1);

@@ -2,7 +2,6 @@
 #include "support/EffectSweep.h"
 #include "support/FilterFamilyTypes.h"
 #include "support/ParameterLayoutFixture.h"
-#include "support/Spectrum.h"
 
 namespace tolvar
 {
@@ -45,30 +44,23 @@ TEST (SingleBandEQ, EachShapeGetsItsNamesDefaultsAndQRange)
     }
 }
 
-// A band of the shape from the factory in slot 0, with its three values set.
-struct Band
+TypeRig::Adder adderOf (pid::EffectType type)
 {
-    explicit Band (pid::EffectType bandType)
-        : rig ([bandType] (auto& layout) {
-              const auto shape = static_cast<SingleBandEQ::Shape> (bandType - pid::LowShelf);
-              SingleBandEQ::addParameters (layout, pid::effectPrefix (0, bandType), shape);
-          }),
-          prefix (pid::effectPrefix (0, bandType)),
-          type (bandType)
-    {
-    }
+    for (const auto& [t, adder] : filterFamilyTypes)
+        if (t == type)
+            return adder;
+    return nullptr;
+}
+
+// A band of the shape from the factory in slot 0, with its three values set.
+struct Band : TypeRig
+{
+    explicit Band (pid::EffectType bandType) : TypeRig (bandType, adderOf (bandType)) {}
 
     std::unique_ptr<Effect> make (float freq, float gain, float q)
     {
-        rig.set (prefix + "freq", freq);
-        rig.set (prefix + "gain", gain);
-        rig.set (prefix + "q", q);
-        return rig.create (0, type);
+        return TypeRig::make ({ { "freq", freq }, { "gain", gain }, { "q", q } });
     }
-
-    EffectRig rig;
-    juce::String prefix;
-    pid::EffectType type;
 };
 
 TEST (SingleBandEQ, ShelfAndBellGainsAtTheirFrequencies)
@@ -129,9 +121,9 @@ TEST (SingleBandEQ, FrequencyIsHeldWithinTwentyHertzAndJustBelowNyquist)
         Band band (pid::Bell);
         auto a = band.make (set, 9.0f, 2.0f);
         auto b = band.make (actsAs, 9.0f, 2.0f);
-        band.rig.set (band.prefix + "freq", set);
+        band.set ("freq", set);
         const auto ra = impulseResponse (*a, sr, 4096);
-        band.rig.set (band.prefix + "freq", actsAs);
+        band.set ("freq", actsAs);
         const auto rb = impulseResponse (*b, sr, 4096);
         for (int i = 0; i < 4096; ++i)
             ASSERT_NEAR (ra.getSample (0, i), rb.getSample (0, i), 1.0e-6f) << sr << " Hz, sample " << i;
@@ -145,15 +137,15 @@ TEST (SingleBandEQ, GainJumpGlidesOverThreeMillisecondsInChunks)
     Band band (pid::Bell);
     auto ramped = band.make (1000.0f, 0.0f, 1.0f);
     ramped->prepare (48000.0, 512);
-    band.rig.set (band.prefix + "gain", 12.0f * 32.0f / 144.0f);
+    band.set ("gain", 12.0f * 32.0f / 144.0f);
     auto firstChunk = band.rig.create (0, pid::Bell);
     firstChunk->prepare (48000.0, 512);
 
     const auto input = noise (1, 512, 5);
     auto a = input, b = input;
-    band.rig.set (band.prefix + "gain", 12.0f);
+    band.set ("gain", 12.0f);
     ramped->process (a);
-    band.rig.set (band.prefix + "gain", 12.0f * 32.0f / 144.0f);
+    band.set ("gain", 12.0f * 32.0f / 144.0f);
     firstChunk->process (b);
     for (int i = 0; i < 32; ++i)
         ASSERT_NEAR (a.getSample (0, i), b.getSample (0, i), 1.0e-5f) << i;

@@ -49,53 +49,6 @@ TEST (FormantFilter, ParametersInCreationOrder)
     });
 }
 
-// An effect of the family from the factory in slot 5 with some values set; the others keep their
-// defaults.
-struct Family
-{
-    Family (pid::EffectType effectType, FilterAdder adder)
-        : rig ([&] (auto& layout) { adder (layout, pid::effectPrefix (5, effectType)); }),
-          prefix (pid::effectPrefix (5, effectType)),
-          type (effectType)
-    {
-        for (auto* record : rig.recordsOf (prefix))
-            record->value.store (record->defaultValue);
-    }
-
-    std::unique_ptr<Effect> make (const std::map<juce::String, float>& values)
-    {
-        for (const auto& [name, value] : values)
-            rig.set (prefix + name, value);
-        return rig.create (5, type);
-    }
-
-    // Sets the record's left and right values as stereo modulation would.
-    void setPair (const juce::String& name, float left, float right)
-    {
-        auto* record = rig.engine().findRecord (prefix + name);
-        ASSERT_NE (record, nullptr);
-        record->left = left;
-        record->right = right;
-    }
-
-    EffectRig rig;
-    juce::String prefix;
-    pid::EffectType type;
-};
-
-// The frequency of the strongest response within 4 % of a guess, on a grid of 0.05 %.
-double peakNear (const juce::AudioBuffer<float>& response, int channel, double guess, double sampleRate)
-{
-    double best = guess, bestMagnitude = -1.0;
-    for (double f = guess * 0.96; f <= guess * 1.04; f *= 1.0005)
-    {
-        const double magnitude = std::abs (dftAt (response.getReadPointer (channel), response.getNumSamples(), f, sampleRate));
-        if (magnitude > bestMagnitude)
-            best = f, bestMagnitude = magnitude;
-    }
-    return best;
-}
-
 double channelDb (const juce::AudioBuffer<float>& response, int channel, double frequency, double sampleRate)
 {
     return 20.0 * std::log10 (std::abs (dftAt (response.getReadPointer (channel), response.getNumSamples(), frequency, sampleRate)));
@@ -120,7 +73,7 @@ TEST (NotchFilter, DepthAndWidthShapeTheCut)
     };
     for (const auto& c : cases)
     {
-        Family notch (pid::Notch, NotchFilter::addParameters);
+        TypeRig notch (pid::Notch, NotchFilter::addParameters);
         auto effect = notch.make (c.values);
         const auto response = impulseResponse (*effect, sr, irLength);
         EXPECT_NEAR (responseDb (response, c.probe, sr), c.expectedDb, c.toleranceDb) << c.probe << " Hz";
@@ -129,7 +82,7 @@ TEST (NotchFilter, DepthAndWidthShapeTheCut)
 
 TEST (NotchFilter, ZeroDepthPassesTheSignal)
 {
-    Family notch (pid::Notch, NotchFilter::addParameters);
+    TypeRig notch (pid::Notch, NotchFilter::addParameters);
     auto effect = notch.make ({ { "depth", 0.0f } });
     effect->prepare (sr, 512);
     const auto input = noise (2, 512, 1);
@@ -159,7 +112,7 @@ TEST (SpecialFilters, StereoModulationTunesEachChannel)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (pid::effectKeys[c.type - 1]);
-        Family family (c.type, c.adder);
+        TypeRig family (c.type, c.adder);
         auto effect = c.type == pid::DualFilter ? family.make ({ { "spacing", 0.0f } }) : family.make ({});
         family.setPair (c.name, c.left, c.right);
         const auto response = impulseResponse (*effect, sr, irLength, 2);
@@ -179,7 +132,7 @@ TEST (SpecialFilters, StereoModulationTunesEachChannel)
 
 TEST (DualFilter, TwoPeaksAroundTheFrequency)
 {
-    Family dual (pid::DualFilter, DualFilter::addParameters);
+    TypeRig dual (pid::DualFilter, DualFilter::addParameters);
     auto effect = dual.make ({});
     const auto response = impulseResponse (*effect, sr, irLength);
     // 1000 Hz, 1.5 octaves apart, Q 5: 594.6 and 1681.8 Hz, scaled by 0.9828 (each peak is pulled a
@@ -189,7 +142,7 @@ TEST (DualFilter, TwoPeaksAroundTheFrequency)
     EXPECT_NEAR (responseDb (response, 594.6, sr), 0.0, 0.5);
     EXPECT_LT (responseDb (response, 1000.0, sr), -10.0);
 
-    Family merged (pid::DualFilter, DualFilter::addParameters);
+    TypeRig merged (pid::DualFilter, DualFilter::addParameters);
     auto single = merged.make ({ { "spacing", 0.0f }, { "freq", 700.0f } });
     const auto one = impulseResponse (*single, sr, irLength);
     EXPECT_NEAR (responseDb (one, 700.0, sr), 0.0, 0.01);
@@ -206,7 +159,7 @@ TEST (DualFilter, BandBetweenTwoEdges)
     const Case cases[] = { { 0.0f, 0.0, -20.0, -20.0 }, { 1.0f, 0.0, -45.0, -45.0 } };
     for (const auto& c : cases)
     {
-        Family dual (pid::DualFilter, DualFilter::addParameters);
+        TypeRig dual (pid::DualFilter, DualFilter::addParameters);
         auto effect = dual.make ({ { "style", 1.0f }, { "slope", c.slope }, { "spacing", 1.0f }, { "resonance", 0.0f } });
         const auto response = impulseResponse (*effect, sr, irLength);
         SCOPED_TRACE (c.slope);
@@ -252,20 +205,20 @@ TEST (FormantFilter, VowelTables)
 
 TEST (FormantFilter, FormantPeaksAndTheFourVoicings)
 {
-    Family sung (pid::Formant, FormantFilter::addParameters);
+    TypeRig sung (pid::Formant, FormantFilter::addParameters);
     auto effect = sung.make ({});
     auto response = impulseResponse (*effect, sr, irLength);
     EXPECT_NEAR (peakNear (response, 0, 800.0, sr) / 800.0, 1.0, 0.005);
     EXPECT_NEAR (responseDb (response, 800.0, sr), 6.02, 0.5);   // twice the first formant's level
 
     // Twelve semitones up doubles every formant.
-    Family shifted (pid::Formant, FormantFilter::addParameters);
+    TypeRig shifted (pid::Formant, FormantFilter::addParameters);
     effect = shifted.make ({ { "shift", 12.0f } });
     response = impulseResponse (*effect, sr, irLength);
     EXPECT_NEAR (peakNear (response, 0, 1600.0, sr) / 1600.0, 1.0, 0.005);
 
     // "Four B" without resonance is the input itself.
-    Family plain (pid::Formant, FormantFilter::addParameters);
+    TypeRig plain (pid::Formant, FormantFilter::addParameters);
     effect = plain.make ({ { "style", 2.0f }, { "resonance", 0.0f } });
     effect->prepare (sr, 512);
     const auto input = noise (2, 512, 4);
@@ -275,7 +228,7 @@ TEST (FormantFilter, FormantPeaksAndTheFourVoicings)
         ASSERT_EQ (output.getSample (1, i), input.getSample (1, i));
 
     // A shift of -500 Hz silences the first formant of row 0 (281 Hz) instead of parking it at 20 Hz.
-    Family low (pid::Formant, FormantFilter::addParameters);
+    TypeRig low (pid::Formant, FormantFilter::addParameters);
     effect = low.make ({ { "style", 1.0f }, { "shiftHz", -500.0f } });
     response = impulseResponse (*effect, sr, irLength);
     EXPECT_NEAR (peakNear (response, 0, 1299.0, sr) / 1299.0, 1.0, 0.005);
@@ -288,7 +241,7 @@ TEST (FormantFilter, ResetStartsTheShiftOfTheStyleInUseWithoutAGlide)
     std::array<juce::AudioBuffer<float>, 2> outputs;
     for (size_t run = 0; run < 2; ++run)
     {
-        Family formant (pid::Formant, FormantFilter::addParameters);
+        TypeRig formant (pid::Formant, FormantFilter::addParameters);
         auto effect = formant.make ({ { "style", 1.0f }, { "shiftHz", 200.0f }, { "shift", run == 0 ? 0.0f : 12.0f } });
         outputs[run] = impulseResponse (*effect, sr, 2048);
     }

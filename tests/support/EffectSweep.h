@@ -1,16 +1,59 @@
 #pragma once
 
 #include "support/AllocationCounter.h"
+#include "support/Spectrum.h"
 #include "support/EffectRig.h"
 #include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <memory>
 #include <random>
 
 namespace tolvar::test
 {
+// One effect type's parameters at their defaults, for making effects of the type in a slot from
+// the factory with some values set.
+struct TypeRig
+{
+    using Adder = void (*) (juce::AudioProcessorValueTreeState::ParameterLayout&, const juce::String&);
+
+    TypeRig (pid::EffectType effectType, Adder adder, int slotIndex = 0)
+        : rig ([&] (auto& layout) { adder (layout, pid::effectPrefix (slotIndex, effectType)); }),
+          prefix (pid::effectPrefix (slotIndex, effectType)),
+          type (effectType),
+          slot (slotIndex)
+    {
+        for (auto* record : rig.recordsOf (prefix))
+            record->value.store (record->defaultValue);
+    }
+
+    void set (const juce::String& name, float value) { rig.set (prefix + name, value); }
+
+    std::unique_ptr<Effect> make (const std::map<juce::String, float>& values)
+    {
+        for (const auto& [name, value] : values)
+            set (name, value);
+        return rig.create (slot, type);
+    }
+
+    // Sets the record's left and right values as stereo modulation would.
+    void setPair (const juce::String& name, float left, float right)
+    {
+        auto* record = rig.engine().findRecord (prefix + name);
+        ASSERT_NE (record, nullptr);
+        record->left = left;
+        record->right = right;
+    }
+
+    EffectRig rig;
+    juce::String prefix;
+    pid::EffectType type;
+    int slot;
+};
+
 // Runs a factory-made effect at 44.1, 48 and 96 kHz in blocks of 1, 37 and 512 samples over noise,
 // drawing every parameter of the type anew within its range for each stretch of audio, and expects
 // finite output within the bound, no allocation in process and reset, and, for a type that takes
@@ -70,5 +113,20 @@ inline juce::AudioBuffer<float> impulseResponse (Effect& effect, double sampleRa
         buffer.setSample (c, 0, 1.0f);
     effect.process (buffer);
     return buffer;
+}
+
+// The frequency of the strongest response of a channel within the span (a fraction) around a
+// guess, on a grid of 0.05 %.
+inline double peakNear (const juce::AudioBuffer<float>& response, int channel, double guess, double sampleRate,
+                        double span = 0.04)
+{
+    double best = guess, bestMagnitude = -1.0;
+    for (double f = guess * (1.0 - span); f <= guess * (1.0 + span); f *= 1.0005)
+    {
+        const double magnitude = std::abs (dftAt (response.getReadPointer (channel), response.getNumSamples(), f, sampleRate));
+        if (magnitude > bestMagnitude)
+            best = f, bestMagnitude = magnitude;
+    }
+    return best;
 }
 } // namespace tolvar::test
