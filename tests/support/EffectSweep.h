@@ -26,8 +26,6 @@ struct TypeRig
           type (effectType),
           slot (slotIndex)
     {
-        for (auto* record : rig.recordsOf (prefix))
-            record->value.store (record->defaultValue);
     }
 
     void set (const juce::String& name, float value) { rig.set (prefix + name, value); }
