@@ -2,6 +2,7 @@
 
 #include "ModulationEngine.h"
 #include "SidechainInput.h"
+#include "effects/BoundValue.h"
 #include "dsp/Conversions.h"
 
 #include <cstring>
@@ -16,11 +17,6 @@ namespace
     constexpr int frequencyMode = 1;
     constexpr int midSideMode = 2;
     constexpr int leftRightMode = 3;
-
-    float valueOr (EffectGraph::Value value, float fallback) noexcept
-    {
-        return value != nullptr ? value->load (std::memory_order_relaxed) : fallback;
-    }
 
     // Slot gains and branch levels: mute at or below -60 dB.
     float levelGain (float db) noexcept
@@ -138,10 +134,10 @@ SlotGateStrip EffectGraph::Stage::strip() const noexcept
 {
     SlotGateStrip result;
 
-    const float wet = valueOr (mix, 100.0f) * 0.01f;
+    const float wet = readOr (mix, 100.0f) * 0.01f;
     result.mix = wet > 0.0f ? std::min (wet, 1.0f) : 0.0f;
 
-    const float db = valueOr (gain, 0.0f);
+    const float db = readOr (gain, 0.0f);
     const float linear = std::abs (db) < 0.001f ? 1.0f : levelGain (db);
     result.gain = linear > 0.0f ? linear : 0.0f;
 
@@ -159,12 +155,12 @@ void EffectGraph::Block::setCrossovers (double sampleRate) noexcept
 {
     const float top = std::min (0.45f * static_cast<float> (sampleRate), 12000.0f);
 
-    float low = valueOr (crossovers[0], 200.0f);
+    float low = readOr (crossovers[0], 200.0f);
     if (! std::isfinite (low))
         low = 200.0f;
     low = low < 40.0f ? 40.0f : std::min (low, top / 1.414f);
 
-    float high = valueOr (crossovers[1], 2500.0f);
+    float high = readOr (crossovers[1], 2500.0f);
     if (! std::isfinite (high))
         high = 2500.0f;
     high = high < low * 1.414f ? low * 1.414f : std::min (high, top);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BoundValue.h"
 #include "ModulationEngine.h"
 #include "ParameterIds.h"
 #include "effects/Effect.h"
@@ -54,12 +55,6 @@ inline float* readoutsFor (ModulationEngine& modulation, const juce::String& pre
 {
     const int slot = pid::slotOfParameter (prefix);
     return slot >= 0 && slot < ModulationEngine::numSlots ? modulation.readouts[static_cast<size_t> (slot)].data() : nullptr;
-}
-
-// A bound value, or the fallback for a name that no record carries.
-inline float valueOr (const std::atomic<float>* value, float fallback) noexcept
-{
-    return value != nullptr ? value->load (std::memory_order_relaxed) : fallback;
 }
 
 // A slot effect around a processing core that takes its settings as plain values: the bound values

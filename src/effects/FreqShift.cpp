@@ -68,8 +68,8 @@ void FreqShift::reset()
 
 double FreqShift::tailSeconds() const
 {
-    const double g = valueOr (feedback, 0.0f);
-    const double ms = valueOr (delay, 100.0f);
+    const double g = readOr (feedback, 0.0f);
+    const double ms = readOr (delay, 100.0f);
     if (g <= 0.0 || ms <= 0.0)
         return 0.0;
     const double seconds = ms / 1000.0;
@@ -114,14 +114,14 @@ void FreqShift::process (juce::AudioBuffer<float>& buffer)
     if (blockCounter != nullptr)
         *blockCounter = std::fmod (*blockCounter + 1.0f, 4096.0f);
 
-    const double f = valueOr (shift, 50.0f);
-    const double spreadValue = valueOr (spread, 0.0f);
-    const float g = valueOr (feedback, 0.0f);
+    const double f = readOr (shift, 50.0f);
+    const double spreadValue = readOr (spread, 0.0f);
+    const float g = readOr (feedback, 0.0f);
     const int length = static_cast<int> (channels[0].ring.size());
     if (buffer.getNumChannels() == 0 || buffer.getNumSamples() == 0 || length < 2)
         return;
     const int d = juce::jlimit (1, length - 1,
-                                static_cast<int> (std::lround (valueOr (delay, 100.0f) * 0.001 * sampleRate)));
+                                static_cast<int> (std::lround (readOr (delay, 100.0f) * 0.001 * sampleRate)));
 
     processChannel (channels[0], buffer.getWritePointer (0), buffer.getNumSamples(), f, g, d);
     if (buffer.getNumChannels() > 1)

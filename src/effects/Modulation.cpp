@@ -75,16 +75,16 @@ int Modulation::phaserStageCount (int choice) noexcept
 
 float Modulation::lfoRate() const noexcept
 {
-    if (! dsp::isOn (valueOr (sync, 0.0f)))
-        return valueOr (rate, 1.2f);
-    const int d = static_cast<int> (std::trunc (valueOr (division, 8.0f)));
+    if (! dsp::isOn (readOr (sync, 0.0f)))
+        return readOr (rate, 1.2f);
+    const int d = static_cast<int> (std::trunc (readOr (division, 8.0f)));
     const double period = Delay::secondsForDivision (d, tempo.bpm.load (std::memory_order_relaxed));
     return juce::jlimit (0.05f, 12.0f, static_cast<float> (1.0 / period));
 }
 
 float Modulation::normalisedCentre() const noexcept
 {
-    const double hz = juce::jlimit (100.0f, 8000.0f, valueOr (center, 1200.0f));
+    const double hz = juce::jlimit (100.0f, 8000.0f, readOr (center, 1200.0f));
     return static_cast<float> ((std::log10 (hz) - std::log10 (20.0)) / sweepDecades (sampleRate));
 }
 
@@ -132,13 +132,13 @@ void Modulation::reset()
         centreRamp.setCurrentAndTarget (c);
         coefficient.fill (coefficientAt (juce::jlimit (0.0f, 1.0f, c)));
     }
-    depthRamp.setCurrentAndTarget (valueOr (depth, 0.4f) * depthScale);
-    feedbackRamp.setCurrentAndTarget (juce::jlimit (-feedbackLimit, feedbackLimit, valueOr (feedback, 0.0f)));
+    depthRamp.setCurrentAndTarget (readOr (depth, 0.4f) * depthScale);
+    feedbackRamp.setCurrentAndTarget (juce::jlimit (-feedbackLimit, feedbackLimit, readOr (feedback, 0.0f)));
 }
 
 double Modulation::tailSeconds() const
 {
-    const double g = std::fmin (std::fabs (valueOr (feedback, 0.0f)), feedbackLimit);
+    const double g = std::fmin (std::fabs (readOr (feedback, 0.0f)), feedbackLimit);
     if (g < 0.001)
         return tailBase;
     if (g >= 0.9999)
@@ -148,8 +148,8 @@ double Modulation::tailSeconds() const
 
 void Modulation::process (juce::AudioBuffer<float>& buffer)
 {
-    depthRamp.setTarget (valueOr (depth, 0.4f) * depthScale);
-    feedbackRamp.setTarget (juce::jlimit (-feedbackLimit, feedbackLimit, valueOr (feedback, 0.0f)));
+    depthRamp.setTarget (readOr (depth, 0.4f) * depthScale);
+    feedbackRamp.setTarget (juce::jlimit (-feedbackLimit, feedbackLimit, readOr (feedback, 0.0f)));
     if (type == Type::phaser)
         processPhaser (buffer);
     else
@@ -161,7 +161,7 @@ void Modulation::process (juce::AudioBuffer<float>& buffer)
 void Modulation::processDelay (juce::AudioBuffer<float>& buffer)
 {
     const float increment = twoPi / static_cast<float> (sampleRate) * lfoRate();
-    const float stereoOffset = valueOr (stereo, 90.0f) * pi / 180.0f;
+    const float stereoOffset = readOr (stereo, 90.0f) * pi / 180.0f;
     const bool twoChannels = buffer.getNumChannels() >= 2;
     const int numChannels = std::min (buffer.getNumChannels(), 2);
     const int length = static_cast<int> (lines[0].size());
@@ -204,10 +204,10 @@ void Modulation::processDelay (juce::AudioBuffer<float>& buffer)
 void Modulation::processPhaser (juce::AudioBuffer<float>& buffer)
 {
     const float increment = twoPi / (0.25f * static_cast<float> (sampleRate)) * lfoRate();
-    const float stereoOffset = valueOr (stereo, 90.0f) * pi / 180.0f;
+    const float stereoOffset = readOr (stereo, 90.0f) * pi / 180.0f;
     centreRamp.setTarget (normalisedCentre());
-    const int stageCount = phaserStageCount (static_cast<int> (std::trunc (valueOr (stages, 2.0f))));
-    const bool addInput = dsp::isOn (valueOr (notch, 0.0f));
+    const int stageCount = phaserStageCount (static_cast<int> (std::trunc (readOr (stages, 2.0f))));
+    const bool addInput = dsp::isOn (readOr (notch, 0.0f));
     const int numChannels = std::min (buffer.getNumChannels(), 2);
 
     for (int n = 0; n < buffer.getNumSamples(); ++n)

@@ -46,8 +46,8 @@ void RingMod::prepare (double newSampleRate, int)
 void RingMod::reset()
 {
     phaseLeft = phaseRight = 0.0;
-    frequencyRamp.setCurrentAndTarget (valueOr (freq, 220.0f));
-    biasRamp.setCurrentAndTarget (valueOr (bias, 0.0f));
+    frequencyRamp.setCurrentAndTarget (readOr (freq, 220.0f));
+    biasRamp.setCurrentAndTarget (readOr (bias, 0.0f));
 }
 
 void RingMod::process (juce::AudioBuffer<float>& buffer)
@@ -55,11 +55,11 @@ void RingMod::process (juce::AudioBuffer<float>& buffer)
     if (blockCounter != nullptr)
         *blockCounter = std::fmod (*blockCounter + 1.0f, 4096.0f);
 
-    const float shapeValue = valueOr (shape, 0.0f);
+    const float shapeValue = readOr (shape, 0.0f);
     const int shapeIndex = shapeValue >= 2.0f ? 2 : (shapeValue >= 1.0f ? 1 : 0);
-    const double ratio = std::pow (1.5, static_cast<double> (valueOr (spread, 0.0f)));
-    frequencyRamp.setTarget (valueOr (freq, 220.0f));
-    biasRamp.setTarget (valueOr (bias, 0.0f));
+    const double ratio = std::pow (1.5, static_cast<double> (readOr (spread, 0.0f)));
+    frequencyRamp.setTarget (readOr (freq, 220.0f));
+    biasRamp.setTarget (readOr (bias, 0.0f));
 
     const int numSamples = buffer.getNumSamples();
     if (numSamples == 0)

@@ -19,7 +19,7 @@ namespace
 
     int truncatedIndex (const std::atomic<float>* value, int last) noexcept
     {
-        const float v = valueOr (value, 0.0f);
+        const float v = readOr (value, 0.0f);
         return v >= 0.0f ? std::min (static_cast<int> (std::trunc (std::fmin (v, 1.0e6f))), last) : 0;
     }
 
@@ -106,7 +106,7 @@ void Tremolo::process (juce::AudioBuffer<float>& buffer)
 {
     if (buffer.getNumChannels() < 2)
         return;
-    if (dsp::isOn (valueOr (voicing, 0.0f)))
+    if (dsp::isOn (readOr (voicing, 0.0f)))
         processVeerix (buffer);
     else
         processClassic (buffer);
@@ -115,13 +115,13 @@ void Tremolo::process (juce::AudioBuffer<float>& buffer)
 void Tremolo::processClassic (juce::AudioBuffer<float>& buffer)
 {
     const int shapeIndex = truncatedIndex (shape, 4);
-    const float amount = valueOr (depth, 0.6f);
-    const double tau = (0.5 + 29.5 * static_cast<double> (valueOr (smooth, 0.2f))) * 0.001;
+    const float amount = readOr (depth, 0.6f);
+    const double tau = (0.5 + 29.5 * static_cast<double> (readOr (smooth, 0.2f))) * 0.001;
     const auto a = static_cast<float> (std::exp (-1.0 / (tau * sampleRate)));
     const double stereoCycles = stereo != nullptr ? static_cast<double> (stereo->load()) / 360.0 : 0.0;
 
-    double increment = static_cast<double> (valueOr (rate, 4.0f)) / sampleRate;
-    if (dsp::isOn (valueOr (sync, 1.0f)))
+    double increment = static_cast<double> (readOr (rate, 4.0f)) / sampleRate;
+    if (dsp::isOn (readOr (sync, 1.0f)))
     {
         const double beats = beatsOf (truncatedIndex (division, 13));
         increment = std::fmax (tempo.bpm.load (std::memory_order_relaxed), 20.0) / (60.0 * beats * sampleRate);
@@ -187,15 +187,15 @@ float Tremolo::veerixPan (double phase, int steps, int direction, float morph, f
 
 void Tremolo::processVeerix (juce::AudioBuffer<float>& buffer)
 {
-    const int n = juce::jlimit (0, 16, static_cast<int> (std::lround (juce::jlimit (0.0f, 16.0f, valueOr (steps, 0.0f)))));
-    const int dir = dsp::choiceIndex (valueOr (direction, 0.0f), 3);
-    const float morphValue = valueOr (morph, 1.0f);
-    const float widthValue = valueOr (width, 1.0f);
-    const float offsetValue = valueOr (offset, 0.0f);
-    const bool usePattern = dsp::isOn (valueOr (pattern, 0.0f));
+    const int n = juce::jlimit (0, 16, static_cast<int> (std::lround (juce::jlimit (0.0f, 16.0f, readOr (steps, 0.0f)))));
+    const int dir = dsp::choiceIndex (readOr (direction, 0.0f), 3);
+    const float morphValue = readOr (morph, 1.0f);
+    const float widthValue = readOr (width, 1.0f);
+    const float offsetValue = readOr (offset, 0.0f);
+    const bool usePattern = dsp::isOn (readOr (pattern, 0.0f));
     std::array<float, 16> pointValues {};
     for (size_t i = 0; i < points.size(); ++i)
-        pointValues[i] = valueOr (points[i], 0.0f);
+        pointValues[i] = readOr (points[i], 0.0f);
 
     double panCycle = 1.0;
     if (! usePattern && n >= 2)
@@ -203,19 +203,19 @@ void Tremolo::processVeerix (juce::AudioBuffer<float>& buffer)
 
     const auto c = static_cast<float> (std::exp (-1.0 / (0.0005 * sampleRate)));
 
-    double increment = static_cast<double> (valueOr (rate, 4.0f)) / sampleRate;
-    if (dsp::isOn (valueOr (sync, 1.0f)))
+    double increment = static_cast<double> (readOr (rate, 4.0f)) / sampleRate;
+    if (dsp::isOn (readOr (sync, 1.0f)))
     {
-        const int m = dsp::choiceIndex (valueOr (length, 0.0f), 3);
+        const int m = dsp::choiceIndex (readOr (length, 0.0f), 3);
         const double cycleBeats = beatsOf (truncatedIndex (division, 13)) * static_cast<double> (1 << m);
         increment = std::fmax (tempo.bpm.load (std::memory_order_relaxed), 20.0) / (60.0 * cycleBeats * sampleRate);
         if (hostLocked())
             cycles = tempo.ppq.load (std::memory_order_relaxed) / cycleBeats;
     }
 
-    const float inputGain = dsp::dbToGain (valueOr (input, 0.0f));
-    const float outputGain = dsp::dbToGain (valueOr (output, 0.0f));
-    const bool useAnalog = dsp::isOn (valueOr (analog, 1.0f));
+    const float inputGain = dsp::dbToGain (readOr (input, 0.0f));
+    const float outputGain = dsp::dbToGain (readOr (output, 0.0f));
+    const bool useAnalog = dsp::isOn (readOr (analog, 1.0f));
     const auto k = static_cast<float> (std::exp (-twoPi * 5.0 / sampleRate));
 
     std::array<float*, 2> channels { buffer.getWritePointer (0), buffer.getWritePointer (1) };
