@@ -21,6 +21,7 @@
 #include "effects/SingleBandEQ.h"
 #include "effects/SpecialFilters.h"
 #include "effects/Tape.h"
+#include "effects/TapeTime.h"
 #include "effects/Transient.h"
 #include "effects/Tremolo.h"
 #include "effects/Utility.h"
@@ -99,6 +100,9 @@ namespace
         t[pid::LowShelf] = variantOf<SingleBandEQ, SingleBandEQ::LowShelf>;
         t[pid::Bell] = variantOf<SingleBandEQ, SingleBandEQ::Bell>;
         t[pid::HighShelf] = variantOf<SingleBandEQ, SingleBandEQ::HighShelf>;
+        t[pid::Slow] = withTempo<SlowEffect>;
+        t[pid::Reverse] = withTempo<ReverseEffect>;
+        t[pid::Varispeed] = plain<VarispeedEffect>;
         return t;
     }
 } // namespace

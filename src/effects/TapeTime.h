@@ -1,13 +1,56 @@
 #pragma once
 
+#include "CoreEffect.h"
 #include "ParameterHelpers.h"
 
 #include <array>
+#include <cstdint>
+#include <vector>
 
 namespace tolvar
 {
+// A two-channel recording store that is read anywhere in its recorded window. Frame k (counted
+// since the last clear) lives at k mod capacity.
+struct TapeBuffer
+{
+    std::array<std::vector<float>, 2> stores { std::vector<float> (1, 0.0f), std::vector<float> (1, 0.0f) };
+    int capacity = 1;
+    int64_t writeCount = 0;
+
+    // Sizes both stores (message thread) and clears them.
+    void setCapacity (int frames);
+    void clear() noexcept;
+
+    void append (float left, float right) noexcept
+    {
+        const auto at = static_cast<size_t> (writeCount % capacity);
+        stores[0][at] = left;
+        stores[1][at] = right;
+        ++writeCount;
+    }
+
+    // Four-point read at an absolute frame position. Positions past the newest frame repeat it,
+    // positions older than the window repeat its oldest frame, and nothing recorded reads 0.
+    float read (int channel, double position) const noexcept;
+};
+
+// Where a block lies on the beat grid: the host's when it is playing with a valid position,
+// otherwise the effect's own clock, which runs on at the host tempo either way.
+struct TapeBeatClock
+{
+    static constexpr int64_t none = INT64_MIN;
+
+    double own = 0.0;
+    double start = 0.0;
+    double perSample = 0.0;
+
+    void advance (const TempoProvider& tempo, double sampleRate, int numSamples) noexcept;
+
+    int64_t segmentOf (int sample, double segmentBeats) const noexcept;
+};
+
 // Plays each tempo-synced segment back slower than it was recorded, type "slow".
-class SlowEffect
+class SlowEffect : public Effect
 {
 public:
     // The segment lengths that the "length" choice indexes.
@@ -20,19 +63,85 @@ public:
     } };
 
     static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
+
+    SlowEffect (ModulationEngine& modulation, const juce::String& prefix, const TempoProvider& tempo);
+
+    void prepare (double sampleRate, int maximumBlockSize) override;
+    void process (juce::AudioBuffer<float>& buffer) override;
+    void reset() override;
+    double tailSeconds() const override;
+
+    struct Settings
+    {
+        float speed = 0.5f, length = 2.0f, ramp = 0.0f;
+    };
+
+private:
+    const TempoProvider& tempo;
+    BoundSettings<Settings> parameters;
+    double sampleRate = 44100.0;
+    TapeBuffer tape;
+    TapeBeatClock clock;
+    int64_t segment = TapeBeatClock::none;
+    double readPosition = 0.0, fadingPosition = 0.0;
+    int fadeRemaining = 0, fadeLength = 1;
+    int64_t sinceSegmentStart = 0;
 };
 
 // Plays the slice of the previous division backwards, type "reverse".
-class ReverseEffect
+class ReverseEffect : public Effect
 {
 public:
     static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
+
+    ReverseEffect (ModulationEngine& modulation, const juce::String& prefix, const TempoProvider& tempo);
+
+    void prepare (double sampleRate, int maximumBlockSize) override;
+    void process (juce::AudioBuffer<float>& buffer) override;
+    void reset() override;
+    double tailSeconds() const override;
+
+    struct Settings
+    {
+        float division = 8.0f, feedback = 0.0f;
+    };
+
+private:
+    const TempoProvider& tempo;
+    BoundSettings<Settings> parameters;
+    double sampleRate = 44100.0;
+    TapeBuffer tape;
+    TapeBeatClock clock;
+    int64_t segment = TapeBeatClock::none;
+    int64_t sliceStart = -1, finishedEnd = -1, finishedStart = -1;
+    int64_t played = 0;
 };
 
 // A tape head at a smoothed speed between -2 and 2, type "varispeed".
-class VarispeedEffect
+class VarispeedEffect : public Effect
 {
 public:
     static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
+
+    VarispeedEffect (ModulationEngine& modulation, const juce::String& prefix);
+
+    void prepare (double sampleRate, int maximumBlockSize) override;
+    void process (juce::AudioBuffer<float>& buffer) override;
+    void reset() override;
+    double tailSeconds() const override { return publishedTail; }
+
+    struct Settings
+    {
+        float speed = 1.0f, inertia = 300.0f;
+    };
+
+private:
+    BoundSettings<Settings> parameters;
+    double sampleRate = 44100.0;
+    TapeBuffer tape;
+    double readPosition = -1.0, currentSpeed = 1.0, fadingPosition = 0.0;
+    int fadeRemaining = 0, fadeLength = 1;
+    float level = 1.0f;
+    float publishedTail = 0.0f;
 };
 } // namespace tolvar
