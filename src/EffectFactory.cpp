@@ -20,6 +20,7 @@
 #include "effects/Saturator.h"
 #include "effects/SingleBandEQ.h"
 #include "effects/SpecialFilters.h"
+#include "effects/Stutter.h"
 #include "effects/Tape.h"
 #include "effects/TapeTime.h"
 #include "effects/Transient.h"
@@ -100,6 +101,7 @@ namespace
         t[pid::LowShelf] = variantOf<SingleBandEQ, SingleBandEQ::LowShelf>;
         t[pid::Bell] = variantOf<SingleBandEQ, SingleBandEQ::Bell>;
         t[pid::HighShelf] = variantOf<SingleBandEQ, SingleBandEQ::HighShelf>;
+        t[pid::Stutter] = withTempo<Stutter>;
         t[pid::Slow] = withTempo<SlowEffect>;
         t[pid::Reverse] = withTempo<ReverseEffect>;
         t[pid::Varispeed] = plain<VarispeedEffect>;
