@@ -60,12 +60,29 @@ float TapeBuffer::read (int channel, double position) const noexcept
     const int64_t lo = std::max (writeCount - capacity, int64_t (-1)) + 1;
     const int64_t hi = writeCount - 1;
     const auto& store = stores[static_cast<size_t> (channel)];
-    const auto at = [&] (int64_t i) {
-        if (i < 0 || writeCount == 0)
-            return 0.0f;
-        return store[static_cast<size_t> (std::clamp (i, lo, hi) % capacity)];
-    };
-    const float p0 = at (base - 1), p1 = at (base), p2 = at (base + 1), p3 = at (base + 2);
+    float p0, p1, p2, p3;
+    if (base - 1 >= lo && base + 2 <= hi)
+    {
+        // Inside the window: one division, then step through the ring.
+        auto i = static_cast<int> ((base - 1) % capacity);
+        const auto next = [&] { i = i + 1 == capacity ? 0 : i + 1; return store[static_cast<size_t> (i)]; };
+        p0 = store[static_cast<size_t> (i)];
+        p1 = next();
+        p2 = next();
+        p3 = next();
+    }
+    else
+    {
+        const auto at = [&] (int64_t i) {
+            if (i < 0 || writeCount == 0)
+                return 0.0f;
+            return store[static_cast<size_t> (std::clamp (i, lo, hi) % capacity)];
+        };
+        p0 = at (base - 1);
+        p1 = at (base);
+        p2 = at (base + 1);
+        p3 = at (base + 2);
+    }
     return p1 + t * ((p2 - p0) * 0.5f + t * ((p0 - 2.5f * p1 + 2.0f * p2 - 0.5f * p3) + t * ((p3 - p0) * 0.5f + 1.5f * (p1 - p2))));
 }
 
