@@ -103,22 +103,6 @@ struct StutterRig
     }
 };
 
-// A rising line whose sample value tells the frame it was recorded at.
-constexpr float framesPerUnit = 65536.0f;
-
-juce::AudioBuffer<float> frameLine (int channels, int numSamples)
-{
-    juce::AudioBuffer<float> buffer (channels, numSamples);
-    for (int c = 0; c < channels; ++c)
-        for (int i = 0; i < numSamples; ++i)
-            buffer.setSample (c, i, static_cast<float> (i) / framesPerUnit);
-    return buffer;
-}
-
-double frameOf (const juce::AudioBuffer<float>& out, int channel, int i)
-{
-    return static_cast<double> (out.getSample (channel, i)) * framesPerUnit;
-}
 
 void run (Effect& effect, juce::AudioBuffer<float>& buffer, int blockSize = 512)
 {

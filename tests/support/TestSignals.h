@@ -40,6 +40,25 @@ inline float rmsDb (const juce::AudioBuffer<float>& buffer, int channel, int sta
     return 20.0f * std::log10 (std::max (buffer.getRMSLevel (channel, start, length), 1.0e-12f));
 }
 
+// A rising line whose sample value tells the frame it was recorded at: sample i holds
+// i / framesPerUnit, so a time effect's output shows which input frame it plays.
+constexpr float framesPerUnit = 65536.0f;
+
+inline juce::AudioBuffer<float> frameLine (int channels, int numSamples)
+{
+    juce::AudioBuffer<float> buffer (channels, numSamples);
+    for (int c = 0; c < channels; ++c)
+        for (int i = 0; i < numSamples; ++i)
+            buffer.setSample (c, i, static_cast<float> (i) / framesPerUnit);
+    return buffer;
+}
+
+// The input frame a played sample of a frame line came from.
+inline double frameOf (const juce::AudioBuffer<float>& out, int channel, int i)
+{
+    return static_cast<double> (out.getSample (channel, i)) * framesPerUnit;
+}
+
 // Hands process() consecutive views of the buffer of at most blockSize samples, as the graph does.
 template <typename Process>
 void processInBlocks (juce::AudioBuffer<float>& buffer, int blockSize, Process&& process)
