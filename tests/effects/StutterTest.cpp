@@ -309,6 +309,24 @@ TEST (Stutter, FreeModeLoopsOnePeriodPerChannel)
     }
 }
 
+TEST (Stutter, OneChannelPlaysAsTheLeftOfAStereoPair)
+{
+    for (const float free : { 0.0f, 1.0f })
+    {
+        StutterRig stutter;
+        stutter.set ({ { "repeat", 1.0f }, { "free", free }, { "every", 6.0f }, { "pitch", 3.0f } });
+        auto mono = stutter.make ({}), stereo = stutter.make ({});
+        auto one = noise (1, 30000, 3);
+        juce::AudioBuffer<float> two (2, 30000);
+        two.copyFrom (0, 0, one, 0, 0, 30000);
+        two.copyFrom (1, 0, one, 0, 0, 30000);
+        run (*mono, one, 37);
+        run (*stereo, two, 37);
+        for (int i = 0; i < one.getNumSamples(); ++i)
+            ASSERT_EQ (one.getSample (0, i), two.getSample (0, i)) << free << " " << i;
+    }
+}
+
 // Random settings at every rate and block size: the output stays finite and bounded, process never
 // allocates, no latency is reported and no slot readouts are written.
 TEST (Stutter, StaysFiniteAndBoundedWithoutAllocating)
