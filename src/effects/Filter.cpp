@@ -1,6 +1,9 @@
 #include "Filter.h"
 
 #include "ParameterHelpers.h"
+#include "dsp/Conversions.h"
+
+#include <cmath>
 
 namespace tolvar
 {
@@ -16,5 +19,118 @@ void Filter::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout&
     addFloat (layout, prefix, "envAttack", "Filter Env Atk", 0.5f, 200.0f, 0.01f, 0.4f, 8.0f);
     addFloat (layout, prefix, "envRelease", "Filter Env Rel", 5.0f, 1000.0f, 0.01f, 0.4f, 120.0f);
     addSwitch (layout, prefix, "enabled", "Filter On", true);
+}
+
+//==============================================================================
+namespace
+{
+    // NaN-safe: anything that is not a number above 20 Hz becomes 20 Hz.
+    float limitCutoff (float hz, float ceiling) noexcept
+    {
+        return hz > 20.0f ? std::fmax (20.0f, std::fmin (hz, ceiling)) : 20.0f;
+    }
+
+    // A choice value read by truncation toward zero, clamped to 0..last.
+    int truncatedChoice (float value, int last) noexcept
+    {
+        return value >= 1.0f ? juce::jmin (last, static_cast<int> (std::fmin (value, static_cast<float> (last)))) : 0;
+    }
+} // namespace
+
+void FilterEnvelope::prepare (double newSampleRate) noexcept
+{
+    sampleRate = newSampleRate;
+    level = 0.0f;
+    lastAttackMs = lastReleaseMs = -1.0f;
+}
+
+void FilterEnvelope::setTimes (float attackMs, float releaseMs) noexcept
+{
+    if (std::abs (attackMs - lastAttackMs) > 0.01f)
+    {
+        attack = dsp::onePoleCoefficient (attackMs * 0.001f, sampleRate);
+        lastAttackMs = attackMs;
+    }
+    if (std::abs (releaseMs - lastReleaseMs) > 0.01f)
+    {
+        release = dsp::onePoleCoefficient (releaseMs * 0.001f, sampleRate);
+        lastReleaseMs = releaseMs;
+    }
+}
+
+float FilterEnvelope::process (const float* left, const float* right, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float m = std::abs ((left[i] + right[i]) * 0.5f);
+        const float c = m > level ? attack : release;
+        level = c * level + (1.0f - c) * m;
+    }
+    return level;
+}
+
+//==============================================================================
+void FilterCore::prepare (double newSampleRate, int maximumBlockSize, const FilterControls& controls)
+{
+    sampleRate = newSampleRate;
+    models.prepare (sampleRate, maximumBlockSize, controls.cutoff, controls.resonance);
+
+    const auto length = static_cast<int> (std::floor (sampleRate * 0.002));
+    const std::pair<dsp::LinearRamp*, float> ramps[] = {
+        { &cutoffRamp, controls.cutoff },
+        { &leftRamp, controls.cutoffLeft },
+        { &rightRamp, controls.cutoffRight },
+        { &resonanceRamp, controls.resonance },
+    };
+    for (const auto& [ramp, value] : ramps)
+    {
+        ramp->setRampLength (length);
+        ramp->setCurrentAndTarget (value);
+    }
+
+    envelope.prepare (sampleRate);
+    reset();
+}
+
+void FilterCore::reset() noexcept
+{
+    models.reset();
+    envelope.reset();
+}
+
+bool FilterCore::process (juce::AudioBuffer<float>& buffer, const FilterControls& controls) noexcept
+{
+    const int n = buffer.getNumSamples();
+    const int channels = juce::jmin (buffer.getNumChannels(), 2);
+    if (channels == 0 || n == 0)
+        return false;
+
+    envelope.setTimes (controls.envAttack, controls.envRelease);
+    const auto* left = buffer.getReadPointer (0);
+    const float level = envelope.process (left, channels > 1 ? buffer.getReadPointer (1) : left, n);
+
+    cutoffRamp.setTarget (controls.cutoff);
+    resonanceRamp.setTarget (controls.resonance);
+    leftRamp.setTarget (controls.cutoffLeft);
+    rightRamp.setTarget (controls.cutoffRight);
+    const float cutoff = cutoffRamp.skip (n);
+    const float resonance = resonanceRamp.skip (n);
+    const float leftCutoff = leftRamp.skip (n);
+    const float rightCutoff = rightRamp.skip (n);
+
+    const float factor = std::exp2 (5.0f * controls.envAmount * level);
+    displayCutoff = limitCutoff (cutoff * factor, 20000.0f);
+
+    const float ceiling = std::fmin (20000.0f, static_cast<float> (0.499 * sampleRate));
+    FilterModels::Block block;
+    block.cutoff = { limitCutoff (leftCutoff * factor, ceiling), limitCutoff (rightCutoff * factor, ceiling) };
+    block.resonance = resonance;
+    block.drive = controls.drive;
+    block.response = truncatedChoice (controls.mode, FilterModels::bandPass);
+    block.slope = truncatedChoice (controls.slope, 3);
+    block.stages = block.slope + 1;
+
+    models.process (buffer, channels, model, block);
+    return true;
 }
 } // namespace tolvar

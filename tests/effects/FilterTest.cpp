@@ -1,5 +1,9 @@
 #include "effects/Filter.h"
+#include "support/AllocationCounter.h"
 #include "support/ParameterLayoutFixture.h"
+#include "support/TestSignals.h"
+
+#include <cmath>
 
 namespace tolvar
 {
@@ -25,6 +29,217 @@ TEST (Filter, EveryFilterTypeGetsTheSameParametersInCreationOrder)
             floatRow ("envRelease", "Filter Env Rel", 5.0f, 1000.0f, 0.01f, 0.4f, 120.0f),
             switchRow ("enabled", "Filter On", true),
         });
+    }
+}
+
+FilterControls controlsAt (float cutoff, float resonance = 0.2f)
+{
+    FilterControls c;
+    c.cutoff = c.cutoffLeft = c.cutoffRight = cutoff;
+    c.resonance = resonance;
+    return c;
+}
+
+// A core prepared for the controls, run once over a copy of the input.
+juce::AudioBuffer<float> filtered (int model, const FilterControls& controls, const juce::AudioBuffer<float>& input,
+                                   double sampleRate = 48000.0)
+{
+    FilterCore core (model);
+    core.prepare (sampleRate, input.getNumSamples(), controls);
+    auto buffer = input;
+    core.process (buffer, controls);
+    return buffer;
+}
+
+juce::AudioBuffer<float> noise (int channels, int samples, float level = 0.5f)
+{
+    juce::AudioBuffer<float> buffer (channels, samples);
+    fillNoise (buffer, level, 21);
+    return buffer;
+}
+
+void expectChannelsEqual (const juce::AudioBuffer<float>& a, int channelA, const juce::AudioBuffer<float>& b, int channelB)
+{
+    ASSERT_EQ (a.getNumSamples(), b.getNumSamples());
+    for (int i = 0; i < a.getNumSamples(); ++i)
+        ASSERT_EQ (a.getSample (channelA, i), b.getSample (channelB, i)) << "sample " << i;
+}
+
+TEST (FilterCore, EmptyBlocksLeaveTheFollowerAndTheDisplayAlone)
+{
+    auto controls = controlsAt (500.0f);
+    controls.envAmount = 1.0f;
+    FilterCore core (Filter::Clean);
+    core.prepare (48000.0, 256, controls);
+    auto signal = noise (2, 256);
+    core.process (signal, controls);
+    const float level = core.getEnvelopeLevel(), display = core.getDisplayCutoff();
+    ASSERT_GT (level, 0.0f);
+
+    controls.cutoff = 5000.0f;
+    for (auto [channels, samples] : { std::pair (0, 256), std::pair (2, 0) })
+    {
+        juce::AudioBuffer<float> empty (channels, samples);
+        EXPECT_FALSE (core.process (empty, controls));
+        EXPECT_EQ (core.getEnvelopeLevel(), level);
+        EXPECT_EQ (core.getDisplayCutoff(), display);
+    }
+}
+
+TEST (FilterCore, MonoFiltersChannelZeroWithTheLeftCutoffAndFollowsItTwice)
+{
+    auto controls = controlsAt (800.0f);
+    controls.cutoffRight = 4000.0f;
+    controls.envAmount = 0.7f;
+    const auto mono = noise (1, 512);
+    juce::AudioBuffer<float> doubled (2, 512);
+    doubled.copyFrom (0, 0, mono, 0, 0, 512);
+    doubled.copyFrom (1, 0, mono, 0, 0, 512);
+    expectChannelsEqual (filtered (Filter::Ladder, controls, mono), 0, filtered (Filter::Ladder, controls, doubled), 0);
+}
+
+TEST (FilterCore, ChannelsFromTheThirdOnPassAndDoNotReachTheFollower)
+{
+    auto controls = controlsAt (800.0f);
+    controls.envAmount = 1.0f;
+    const auto stereo = noise (2, 512);
+    auto wide = noise (3, 512, 1.0f);
+    wide.copyFrom (0, 0, stereo, 0, 0, 512);
+    wide.copyFrom (1, 0, stereo, 1, 0, 512);
+    const auto third = wide;
+
+    const auto out = filtered (Filter::Diode, controls, wide);
+    const auto reference = filtered (Filter::Diode, controls, stereo);
+    expectChannelsEqual (out, 0, reference, 0);
+    expectChannelsEqual (out, 1, reference, 1);
+    expectChannelsEqual (out, 2, third, 2);
+}
+
+TEST (FilterCore, EachChannelTakesItsOwnCutoffOfTheStereoPair)
+{
+    auto spread = controlsAt (1000.0f);
+    spread.cutoffLeft = 500.0f;
+    spread.cutoffRight = 5000.0f;
+    const auto input = noise (2, 512);
+    const auto out = filtered (Filter::SallenKey, spread, input);
+    expectChannelsEqual (out, 0, filtered (Filter::SallenKey, controlsAt (500.0f), input), 0);
+    expectChannelsEqual (out, 1, filtered (Filter::SallenKey, controlsAt (5000.0f), input), 1);
+}
+
+TEST (FilterCore, EnvelopeMovesTheCutoffByFiveOctavesPerUnitWithinTheLimits)
+{
+    struct Case { float cutoff, amount, display; };
+    const Case cases[] = {
+        { 100.0f, 0.0f, 100.0f },
+        { 100.0f, 1.0f, 3200.0f },
+        { 100.0f, 0.5f, 100.0f * std::sqrt (32.0f) },
+        { 1000.0f, 1.0f, 20000.0f },
+        { 1000.0f, -1.0f, 31.25f },
+        { 100.0f, -1.0f, 20.0f },
+    };
+    for (const auto& c : cases)
+    {
+        auto controls = controlsAt (c.cutoff);
+        controls.envAmount = c.amount;
+        FilterCore core (Filter::Clean);
+        core.prepare (48000.0, 4800, controls);
+        juce::AudioBuffer<float> full (2, 4800);
+        for (int b = 0; b < 10; ++b)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                juce::FloatVectorOperations::fill (full.getWritePointer (ch), 1.0f, 4800);
+            core.process (full, controls);
+        }
+        ASSERT_NEAR (core.getEnvelopeLevel(), 1.0f, 1.0e-4f);
+        EXPECT_NEAR (core.getDisplayCutoff(), c.display, c.display * 1.0e-3f) << c.cutoff << " " << c.amount;
+    }
+}
+
+TEST (FilterCore, CutoffsAboveTheRateLimitAreFilteredThereWhileTheDisplayKeepsThem)
+{
+    const auto input = noise (2, 512);
+    FilterCore core (Filter::Clean);
+    const auto controls = controlsAt (20000.0f);
+    core.prepare (32000.0, 512, controls);
+    auto out = input;
+    core.process (out, controls);
+    EXPECT_EQ (core.getDisplayCutoff(), 20000.0f);
+    const auto limited = filtered (Filter::Clean, controlsAt (0.499f * 32000.0f), input, 32000.0);
+    expectChannelsEqual (out, 0, limited, 0);
+}
+
+TEST (FilterCore, ChoicesAreTruncatedTowardZero)
+{
+    const auto input = noise (2, 512);
+    for (int model : { Filter::Clean, Filter::Ladder, Filter::Model101 })
+    {
+        auto fractional = controlsAt (900.0f, 0.5f);
+        fractional.slope = 1.7f;
+        fractional.mode = 2.9f;
+        auto whole = fractional;
+        whole.slope = 1.0f;
+        whole.mode = 2.0f;
+        expectChannelsEqual (filtered (model, fractional, input), 0, filtered (model, whole, input), 0);
+    }
+}
+
+TEST (FilterCore, TheCutoffGlidesOverTwoMilliseconds)
+{
+    FilterCore core (Filter::Clean);
+    auto controls = controlsAt (1000.0f);
+    core.prepare (48000.0, 48, controls);
+    juce::AudioBuffer<float> block (2, 48);
+    block.clear();
+    controls.cutoff = 2000.0f;
+    const float expected[] = { 1500.0f, 2000.0f, 2000.0f };   // 96 steps at 48 kHz, 48 per block
+    for (float display : expected)
+    {
+        core.process (block, controls);
+        EXPECT_FLOAT_EQ (core.getDisplayCutoff(), display);
+    }
+}
+
+TEST (FilterCore, EnvelopeTimesRecomputeOnlyWhenTheyMoveByMoreThanAHundredthOfAMillisecond)
+{
+    const auto levelAfter = [] (float secondAttack)
+    {
+        FilterCore core (Filter::Clean);
+        auto controls = controlsAt (1000.0f);
+        core.prepare (48000.0, 64, controls);
+        juce::AudioBuffer<float> block (2, 64);
+        block.clear();
+        core.process (block, controls);
+        controls.envAttack = secondAttack;
+        for (int ch = 0; ch < 2; ++ch)
+            juce::FloatVectorOperations::fill (block.getWritePointer (ch), 1.0f, 64);
+        core.process (block, controls);
+        return core.getEnvelopeLevel();
+    };
+    EXPECT_EQ (levelAfter (8.009f), levelAfter (8.0f));
+    EXPECT_NE (levelAfter (8.02f), levelAfter (8.0f));
+}
+
+TEST (FilterCore, ProcessAllocatesNothingInAnyModelModeOrSlope)
+{
+    for (int model = 0; model < 5; ++model)
+    {
+        FilterCore core (model);
+        auto controls = controlsAt (700.0f, 0.8f);
+        controls.envAmount = 0.5f;
+        controls.drive = 12.0f;
+        core.prepare (48000.0, 128, controls);
+        auto buffer = noise (2, 128);
+        AllocationCounter allocations;
+        for (int mode = 0; mode < 3; ++mode)
+            for (int slope = 0; slope < 4; ++slope)
+            {
+                controls.mode = static_cast<float> (mode);
+                controls.slope = static_cast<float> (slope);
+                controls.cutoffLeft = 300.0f + 100.0f * static_cast<float> (slope);
+                core.process (buffer, controls);
+            }
+        core.reset();
+        EXPECT_EQ (allocations.count(), 0u) << "model " << model;
     }
 }
 } // namespace
