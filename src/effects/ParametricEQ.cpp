@@ -1,6 +1,9 @@
 #include "ParametricEQ.h"
 
 #include "ParameterHelpers.h"
+#include "dsp/Conversions.h"
+
+#include <cmath>
 
 namespace tolvar
 {
@@ -15,6 +18,21 @@ namespace
     {
         return juce::String (value, 1) + " dB";
     }
+
+    float limitBandFrequency (float hz, double sampleRate) noexcept
+    {
+        return hz > 20.0f ? std::fmin (hz, static_cast<float> (0.499 * sampleRate)) : 20.0f;
+    }
+
+    // Normalised here rather than by the coefficient object, so that a flat band (numerator equal to
+    // denominator) gets b0 of exactly 1 and passes the signal bit for bit.
+    void assignNormalised (juce::dsp::IIR::Coefficients<float>& target, const std::array<float, 6>& c) noexcept
+    {
+        const float a0 = c[3];
+        target = std::array<float, 6> { c[0] / a0, c[1] / a0, c[2] / a0, 1.0f, c[4] / a0, c[5] / a0 };
+    }
+
+    bool isOnFromHalf (float value) noexcept { return value >= 0.5f; }
 } // namespace
 
 void ParametricEQ::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout,
@@ -37,5 +55,184 @@ void ParametricEQ::addParameters (juce::AudioProcessorValueTreeState::ParameterL
     addChoice (layout, prefix, "character", "EQ Character", { "Off", "Console" }, 0);
     addFloat (layout, prefix, "drive", "EQ Drive", juce::NormalisableRange<float> (-15.0f, 15.0f, 0.01f, 1.0f), 0.0f,
               driveText);
+}
+std::array<float, 6> ParametricEQ::bandCoefficients (int band, double sampleRate, float frequency, float q,
+                                                     float gainDb) noexcept
+{
+    const float f = limitBandFrequency (frequency, sampleRate);
+    const float w0 = std::fmax (2.0f, f) * 6.2831855f / static_cast<float> (sampleRate);
+    const float a = std::sqrt (std::fmax (1.0e-15f, dsp::dbToGain (gainDb)));
+    const float c = std::cos (w0), s = std::sin (w0);
+
+    if (band == 0 || band == 3)
+    {
+        const float beta = std::sqrt (a) * s / q;
+        const float ap = a + 1.0f, am = a - 1.0f;
+        if (band == 0)
+            return { a * (ap - am * c + beta), 2.0f * a * (am - ap * c), a * (ap - am * c - beta),
+                     ap + am * c + beta, -2.0f * (am + ap * c), ap + am * c - beta };
+        return { a * (ap + am * c + beta), -2.0f * a * (am + ap * c), a * (ap + am * c - beta),
+                 ap - am * c + beta, 2.0f * (am - ap * c), ap - am * c - beta };
+    }
+
+    const float alpha = s / (2.0f * q);
+    return { 1.0f + alpha * a, -2.0f * c, 1.0f - alpha * a, 1.0f + alpha / a, -2.0f * c, 1.0f - alpha / a };
+}
+
+//==============================================================================
+void ConsoleCharacter::prepare (double sampleRate, float drive) noexcept
+{
+    driveRamp.setRampLength (static_cast<int> (std::floor (0.02 * sampleRate)));
+    driveRamp.setCurrentAndTarget (drive);
+    pole = static_cast<float> (std::exp (-10.0 * juce::MathConstants<double>::pi / sampleRate));   // 5 Hz
+    reset();
+}
+
+void ConsoleCharacter::reset() noexcept
+{
+    previousClip = {};
+    previousOut = {};
+}
+
+float ConsoleCharacter::clip (float x) noexcept
+{
+    if (x >= 0.0f)
+    {
+        if (x <= 0.9721f)
+            return x;
+        if (x >= 0.9741f)
+            return 0.9731f;
+        const float over = x - 0.9721f;
+        return x - over * over / 0.004f;
+    }
+    if (x >= -0.5692f)
+        return x;
+    if (x <= -0.8564f)
+        return -0.7128f;
+    const float over = x + 0.5692f;
+    return x + over * over / 0.5744f;
+}
+
+void ConsoleCharacter::process (juce::AudioBuffer<float>& buffer, float drive) noexcept
+{
+    driveRamp.setTarget (drive);
+    const int n = buffer.getNumSamples();
+    const int channels = juce::jmin (2, buffer.getNumChannels());
+    const auto start = driveRamp;
+
+    for (int ch = 0; ch < channels; ++ch)
+    {
+        driveRamp = start;
+        auto* data = buffer.getWritePointer (ch);
+        auto& y1 = previousClip[static_cast<size_t> (ch)];
+        auto& z1 = previousOut[static_cast<size_t> (ch)];
+        const bool steady = ! driveRamp.isSmoothing();
+        const float steadyDb = driveRamp.getTargetValue();
+        const float steadyIn = dsp::dbToGain (steadyDb), steadyOut = dsp::dbToGain (-0.332f * std::fmax (steadyDb, 0.0f));
+
+        for (int i = 0; i < n; ++i)
+        {
+            const float d = driveRamp.getNextValue();
+            const float in = steady ? steadyIn : dsp::dbToGain (d);
+            // 0.332 dB less output per dB of positive drive.
+            const float out = steady ? steadyOut : dsp::dbToGain (-0.332f * std::fmax (d, 0.0f));
+            const float y = clip (data[i] * in);
+            const float z = y - y1 + pole * z1;
+            y1 = y;
+            z1 = z;
+            data[i] = z * out;
+        }
+    }
+}
+
+//==============================================================================
+void ParametricEQCore::prepare (double newSampleRate, int, const ParametricEQControls& controls)
+{
+    sampleRate = newSampleRate;
+    console.prepare (sampleRate, controls.drive);
+
+    const auto rampLength = static_cast<int> (std::floor (0.05 * sampleRate));
+    for (int b = 0; b < numBands; ++b)
+    {
+        auto& band = bands[static_cast<size_t> (b)];
+        const auto& settings = controls.bands[static_cast<size_t> (b)];
+        const float frequency = limitBandFrequency (settings.frequency, sampleRate);
+        band.coefficients = new juce::dsp::IIR::Coefficients<float> (1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f);
+        assignNormalised (*band.coefficients,
+                          ParametricEQ::bandCoefficients (b, sampleRate, frequency, settings.q, settings.gain));
+        for (auto& filter : band.filters)
+        {
+            filter.coefficients = band.coefficients;
+            filter.reset();
+        }
+
+        const std::pair<dsp::LinearRamp*, float> ramps[] = {
+            { &band.frequency, frequency }, { &band.gain, settings.gain }, { &band.q, settings.q }
+        };
+        for (const auto& [ramp, value] : ramps)
+        {
+            ramp->setRampLength (rampLength);
+            ramp->setCurrentAndTarget (value);
+        }
+        band.lastFrequency = -1.0f;
+        band.lastGain = 1.0e9f;
+        band.lastQ = -1.0f;
+    }
+    reset();
+}
+
+void ParametricEQCore::reset() noexcept
+{
+    for (auto& band : bands)
+        for (auto& filter : band.filters)
+            filter.reset();
+    console.reset();
+}
+
+void ParametricEQCore::updateCoefficients (int index, int numSamples, const ParametricEQControls::Band& controls) noexcept
+{
+    auto& band = bands[static_cast<size_t> (index)];
+    band.frequency.setTarget (controls.frequency);
+    band.gain.setTarget (controls.gain);
+    band.q.setTarget (controls.q);
+    const float frequency = band.frequency.skip (numSamples);
+    const float gain = band.gain.skip (numSamples);
+    const float q = band.q.skip (numSamples);
+
+    if (std::abs (frequency - band.lastFrequency) < 0.05f && std::abs (gain - band.lastGain) < 0.005f
+        && std::abs (q - band.lastQ) < 0.0005f)
+        return;
+
+    band.lastFrequency = frequency;
+    band.lastGain = gain;
+    band.lastQ = q;
+    assignNormalised (*band.coefficients, ParametricEQ::bandCoefficients (index, sampleRate, frequency, q, gain));
+}
+
+void ParametricEQCore::process (juce::AudioBuffer<float>& buffer, const ParametricEQControls& controls) noexcept
+{
+    const int n = buffer.getNumSamples();
+    if (buffer.getNumChannels() == 0 || n == 0)
+        return;
+
+    for (int b = 0; b < numBands; ++b)
+        updateCoefficients (b, n, controls.bands[static_cast<size_t> (b)]);
+
+    const int channels = juce::jmin (2, buffer.getNumChannels());
+    for (int b = 0; b < numBands; ++b)
+    {
+        if (! isOnFromHalf (controls.bands[static_cast<size_t> (b)].enabled))
+            continue;
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            auto* data = buffer.getWritePointer (ch);
+            juce::dsp::AudioBlock<float> block (&data, 1, static_cast<size_t> (n));
+            bands[static_cast<size_t> (b)].filters[static_cast<size_t> (ch)].process (
+                juce::dsp::ProcessContextReplacing<float> (block));
+        }
+    }
+
+    if (controls.hasCharacter && isOnFromHalf (controls.character))
+        console.process (buffer, controls.drive);
 }
 } // namespace tolvar
