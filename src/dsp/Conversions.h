@@ -45,4 +45,13 @@ inline int choiceIndex (float value, int count) noexcept
     const float last = static_cast<float> (count - 1);
     return rounded >= last ? count - 1 : static_cast<int> (rounded);
 }
+
+// A choice value read by truncation toward zero (1.7 is item 1), clamped to 0..count-1; NaN gives 0.
+inline int truncatedChoiceIndex (float value, int count) noexcept
+{
+    if (! (value >= 1.0f))
+        return 0;
+    const float last = static_cast<float> (count - 1);
+    return value >= last ? count - 1 : static_cast<int> (value);
+}
 } // namespace tolvar::dsp

@@ -1,6 +1,9 @@
 #include "Delay.h"
 
 #include "ParameterHelpers.h"
+#include "dsp/Conversions.h"
+
+#include <cmath>
 
 namespace tolvar
 {
@@ -51,5 +54,198 @@ void Delay::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& 
     addChoice (layout, prefix, "mode", "Delay Stereo Mode",
                { "Ping-pong", "Stereo", "Wide", "3/4", "2/3", "1/2", "1/3", "1/4" }, 1);
     addSwitch (layout, prefix, "enabled", "Delay On", true);
+}
+//==============================================================================
+float DelayCore::Biquad::process (float x, size_t channel) noexcept
+{
+    auto& s = state[channel];
+    const float y = b0 * x + s[0];
+    s[0] = b1 * x - a1 * y + s[1];
+    s[1] = b2 * x - a2 * y;
+    return y;
+}
+
+void DelayCore::prepare (double newSampleRate, int maximumBlockSize, const DelayControls& controls)
+{
+    sampleRate = newSampleRate;
+    capacity = static_cast<int> (2.5 * sampleRate);
+    const juce::dsp::ProcessSpec mono { sampleRate, static_cast<juce::uint32> (juce::jmax (1, maximumBlockSize)), 1 };
+    for (auto& line : lines)
+    {
+        line.setMaximumDelayInSamples (capacity);
+        line.prepare (mono);
+    }
+
+    feedbackCoefficients = new juce::dsp::IIR::Coefficients<float> (1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f);
+    updateFeedbackFilter (controls.lowpass);
+    for (auto& filter : feedbackFilters)
+    {
+        filter.coefficients = feedbackCoefficients;
+        filter.reset();
+    }
+    lastCutoff = -1.0f;
+
+    feedbackRamp.setRampLength (static_cast<int> (std::floor (0.05 * sampleRate)));
+    feedbackRamp.setCurrentAndTarget (controls.feedback);
+    glide = 1.0f - static_cast<float> (std::exp (-1.0 / (0.2 * sampleRate)));
+    reset();
+}
+
+void DelayCore::reset() noexcept
+{
+    for (auto& line : lines)
+        line.reset();
+    for (auto& filter : feedbackFilters)
+        filter.reset();
+    toneLowPass.state = {};
+    toneHighPass.state = {};
+    lastTone = -1.0f;
+    activity = 0.0f;
+    firstRun = true;
+}
+
+void DelayCore::updateFeedbackFilter (float cutoff) noexcept
+{
+    const float f = cutoff >= 20.0f ? std::fmin (cutoff, static_cast<float> (0.499 * sampleRate)) : 20.0f;
+    const float n = 1.0f / std::tan (juce::MathConstants<float>::pi * f / static_cast<float> (sampleRate));
+    const float root2 = juce::MathConstants<float>::sqrt2;
+    const float k = 1.0f / (1.0f + root2 * n + n * n);
+    *feedbackCoefficients = std::array<float, 6> { k, 2.0f * k, k, 1.0f, 2.0f * k * (1.0f - n * n), k * (1.0f - root2 * n + n * n) };
+}
+
+void DelayCore::updateTone (float tone) noexcept
+{
+    // Below the middle the loop darkens; above it the output thins.
+    const double h = tone - 0.5;
+    const double lowCorner = 9000.0 * std::exp (5.0 * h), highCorner = 100.0 * std::exp (4.6 * h);
+    toneHighPass.inUse = highCorner > 20.0;
+    toneLowPass.inUse = lowCorner < 0.45 * sampleRate;
+
+    const auto design = [this] (Biquad& filter, double corner, bool highPass)
+    {
+        const double f = corner < 20.0 ? 20.0 : std::min (corner, 0.499 * sampleRate);
+        const double w = juce::MathConstants<double>::twoPi * f / sampleRate;
+        const double alpha = std::sin (w) / 1.41421356, a0 = 1.0 + alpha, cw = std::cos (w);
+        const double edge = (highPass ? 1.0 + cw : 1.0 - cw) / 2.0 / a0;
+        filter.b0 = filter.b2 = static_cast<float> (edge);
+        filter.b1 = static_cast<float> (highPass ? -2.0 * edge : 2.0 * edge);
+        filter.a1 = static_cast<float> (-2.0 * cw / a0);
+        filter.a2 = static_cast<float> ((1.0 - alpha) / a0);
+    };
+    if (toneLowPass.inUse)
+        design (toneLowPass, lowCorner, false);
+    if (toneHighPass.inUse)
+        design (toneHighPass, highCorner, true);
+    lastTone = tone;
+}
+
+float DelayCore::baseDelaySamples (const DelayControls& controls) const noexcept
+{
+    const float d = dsp::isOn (controls.sync)
+                        ? static_cast<float> (Delay::secondsForDivision (Delay::divisionAt (controls.time), controls.bpm) * sampleRate)
+                        : static_cast<float> (sampleRate) * 0.001f * controls.time;
+    return d >= 1.0f ? std::fmin (d, static_cast<float> (2.4 * sampleRate)) : 1.0f;
+}
+
+float DelayCore::leftDelaySamples (const DelayControls& controls) const noexcept
+{
+    const int mode = dsp::truncatedChoiceIndex (controls.mode, static_cast<int> (leftShare.size()));
+    const float d = leftShare[static_cast<size_t> (mode)] * baseDelaySamples (controls);
+    return d >= 1.0f ? std::fmin (d, static_cast<float> (2.4 * sampleRate)) : 1.0f;
+}
+
+double DelayCore::tailSeconds (const DelayControls& controls) const noexcept
+{
+    // The longer side rings longest: "Wide" puts the left side above the base time.
+    const double d = std::max (baseDelaySamples (controls), leftDelaySamples (controls)) / sampleRate;
+    const double g = std::abs (controls.feedback);
+    if (d <= 0.0)
+        return 0.0;
+    if (g < 0.001)
+        return d;
+    if (g >= 0.9999)
+        return 1.0e6;
+    return d * (std::log (0.001) / std::log (g) + 1.0);
+}
+
+void DelayCore::process (juce::AudioBuffer<float>& buffer, const DelayControls& controls) noexcept
+{
+    const int n = buffer.getNumSamples();
+    const int channels = buffer.getNumChannels();
+    if (channels == 0 || n == 0)
+        return;
+
+    if (std::abs (controls.lowpass - lastCutoff) >= 0.5f)
+    {
+        lastCutoff = controls.lowpass;
+        updateFeedbackFilter (controls.lowpass);
+    }
+
+    const bool toneOn = dsp::isOn (controls.toneOn);
+    if (toneOn)
+    {
+        const float t = controls.tone > 0.0f ? std::fmin (controls.tone, 1.0f) : 0.0f;
+        if (std::abs (t - lastTone) > 1.0e-4f)
+            updateTone (t);
+    }
+
+    const float rightTarget = baseDelaySamples (controls);
+    const float leftTarget = leftDelaySamples (controls);
+    const int mode = dsp::truncatedChoiceIndex (controls.mode, static_cast<int> (leftShare.size()));
+
+    feedbackRamp.setTarget (controls.feedback);
+    // Silence takes new times at once, so a resumed signal never hears a pitch sweep.
+    if (firstRun || activity < 1.0e-5f)
+    {
+        leftTime = leftTarget;
+        rightTime = rightTarget;
+        firstRun = false;
+    }
+
+    const float limit = static_cast<float> (capacity);
+    const float decay = 1.0f - 20.0f / static_cast<float> (sampleRate);
+    auto* left = buffer.getWritePointer (0);
+    auto* right = channels > 1 ? buffer.getWritePointer (1) : nullptr;
+
+    for (int i = 0; i < n; ++i)
+    {
+        const float g = feedbackRamp.getNextValue();
+        leftTime += (leftTarget - leftTime) * glide;
+        rightTime += (rightTarget - rightTime) * glide;
+
+        // Read before this sample's write: a time of d samples returns what was written d samples ago.
+        const float yL = lines[0].popSample (0, juce::jlimit (0.0f, limit, leftTime));
+        const float yR = lines[1].popSample (0, juce::jlimit (0.0f, limit, rightTime));
+        const float fL = feedbackFilters[0].processSample (yL);
+        const float fR = feedbackFilters[1].processSample (yR);
+
+        const float xL = left[i];
+        const float xR = right != nullptr ? right[i] : xL;
+        float wL = mode == 0 ? xL + g * fR : xL + g * fL;
+        float wR = mode == 0 ? xR + g * fL : xR + g * fR;
+
+        float outL = yL, outR = yR;
+        if (toneOn)
+        {
+            if (toneLowPass.inUse)
+            {
+                wL = toneLowPass.process (wL, 0);
+                wR = toneLowPass.process (wR, 1);
+            }
+            if (toneHighPass.inUse)
+            {
+                outL = toneHighPass.process (yL, 0);
+                outR = toneHighPass.process (yR, 1);
+            }
+        }
+
+        lines[0].pushSample (0, wL);
+        lines[1].pushSample (0, wR);
+        left[i] = outL;
+        if (right != nullptr)
+            right[i] = outR;
+
+        activity = std::fmax (activity * decay, std::fmax (std::abs (xL) + std::abs (xR), std::abs (yL) + std::abs (yR)));
+    }
 }
 } // namespace tolvar

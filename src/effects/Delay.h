@@ -1,11 +1,73 @@
 #pragma once
 
+#include "dsp/LinearRamp.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
 
 #include <array>
 
 namespace tolvar
 {
+// The delay's parameter values and the host tempo as one block reads them.
+struct DelayControls
+{
+    float time = 350.0f;       // ms, or the division zone while synced
+    float sync = 0.0f;
+    float feedback = 0.35f;
+    float lowpass = 8000.0f;   // Hz, in the feedback path
+    float tone = 0.5f;
+    float toneOn = 0.0f;
+    float mode = 1.0f;         // "Ping-pong", "Stereo", "Wide", then left shares 3/4 ... 1/4
+    double bpm = 120.0;
+};
+
+// Two one-channel delay lines with filtered feedback, a tone tilt and eight stereo modes. It writes
+// only the delayed signal.
+class DelayCore
+{
+public:
+    // The left delay as a share of the base delay, per stereo mode.
+    static constexpr std::array<float, 8> leftShare { 1.0f, 1.0f, 1.08f, 0.75f, 2.0f / 3.0f, 0.5f, 1.0f / 3.0f, 0.25f };
+
+    void prepare (double sampleRate, int maximumBlockSize, const DelayControls& controls);
+    void reset() noexcept;
+    void process (juce::AudioBuffer<float>& buffer, const DelayControls& controls) noexcept;
+
+    // The right (base) delay in samples for the controls: at least 1, at most 2.4 s.
+    float baseDelaySamples (const DelayControls& controls) const noexcept;
+    // The left delay in samples: the mode's share of the base, held to the same limits.
+    float leftDelaySamples (const DelayControls& controls) const noexcept;
+    // Time to fall by 60 dB plus one pass of the longer side.
+    double tailSeconds (const DelayControls& controls) const noexcept;
+
+private:
+    struct Biquad
+    {
+        float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
+        std::array<std::array<float, 2>, 2> state {};   // per channel, transposed direct form II
+        bool inUse = false;
+
+        float process (float x, size_t channel) noexcept;
+    };
+
+    void updateFeedbackFilter (float cutoff) noexcept;
+    void updateTone (float tone) noexcept;
+
+    double sampleRate = 44100.0;
+    int capacity = 0;
+    std::array<juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear>, 2> lines;
+    juce::dsp::IIR::Coefficients<float>::Ptr feedbackCoefficients;
+    std::array<juce::dsp::IIR::Filter<float>, 2> feedbackFilters;
+    float lastCutoff = -1.0f;
+    Biquad toneLowPass, toneHighPass;
+    float lastTone = -1.0f;
+    float leftTime = 1.0f, rightTime = 1.0f, glide = 0.0f;
+    dsp::LinearRamp feedbackRamp;
+    float activity = 0.0f;
+    bool firstRun = true;
+};
+
 // The stereo delay, type "delay". It also owns the table of tempo divisions that every tempo-synced
 // part of the system indexes; a stored division is an index into `divisions`.
 class Delay

@@ -29,12 +29,6 @@ namespace
     {
         return hz > 20.0f ? std::fmax (20.0f, std::fmin (hz, ceiling)) : 20.0f;
     }
-
-    // A choice value read by truncation toward zero, clamped to 0..last.
-    int truncatedChoice (float value, int last) noexcept
-    {
-        return value >= 1.0f ? juce::jmin (last, static_cast<int> (std::fmin (value, static_cast<float> (last)))) : 0;
-    }
 } // namespace
 
 void FilterEnvelope::prepare (double newSampleRate) noexcept
@@ -126,8 +120,8 @@ bool FilterCore::process (juce::AudioBuffer<float>& buffer, const FilterControls
     block.cutoff = { limitCutoff (leftCutoff * factor, ceiling), limitCutoff (rightCutoff * factor, ceiling) };
     block.resonance = resonance;
     block.drive = controls.drive;
-    block.response = truncatedChoice (controls.mode, FilterModels::bandPass);
-    block.slope = truncatedChoice (controls.slope, 3);
+    block.response = dsp::truncatedChoiceIndex (controls.mode, 3);
+    block.slope = dsp::truncatedChoiceIndex (controls.slope, 4);
     block.stages = block.slope + 1;
 
     models.process (buffer, channels, model, block);
