@@ -2,31 +2,21 @@
 #include "MasterDriveEngine.h"
 #include "effects/FocusBand.h"
 
-#include <benchmark/benchmark.h>
+#include "BenchSignals.h"
 
-#include <random>
+#include <benchmark/benchmark.h>
 
 namespace
 {
 constexpr int blockSize = 512;
 
-juce::AudioBuffer<float> noiseBlock()
-{
-    juce::AudioBuffer<float> buffer (2, blockSize);
-    std::mt19937 random (1);
-    std::uniform_real_distribution<float> uniform (-0.5f, 0.5f);
-    for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < blockSize; ++i)
-            buffer.setSample (c, i, uniform (random));
-    return buffer;
-}
 
 // One 512-sample stereo block at 48 kHz; range(0) is the mode, range(1) the latency index.
 void driveEngine (benchmark::State& state)
 {
     tolvar::MasterSection::DriveEngine engine;
     engine.prepare (48000.0, blockSize);
-    const auto source = noiseBlock();
+    const auto source = tolvar::bench::noiseBlock (blockSize);
     juce::AudioBuffer<float> buffer (2, blockSize);
     const auto mode = static_cast<tolvar::MasterSection::DriveMode> (state.range (0));
     const int index = static_cast<int> (state.range (1));
@@ -44,7 +34,7 @@ void compressEngine (benchmark::State& state)
     tolvar::MasterSection::CompressEngine engine;
     engine.voicing = state.range (2) != 0;
     engine.prepare (48000.0, blockSize);
-    const auto source = noiseBlock();
+    const auto source = tolvar::bench::noiseBlock (blockSize);
     juce::AudioBuffer<float> buffer (2, blockSize);
     const auto mode = static_cast<tolvar::MasterSection::CompMode> (state.range (0));
     const int index = static_cast<int> (state.range (1));
@@ -61,7 +51,7 @@ void focusBand (benchmark::State& state)
 {
     tolvar::FocusBand focus;
     focus.prepare (48000.0, 8192, 61);
-    const auto source = noiseBlock();
+    const auto source = tolvar::bench::noiseBlock (blockSize);
     juce::AudioBuffer<float> buffer (2, blockSize);
     for (auto _ : state)
     {
