@@ -1,14 +1,13 @@
 #include "effects/FilterModels.h"
+#include "support/Spectrum.h"
 #include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <complex>
 #include <limits>
 #include <random>
 #include <tuple>
-#include <vector>
 
 namespace tolvar
 {
@@ -30,7 +29,7 @@ Block makeBlock (float cutoff, float resonance, int response, int slope, float d
     return block;
 }
 
-std::vector<float> impulseResponse (int model, const Block& block, double sampleRate, int length, float impulse = 1.0f)
+juce::AudioBuffer<float> impulseResponse (int model, const Block& block, double sampleRate, int length, float impulse = 1.0f)
 {
     FilterModels models;
     models.prepare (sampleRate, length, block.cutoff[0], block.resonance);
@@ -39,20 +38,7 @@ std::vector<float> impulseResponse (int model, const Block& block, double sample
     buffer.clear();
     buffer.setSample (0, 0, impulse);
     models.process (buffer, 1, model, block);
-    return { buffer.getReadPointer (0), buffer.getReadPointer (0) + length };
-}
-
-// The response of a decayed impulse response at one frequency, in double precision.
-double magnitudeDb (const std::vector<float>& ir, double frequency, double sampleRate)
-{
-    const std::complex<double> rotation = std::polar (1.0, -2.0 * juce::MathConstants<double>::pi * frequency / sampleRate);
-    std::complex<double> phasor (1.0, 0.0), sum;
-    for (float v : ir)
-    {
-        sum += static_cast<double> (v) * phasor;
-        phasor *= rotation;
-    }
-    return 20.0 * std::log10 (std::abs (sum));
+    return buffer;
 }
 
 // Bilinear 2nd-order Butterworth (prewarped at the cutoff) raised to the power N.
@@ -75,13 +61,13 @@ TEST (FilterModels, CleanAtZeroResonanceIsButterworthToThePowerOfTheStageCount)
                                                  << response << ", " << 12 * (slope + 1) << " dB/oct");
                 const auto ir = impulseResponse (clean, makeBlock (c.cutoff, 0.0f, response, slope), c.sampleRate, 16384);
                 const int stages = slope + 1;
-                EXPECT_NEAR (magnitudeDb (ir, c.cutoff, c.sampleRate), -3.0103 * stages, 0.1);
+                EXPECT_NEAR (test::responseDb (ir, c.cutoff, c.sampleRate), -3.0103 * stages, 0.1);
                 for (double f = 20.0; f < 0.45 * c.sampleRate; f *= 1.15)
                 {
                     const double expected = butterworthDb (f, c.cutoff, c.sampleRate, stages, response == FilterModels::highPass);
                     if (expected > -80.0)
                     {
-                        EXPECT_NEAR (magnitudeDb (ir, f, c.sampleRate), expected, 0.1) << f << " Hz";
+                        EXPECT_NEAR (test::responseDb (ir, f, c.sampleRate), expected, 0.1) << f << " Hz";
                     }
                 }
             }
@@ -100,7 +86,7 @@ TEST (FilterModels, CleanAtFullResonancePeaksByAbout24DecibelsAtEverySlope)
             const auto search = [&] (double from, double to, double step)
             {
                 for (double f = from; f <= to; f += step)
-                    if (const double db = magnitudeDb (ir, f, sampleRate); db > peak)
+                    if (const double db = test::responseDb (ir, f, sampleRate); db > peak)
                         std::tie (best, peak) = std::pair (f, db);
             };
             search (600.0, 2400.0, 10.0);
@@ -280,8 +266,8 @@ TEST (FilterModels, LadderLowPass24AttenuatesSmallSignalsAtFourTimesTheCutoffByA
             // A small impulse stays on the linear part of the saturation curves.
             const auto ir = impulseResponse (ladder, block, sampleRate, 16384, 1.0e-4f);
 
-            const double passBand = magnitudeDb (ir, cutoff / 20.0, sampleRate);
-            EXPECT_GE (passBand - magnitudeDb (ir, 4.0 * cutoff, sampleRate), 40.0) << sampleRate << " Hz, cutoff " << cutoff;
+            const double passBand = test::responseDb (ir, cutoff / 20.0, sampleRate);
+            EXPECT_GE (passBand - test::responseDb (ir, 4.0 * cutoff, sampleRate), 40.0) << sampleRate << " Hz, cutoff " << cutoff;
         }
 }
 
