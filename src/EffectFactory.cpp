@@ -7,14 +7,17 @@
 #include "effects/Bitcrush.h"
 #include "effects/CombFilter.h"
 #include "effects/Compressor.h"
+#include "effects/Delay.h"
 #include "effects/Drive.h"
 #include "effects/Duck.h"
 #include "effects/Dynamics.h"
+#include "effects/Filter.h"
 #include "effects/FreqShift.h"
 #include "effects/GainPan.h"
 #include "effects/MidiCC.h"
 #include "effects/Modulation.h"
 #include "effects/Multiband.h"
+#include "effects/ParametricEQ.h"
 #include "effects/Resonator.h"
 #include "effects/RingMod.h"
 #include "effects/Saturator.h"
@@ -70,8 +73,14 @@ namespace
     CreatorTable makeCreatorTable()
     {
         CreatorTable t {};
+        t[pid::EQ] = plain<ParametricEQ>;
+        t[pid::FilterClean] = variantOf<Filter, Filter::Clean>;
+        t[pid::FilterLadder] = variantOf<Filter, Filter::Ladder>;
+        t[pid::FilterDiode] = variantOf<Filter, Filter::Diode>;
+        t[pid::FilterSallenKey] = variantOf<Filter, Filter::SallenKey>;
         t[pid::Comp] = plain<Compressor>;
         t[pid::Sat] = plain<Saturator>;
+        t[pid::Delay] = withTempo<Delay>;
         t[pid::Crush] = plain<Bitcrush>;
         t[pid::Utility] = plain<Utility>;
         t[pid::Tape] = plain<Tape>;
@@ -81,6 +90,7 @@ namespace
         t[pid::Compress] = plain<SimpleCompressor>;
         t[pid::Gate] = plain<Gate>;
         t[pid::MidiCC] = plain<MidiCC>;
+        t[pid::Filter101] = variantOf<Filter, Filter::Model101>;
         t[pid::Multiband] = plain<MultibandCompressor>;
         t[pid::Wavefolder] = plain<WavefolderEffect>;
         t[pid::Limiter] = plain<LimiterEffect>;

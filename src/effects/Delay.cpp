@@ -1,5 +1,7 @@
 #include "Delay.h"
 
+#include "BoundValue.h"
+#include "ModulationEngine.h"
 #include "ParameterHelpers.h"
 #include "dsp/Conversions.h"
 
@@ -247,5 +249,54 @@ void DelayCore::process (juce::AudioBuffer<float>& buffer, const DelayControls& 
 
         activity = std::fmax (activity * decay, std::fmax (std::abs (xL) + std::abs (xR), std::abs (yL) + std::abs (yR)));
     }
+}
+
+//==============================================================================
+Delay::Delay (ModulationEngine& modulation, juce::String prefix, const TempoProvider& tempoProvider)
+    : tempo (tempoProvider),
+      time (modulation.bindValue (prefix + "time")),
+      sync (modulation.bindValue (prefix + "sync")),
+      feedback (modulation.bindValue (prefix + "feedback")),
+      lowpass (modulation.bindValue (prefix + "lowpass")),
+      mode (modulation.bindValue (prefix + "mode")),
+      tone (modulation.bindValue (prefix + "tone")),
+      toneOn (modulation.bindValue (prefix + "toneOn"))
+{
+}
+
+Delay::~Delay() = default;
+
+DelayControls Delay::readControls() const noexcept
+{
+    DelayControls c;
+    c.time = readOr (time, c.time);
+    c.sync = readOr (sync, c.sync);
+    c.feedback = readOr (feedback, c.feedback);
+    c.lowpass = readOr (lowpass, c.lowpass);
+    c.mode = readOr (mode, c.mode);
+    c.tone = readOr (tone, c.tone);
+    c.toneOn = readOr (toneOn, c.toneOn);
+    c.bpm = tempo.bpm.load (std::memory_order_relaxed);
+    return c;
+}
+
+void Delay::prepare (double sampleRate, int maximumBlockSize)
+{
+    core.prepare (sampleRate, maximumBlockSize, readControls());
+}
+
+void Delay::process (juce::AudioBuffer<float>& buffer)
+{
+    core.process (buffer, readControls());
+}
+
+void Delay::reset()
+{
+    core.reset();
+}
+
+double Delay::tailSeconds() const
+{
+    return core.tailSeconds (readControls());
 }
 } // namespace tolvar

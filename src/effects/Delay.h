@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Effect.h"
 #include "dsp/LinearRamp.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -9,6 +10,9 @@
 
 namespace tolvar
 {
+class ModulationEngine;
+struct TempoProvider;
+
 // The delay's parameter values and the host tempo as one block reads them.
 struct DelayControls
 {
@@ -70,9 +74,17 @@ private:
 
 // The stereo delay, type "delay". It also owns the table of tempo divisions that every tempo-synced
 // part of the system indexes; a stored division is an index into `divisions`.
-class Delay
+class Delay : public Effect
 {
 public:
+    Delay (ModulationEngine& modulation, juce::String prefix, const TempoProvider& tempo);
+    ~Delay() override;
+
+    void prepare (double sampleRate, int maximumBlockSize) override;
+    void process (juce::AudioBuffer<float>& buffer) override;
+    void reset() override;
+    double tailSeconds() const override;
+
     struct Division
     {
         const char* name;
@@ -114,5 +126,18 @@ public:
     static double secondsForDivision (int division, double beatsPerMinute);
 
     static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
+
+private:
+    DelayControls readControls() const noexcept;
+
+    const TempoProvider& tempo;
+    std::atomic<float>* time = nullptr;
+    std::atomic<float>* sync = nullptr;
+    std::atomic<float>* feedback = nullptr;
+    std::atomic<float>* lowpass = nullptr;
+    std::atomic<float>* mode = nullptr;
+    std::atomic<float>* tone = nullptr;
+    std::atomic<float>* toneOn = nullptr;
+    DelayCore core;
 };
 } // namespace tolvar

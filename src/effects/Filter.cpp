@@ -1,5 +1,7 @@
 #include "Filter.h"
 
+#include "BoundValue.h"
+#include "ModulationEngine.h"
 #include "ParameterHelpers.h"
 #include "dsp/Conversions.h"
 
@@ -126,5 +128,67 @@ bool FilterCore::process (juce::AudioBuffer<float>& buffer, const FilterControls
 
     models.process (buffer, channels, model, block);
     return true;
+}
+
+//==============================================================================
+Filter::Filter (ModulationEngine& modulation, juce::String prefix, Model model)
+    : mode (modulation.bindValue (prefix + "mode")),
+      slope (modulation.bindValue (prefix + "slope")),
+      cutoff (modulation.bindValue (prefix + "cutoff")),
+      resonance (modulation.bindValue (prefix + "resonance")),
+      drive (modulation.bindValue (prefix + "drive")),
+      envAmount (modulation.bindValue (prefix + "envAmount")),
+      envAttack (modulation.bindValue (prefix + "envAttack")),
+      envRelease (modulation.bindValue (prefix + "envRelease")),
+      core (model)
+{
+    if (auto* pair = modulation.bindStereoPair (prefix + "cutoff"))
+    {
+        cutoffLeft = &pair->left;
+        cutoffRight = &pair->right;
+    }
+    if (auto* record = modulation.bindDisplay (prefix + "cutoff"))
+    {
+        display = &record->display;
+        displayHold = &record->displayHold;
+    }
+}
+
+Filter::~Filter() = default;
+
+FilterControls Filter::readControls() const noexcept
+{
+    FilterControls c;
+    c.mode = readOr (mode, c.mode);
+    c.slope = readOr (slope, c.slope);
+    c.cutoff = readOr (cutoff, c.cutoff);
+    c.cutoffLeft = cutoffLeft != nullptr ? *cutoffLeft : c.cutoff;
+    c.cutoffRight = cutoffRight != nullptr ? *cutoffRight : c.cutoff;
+    c.resonance = readOr (resonance, c.resonance);
+    c.drive = readOr (drive, c.drive);
+    c.envAmount = readOr (envAmount, c.envAmount);
+    c.envAttack = readOr (envAttack, c.envAttack);
+    c.envRelease = readOr (envRelease, c.envRelease);
+    return c;
+}
+
+void Filter::prepare (double sampleRate, int maximumBlockSize)
+{
+    core.prepare (sampleRate, maximumBlockSize, readControls());
+}
+
+void Filter::process (juce::AudioBuffer<float>& buffer)
+{
+    // The editor's ring follows the envelope through the record's display value.
+    if (core.process (buffer, readControls()) && display != nullptr)
+    {
+        *display = core.getDisplayCutoff();
+        *displayHold = 4;
+    }
+}
+
+void Filter::reset()
+{
+    core.reset();
 }
 } // namespace tolvar

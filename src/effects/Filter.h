@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Effect.h"
 #include "FilterModels.h"
 #include "dsp/LinearRamp.h"
 
@@ -7,6 +8,8 @@
 
 namespace tolvar
 {
+class ModulationEngine;
+
 // The filter's parameter values as one block reads them.
 struct FilterControls
 {
@@ -57,7 +60,6 @@ public:
     // The cutoff the last block used before the stereo spread, for the editor's ring.
     float getDisplayCutoff() const noexcept { return displayCutoff; }
     float getEnvelopeLevel() const noexcept { return envelope.getLevel(); }
-    const FilterModels& getModels() const noexcept { return models; }
 
 private:
     const int model;
@@ -69,7 +71,7 @@ private:
 };
 
 // The slot filter behind the five filter types; they share one parameter list under their own prefixes.
-class Filter
+class Filter : public Effect
 {
 public:
     enum Model : int
@@ -81,6 +83,30 @@ public:
         Model101
     };
 
+    Filter (ModulationEngine& modulation, juce::String prefix, Model model);
+    ~Filter() override;
+
+    void prepare (double sampleRate, int maximumBlockSize) override;
+    void process (juce::AudioBuffer<float>& buffer) override;
+    void reset() override;
+
     static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
+
+private:
+    FilterControls readControls() const noexcept;
+
+    std::atomic<float>* mode = nullptr;
+    std::atomic<float>* slope = nullptr;
+    std::atomic<float>* cutoff = nullptr;
+    std::atomic<float>* resonance = nullptr;
+    std::atomic<float>* drive = nullptr;
+    std::atomic<float>* envAmount = nullptr;
+    std::atomic<float>* envAttack = nullptr;
+    std::atomic<float>* envRelease = nullptr;
+    const float* cutoffLeft = nullptr;    // the cutoff record's stereo pair
+    const float* cutoffRight = nullptr;
+    float* display = nullptr;             // the cutoff record's display value, shown for 4 publishes
+    int* displayHold = nullptr;
+    FilterCore core;
 };
 } // namespace tolvar

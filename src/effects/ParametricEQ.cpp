@@ -1,5 +1,7 @@
 #include "ParametricEQ.h"
 
+#include "BoundValue.h"
+#include "ModulationEngine.h"
 #include "ParameterHelpers.h"
 #include "dsp/Conversions.h"
 
@@ -234,5 +236,64 @@ void ParametricEQCore::process (juce::AudioBuffer<float>& buffer, const Parametr
 
     if (controls.hasCharacter && isOnFromHalf (controls.character))
         console.process (buffer, controls.drive);
+}
+
+//==============================================================================
+ParametricEQ::ParametricEQ (ModulationEngine& modulation, juce::String prefix)
+    : character (modulation.bindValue (prefix + "character")),
+      drive (modulation.bindValue (prefix + "drive"))
+{
+    for (int b = 0; b < numBands; ++b)
+    {
+        auto& band = bands[static_cast<size_t> (b)];
+        band.frequency = modulation.bindValue (bandId (prefix, b, "freq"));
+        band.gain = modulation.bindValue (bandId (prefix, b, "gain"));
+        band.q = modulation.bindValue (bandId (prefix, b, "q"));
+        band.enabled = modulation.bindValue (bandId (prefix, b, "enabled"));
+    }
+}
+
+ParametricEQ::~ParametricEQ() = default;
+
+ParametricEQControls::Band ParametricEQ::readBand (int index) const noexcept
+{
+    const auto& band = bands[static_cast<size_t> (index)];
+    ParametricEQControls::Band c;
+    c.frequency = readOr (band.frequency, c.frequency);
+    c.gain = readOr (band.gain, c.gain);
+    c.q = readOr (band.q, c.q);
+    c.enabled = readOr (band.enabled, c.enabled);
+    return c;
+}
+
+ParametricEQControls ParametricEQ::readControls() const noexcept
+{
+    ParametricEQControls c;
+    for (int b = 0; b < numBands; ++b)
+        c.bands[static_cast<size_t> (b)] = readBand (b);
+    c.hasCharacter = character != nullptr;
+    c.character = readOr (character, 0.0f);
+    c.drive = readOr (drive, 0.0f);
+    return c;
+}
+
+void ParametricEQ::prepare (double sampleRate, int maximumBlockSize)
+{
+    core.prepare (sampleRate, maximumBlockSize, readControls());
+}
+
+void ParametricEQ::process (juce::AudioBuffer<float>& buffer)
+{
+    core.process (buffer, readControls());
+}
+
+void ParametricEQ::reset()
+{
+    core.reset();
+}
+
+void ParametricEQ::updateCoefficients (int band, int numSamples) noexcept
+{
+    core.updateCoefficients (band, numSamples, readBand (band));
 }
 } // namespace tolvar

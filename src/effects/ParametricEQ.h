@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Effect.h"
 #include "dsp/LinearRamp.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -9,6 +10,8 @@
 
 namespace tolvar
 {
+class ModulationEngine;
+
 // The EQ's parameter values as one block reads them.
 struct ParametricEQControls
 {
@@ -79,14 +82,42 @@ private:
 };
 
 // Four-band equaliser (low shelf, two bells, high shelf) with an optional console character stage.
-class ParametricEQ
+class ParametricEQ : public Effect
 {
 public:
     static constexpr int numBands = ParametricEQCore::numBands;
+
+    ParametricEQ (ModulationEngine& modulation, juce::String prefix);
+    ~ParametricEQ() override;
+
+    void prepare (double sampleRate, int maximumBlockSize) override;
+    void process (juce::AudioBuffer<float>& buffer) override;
+    void reset() override;
+
+    // Advances one band's glide over a block and renews its coefficients when they moved.
+    void updateCoefficients (int band, int numSamples) noexcept;
 
     static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
 
     // b0, b1, b2, a0, a1, a2 (not normalised) of band 0 (low shelf), 3 (high shelf) or a bell.
     static std::array<float, 6> bandCoefficients (int band, double sampleRate, float frequency, float q, float gainDb) noexcept;
+
+private:
+    // A band's bound values.
+    struct Band
+    {
+        std::atomic<float>* frequency = nullptr;
+        std::atomic<float>* gain = nullptr;
+        std::atomic<float>* q = nullptr;
+        std::atomic<float>* enabled = nullptr;
+    };
+
+    ParametricEQControls readControls() const noexcept;
+    ParametricEQControls::Band readBand (int band) const noexcept;
+
+    std::array<Band, numBands> bands;
+    std::atomic<float>* character = nullptr;
+    std::atomic<float>* drive = nullptr;
+    ParametricEQCore core;
 };
 } // namespace tolvar

@@ -1,6 +1,8 @@
+#include "EffectFactory.h"
 #include "effects/Delay.h"
 
 #include "support/AllocationCounter.h"
+#include "support/EffectTrees.h"
 #include "support/ParameterLayoutFixture.h"
 #include "support/TestSignals.h"
 
@@ -398,6 +400,56 @@ TEST (DelayCore, ProcessAllocatesNothing)
         core.process (buffer, controls);
     }
     core.reset();
+    EXPECT_EQ (allocations.count(), 0u);
+}
+
+test::EffectTrees delayTrees()
+{
+    return test::EffectTrees (pid::Delay, [] (auto& layout, const juce::String& p) { Delay::addParameters (layout, p); });
+}
+
+TEST (DelayEffect, ReadsItsRecordsAndTheHostTempo)
+{
+    auto trees = delayTrees();
+    trees.tempo.bpm = 120.0;
+    trees.setParameter ("time", Delay::timeForDivision (8));
+    trees.setParameter ("sync", 1.0f);
+    trees.setParameter ("feedback", 0.5f);
+    trees.setParameter ("lowpass", 20000.0f);
+    trees.setParameter ("mode", 0.0f);
+    auto built = createEffect (0, pid::Delay, *trees.engine, trees.tempo, nullptr, false);
+    ASSERT_NE (dynamic_cast<Delay*> (built.get()), nullptr);
+    auto& effect = *built;
+    effect.prepare (rate, 512);
+
+    // "1/4" at 120 beats per minute: half a second; ping-pong sends the second repeat right.
+    auto signal = impulse (2, 50000, false);
+    for (int start = 0; start < 50000; start += 512)
+    {
+        juce::AudioBuffer<float> block (signal.getArrayOfWritePointers(), 2, start, std::min (512, 50000 - start));
+        effect.process (block);
+    }
+    EXPECT_NEAR (echoAt (signal, 0, 24000, 2), 1.0, 1.0e-5);
+    EXPECT_NEAR (echoAt (signal, 1, 48000, 64), 0.5, 1.0e-3);
+    EXPECT_NEAR (effect.tailSeconds(), 0.5 * (std::log (0.001) / std::log (0.5) + 1.0), 1.0e-4);
+
+    trees.tempo.bpm = 60.0;
+    EXPECT_NEAR (effect.tailSeconds(), 1.0 * (std::log (0.001) / std::log (0.5) + 1.0), 1.0e-4);
+}
+
+TEST (DelayEffect, ProcessAllocatesNothing)
+{
+    auto trees = delayTrees();
+    trees.setParameter ("toneOn", 1.0f);
+    Delay effect (*trees.engine, trees.prefix, trees.tempo);
+    effect.prepare (rate, 128);
+    juce::AudioBuffer<float> buffer (2, 128);
+    test::fillNoise (buffer, 0.5f, 1);
+    test::AllocationCounter allocations;
+    for (int b = 0; b < 16; ++b)
+        effect.process (buffer);
+    EXPECT_GT (effect.tailSeconds(), 0.0);
+    effect.reset();
     EXPECT_EQ (allocations.count(), 0u);
 }
 } // namespace

@@ -1,5 +1,8 @@
+#include "EffectFactory.h"
 #include "effects/Filter.h"
 #include "support/AllocationCounter.h"
+#include "support/Spectrum.h"
+#include "support/EffectTrees.h"
 #include "support/ParameterLayoutFixture.h"
 #include "support/TestSignals.h"
 
@@ -240,6 +243,139 @@ TEST (FilterCore, ProcessAllocatesNothingInAnyModelModeOrSlope)
             }
         core.reset();
         EXPECT_EQ (allocations.count(), 0u) << "model " << model;
+    }
+}
+
+// Filter effects of every type over the engine's records, each next to a core fed the same values.
+struct FilterType
+{
+    pid::EffectType type;
+    Filter::Model model;
+};
+constexpr FilterType filterTypes[] = {
+    { pid::FilterClean, Filter::Clean },         { pid::FilterLadder, Filter::Ladder },
+    { pid::FilterDiode, Filter::Diode },         { pid::FilterSallenKey, Filter::SallenKey },
+    { pid::Filter101, Filter::Model101 },
+};
+
+// Prepares both at 48 kHz and runs blocks of noise through each: the outputs must be equal.
+void expectEffectMatchesCore (Filter& effect, FilterCore& core, const FilterControls& controls, int blocks)
+{
+    effect.prepare (48000.0, 256);
+    core.prepare (48000.0, 256, controls);
+    for (int b = 0; b < blocks; ++b)
+    {
+        auto a = noise (2, 256);
+        auto expected = a;
+        effect.process (a);
+        core.process (expected, controls);
+        expectChannelsEqual (a, 0, expected, 0);
+        expectChannelsEqual (a, 1, expected, 1);
+    }
+}
+
+EffectTrees filterTrees (pid::EffectType type)
+{
+    return EffectTrees (type, [] (auto& layout, const juce::String& prefix) { Filter::addParameters (layout, prefix); });
+}
+
+TEST (FilterEffect, EachTypeFiltersWithItsModelFromItsOwnRecords)
+{
+    for (const auto& t : filterTypes)
+    {
+        SCOPED_TRACE (pid::effectKeys[t.type - 1]);
+        auto trees = filterTrees (t.type);
+        const std::pair<const char*, float> settings[] = {
+            { "mode", 1.0f },       { "slope", 2.0f },     { "cutoff", 900.0f },     { "resonance", 0.7f },
+            { "drive", 12.0f },     { "envAmount", 0.4f }, { "envAttack", 3.0f },    { "envRelease", 60.0f },
+        };
+        FilterControls controls;
+        for (auto [name, value] : settings)
+            trees.setParameter (name, value);
+        controls.mode = 1.0f;
+        controls.slope = 2.0f;
+        controls.cutoff = controls.cutoffLeft = controls.cutoffRight = trees.value (trees.prefix + "cutoff");
+        controls.resonance = trees.value (trees.prefix + "resonance");
+        controls.drive = trees.value (trees.prefix + "drive");
+        controls.envAmount = trees.value (trees.prefix + "envAmount");
+        controls.envAttack = trees.value (trees.prefix + "envAttack");
+        controls.envRelease = trees.value (trees.prefix + "envRelease");
+        ASSERT_NEAR (controls.cutoff, 900.0f, 0.01f);
+
+        // Built by the factory for the slot, as a graph rebuild does.
+        auto effect = createEffect (0, t.type, *trees.engine, trees.tempo, nullptr, false);
+        auto* filter = dynamic_cast<Filter*> (effect.get());
+        ASSERT_NE (filter, nullptr);
+        FilterCore core (t.model);
+        expectEffectMatchesCore (*filter, core, controls, 4);
+    }
+}
+
+TEST (FilterEffect, ChannelsFollowTheCutoffsStereoPairAndTheRingShowsTheCutoffInUse)
+{
+    auto trees = filterTrees (pid::FilterLadder);
+    trees.setParameter ("cutoff", 1000.0f);
+    trees.setParameter ("envAmount", 1.0f);
+    Filter effect (*trees.engine, trees.prefix, Filter::Ladder);
+    trees.set (pid::slotStereoID (0), 80.0f);
+    trees.publish();
+    trees.publish();   // the stereo offset of one tick reaches the pair at the next
+    auto& record = trees.record ("cutoff");
+    ASSERT_GT (record.left, record.right * 1.5f);
+
+    auto controls = controlsAt (record.value.load());
+    controls.cutoffLeft = record.left;
+    controls.cutoffRight = record.right;
+    controls.envAmount = 1.0f;
+    FilterCore core (Filter::Ladder);
+    expectEffectMatchesCore (effect, core, controls, 1);
+
+    EXPECT_EQ (record.display, core.getDisplayCutoff());
+    EXPECT_GT (record.display, 1000.0f);
+    EXPECT_EQ (record.displayHold, 4);
+
+    record.display = -1.0f;
+    record.displayHold = 0;
+    juce::AudioBuffer<float> empty (2, 0);
+    effect.process (empty);
+    EXPECT_EQ (record.display, -1.0f);
+    EXPECT_EQ (record.displayHold, 0);
+}
+
+TEST (FilterEffect, TheDefaultCleanFilterIsA1200HertzLowPass)
+{
+    // The default sound's slot 0: noise keeps its lows, loses its highs at 12 dB per octave.
+    auto trees = filterTrees (pid::FilterClean);
+    Filter effect (*trees.engine, trees.prefix, Filter::Clean);
+    effect.prepare (48000.0, 512);
+    auto input = noise (2, 48000);
+    auto output = input;
+    for (int start = 0; start < 48000; start += 512)
+    {
+        juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), 2, start, std::min (512, 48000 - start));
+        effect.process (block);
+    }
+    const auto bandGainDb = [&] (double low, double high) { return test::bandGainDb (input, output, 0, low, high, 48000.0); };
+    EXPECT_NEAR (bandGainDb (100.0, 400.0), 0.0, 0.5);
+    // The default resonance of 0.2 peaks by 4.78 dB (a fifth of 23.9) just below the cutoff.
+    EXPECT_NEAR (bandGainDb (1100.0, 1250.0), 4.5, 0.7);
+    EXPECT_LT (bandGainDb (9600.0, 12000.0), -35.0);
+}
+
+TEST (FilterEffect, ProcessAllocatesNothing)
+{
+    for (const auto& t : filterTypes)
+    {
+        auto trees = filterTrees (t.type);
+        trees.setParameter ("envAmount", 0.5f);
+        Filter effect (*trees.engine, trees.prefix, t.model);
+        effect.prepare (48000.0, 128);
+        auto buffer = noise (2, 128);
+        AllocationCounter allocations;
+        for (int b = 0; b < 8; ++b)
+            effect.process (buffer);
+        effect.reset();
+        EXPECT_EQ (allocations.count(), 0u) << pid::effectKeys[t.type - 1];
     }
 }
 } // namespace

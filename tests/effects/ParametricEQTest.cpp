@@ -1,6 +1,9 @@
+#include "EffectFactory.h"
 #include "effects/ParametricEQ.h"
 #include "support/AllocationCounter.h"
+#include "support/EffectTrees.h"
 #include "support/ParameterLayoutFixture.h"
+#include "support/Spectrum.h"
 #include "support/TestSignals.h"
 
 #include <cmath>
@@ -72,22 +75,10 @@ std::array<double, 6> cookbook (int band, double sampleRate, double frequency, d
              -sign * 2.0 * ((a - 1.0) + sign * (a + 1.0) * c), (a + 1.0) + sign * (a - 1.0) * c - beta };
 }
 
-double responseDb (const std::array<double, 6>& c, double frequency, double sampleRate)
+double cookbookDb (const std::array<double, 6>& c, double frequency, double sampleRate)
 {
     const auto z1 = std::polar (1.0, -twoPi * frequency / sampleRate), z2 = z1 * z1;
     return 20.0 * std::log10 (std::abs ((c[0] + c[1] * z1 + c[2] * z2) / (c[3] + c[4] * z1 + c[5] * z2)));
-}
-
-double measuredDb (const std::vector<float>& ir, double frequency, double sampleRate)
-{
-    const auto rotation = std::polar (1.0, -twoPi * frequency / sampleRate);
-    std::complex<double> phasor (1.0, 0.0), sum;
-    for (float v : ir)
-    {
-        sum += static_cast<double> (v) * phasor;
-        phasor *= rotation;
-    }
-    return 20.0 * std::log10 (std::abs (sum));
 }
 
 ParametricEQControls flat()
@@ -134,10 +125,9 @@ TEST (ParametricEQCore, BandsMatchTheCookbookWithinFiveHundredthsOfADecibel)
             impulse.clear();
             impulse.setSample (0, 0, 1.0f);
             const auto out = equalised (controls, impulse, sampleRate);
-            const std::vector<float> ir (out.getReadPointer (0), out.getReadPointer (0) + 16384);
             const auto reference = cookbook (c.band, sampleRate, c.frequency, c.q, c.gain);
             for (double f = 20.0; f <= 0.45 * sampleRate; f *= 1.1)
-                EXPECT_NEAR (measuredDb (ir, f, sampleRate), responseDb (reference, f, sampleRate), 0.05) << f << " Hz";
+                EXPECT_NEAR (test::responseDb (out, f, sampleRate), cookbookDb (reference, f, sampleRate), 0.05) << f << " Hz";
         }
 }
 
@@ -293,6 +283,69 @@ TEST (ParametricEQCore, ProcessAllocatesNothing)
     }
     core.reset();
     EXPECT_EQ (allocations.count(), 0u);
+}
+
+EffectTrees eqTrees()
+{
+    return EffectTrees (pid::EQ, [] (auto& layout, const juce::String& p) { ParametricEQ::addParameters (layout, p); });
+}
+
+TEST (ParametricEQEffect, BandsAndCharacterComeFromTheirOwnRecords)
+{
+    auto trees = eqTrees();
+    ParametricEQControls controls;
+    const float frequencies[] = { 120.0f, 600.0f, 3000.0f, 11000.0f };
+    for (int b = 0; b < 4; ++b)
+    {
+        const auto band = "band" + juce::String (b) + ".";
+        trees.setParameter (band + "freq", frequencies[b]);
+        trees.setParameter (band + "gain", 3.0f * static_cast<float> (b) - 5.0f);
+        trees.setParameter (band + "q", 0.5f + static_cast<float> (b));
+        trees.setParameter (band + "enabled", b == 2 ? 0.0f : 1.0f);
+        auto& c = controls.bands[static_cast<size_t> (b)];
+        c.frequency = trees.value (trees.prefix + band + "freq");
+        c.gain = trees.value (trees.prefix + band + "gain");
+        c.q = trees.value (trees.prefix + band + "q");
+        c.enabled = trees.value (trees.prefix + band + "enabled");
+    }
+    trees.setParameter ("character", 1.0f);
+    trees.setParameter ("drive", 7.5f);
+    controls.character = 1.0f;
+    controls.drive = trees.value (trees.prefix + "drive");
+
+    auto built = createEffect (0, pid::EQ, *trees.engine, trees.tempo, nullptr, false);
+    ASSERT_NE (dynamic_cast<ParametricEQ*> (built.get()), nullptr);
+    auto& effect = *built;
+    ParametricEQCore core;
+    effect.prepare (44100.0, 256);
+    core.prepare (44100.0, 256, controls);
+    for (int block = 0; block < 4; ++block)
+    {
+        juce::AudioBuffer<float> a (2, 256);
+        test::fillNoise (a, 0.9f, static_cast<unsigned> (block));
+        auto expected = a;
+        effect.process (a);
+        core.process (expected, controls);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 256; ++i)
+                ASSERT_EQ (a.getSample (ch, i), expected.getSample (ch, i)) << block << " " << ch << " " << i;
+    }
+}
+
+TEST (ParametricEQEffect, DefaultSettingsPassTheSignalBitForBit)
+{
+    auto trees = eqTrees();
+    ParametricEQ effect (*trees.engine, trees.prefix);
+    effect.prepare (48000.0, 512);
+    juce::AudioBuffer<float> a (2, 512);
+    test::fillNoise (a, 1.0f, 3);
+    const auto input = a;
+    AllocationCounter allocations;
+    effect.process (a);
+    EXPECT_EQ (allocations.count(), 0u);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 512; ++i)
+            ASSERT_EQ (a.getSample (ch, i), input.getSample (ch, i));
 }
 } // namespace
 } // namespace tolvar
