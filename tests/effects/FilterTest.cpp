@@ -1,4 +1,6 @@
 #include "EffectFactory.h"
+#include "EffectGraph.h"
+#include "PluginProcessor.h"
 #include "effects/Filter.h"
 #include "support/AllocationCounter.h"
 #include "support/Spectrum.h"
@@ -342,24 +344,34 @@ TEST (FilterEffect, ChannelsFollowTheCutoffsStereoPairAndTheRingShowsTheCutoffIn
     EXPECT_EQ (record.displayHold, 0);
 }
 
-TEST (FilterEffect, TheDefaultCleanFilterIsA1200HertzLowPass)
+TEST (FilterEffect, TheDefaultSoundFiltersThroughTheGraphAsA1200HertzLowPass)
 {
-    // The default sound's slot 0: noise keeps its lows, loses its highs at 12 dB per octave.
-    auto trees = filterTrees (pid::FilterClean);
-    Filter effect (*trees.engine, trees.prefix, Filter::Clean);
-    effect.prepare (48000.0, 512);
-    auto input = noise (2, 48000);
+    // The processor's own layouts at their defaults: slot 0 holds the clean filter.
+    ParameterOnlyProcessor hostProcessor, effectProcessor;
+    juce::AudioProcessorValueTreeState host (hostProcessor, nullptr, "TolvarState", TolvarAudioProcessor::makeParameterLayout());
+    juce::AudioProcessorValueTreeState effects (effectProcessor, nullptr, "TolvarEffects",
+                                                TolvarAudioProcessor::makeEffectParameterLayout());
+    TempoProvider tempo;
+    ModulationEngine modulation (host, effects, tempo);
+    modulation.prepare (48000.0, 512);
+    EffectGraph graph;
+    graph.prepare (48000.0, 512);
+    graph.rebuildFromAPVTS (host, modulation, tempo);
+
+    const auto input = noise (2, 48000);
     auto output = input;
     for (int start = 0; start < 48000; start += 512)
     {
         juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), 2, start, std::min (512, 48000 - start));
-        effect.process (block);
+        modulation.tick (block.getNumSamples(), start == 0);
+        graph.process (block);
     }
-    const auto bandGainDb = [&] (double low, double high) { return test::bandGainDb (input, output, 0, low, high, 48000.0); };
-    EXPECT_NEAR (bandGainDb (100.0, 400.0), 0.0, 0.5);
-    // The default resonance of 0.2 peaks by 4.78 dB (a fifth of 23.9) just below the cutoff.
-    EXPECT_NEAR (bandGainDb (1100.0, 1250.0), 4.5, 0.7);
-    EXPECT_LT (bandGainDb (9600.0, 12000.0), -35.0);
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        EXPECT_NEAR (test::bandGainDb (input, output, ch, 100.0, 400.0, 48000.0), 0.0, 0.5);
+        EXPECT_NEAR (test::bandGainDb (input, output, ch, 1100.0, 1250.0, 48000.0), 4.5, 0.7);
+        EXPECT_LT (test::bandGainDb (input, output, ch, 9600.0, 12000.0, 48000.0), -35.0);
+    }
 }
 
 TEST (FilterEffect, ProcessAllocatesNothing)
