@@ -1,7 +1,6 @@
 #include "Delay.h"
 
-#include "BoundValue.h"
-#include "ModulationEngine.h"
+#include "CoreEffect.h"
 #include "ParameterHelpers.h"
 #include "dsp/Conversions.h"
 
@@ -254,13 +253,15 @@ void DelayCore::process (juce::AudioBuffer<float>& buffer, const DelayControls& 
 //==============================================================================
 Delay::Delay (ModulationEngine& modulation, juce::String prefix, const TempoProvider& tempoProvider)
     : tempo (tempoProvider),
-      time (modulation.bindValue (prefix + "time")),
-      sync (modulation.bindValue (prefix + "sync")),
-      feedback (modulation.bindValue (prefix + "feedback")),
-      lowpass (modulation.bindValue (prefix + "lowpass")),
-      mode (modulation.bindValue (prefix + "mode")),
-      tone (modulation.bindValue (prefix + "tone")),
-      toneOn (modulation.bindValue (prefix + "toneOn"))
+      parameters (std::make_unique<BoundSettings<DelayControls>> (
+          modulation, prefix,
+          std::initializer_list<BoundField<DelayControls>> { { "time", &DelayControls::time },
+                                                             { "sync", &DelayControls::sync },
+                                                             { "feedback", &DelayControls::feedback },
+                                                             { "lowpass", &DelayControls::lowpass },
+                                                             { "mode", &DelayControls::mode },
+                                                             { "tone", &DelayControls::tone },
+                                                             { "toneOn", &DelayControls::toneOn } }))
 {
 }
 
@@ -268,14 +269,7 @@ Delay::~Delay() = default;
 
 DelayControls Delay::readControls() const noexcept
 {
-    DelayControls c;
-    c.time = readOr (time, c.time);
-    c.sync = readOr (sync, c.sync);
-    c.feedback = readOr (feedback, c.feedback);
-    c.lowpass = readOr (lowpass, c.lowpass);
-    c.mode = readOr (mode, c.mode);
-    c.tone = readOr (tone, c.tone);
-    c.toneOn = readOr (toneOn, c.toneOn);
+    auto c = parameters->read();
     c.bpm = tempo.bpm.load (std::memory_order_relaxed);
     return c;
 }

@@ -7,11 +7,14 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
+#include <memory>
 
 namespace tolvar
 {
 class ModulationEngine;
 struct TempoProvider;
+template <typename Settings>
+class BoundSettings;
 
 // The delay's parameter values and the host tempo as one block reads them.
 struct DelayControls
@@ -131,13 +134,9 @@ private:
     DelayControls readControls() const noexcept;
 
     const TempoProvider& tempo;
-    std::atomic<float>* time = nullptr;
-    std::atomic<float>* sync = nullptr;
-    std::atomic<float>* feedback = nullptr;
-    std::atomic<float>* lowpass = nullptr;
-    std::atomic<float>* mode = nullptr;
-    std::atomic<float>* tone = nullptr;
-    std::atomic<float>* toneOn = nullptr;
+    // Held by pointer so that this header, which every tempo-synced part includes for the division
+    // table, does not pull in the modulation engine.
+    std::unique_ptr<BoundSettings<DelayControls>> parameters;
     DelayCore core;
 };
 } // namespace tolvar

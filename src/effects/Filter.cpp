@@ -1,7 +1,5 @@
 #include "Filter.h"
 
-#include "BoundValue.h"
-#include "ModulationEngine.h"
 #include "ParameterHelpers.h"
 #include "dsp/Conversions.h"
 
@@ -132,14 +130,15 @@ bool FilterCore::process (juce::AudioBuffer<float>& buffer, const FilterControls
 
 //==============================================================================
 Filter::Filter (ModulationEngine& modulation, juce::String prefix, Model model)
-    : mode (modulation.bindValue (prefix + "mode")),
-      slope (modulation.bindValue (prefix + "slope")),
-      cutoff (modulation.bindValue (prefix + "cutoff")),
-      resonance (modulation.bindValue (prefix + "resonance")),
-      drive (modulation.bindValue (prefix + "drive")),
-      envAmount (modulation.bindValue (prefix + "envAmount")),
-      envAttack (modulation.bindValue (prefix + "envAttack")),
-      envRelease (modulation.bindValue (prefix + "envRelease")),
+    : parameters (modulation, prefix,
+                  { { "mode", &FilterControls::mode },
+                    { "slope", &FilterControls::slope },
+                    { "cutoff", &FilterControls::cutoff },
+                    { "resonance", &FilterControls::resonance },
+                    { "drive", &FilterControls::drive },
+                    { "envAmount", &FilterControls::envAmount },
+                    { "envAttack", &FilterControls::envAttack },
+                    { "envRelease", &FilterControls::envRelease } }),
       core (model)
 {
     if (auto* pair = modulation.bindStereoPair (prefix + "cutoff"))
@@ -158,17 +157,9 @@ Filter::~Filter() = default;
 
 FilterControls Filter::readControls() const noexcept
 {
-    FilterControls c;
-    c.mode = readOr (mode, c.mode);
-    c.slope = readOr (slope, c.slope);
-    c.cutoff = readOr (cutoff, c.cutoff);
+    auto c = parameters.read();
     c.cutoffLeft = cutoffLeft != nullptr ? *cutoffLeft : c.cutoff;
     c.cutoffRight = cutoffRight != nullptr ? *cutoffRight : c.cutoff;
-    c.resonance = readOr (resonance, c.resonance);
-    c.drive = readOr (drive, c.drive);
-    c.envAmount = readOr (envAmount, c.envAmount);
-    c.envAttack = readOr (envAttack, c.envAttack);
-    c.envRelease = readOr (envRelease, c.envRelease);
     return c;
 }
 

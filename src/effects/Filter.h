@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CoreEffect.h"
 #include "Effect.h"
 #include "FilterModels.h"
 #include "dsp/LinearRamp.h"
@@ -8,8 +9,6 @@
 
 namespace tolvar
 {
-class ModulationEngine;
-
 // The filter's parameter values as one block reads them.
 struct FilterControls
 {
@@ -95,14 +94,7 @@ public:
 private:
     FilterControls readControls() const noexcept;
 
-    std::atomic<float>* mode = nullptr;
-    std::atomic<float>* slope = nullptr;
-    std::atomic<float>* cutoff = nullptr;
-    std::atomic<float>* resonance = nullptr;
-    std::atomic<float>* drive = nullptr;
-    std::atomic<float>* envAmount = nullptr;
-    std::atomic<float>* envAttack = nullptr;
-    std::atomic<float>* envRelease = nullptr;
+    BoundSettings<FilterControls> parameters;
     const float* cutoffLeft = nullptr;    // the cutoff record's stereo pair
     const float* cutoffRight = nullptr;
     float* display = nullptr;             // the cutoff record's display value, shown for 4 publishes

@@ -1,7 +1,5 @@
 #include "ParametricEQ.h"
 
-#include "BoundValue.h"
-#include "ModulationEngine.h"
 #include "ParameterHelpers.h"
 #include "dsp/Conversions.h"
 
@@ -240,40 +238,27 @@ void ParametricEQCore::process (juce::AudioBuffer<float>& buffer, const Parametr
 
 //==============================================================================
 ParametricEQ::ParametricEQ (ModulationEngine& modulation, juce::String prefix)
-    : character (modulation.bindValue (prefix + "character")),
-      drive (modulation.bindValue (prefix + "drive"))
+    : character (modulation, prefix,
+                 { { "character", &ParametricEQControls::character }, { "drive", &ParametricEQControls::drive } }),
+      hasCharacter (modulation.bindValue (prefix + "character") != nullptr)
 {
+    using Band = ParametricEQControls::Band;
     for (int b = 0; b < numBands; ++b)
-    {
-        auto& band = bands[static_cast<size_t> (b)];
-        band.frequency = modulation.bindValue (bandId (prefix, b, "freq"));
-        band.gain = modulation.bindValue (bandId (prefix, b, "gain"));
-        band.q = modulation.bindValue (bandId (prefix, b, "q"));
-        band.enabled = modulation.bindValue (bandId (prefix, b, "enabled"));
-    }
+        bands.emplace_back (modulation, bandId (prefix, b, {}),
+                            std::initializer_list<BoundField<Band>> { { "freq", &Band::frequency },
+                                                                      { "gain", &Band::gain },
+                                                                      { "q", &Band::q },
+                                                                      { "enabled", &Band::enabled } });
 }
 
 ParametricEQ::~ParametricEQ() = default;
 
-ParametricEQControls::Band ParametricEQ::readBand (int index) const noexcept
-{
-    const auto& band = bands[static_cast<size_t> (index)];
-    ParametricEQControls::Band c;
-    c.frequency = readOr (band.frequency, c.frequency);
-    c.gain = readOr (band.gain, c.gain);
-    c.q = readOr (band.q, c.q);
-    c.enabled = readOr (band.enabled, c.enabled);
-    return c;
-}
-
 ParametricEQControls ParametricEQ::readControls() const noexcept
 {
-    ParametricEQControls c;
-    for (int b = 0; b < numBands; ++b)
-        c.bands[static_cast<size_t> (b)] = readBand (b);
-    c.hasCharacter = character != nullptr;
-    c.character = readOr (character, 0.0f);
-    c.drive = readOr (drive, 0.0f);
+    auto c = character.read();
+    c.hasCharacter = hasCharacter;
+    for (size_t b = 0; b < bands.size(); ++b)
+        c.bands[b] = bands[b].read();
     return c;
 }
 
@@ -294,6 +279,6 @@ void ParametricEQ::reset()
 
 void ParametricEQ::updateCoefficients (int band, int numSamples) noexcept
 {
-    core.updateCoefficients (band, numSamples, readBand (band));
+    core.updateCoefficients (band, numSamples, bands[static_cast<size_t> (band)].read());
 }
 } // namespace tolvar

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CoreEffect.h"
 #include "Effect.h"
 #include "dsp/LinearRamp.h"
 
@@ -7,11 +8,10 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
+#include <vector>
 
 namespace tolvar
 {
-class ModulationEngine;
-
 // The EQ's parameter values as one block reads them.
 struct ParametricEQControls
 {
@@ -103,21 +103,11 @@ public:
     static std::array<float, 6> bandCoefficients (int band, double sampleRate, float frequency, float q, float gainDb) noexcept;
 
 private:
-    // A band's bound values.
-    struct Band
-    {
-        std::atomic<float>* frequency = nullptr;
-        std::atomic<float>* gain = nullptr;
-        std::atomic<float>* q = nullptr;
-        std::atomic<float>* enabled = nullptr;
-    };
-
     ParametricEQControls readControls() const noexcept;
-    ParametricEQControls::Band readBand (int band) const noexcept;
 
-    std::array<Band, numBands> bands;
-    std::atomic<float>* character = nullptr;
-    std::atomic<float>* drive = nullptr;
+    std::vector<BoundSettings<ParametricEQControls::Band>> bands;
+    BoundSettings<ParametricEQControls> character;   // "character" and "drive"
+    const bool hasCharacter;
     ParametricEQCore core;
 };
 } // namespace tolvar
