@@ -67,7 +67,8 @@ float FilterEnvelope::process (const float* left, const float* right, int numSam
 void FilterCore::prepare (double newSampleRate, int maximumBlockSize, const FilterControls& controls)
 {
     sampleRate = newSampleRate;
-    models.prepare (sampleRate, maximumBlockSize, controls.cutoff, controls.resonance);
+    blockLimit = juce::jmax (1, maximumBlockSize);
+    models.prepare (sampleRate, blockLimit, controls.cutoff, controls.resonance);
 
     const auto length = static_cast<int> (std::floor (sampleRate * 0.002));
     const std::pair<dsp::LinearRamp*, float> ramps[] = {
@@ -98,6 +99,18 @@ bool FilterCore::process (juce::AudioBuffer<float>& buffer, const FilterControls
     const int channels = juce::jmin (buffer.getNumChannels(), 2);
     if (channels == 0 || n == 0)
         return false;
+
+    // Longer than prepared: in prepared-size pieces, so the dry reference sized in prepare suffices.
+    if (n > blockLimit)
+    {
+        for (int start = 0; start < n; start += blockLimit)
+        {
+            juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start,
+                                            juce::jmin (blockLimit, n - start));
+            process (piece, controls);
+        }
+        return true;
+    }
 
     envelope.setTimes (controls.envAttack, controls.envRelease);
     const auto* left = buffer.getReadPointer (0);

@@ -63,6 +63,7 @@ public:
 private:
     const int model;
     double sampleRate = 44100.0;
+    int blockLimit = 1;
     FilterEnvelope envelope;
     dsp::LinearRamp cutoffRamp, leftRamp, rightRamp, resonanceRamp;
     float displayCutoff = 1200.0f;

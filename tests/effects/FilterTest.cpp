@@ -224,6 +224,28 @@ TEST (FilterCore, EnvelopeTimesRecomputeOnlyWhenTheyMoveByMoreThanAHundredthOfAM
     EXPECT_NE (levelAfter (8.02f), levelAfter (8.0f));
 }
 
+TEST (FilterCore, BlocksLongerThanPreparedRunInPreparedPieces)
+{
+    for (int model : { Filter::SallenKey, Filter::Model101 })
+    {
+        const auto controls = controlsAt (700.0f, 0.5f);
+        const auto input = noise (2, 640);
+        FilterCore whole (model), pieces (model);
+        whole.prepare (48000.0, 128, controls);
+        pieces.prepare (48000.0, 128, controls);
+        auto a = input;
+        whole.process (a, controls);
+        auto b = input;
+        for (int start = 0; start < 640; start += 128)
+        {
+            juce::AudioBuffer<float> piece (b.getArrayOfWritePointers(), 2, start, 128);
+            pieces.process (piece, controls);
+        }
+        expectChannelsEqual (a, 0, b, 0);
+        expectChannelsEqual (a, 1, b, 1);
+    }
+}
+
 TEST (FilterCore, ProcessAllocatesNothingInAnyModelModeOrSlope)
 {
     for (int model = 0; model < 5; ++model)
