@@ -54,9 +54,13 @@ TEST (PluginProcessor, BindsEverySlotAtConstructionAndAfterTypeChanges)
     EXPECT_EQ (processor.effectHost.getParameters().size(), 9 * 1043);
 }
 
-TEST (PluginProcessor, PassesAudioThrough)
+TEST (PluginProcessor, PassesAudioThroughAnEmptyChain)
 {
+    // The default sound's slot 0 holds the clean filter; without it the chain is neutral.
     TolvarAudioProcessor processor;
+    auto* type = processor.parameters.getParameter (pid::slotTypeID (0));
+    type->setValueNotifyingHost (0.0f);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     processor.prepareToPlay (48000.0, 64);
     juce::AudioBuffer<float> buffer (2, 64);
     for (int channel = 0; channel < 2; ++channel)

@@ -157,8 +157,8 @@ TEST (ProcessorAudio, AnImpulseComesOutAtTheReportedLatency)
     for (const auto& row : rows)
     {
         ProcessorRig rig;
-        if (row.probe > 0)
-            rig.installProbes ({ { row.probe } });
+        // A pure delay or an empty chain: the default sound's clean filter would smear the impulse.
+        rig.installProbes (row.probe > 0 ? std::vector<ProcessorRig::Probe> { { row.probe } } : std::vector<ProcessorRig::Probe> {});
         rig.set ("master.drive.on", row.drive ? 1.0f : 0.0f);
         rig.set ("master.drive.amount", 0.0f);
         rig.set ("master.comp.on", row.comp ? 1.0f : 0.0f);

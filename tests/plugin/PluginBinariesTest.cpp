@@ -1,4 +1,5 @@
 #include "PluginHost.h"
+#include "../support/Spectrum.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <gtest/gtest.h>
@@ -10,7 +11,17 @@ namespace
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 
-TEST (PluginBinaries, Vst3LoadsProcessesAndReportsItsName)
+// The default sound's slot 0 holds the clean filter at 1200 Hz: lows pass, highs fall 12 dB per octave.
+void expectDefaultLowPass (const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& output)
+{
+    for (int c = 0; c < 2; ++c)
+    {
+        EXPECT_NEAR (bandGainDb (input, output, c, 100.0, 400.0, sampleRate), 0.0, 0.5) << "channel " << c;
+        EXPECT_LT (bandGainDb (input, output, c, 9600.0, 12000.0, sampleRate), -35.0) << "channel " << c;
+    }
+}
+
+TEST (PluginBinaries, Vst3LoadsReportsItsNameAndPlaysTheDefaultLowPass)
 {
     juce::String error;
     auto plugin = loadVst3 (sampleRate, blockSize, error);
@@ -19,17 +30,25 @@ TEST (PluginBinaries, Vst3LoadsProcessesAndReportsItsName)
     EXPECT_EQ (plugin->getName(), juce::String ("Tolvar9"));
     prepareStereo (*plugin, sampleRate, blockSize);
 
-    juce::AudioBuffer<float> buffer (juce::jmax (plugin->getTotalNumInputChannels(), plugin->getTotalNumOutputChannels()), blockSize);
+    const int numBlocks = 94;
+    juce::AudioBuffer<float> input (2, numBlocks * blockSize), output (2, numBlocks * blockSize);
     juce::Random random (1);
-    fillNoise (buffer, 2, random);
-    const juce::AudioBuffer<float> input (buffer);
+    fillNoise (input, 2, random);
+    input.applyGain (0.5f);
 
+    juce::AudioBuffer<float> buffer (juce::jmax (2, plugin->getTotalNumInputChannels(), plugin->getTotalNumOutputChannels()), blockSize);
     juce::MidiBuffer midi;
-    plugin->processBlock (buffer, midi);
-
-    for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < blockSize; ++i)
-            ASSERT_EQ (buffer.getSample (c, i), input.getSample (c, i)) << "channel " << c << " sample " << i;
+    for (int b = 0; b < numBlocks; ++b)
+    {
+        buffer.clear();
+        for (int c = 0; c < 2; ++c)
+            buffer.copyFrom (c, 0, input, c, b * blockSize, blockSize);
+        plugin->processBlock (buffer, midi);
+        midi.clear();
+        for (int c = 0; c < 2; ++c)
+            output.copyFrom (c, b * blockSize, buffer, c, 0, blockSize);
+    }
+    expectDefaultLowPass (input, output);
     plugin->releaseResources();
 }
 
@@ -71,14 +90,14 @@ TEST (PluginBinaries, Vst3ShowsTheHostParametersAndProxiesFollowTheirEffect)
     plugin->releaseResources();
 }
 
-TEST (PluginBinaries, Lv2RendersAWavFileUnchanged)
+TEST (PluginBinaries, Lv2RendersAWavFileThroughTheDefaultLowPass)
 {
     juce::String error;
     auto plugin = loadLv2 (sampleRate, blockSize, error);
     ASSERT_NE (plugin, nullptr) << error;
     prepareStereo (*plugin, sampleRate, blockSize);
 
-    const int numBlocks = 20;
+    const int numBlocks = 94;
     juce::AudioBuffer<float> input (2, numBlocks * blockSize);
     juce::Random random (7);
     fillNoise (input, 2, random);
@@ -113,9 +132,7 @@ TEST (PluginBinaries, Lv2RendersAWavFileUnchanged)
     reader->read (&output, 0, output.getNumSamples(), 0, true, true);
     wav.deleteFile();
 
-    for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < input.getNumSamples(); ++i)
-            ASSERT_EQ (output.getSample (c, i), input.getSample (c, i)) << "channel " << c << " sample " << i;
+    expectDefaultLowPass (input, output);
 }
 } // namespace
 } // namespace tolvar::test
