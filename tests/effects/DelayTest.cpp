@@ -3,6 +3,7 @@
 
 #include "support/AllocationCounter.h"
 #include "support/EffectTrees.h"
+#include "support/LockCounter.h"
 #include "support/ParameterLayoutFixture.h"
 #include "support/TestSignals.h"
 
@@ -381,13 +382,14 @@ TEST (DelayCore, TailIsOnePassPlusTheTimeToFallBySixtyDecibels)
     EXPECT_NEAR (DelayCore().tailSeconds (DelayControls()), 2.653, 1.0e-3);
 }
 
-TEST (DelayCore, ProcessAllocatesNothing)
+TEST (DelayCore, ProcessAllocatesAndLocksNothing)
 {
     DelayCore core;
     auto controls = delayAt (350.0f, 0.5f);
     core.prepare (rate, 128, controls);
     juce::AudioBuffer<float> buffer (2, 128);
     test::AllocationCounter allocations;
+    test::LockCounter locks;
     for (int b = 0; b < 300; ++b)
     {
         test::fillNoise (buffer, 0.5f, static_cast<unsigned> (b));
@@ -401,6 +403,7 @@ TEST (DelayCore, ProcessAllocatesNothing)
     }
     core.reset();
     EXPECT_EQ (allocations.count(), 0u);
+    EXPECT_EQ (locks.count(), 0u);
 }
 
 test::EffectTrees delayTrees()
@@ -437,7 +440,7 @@ TEST (DelayEffect, ReadsItsRecordsAndTheHostTempo)
     EXPECT_NEAR (effect.tailSeconds(), 1.0 * (std::log (0.001) / std::log (0.5) + 1.0), 1.0e-4);
 }
 
-TEST (DelayEffect, ProcessAllocatesNothing)
+TEST (DelayEffect, ProcessAllocatesAndLocksNothing)
 {
     auto trees = delayTrees();
     trees.setParameter ("toneOn", 1.0f);
@@ -446,11 +449,13 @@ TEST (DelayEffect, ProcessAllocatesNothing)
     juce::AudioBuffer<float> buffer (2, 128);
     test::fillNoise (buffer, 0.5f, 1);
     test::AllocationCounter allocations;
+    test::LockCounter locks;
     for (int b = 0; b < 16; ++b)
         effect.process (buffer);
     EXPECT_GT (effect.tailSeconds(), 0.0);
     effect.reset();
     EXPECT_EQ (allocations.count(), 0u);
+    EXPECT_EQ (locks.count(), 0u);
 }
 } // namespace
 } // namespace tolvar

@@ -5,6 +5,7 @@
 #include "support/AllocationCounter.h"
 #include "support/Spectrum.h"
 #include "support/EffectTrees.h"
+#include "support/LockCounter.h"
 #include "support/ParameterLayoutFixture.h"
 #include "support/TestSignals.h"
 
@@ -246,7 +247,7 @@ TEST (FilterCore, BlocksLongerThanPreparedRunInPreparedPieces)
     }
 }
 
-TEST (FilterCore, ProcessAllocatesNothingInAnyModelModeOrSlope)
+TEST (FilterCore, ProcessAllocatesAndLocksNothingInAnyModelModeOrSlope)
 {
     for (int model = 0; model < 5; ++model)
     {
@@ -257,6 +258,7 @@ TEST (FilterCore, ProcessAllocatesNothingInAnyModelModeOrSlope)
         core.prepare (48000.0, 128, controls);
         auto buffer = noise (2, 128);
         AllocationCounter allocations;
+        LockCounter locks;
         for (int mode = 0; mode < 3; ++mode)
             for (int slope = 0; slope < 4; ++slope)
             {
@@ -267,6 +269,7 @@ TEST (FilterCore, ProcessAllocatesNothingInAnyModelModeOrSlope)
             }
         core.reset();
         EXPECT_EQ (allocations.count(), 0u) << "model " << model;
+        EXPECT_EQ (locks.count(), 0u) << "model " << model;
     }
 }
 
@@ -396,7 +399,7 @@ TEST (FilterEffect, TheDefaultSoundFiltersThroughTheGraphAsA1200HertzLowPass)
     }
 }
 
-TEST (FilterEffect, ProcessAllocatesNothing)
+TEST (FilterEffect, ProcessAllocatesAndLocksNothing)
 {
     for (const auto& t : filterTypes)
     {
@@ -406,10 +409,12 @@ TEST (FilterEffect, ProcessAllocatesNothing)
         effect.prepare (48000.0, 128);
         auto buffer = noise (2, 128);
         AllocationCounter allocations;
+        LockCounter locks;
         for (int b = 0; b < 8; ++b)
             effect.process (buffer);
         effect.reset();
         EXPECT_EQ (allocations.count(), 0u) << pid::effectKeys[t.type - 1];
+        EXPECT_EQ (locks.count(), 0u) << pid::effectKeys[t.type - 1];
     }
 }
 } // namespace

@@ -2,6 +2,7 @@
 #include "effects/ParametricEQ.h"
 #include "support/AllocationCounter.h"
 #include "support/EffectTrees.h"
+#include "support/LockCounter.h"
 #include "support/ParameterLayoutFixture.h"
 #include "support/Spectrum.h"
 #include "support/TestSignals.h"
@@ -261,7 +262,7 @@ TEST (ParametricEQCore, AGainChangeReachesItsCoefficientsFiftyMillisecondsLaterI
     }
 }
 
-TEST (ParametricEQCore, ProcessAllocatesNothing)
+TEST (ParametricEQCore, ProcessAllocatesAndLocksNothing)
 {
     ParametricEQCore core;
     auto controls = flat();
@@ -270,6 +271,7 @@ TEST (ParametricEQCore, ProcessAllocatesNothing)
     juce::AudioBuffer<float> buffer (2, 128);
     test::fillNoise (buffer, 0.5f, 2);
     AllocationCounter allocations;
+    LockCounter locks;
     for (int b = 0; b < 200; ++b)
     {
         for (auto& band : controls.bands)
@@ -283,6 +285,7 @@ TEST (ParametricEQCore, ProcessAllocatesNothing)
     }
     core.reset();
     EXPECT_EQ (allocations.count(), 0u);
+    EXPECT_EQ (locks.count(), 0u);
 }
 
 EffectTrees eqTrees()
@@ -332,7 +335,7 @@ TEST (ParametricEQEffect, BandsAndCharacterComeFromTheirOwnRecords)
     }
 }
 
-TEST (ParametricEQEffect, DefaultSettingsPassTheSignalBitForBit)
+TEST (ParametricEQEffect, DefaultSettingsPassTheSignalBitForBitWithoutAllocatingOrLocking)
 {
     auto trees = eqTrees();
     ParametricEQ effect (*trees.engine, trees.prefix);
@@ -341,8 +344,10 @@ TEST (ParametricEQEffect, DefaultSettingsPassTheSignalBitForBit)
     test::fillNoise (a, 1.0f, 3);
     const auto input = a;
     AllocationCounter allocations;
+    LockCounter locks;
     effect.process (a);
     EXPECT_EQ (allocations.count(), 0u);
+    EXPECT_EQ (locks.count(), 0u);
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < 512; ++i)
             ASSERT_EQ (a.getSample (ch, i), input.getSample (ch, i));
