@@ -2,7 +2,7 @@
 #include "effects/Delay.h"
 
 #include "support/AllocationCounter.h"
-#include "support/EffectTrees.h"
+#include "support/EffectRig.h"
 #include "support/LockCounter.h"
 #include "support/ParameterLayoutFixture.h"
 #include "support/TestSignals.h"
@@ -406,21 +406,23 @@ TEST (DelayCore, ProcessAllocatesAndLocksNothing)
     EXPECT_EQ (locks.count(), 0u);
 }
 
-test::EffectTrees delayTrees()
+const auto delayPrefix = pid::effectPrefix (0, pid::Delay);
+
+test::EffectRig delayRig()
 {
-    return test::EffectTrees (pid::Delay, [] (auto& layout, const juce::String& p) { Delay::addParameters (layout, p); });
+    return test::EffectRig ([] (auto& layout) { Delay::addParameters (layout, delayPrefix); });
 }
 
 TEST (DelayEffect, ReadsItsRecordsAndTheHostTempo)
 {
-    auto trees = delayTrees();
-    trees.tempo.bpm = 120.0;
-    trees.setParameter ("time", Delay::timeForDivision (8));
-    trees.setParameter ("sync", 1.0f);
-    trees.setParameter ("feedback", 0.5f);
-    trees.setParameter ("lowpass", 20000.0f);
-    trees.setParameter ("mode", 0.0f);
-    auto built = createEffect (0, pid::Delay, *trees.engine, trees.tempo, nullptr, false);
+    auto rig = delayRig();
+    rig.tempo.bpm = 120.0;
+    const std::pair<const char*, float> settings[] = {
+        { "time", Delay::timeForDivision (8) }, { "sync", 1.0f }, { "feedback", 0.5f }, { "lowpass", 20000.0f }, { "mode", 0.0f },
+    };
+    for (auto [name, value] : settings)
+        rig.set (delayPrefix + name, value);
+    auto built = rig.create (0, pid::Delay);
     ASSERT_NE (dynamic_cast<Delay*> (built.get()), nullptr);
     auto& effect = *built;
     effect.prepare (rate, 512);
@@ -436,15 +438,15 @@ TEST (DelayEffect, ReadsItsRecordsAndTheHostTempo)
     EXPECT_NEAR (echoAt (signal, 1, 48000, 64), 0.5, 1.0e-3);
     EXPECT_NEAR (effect.tailSeconds(), 0.5 * (std::log (0.001) / std::log (0.5) + 1.0), 1.0e-4);
 
-    trees.tempo.bpm = 60.0;
+    rig.tempo.bpm = 60.0;
     EXPECT_NEAR (effect.tailSeconds(), 1.0 * (std::log (0.001) / std::log (0.5) + 1.0), 1.0e-4);
 }
 
 TEST (DelayEffect, ProcessAllocatesAndLocksNothing)
 {
-    auto trees = delayTrees();
-    trees.setParameter ("toneOn", 1.0f);
-    Delay effect (*trees.engine, trees.prefix, trees.tempo);
+    auto rig = delayRig();
+    rig.set (delayPrefix + "toneOn", 1.0f);
+    Delay effect (rig.engine(), delayPrefix, rig.tempo);
     effect.prepare (rate, 128);
     juce::AudioBuffer<float> buffer (2, 128);
     test::fillNoise (buffer, 0.5f, 1);

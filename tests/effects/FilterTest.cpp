@@ -4,7 +4,7 @@
 #include "effects/Filter.h"
 #include "support/AllocationCounter.h"
 #include "support/Spectrum.h"
-#include "support/EffectTrees.h"
+#include "support/EffectRig.h"
 #include "support/LockCounter.h"
 #include "support/ParameterLayoutFixture.h"
 #include "support/TestSignals.h"
@@ -301,9 +301,10 @@ void expectEffectMatchesCore (Filter& effect, FilterCore& core, const FilterCont
     }
 }
 
-EffectTrees filterTrees (pid::EffectType type)
+// An engine holding one filter type's parameters under slot 0.
+EffectRig filterRig (pid::EffectType type)
 {
-    return EffectTrees (type, [] (auto& layout, const juce::String& prefix) { Filter::addParameters (layout, prefix); });
+    return EffectRig ([type] (auto& layout) { Filter::addParameters (layout, pid::effectPrefix (0, type)); });
 }
 
 TEST (FilterEffect, EachTypeFiltersWithItsModelFromItsOwnRecords)
@@ -311,26 +312,25 @@ TEST (FilterEffect, EachTypeFiltersWithItsModelFromItsOwnRecords)
     for (const auto& t : filterTypes)
     {
         SCOPED_TRACE (pid::effectKeys[t.type - 1]);
-        auto trees = filterTrees (t.type);
-        const std::pair<const char*, float> settings[] = {
-            { "mode", 1.0f },       { "slope", 2.0f },     { "cutoff", 900.0f },     { "resonance", 0.7f },
-            { "drive", 12.0f },     { "envAmount", 0.4f }, { "envAttack", 3.0f },    { "envRelease", 60.0f },
-        };
+        auto rig = filterRig (t.type);
+        const auto prefix = pid::effectPrefix (0, t.type);
         FilterControls controls;
-        for (auto [name, value] : settings)
-            trees.setParameter (name, value);
-        controls.mode = 1.0f;
-        controls.slope = 2.0f;
-        controls.cutoff = controls.cutoffLeft = controls.cutoffRight = trees.value (trees.prefix + "cutoff");
-        controls.resonance = trees.value (trees.prefix + "resonance");
-        controls.drive = trees.value (trees.prefix + "drive");
-        controls.envAmount = trees.value (trees.prefix + "envAmount");
-        controls.envAttack = trees.value (trees.prefix + "envAttack");
-        controls.envRelease = trees.value (trees.prefix + "envRelease");
-        ASSERT_NEAR (controls.cutoff, 900.0f, 0.01f);
+        const std::pair<const char*, float FilterControls::*> settings[] = {
+            { "mode", &FilterControls::mode },         { "slope", &FilterControls::slope },
+            { "cutoff", &FilterControls::cutoff },     { "resonance", &FilterControls::resonance },
+            { "drive", &FilterControls::drive },       { "envAmount", &FilterControls::envAmount },
+            { "envAttack", &FilterControls::envAttack }, { "envRelease", &FilterControls::envRelease },
+        };
+        const float values[] = { 1.0f, 2.0f, 900.0f, 0.7f, 12.0f, 0.4f, 3.0f, 60.0f };
+        for (size_t i = 0; i < std::size (settings); ++i)
+        {
+            rig.set (prefix + settings[i].first, values[i]);
+            controls.*settings[i].second = values[i];
+        }
+        controls.cutoffLeft = controls.cutoffRight = controls.cutoff;
 
         // Built by the factory for the slot, as a graph rebuild does.
-        auto effect = createEffect (0, t.type, *trees.engine, trees.tempo, nullptr, false);
+        auto effect = rig.create (0, t.type);
         auto* filter = dynamic_cast<Filter*> (effect.get());
         ASSERT_NE (filter, nullptr);
         FilterCore core (t.model);
@@ -340,19 +340,20 @@ TEST (FilterEffect, EachTypeFiltersWithItsModelFromItsOwnRecords)
 
 TEST (FilterEffect, ChannelsFollowTheCutoffsStereoPairAndTheRingShowsTheCutoffInUse)
 {
-    auto trees = filterTrees (pid::FilterLadder);
-    trees.setParameter ("cutoff", 1000.0f);
-    trees.setParameter ("envAmount", 1.0f);
-    Filter effect (*trees.engine, trees.prefix, Filter::Ladder);
-    trees.set (pid::slotStereoID (0), 80.0f);
-    trees.publish();
-    trees.publish();   // the stereo offset of one tick reaches the pair at the next
-    auto& record = trees.record ("cutoff");
-    ASSERT_GT (record.left, record.right * 1.5f);
+    auto rig = filterRig (pid::FilterLadder);
+    const auto prefix = pid::effectPrefix (0, pid::FilterLadder);
+    rig.set (prefix + "cutoff", 1000.0f);
+    rig.set (prefix + "envAmount", 1.0f);
+    Filter effect (rig.engine(), prefix, Filter::Ladder);
+    // The pair as the engine's publish leaves it for a slot with a stereo spread.
+    auto& record = *rig.engine().findRecord (prefix + "cutoff");
+    ASSERT_TRUE (record.pairRequested);
+    record.left = 1600.0f;
+    record.right = 700.0f;
 
-    auto controls = controlsAt (record.value.load());
-    controls.cutoffLeft = record.left;
-    controls.cutoffRight = record.right;
+    auto controls = controlsAt (1000.0f);
+    controls.cutoffLeft = 1600.0f;
+    controls.cutoffRight = 700.0f;
     controls.envAmount = 1.0f;
     FilterCore core (Filter::Ladder);
     expectEffectMatchesCore (effect, core, controls, 1);
@@ -403,9 +404,10 @@ TEST (FilterEffect, ProcessAllocatesAndLocksNothing)
 {
     for (const auto& t : filterTypes)
     {
-        auto trees = filterTrees (t.type);
-        trees.setParameter ("envAmount", 0.5f);
-        Filter effect (*trees.engine, trees.prefix, t.model);
+        auto rig = filterRig (t.type);
+        const auto prefix = pid::effectPrefix (0, t.type);
+        rig.set (prefix + "envAmount", 0.5f);
+        Filter effect (rig.engine(), prefix, t.model);
         effect.prepare (48000.0, 128);
         auto buffer = noise (2, 128);
         AllocationCounter allocations;

@@ -1,7 +1,7 @@
 #include "EffectFactory.h"
 #include "effects/ParametricEQ.h"
 #include "support/AllocationCounter.h"
-#include "support/EffectTrees.h"
+#include "support/EffectRig.h"
 #include "support/LockCounter.h"
 #include "support/ParameterLayoutFixture.h"
 #include "support/Spectrum.h"
@@ -288,35 +288,34 @@ TEST (ParametricEQCore, ProcessAllocatesAndLocksNothing)
     EXPECT_EQ (locks.count(), 0u);
 }
 
-EffectTrees eqTrees()
+const auto eqPrefix = pid::effectPrefix (0, pid::EQ);
+
+EffectRig eqRig()
 {
-    return EffectTrees (pid::EQ, [] (auto& layout, const juce::String& p) { ParametricEQ::addParameters (layout, p); });
+    return EffectRig ([] (auto& layout) { ParametricEQ::addParameters (layout, eqPrefix); });
 }
 
 TEST (ParametricEQEffect, BandsAndCharacterComeFromTheirOwnRecords)
 {
-    auto trees = eqTrees();
+    auto rig = eqRig();
     ParametricEQControls controls;
     const float frequencies[] = { 120.0f, 600.0f, 3000.0f, 11000.0f };
     for (int b = 0; b < 4; ++b)
     {
-        const auto band = "band" + juce::String (b) + ".";
-        trees.setParameter (band + "freq", frequencies[b]);
-        trees.setParameter (band + "gain", 3.0f * static_cast<float> (b) - 5.0f);
-        trees.setParameter (band + "q", 0.5f + static_cast<float> (b));
-        trees.setParameter (band + "enabled", b == 2 ? 0.0f : 1.0f);
+        const auto band = eqPrefix + "band" + juce::String (b) + ".";
         auto& c = controls.bands[static_cast<size_t> (b)];
-        c.frequency = trees.value (trees.prefix + band + "freq");
-        c.gain = trees.value (trees.prefix + band + "gain");
-        c.q = trees.value (trees.prefix + band + "q");
-        c.enabled = trees.value (trees.prefix + band + "enabled");
+        c = { frequencies[b], 3.0f * static_cast<float> (b) - 5.0f, 0.5f + static_cast<float> (b), b == 2 ? 0.0f : 1.0f };
+        rig.set (band + "freq", c.frequency);
+        rig.set (band + "gain", c.gain);
+        rig.set (band + "q", c.q);
+        rig.set (band + "enabled", c.enabled);
     }
-    trees.setParameter ("character", 1.0f);
-    trees.setParameter ("drive", 7.5f);
     controls.character = 1.0f;
-    controls.drive = trees.value (trees.prefix + "drive");
+    controls.drive = 7.5f;
+    rig.set (eqPrefix + "character", controls.character);
+    rig.set (eqPrefix + "drive", controls.drive);
 
-    auto built = createEffect (0, pid::EQ, *trees.engine, trees.tempo, nullptr, false);
+    auto built = rig.create (0, pid::EQ);
     ASSERT_NE (dynamic_cast<ParametricEQ*> (built.get()), nullptr);
     auto& effect = *built;
     ParametricEQCore core;
@@ -337,8 +336,8 @@ TEST (ParametricEQEffect, BandsAndCharacterComeFromTheirOwnRecords)
 
 TEST (ParametricEQEffect, DefaultSettingsPassTheSignalBitForBitWithoutAllocatingOrLocking)
 {
-    auto trees = eqTrees();
-    ParametricEQ effect (*trees.engine, trees.prefix);
+    auto rig = eqRig();
+    ParametricEQ effect (rig.engine(), eqPrefix);
     effect.prepare (48000.0, 512);
     juce::AudioBuffer<float> a (2, 512);
     test::fillNoise (a, 1.0f, 3);

@@ -20,15 +20,12 @@ public:
     using Layout = juce::AudioProcessorValueTreeState::ParameterLayout;
     using Range = juce::NormalisableRange<float>;
 
-    explicit ModulationTrees (bool withMagnitude = true) : ModulationTrees (makeEffectLayout(), withMagnitude) {}
-
-    // The same host tree over another effect layout, for tests that drive real effects.
-    explicit ModulationTrees (Layout effectLayout, bool withMagnitude = true)
+    explicit ModulationTrees (bool withMagnitude = true)
     {
         hostTree = std::make_unique<juce::AudioProcessorValueTreeState> (hostProcessor, nullptr, "Host",
                                                                           makeHostLayout (withMagnitude));
         effectTree = std::make_unique<juce::AudioProcessorValueTreeState> (effectProcessor, nullptr, "Effects",
-                                                                            std::move (effectLayout));
+                                                                            makeEffectLayout());
         engine = std::make_unique<ModulationEngine> (*hostTree, *effectTree, tempo);
     }
 
