@@ -152,13 +152,9 @@ Filter::Filter (ModulationEngine& modulation, juce::String prefix, Model model)
                     { "envAmount", &FilterControls::envAmount },
                     { "envAttack", &FilterControls::envAttack },
                     { "envRelease", &FilterControls::envRelease } }),
+      cutoffPair (modulation, prefix + "cutoff", FilterControls().cutoff),
       core (model)
 {
-    if (auto* pair = modulation.bindStereoPair (prefix + "cutoff"))
-    {
-        cutoffLeft = &pair->left;
-        cutoffRight = &pair->right;
-    }
     if (auto* record = modulation.bindDisplay (prefix + "cutoff"))
     {
         display = &record->display;
@@ -171,8 +167,8 @@ Filter::~Filter() = default;
 FilterControls Filter::readControls() const noexcept
 {
     auto c = parameters.read();
-    c.cutoffLeft = cutoffLeft != nullptr ? *cutoffLeft : c.cutoff;
-    c.cutoffRight = cutoffRight != nullptr ? *cutoffRight : c.cutoff;
+    c.cutoffLeft = cutoffPair.channel (0);
+    c.cutoffRight = cutoffPair.channel (1);
     return c;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BoundValue.h"
 #include "CoreEffect.h"
 #include "Effect.h"
 #include "FilterModels.h"
@@ -96,8 +97,7 @@ private:
     FilterControls readControls() const noexcept;
 
     BoundSettings<FilterControls> parameters;
-    const float* cutoffLeft = nullptr;    // the cutoff record's stereo pair
-    const float* cutoffRight = nullptr;
+    StereoValue cutoffPair;               // one cutoff per channel
     float* display = nullptr;             // the cutoff record's display value, shown for 4 publishes
     int* displayHold = nullptr;
     FilterCore core;
