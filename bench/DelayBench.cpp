@@ -1,6 +1,8 @@
 #include "effects/Delay.h"
 
-#include "BenchSignals.h"
+#include "TimeBlocks.h"
+#include "SlotBench.h"
+#include "support/TestSignals.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,8 +20,15 @@ void delayBlock (benchmark::State& state)
     controls.tone = 0.3f;
     core.prepare (48000.0, blockSize, controls);
 
-    tolvar::bench::timeBlocks (state, tolvar::bench::noiseBlock (blockSize),
+    tolvar::bench::timeBlocks (state, tolvar::test::noise (2, blockSize, 1),
                                [&] (juce::AudioBuffer<float>& buffer) { core.process (buffer, controls); });
 }
 BENCHMARK (delayBlock)->ArgsProduct ({ { 0, 1, 2 }, { 0, 1 } });
+
+// The delay alone in a slot with its default settings, through the slot gate.
+void delayEffect (benchmark::State& state)
+{
+    tolvar::bench::runAloneInSlot (state, tolvar::pid::Delay, tolvar::Delay::addParameters, blockSize);
+}
+BENCHMARK (delayEffect);
 } // namespace

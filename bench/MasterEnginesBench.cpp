@@ -2,7 +2,7 @@
 #include "MasterDriveEngine.h"
 #include "effects/FocusBand.h"
 
-#include "BenchSignals.h"
+#include "support/TestSignals.h"
 
 #include <benchmark/benchmark.h>
 
@@ -10,13 +10,12 @@ namespace
 {
 constexpr int blockSize = 512;
 
-
 // One 512-sample stereo block at 48 kHz; range(0) is the mode, range(1) the latency index.
 void driveEngine (benchmark::State& state)
 {
     tolvar::MasterSection::DriveEngine engine;
     engine.prepare (48000.0, blockSize);
-    const auto source = tolvar::bench::noiseBlock (blockSize);
+    const auto source = tolvar::test::noise (2, blockSize, 1);
     juce::AudioBuffer<float> buffer (2, blockSize);
     const auto mode = static_cast<tolvar::MasterSection::DriveMode> (state.range (0));
     const int index = static_cast<int> (state.range (1));
@@ -34,7 +33,7 @@ void compressEngine (benchmark::State& state)
     tolvar::MasterSection::CompressEngine engine;
     engine.voicing = state.range (2) != 0;
     engine.prepare (48000.0, blockSize);
-    const auto source = tolvar::bench::noiseBlock (blockSize);
+    const auto source = tolvar::test::noise (2, blockSize, 1);
     juce::AudioBuffer<float> buffer (2, blockSize);
     const auto mode = static_cast<tolvar::MasterSection::CompMode> (state.range (0));
     const int index = static_cast<int> (state.range (1));
@@ -51,7 +50,7 @@ void focusBand (benchmark::State& state)
 {
     tolvar::FocusBand focus;
     focus.prepare (48000.0, 8192, 61);
-    const auto source = tolvar::bench::noiseBlock (blockSize);
+    const auto source = tolvar::test::noise (2, blockSize, 1);
     juce::AudioBuffer<float> buffer (2, blockSize);
     for (auto _ : state)
     {

@@ -1,6 +1,8 @@
 #include "effects/ParametricEQ.h"
 
-#include "BenchSignals.h"
+#include "TimeBlocks.h"
+#include "SlotBench.h"
+#include "support/TestSignals.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,7 +24,7 @@ void parametricEQBlock (benchmark::State& state)
 
     const bool moving = state.range (1) != 0;
     int block = 0;
-    tolvar::bench::timeBlocks (state, tolvar::bench::noiseBlock (blockSize), [&] (juce::AudioBuffer<float>& buffer)
+    tolvar::bench::timeBlocks (state, tolvar::test::noise (2, blockSize, 1), [&] (juce::AudioBuffer<float>& buffer)
     {
         if (moving)
             for (auto& band : controls.bands)
@@ -31,4 +33,11 @@ void parametricEQBlock (benchmark::State& state)
     });
 }
 BENCHMARK (parametricEQBlock)->ArgsProduct ({ { 0, 1 }, { 0, 1 } });
+
+// The EQ alone in a slot with its default settings, through the slot gate.
+void parametricEQEffect (benchmark::State& state)
+{
+    tolvar::bench::runAloneInSlot (state, tolvar::pid::EQ, tolvar::ParametricEQ::addParameters, blockSize);
+}
+BENCHMARK (parametricEQEffect);
 } // namespace
