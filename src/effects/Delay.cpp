@@ -14,11 +14,14 @@ namespace
 
     // The range of the delay's "time" knob, which also maps the knob to divisions.
     juce::NormalisableRange<float> timeRange() { return { 1.0f, 2000.0f, 0.01f, 0.4f }; }
+
+    // Built at load time: the lookups below run on the audio thread, where a first-use guard could lock.
+    const juce::NormalisableRange<float> timeKnob = timeRange();
 } // namespace
 
 int Delay::divisionAt (float timeValue)
 {
-    static const auto range = timeRange();
+    const auto& range = timeKnob;
     // Written so that NaN lands on the left end like any value below the range.
     const float clamped = timeValue >= range.start ? juce::jmin (timeValue, range.end) : range.start;
     const float position = range.convertTo0to1 (clamped);
@@ -28,7 +31,7 @@ int Delay::divisionAt (float timeValue)
 
 float Delay::timeForDivision (int division)
 {
-    static const auto range = timeRange();
+    const auto& range = timeKnob;
     // divisionsByLength is its own inverse, so entry d is the place of division d.
     const float position = division >= 0 && division <= lastDivision
                                ? static_cast<float> (divisionsByLength[static_cast<size_t> (division)])
