@@ -26,6 +26,7 @@
 #include "effects/Stutter.h"
 #include "effects/Tape.h"
 #include "effects/TapeTime.h"
+#include "effects/Texture.h"
 #include "effects/Transient.h"
 #include "effects/Tremolo.h"
 #include "effects/Utility.h"
@@ -115,6 +116,9 @@ namespace
         t[pid::Slow] = withTempo<SlowEffect>;
         t[pid::Reverse] = withTempo<ReverseEffect>;
         t[pid::Varispeed] = plain<VarispeedEffect>;
+        t[pid::Vinyl] = plain<VinylEffect>;
+        t[pid::Octaver] = plain<OctaverEffect>;
+        t[pid::Ensemble] = plain<EnsembleEffect>;
         return t;
     }
 } // namespace

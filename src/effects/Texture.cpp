@@ -1,9 +1,30 @@
 #include "Texture.h"
 
 #include "ParameterHelpers.h"
+#include "dsp/CatmullRom.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace tolvar
 {
+namespace
+{
+    constexpr double twoPi = juce::MathConstants<double>::twoPi;
+    constexpr float largestDraw = 0.99999988f;
+
+    double wrapPhase (double phase) noexcept { return phase >= twoPi ? phase - twoPi : phase; }
+
+    // The ramps of the texture effects jump on the first block after a reset instead of gliding.
+    void aim (dsp::LinearRamp& ramp, float target, bool jump) noexcept
+    {
+        if (jump)
+            ramp.setCurrentAndTarget (target);
+        else
+            ramp.setTarget (target);
+    }
+} // namespace
+
 void VinylEffect::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)
 {
     using namespace parameterHelpers;
@@ -36,5 +57,298 @@ void EnsembleEffect::addParameters (juce::AudioProcessorValueTreeState::Paramete
     addFloat (layout, prefix, "shimmer", "Ensemble Shimmer", unitRange(), 0.4f);
     addFloat (layout, prefix, "width", "Ensemble Width", unitRange(), 1.0f);
     addSwitch (layout, prefix, "enabled", "Ensemble On", true);
+}
+} // namespace tolvar
+
+namespace tolvar
+{
+// Vinyl -------------------------------------------------------------------------------------------
+
+VinylEffect::VinylEffect (ModulationEngine& modulation, const juce::String& prefix)
+    : parameters (modulation, prefix, { { "crackle", &Settings::crackle }, { "noise", &Settings::noise },
+                                        { "rumble", &Settings::rumble }, { "wow", &Settings::wow },
+                                        { "wear", &Settings::wear } }),
+      turntableReadout (readoutsFor (modulation, prefix))
+{
+}
+
+void VinylEffect::prepare (double newSampleRate, int)
+{
+    sampleRate = newSampleRate;
+    centreDelay = static_cast<int> (std::lround (0.002 * sampleRate));
+    storeLength = centreDelay + static_cast<int> (0.0012 * sampleRate) + 8;
+    for (auto& store : stores)
+        store.assign (static_cast<size_t> (storeLength), 0.0f);
+    clickDecay = static_cast<float> (std::exp (-1.0 / (0.00015 * sampleRate)));
+    const auto rampLength = static_cast<int> (0.05 * sampleRate);
+    wow.setRampLength (rampLength);
+    wear.setRampLength (rampLength);
+    prepared = true;
+    reset();
+}
+
+void VinylEffect::reset()
+{
+    for (auto& store : stores)
+        std::fill (store.begin(), store.end(), 0.0f);
+    writeIndex = 0;
+    phase = 0.0;
+    clickLevel = {};
+    noiseState = {};
+    wearHigh = {};
+    wearLow = {};
+    rumble1 = rumble2 = 0.0f;
+    firstBlock = true;
+}
+
+float VinylEffect::nextRandom() noexcept
+{
+    constexpr std::uint64_t modulusMask = (std::uint64_t { 1 } << 48) - 1;
+    randomState = (randomState * 0x5DEECE66DULL + 11) & modulusMask;
+    const auto bits = static_cast<std::uint32_t> (randomState >> 16);
+    return std::min (static_cast<float> (bits * 0x1.0p-32), largestDraw);
+}
+
+void VinylEffect::process (juce::AudioBuffer<float>& buffer)
+{
+    if (! prepared)
+        return;
+
+    const juce::ScopedNoDenormals noDenormals;
+    const auto settings = parameters.read();
+    aim (wow, settings.wow, firstBlock);
+    aim (wear, settings.wear, firstBlock);
+    firstBlock = false;
+
+    const auto sr = static_cast<float> (sampleRate);
+    const float crackle = settings.crackle;
+    const float clickChance = crackle * crackle * 40.0f / sr;
+    const float clickScale = 0.4f * std::sqrt (std::max (crackle, 0.0f));
+    const float noiseLevel = settings.noise > 0.0f ? std::pow (10.0f, (36.0f * settings.noise - 66.0f) / 20.0f) : 0.0f;
+    const auto rumbleCoefficient = static_cast<float> (1.0 - std::exp (-twoPi * 30.0 / sampleRate));
+    const float rumbleGain = settings.rumble > 0.0f
+                                 ? 1.4f * std::sqrt ((2.0f - rumbleCoefficient) / rumbleCoefficient)
+                                       * std::pow (10.0f, (30.0f * settings.rumble - 50.0f) / 20.0f)
+                                 : 0.0f;
+    const auto noiseCoefficient = static_cast<float> (1.0 - std::exp (-twoPi * 6000.0 / sampleRate));
+    const float wowDepth = 0.0012f * sr;
+    const double increment = twoPi * 0.55 / sampleRate;
+
+    const int numChannels = std::min (buffer.getNumChannels(), 2);
+    float* const* channels = buffer.getArrayOfWritePointers();
+    float highCoefficient = 0.0f, lowCoefficient = 1.0f;
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    {
+        const float wowNow = wow.getNextValue();
+        const float wearNow = wear.getNextValue();
+        if (i % 16 == 0)
+        {
+            highCoefficient = static_cast<float> (1.0 - std::exp (-twoPi * 150.0 * wearNow / sampleRate));
+            lowCoefficient = static_cast<float> (1.0 - std::min (10.0 * wearNow, 1.0)
+                                                          * std::exp (-twoPi * 20000.0 * std::pow (0.2, wearNow) / sampleRate));
+        }
+
+        phase = wrapPhase (phase + increment);
+        const auto wobble = static_cast<float> (std::sin (phase));
+
+        if (clickChance > 0.0f && clickChance > nextRandom())
+        {
+            const float u2 = nextRandom();
+            clickLevel[0] = (0.95f * u2 * u2 * u2 * u2 + 0.05f) * clickScale;
+            clickLevel[1] = clickLevel[0] * (0.6f + 0.4f * nextRandom());
+        }
+
+        rumble1 += ((2.0f * nextRandom() - 1.0f) - rumble1) * rumbleCoefficient;
+        rumble2 += (rumble1 - rumble2) * rumbleCoefficient;
+
+        const float delay = static_cast<float> (centreDelay) + wobble * wowNow * wowDepth;
+        for (int c = 0; c < numChannels; ++c)
+        {
+            auto& store = stores[static_cast<size_t> (c)];
+            const float wet = dsp::readBehind (store.data(), storeLength, writeIndex, delay);
+            store[static_cast<size_t> (writeIndex)] = channels[c][i];
+
+            noiseState[c] += ((2.0f * nextRandom() - 1.0f) - noiseState[c]) * noiseCoefficient;
+            const float click = (2.0f * nextRandom() - 1.0f) * clickLevel[c];
+            clickLevel[c] *= clickDecay;
+
+            const float sum = wet + click + noiseState[c] * noiseLevel + rumble2 * rumbleGain;
+            wearHigh[c] += (sum - wearHigh[c]) * highCoefficient;
+            wearLow[c] += ((sum - wearHigh[c]) - wearLow[c]) * lowCoefficient;
+            channels[c][i] = wearLow[c];
+        }
+        writeIndex = writeIndex + 1 == storeLength ? 0 : writeIndex + 1;
+    }
+
+    if (turntableReadout != nullptr)
+        turntableReadout[0] = static_cast<float> (phase / twoPi);
+}
+
+// Octaver ------------------------------------------------------------------------------------------
+
+namespace
+{
+    // The voices in order sub, sub2, up, interval: their windows in seconds and fixed ratios.
+    constexpr std::array<double, OctaverEffect::numVoices> voiceWindows { 0.05, 0.07, 0.03, 0.04 };
+} // namespace
+
+OctaverEffect::OctaverEffect (ModulationEngine& modulation, const juce::String& prefix)
+    : parameters (modulation, prefix, { { "sub", &Settings::sub }, { "sub2", &Settings::sub2 }, { "up", &Settings::up },
+                                        { "interval", &Settings::interval }, { "voice", &Settings::voice },
+                                        { "tone", &Settings::tone }, { "dry", &Settings::dry } })
+{
+}
+
+double OctaverEffect::intervalRatio (float semitones) noexcept
+{
+    const float rounded = std::trunc (semitones + std::copysign (0.49999997f, semitones));
+    return std::pow (2.0, static_cast<double> (rounded) / 12.0);
+}
+
+void OctaverEffect::prepare (double newSampleRate, int)
+{
+    sampleRate = newSampleRate;
+    for (auto& channel : shifters)
+        for (size_t v = 0; v < channel.size(); ++v)
+        {
+            channel[v].prepare (0.08 * sampleRate);
+            channel[v].setWindow (voiceWindows[v] * sampleRate);
+        }
+    for (auto& gain : gains)
+        gain.setRampLength (static_cast<int> (0.02 * sampleRate));
+    prepared = true;
+    reset();
+}
+
+void OctaverEffect::reset()
+{
+    for (auto& channel : shifters)
+        for (auto& shifter : channel)
+            shifter.reset();
+    toneState = {};
+    firstBlock = true;
+}
+
+void OctaverEffect::process (juce::AudioBuffer<float>& buffer)
+{
+    if (! prepared)
+        return;
+
+    const juce::ScopedNoDenormals noDenormals;
+    const auto settings = parameters.read();
+    const std::array<float, numVoices + 1> targets { settings.sub, settings.sub2, settings.up, settings.voice, settings.dry };
+    for (size_t g = 0; g < gains.size(); ++g)
+        aim (gains[g], targets[g], firstBlock);
+    firstBlock = false;
+
+    const std::array<double, numVoices> ratios { 0.5, 0.25, 2.0, intervalRatio (settings.interval) };
+    const auto toneCoefficient = static_cast<float> (
+        1.0 - std::exp (-twoPi * std::min (0.45 * sampleRate, static_cast<double> (settings.tone)) / sampleRate));
+
+    const int numChannels = std::min (buffer.getNumChannels(), 2);
+    float* const* channels = buffer.getArrayOfWritePointers();
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    {
+        std::array<float, numVoices + 1> level {};
+        for (size_t g = 0; g < gains.size(); ++g)
+            level[g] = gains[g].getNextValue();
+
+        for (int c = 0; c < numChannels; ++c)
+        {
+            const float input = channels[c][i];
+            auto& voices = shifters[static_cast<size_t> (c)];
+            float sum = 0.0f;
+            for (size_t v = 0; v < voices.size(); ++v)
+                sum += voices[v].processSample (input, ratios[v]) * level[v];
+            toneState[c] += (sum - toneState[c]) * toneCoefficient;
+            channels[c][i] = input * level[numVoices] + toneState[c];
+        }
+    }
+}
+
+// Ensemble -----------------------------------------------------------------------------------------
+
+EnsembleEffect::EnsembleEffect (ModulationEngine& modulation, const juce::String& prefix)
+    : parameters (modulation, prefix, { { "speed", &Settings::speed }, { "depth", &Settings::depth },
+                                        { "shimmer", &Settings::shimmer }, { "width", &Settings::width } }),
+      readouts (readoutsFor (modulation, prefix))
+{
+}
+
+void EnsembleEffect::prepare (double newSampleRate, int)
+{
+    sampleRate = newSampleRate;
+    store.assign (static_cast<size_t> (static_cast<int> (0.0144 * sampleRate) + 8), 0.0f);
+    const auto rampLength = static_cast<int> (0.05 * sampleRate);
+    for (auto* ramp : { &depth, &shimmer, &width })
+        ramp->setRampLength (rampLength);
+    prepared = true;
+    reset();
+}
+
+void EnsembleEffect::reset()
+{
+    std::fill (store.begin(), store.end(), 0.0f);
+    writeIndex = 0;
+    chorusPhase = shimmerPhase = 0.0;
+    firstBlock = true;
+}
+
+void EnsembleEffect::process (juce::AudioBuffer<float>& buffer)
+{
+    if (readouts != nullptr)
+    {
+        readouts[0] = static_cast<float> (chorusPhase);
+        readouts[1] = static_cast<float> (shimmerPhase);
+    }
+    if (buffer.getNumChannels() == 0 || ! prepared)
+        return;
+
+    const juce::ScopedNoDenormals noDenormals;
+    const auto settings = parameters.read();
+    aim (depth, settings.depth, firstBlock);
+    aim (shimmer, settings.shimmer, firstBlock);
+    aim (width, settings.width, firstBlock);
+    firstBlock = false;
+
+    const double rate = juce::jlimit (0.01, 10.0, static_cast<double> (settings.speed));
+    const double chorusIncrement = twoPi * rate / sampleRate;
+    const double shimmerIncrement = twoPi * 6.0 / sampleRate;
+    const auto sr = static_cast<float> (sampleRate);
+    const float baseDelay = 0.01f * sr;
+    constexpr float voiceGain = 0.4386913478374481f;
+    constexpr float quarterPi = juce::MathConstants<float>::pi / 4.0f;
+    constexpr std::array<double, 3> offsets { 0.0, twoPi / 3.0, 2.0 * twoPi / 3.0 };
+
+    const int length = static_cast<int> (store.size());
+    float* left = buffer.getWritePointer (0);
+    float* right = buffer.getNumChannels() > 1 ? buffer.getWritePointer (1) : nullptr;
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    {
+        chorusPhase = wrapPhase (chorusPhase + chorusIncrement);
+        shimmerPhase = wrapPhase (shimmerPhase + shimmerIncrement);
+        const float sweep = depth.getNextValue() * 0.004f * sr * 0.5f;
+        const float shimmerSweep = shimmer.getNextValue() * 0.0004f * sr;
+        const float spread = width.getNextValue();
+
+        const std::array<float, 3> angles { (1.0f - spread) * quarterPi, quarterPi, (1.0f + spread) * quarterPi };
+        float outLeft = 0.0f, outRight = 0.0f;
+        for (size_t v = 0; v < offsets.size(); ++v)
+        {
+            const float delay = baseDelay + sweep * (1.0f + static_cast<float> (std::sin (chorusPhase + offsets[v])))
+                                + shimmerSweep * static_cast<float> (std::sin (shimmerPhase + offsets[v]));
+            const float voice = dsp::readBehind (store.data(), length, writeIndex, delay) * voiceGain;
+            outLeft += std::cos (angles[v]) * voice;
+            outRight += std::sin (angles[v]) * voice;
+        }
+
+        const float inRight = right != nullptr ? right[i] : left[i];
+        store[static_cast<size_t> (writeIndex)] = (left[i] + inRight) * 0.5f;
+        writeIndex = writeIndex + 1 == length ? 0 : writeIndex + 1;
+
+        left[i] = juce::MathConstants<float>::sqrt2 * outLeft;
+        if (right != nullptr)
+            right[i] = juce::MathConstants<float>::sqrt2 * outRight;
+    }
 }
 } // namespace tolvar

@@ -20,5 +20,40 @@ TEST (PitchShiftParameters, MatchTheStoredLayout)
         switchRow ("enabled", "Pitch On", true),
     });
 }
+
+TEST (PitchShifter, SizesItsStoreAndClampsItsWindow)
+{
+    struct Case
+    {
+        double longest, window;
+        int size;
+        double clamped;
+    };
+    const Case cases[] = {
+        { 0.08 * 44100.0, 0.05 * 44100.0, 4096, 2205.0 },
+        { 0.08 * 44100.0, 0.07 * 44100.0, 4096, 3087.0 },
+        { 0.2 * 48000.0, 0.2 * 48000.0, 16384, 9600.0 },
+        { 0.2 * 96000.0, 0.2 * 96000.0, 32768, 19200.0 },
+        { 0.08 * 44100.0, 5000.0, 4096, 4086.0 },
+        { 0.08 * 44100.0, 3.0, 4096, 8.0 },
+    };
+    for (const auto& c : cases)
+    {
+        PitchShifter shifter;
+        shifter.prepare (c.longest);
+        shifter.setWindow (c.window);
+        EXPECT_EQ (shifter.getStoreSize(), c.size) << c.window;
+        EXPECT_DOUBLE_EQ (shifter.getWindow(), c.clamped) << c.window;
+    }
+}
+
+TEST (PitchShifter, RatioOneDelaysByHalfTheWindowAndTwo)
+{
+    PitchShifter shifter;
+    shifter.prepare (1000.0);
+    shifter.setWindow (400.0);
+    for (int i = 0; i < 1000; ++i)
+        EXPECT_EQ (shifter.processSample (i == 10 ? 1.0f : 0.0f, 1.0), i == 212 ? 1.0f : 0.0f) << i;
+}
 } // namespace
 } // namespace tolvar

@@ -1,0 +1,21 @@
+#pragma once
+
+namespace tolvar::dsp
+{
+// Four-point (Catmull-Rom) interpolation between p1 and p2 at fraction t, p0 and p3 the outer neighbours.
+inline float catmullRom (float p0, float p1, float p2, float p3, float t) noexcept
+{
+    return p1 + t * ((p2 - p0) * 0.5f + t * ((p0 - 2.5f * p1 + 2.0f * p2 - 0.5f * p3) + t * ((p3 - p0) * 0.5f + 1.5f * (p1 - p2))));
+}
+
+// A ring read delay samples behind the write index (the slot about to be written), interpolated
+// across whole samples. The delay must leave at least one sample between the read and the index.
+inline float readBehind (const float* ring, int length, int writeIndex, float delay) noexcept
+{
+    const int whole = static_cast<int> (delay);
+    const float t = delay - static_cast<float> (whole);
+    auto at = [ring, length] (int index) noexcept { return ring[index < 0 ? index + length : index]; };
+    const int p1 = writeIndex - whole;
+    return catmullRom (at (p1 + 1), at (p1), at (p1 - 1), at (p1 - 2), t);
+}
+} // namespace tolvar::dsp
