@@ -16,6 +16,7 @@
 #include "effects/GainPan.h"
 #include "effects/MidiCC.h"
 #include "effects/Modulation.h"
+#include "effects/Motion.h"
 #include "effects/Multiband.h"
 #include "effects/ParametricEQ.h"
 #include "effects/Resonator.h"
@@ -116,6 +117,7 @@ namespace
         t[pid::Slow] = withTempo<SlowEffect>;
         t[pid::Reverse] = withTempo<ReverseEffect>;
         t[pid::Varispeed] = plain<VarispeedEffect>;
+        t[pid::Rotary] = plain<RotaryEffect>;
         t[pid::Vinyl] = plain<VinylEffect>;
         t[pid::Octaver] = plain<OctaverEffect>;
         t[pid::Ensemble] = plain<EnsembleEffect>;

@@ -2,6 +2,11 @@
 
 #include "Delay.h"
 #include "ParameterHelpers.h"
+#include "dsp/CatmullRom.h"
+#include "dsp/Conversions.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace tolvar
 {
@@ -25,5 +30,140 @@ void RotaryEffect::addParameters (juce::AudioProcessorValueTreeState::ParameterL
     addFloat (layout, prefix, "balance", "Rotary Balance", { -1.0f, 1.0f, 0.001f, 1.0f }, 0.0f);
     addFloat (layout, prefix, "width", "Rotary Width", unitRange(), 0.8f);
     addSwitch (layout, prefix, "enabled", "Rotary On", true);
+}
+} // namespace tolvar
+
+namespace tolvar
+{
+namespace
+{
+    constexpr double twoPi = juce::MathConstants<double>::twoPi;
+
+    void turn (RotaryEffect::Rotor& rotor, double target, double coefficient, double sampleRate) noexcept
+    {
+        rotor.speed += (target - rotor.speed) * (1.0 - coefficient);
+        rotor.angle += twoPi * rotor.speed / sampleRate;
+        if (rotor.angle >= twoPi)
+            rotor.angle -= twoPi;
+    }
+} // namespace
+
+RotaryEffect::RotaryEffect (ModulationEngine& modulation, const juce::String& prefix)
+    : parameters (modulation, prefix, { { "fast", &Settings::fast }, { "ramp", &Settings::ramp }, { "drive", &Settings::drive },
+                                        { "balance", &Settings::balance }, { "width", &Settings::width } }),
+      readouts (readoutsFor (modulation, prefix))
+{
+}
+
+void RotaryEffect::prepare (double newSampleRate, int)
+{
+    sampleRate = newSampleRate;
+    const auto lineLength = static_cast<size_t> (static_cast<int> (0.01 * sampleRate) + 8);
+    hornLine.assign (lineLength, 0.0f);
+    drumLine.assign (lineLength, 0.0f);
+    crossover.prepare ({ sampleRate, 1, 1 });
+    crossover.setCutoffFrequency (800.0f);
+    const auto settings = parameters.read();
+    const auto rampLength = static_cast<int> (0.05 * sampleRate);
+    const std::array<std::pair<dsp::LinearRamp*, float>, 3> ramps { { { &drive, settings.drive },
+                                                                      { &balance, settings.balance },
+                                                                      { &width, settings.width } } };
+    for (auto [ramp, value] : ramps)
+    {
+        ramp->setRampLength (rampLength);
+        ramp->setCurrentAndTarget (value);
+    }
+    prepared = true;
+    reset();
+}
+
+void RotaryEffect::reset()
+{
+    std::fill (hornLine.begin(), hornLine.end(), 0.0f);
+    std::fill (drumLine.begin(), drumLine.end(), 0.0f);
+    writeIndex = 0;
+    started = false;
+    hornRotor.angle = 0.0;
+    drumRotor.angle = juce::MathConstants<double>::halfPi;
+    crossover.reset();
+}
+
+void RotaryEffect::process (juce::AudioBuffer<float>& buffer)
+{
+    if (readouts != nullptr)
+    {
+        readouts[0] = static_cast<float> (hornRotor.angle);
+        readouts[1] = static_cast<float> (drumRotor.angle);
+        readouts[2] = static_cast<float> (hornRotor.speed);
+        readouts[3] = static_cast<float> (drumRotor.speed);
+    }
+    if (buffer.getNumChannels() == 0 || ! prepared)
+        return;
+
+    const juce::ScopedNoDenormals noDenormals;
+    const auto settings = parameters.read();
+    drive.setTarget (settings.drive);
+    balance.setTarget (settings.balance);
+    width.setTarget (settings.width);
+
+    const bool fast = dsp::isOn (settings.fast);
+    const double hornTarget = fast ? 6.8 : 0.8;
+    const double drumTarget = fast ? 5.9 : 0.67;
+    const double rampSeconds = std::max (static_cast<double> (settings.ramp), 0.01);
+    const double hornCoefficient = std::exp (-1.0 / (rampSeconds * sampleRate));
+    const double drumCoefficient = std::exp (-1.0 / (4.0 * rampSeconds * sampleRate));
+
+    if (! started)
+    {
+        hornRotor.speed = hornTarget;
+        drumRotor.speed = drumTarget;
+        drive.setCurrentAndTarget (settings.drive);
+        balance.setCurrentAndTarget (settings.balance);
+        width.setCurrentAndTarget (settings.width);
+        started = true;
+    }
+
+    const auto sr = static_cast<float> (sampleRate);
+    const int length = static_cast<int> (hornLine.size());
+    float* left = buffer.getWritePointer (0);
+    float* right = buffer.getNumChannels() > 1 ? buffer.getWritePointer (1) : nullptr;
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    {
+        const float k = 1.0f + 5.0f * drive.getNextValue();
+        const float tilt = balance.getNextValue();
+        const double spread = width.getNextValue() * juce::MathConstants<double>::halfPi;
+
+        turn (hornRotor, hornTarget, hornCoefficient, sampleRate);
+        turn (drumRotor, drumTarget, drumCoefficient, sampleRate);
+
+        const float mono = right != nullptr ? (left[i] + right[i]) * 0.5f : left[i];
+        float low = 0.0f, high = 0.0f;
+        crossover.processSample (0, std::tanh (k * mono) / k, low, high);
+
+        // Each microphone hears the rotor at its own angle: the delay swings for Doppler, the level
+        // rises as the rotor faces it.
+        auto hear = [&] (double side, float& out) {
+            const double hornAngle = hornRotor.angle + side * spread;
+            const double drumAngle = drumRotor.angle + side * spread;
+            const float hornDelay = 0.003f * sr + 0.00044f * sr * static_cast<float> (std::sin (hornAngle));
+            const float drumDelay = 0.003f * sr + 0.00025f * sr * static_cast<float> (std::sin (drumAngle));
+            const float hornTap = dsp::readBehind (hornLine.data(), length, writeIndex, hornDelay);
+            const float drumTap = dsp::readBehind (drumLine.data(), length, writeIndex, drumDelay);
+            out = drumTap * std::min (1.0f - tilt, 1.0f) * (1.0f + 0.3f * static_cast<float> (std::cos (drumAngle)))
+                  + hornTap * std::min (1.0f + tilt, 1.0f) * (1.0f + 0.5f * static_cast<float> (std::cos (hornAngle)));
+        };
+        float outLeft = 0.0f, outRight = 0.0f;
+        hear (-1.0, outLeft);
+        if (right != nullptr)
+            hear (1.0, outRight);
+
+        hornLine[static_cast<size_t> (writeIndex)] = high;
+        drumLine[static_cast<size_t> (writeIndex)] = low;
+        writeIndex = writeIndex + 1 == length ? 0 : writeIndex + 1;
+
+        left[i] = outLeft;
+        if (right != nullptr)
+            right[i] = outRight;
+    }
 }
 } // namespace tolvar
