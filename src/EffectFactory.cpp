@@ -117,6 +117,7 @@ namespace
         t[pid::Slow] = withTempo<SlowEffect>;
         t[pid::Reverse] = withTempo<ReverseEffect>;
         t[pid::Varispeed] = plain<VarispeedEffect>;
+        t[pid::Shuffle] = withTempo<ShuffleEffect>;
         t[pid::Rotary] = plain<RotaryEffect>;
         t[pid::Vinyl] = plain<VinylEffect>;
         t[pid::Octaver] = plain<OctaverEffect>;

@@ -46,7 +46,135 @@ namespace
         if (rotor.angle >= twoPi)
             rotor.angle -= twoPi;
     }
+
+    std::uint64_t mixed (std::uint64_t h, std::uint64_t key) noexcept
+    {
+        auto z = (h ^ key) * 0xbf58476d1ce4e5b9ULL;
+        z ^= z >> 27;
+        z *= 0x94d049bb133111ebULL;
+        return z ^ (z >> 31);
+    }
+
+    double uniformOf (std::uint64_t h, std::uint64_t key) noexcept
+    {
+        return static_cast<double> (mixed (h, key) >> 11) * 0x1.0p-53;
+    }
 } // namespace
+
+// Slice shuffle --------------------------------------------------------------------------------------
+
+ShuffleEffect::ShuffleEffect (ModulationEngine& modulation, const juce::String& prefix, const TempoProvider& tempoProvider)
+    : tempo (tempoProvider),
+      division (modulation.bindValue (prefix + "division")),
+      length (modulation.bindValue (prefix + "length")),
+      chance (modulation.bindValue (prefix + "chance")),
+      reverse (modulation.bindValue (prefix + "reverse")),
+      seed (modulation.bindValue (prefix + "seed"))
+{
+}
+
+float ShuffleEffect::valueOf (const std::atomic<float>* value, float fallback) const noexcept
+{
+    return value != nullptr ? value->load (std::memory_order_relaxed) : fallback;
+}
+
+double ShuffleEffect::lengthBeats() const noexcept
+{
+    const auto row = juce::jlimit (0, static_cast<int> (lengths.size()) - 1, static_cast<int> (valueOf (length, 1.0f)));
+    return lengths[static_cast<size_t> (row)].beats;
+}
+
+ShuffleEffect::Decision ShuffleEffect::decide (std::int64_t slice, int seedValue, std::int64_t candidates, float chanceValue,
+                                               float reverseValue) noexcept
+{
+    auto h = (static_cast<std::uint64_t> (slice) * 0x9e3779b97f4a7c15ULL) ^ (static_cast<std::uint64_t> (seedValue) << 32);
+    h ^= h >> 30;
+    Decision d;
+    d.replaced = candidates >= 1 && static_cast<double> (chanceValue) > uniformOf (h, 1);
+    d.backwards = uniformOf (h, 3) < static_cast<double> (reverseValue);
+    d.back = static_cast<std::int64_t> (mixed (h, 2) % static_cast<std::uint64_t> (std::max<std::int64_t> (candidates, 1))) + 1;
+    return d;
+}
+
+void ShuffleEffect::prepare (double newSampleRate, int)
+{
+    sampleRate = newSampleRate;
+    const auto frames = static_cast<int> (13.0 * sampleRate);
+    tape.setCapacity (frames < 5 ? 4 : frames);
+    prepared = true;
+    reset();
+}
+
+void ShuffleEffect::reset()
+{
+    tape.clear();
+    clock.own = 0.0;
+    currentSlice = TapeBeatClock::none;
+    sliceStart = 0;
+    decision = {};
+}
+
+double ShuffleEffect::tailSeconds() const
+{
+    if (valueOf (chance, 0.5f) <= 0.0f)
+        return 0.0;
+    return std::min (lengthBeats() * 60.0 / std::max (tempo.bpm.load (std::memory_order_relaxed), 20.0), 12.0);
+}
+
+void ShuffleEffect::process (juce::AudioBuffer<float>& buffer)
+{
+    if (buffer.getNumChannels() == 0 || ! prepared)
+        return;
+
+    const int numSamples = buffer.getNumSamples();
+    clock.advance (tempo, sampleRate, numSamples);
+    const double beatsPerSample = clock.perSample;
+
+    const auto divisionIndex = juce::jlimit (0, 13, static_cast<int> (valueOf (division, 2.0f)));
+    const double sliceBeats = Delay::divisions[static_cast<size_t> (divisionIndex)].beats;
+    const auto rounded = static_cast<std::int64_t> (std::round (lengthBeats() / sliceBeats));
+    const std::int64_t span = rounded < 2 ? 1 : rounded;
+    sliceFrames = sliceBeats / beatsPerSample;
+    const double fadeFrames = 0.003 * sampleRate;
+
+    float* left = buffer.getWritePointer (0);
+    float* right = buffer.getNumChannels() > 1 ? buffer.getWritePointer (1) : nullptr;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto slice = clock.segmentOf (i, sliceBeats);
+        if (slice != currentSlice)
+        {
+            currentSlice = slice;
+            sliceStart = tape.writeCount;
+            const auto seedValue = static_cast<int> (juce::jlimit (0.0f, 99.0f, valueOf (seed, 0.0f)));
+            const auto recorded = static_cast<std::int64_t> (std::floor (static_cast<double> (sliceStart) / sliceFrames + 1.0e-9));
+            const auto within = static_cast<std::int64_t> (std::floor (12.0 * sampleRate / sliceFrames));
+            const auto candidates = std::min ({ span, recorded, within });
+            decision = decide (slice, seedValue, candidates, valueOf (chance, 0.5f), valueOf (reverse, 0.25f));
+            sourceStart = static_cast<double> (sliceStart) - static_cast<double> (decision.back) * sliceFrames;
+        }
+
+        const float inLeft = left[i];
+        const float inRight = right != nullptr ? right[i] : inLeft;
+        float outLeft = inLeft, outRight = inRight;
+        const auto played = static_cast<double> (tape.writeCount - sliceStart);
+        if (decision.replaced && played < sliceFrames)
+        {
+            const double position = decision.backwards ? sourceStart + sliceFrames - 1.0 - played : sourceStart + played;
+            const double beat = clock.start + i * beatsPerSample;
+            const double toEnd = (static_cast<double> (slice + 1) * sliceBeats - beat) / beatsPerSample;
+            const auto gain = static_cast<float> (juce::jlimit (0.0, 1.0, std::min (toEnd, played + 1.0) / fadeFrames));
+            outLeft = inLeft + gain * (tape.read (0, position) - inLeft);
+            if (right != nullptr)
+                outRight = inRight + gain * (tape.read (1, position) - inRight);
+        }
+
+        tape.append (inLeft, inRight);
+        left[i] = outLeft;
+        if (right != nullptr)
+            right[i] = outRight;
+    }
+}
 
 RotaryEffect::RotaryEffect (ModulationEngine& modulation, const juce::String& prefix)
     : parameters (modulation, prefix, { { "fast", &Settings::fast }, { "ramp", &Settings::ramp }, { "drive", &Settings::drive },

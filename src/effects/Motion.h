@@ -2,19 +2,39 @@
 
 #include "CoreEffect.h"
 #include "ParameterHelpers.h"
+#include "TapeTime.h"
 #include "dsp/LinearRamp.h"
 
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
+#include <atomic>
+#include <cstdint>
 #include <vector>
 
 namespace tolvar
 {
-// The tempo-synced slice shuffle, type "shuffle".
-class ShuffleEffect
+// The tempo-synced slice shuffle, type "shuffle": slice by slice, a draw seeded by the slice's index
+// decides whether one of the recent slices plays in its place, forwards or backwards.
+class ShuffleEffect : public Effect
 {
 public:
+    ShuffleEffect (ModulationEngine& modulation, const juce::String& prefix, const TempoProvider& tempo);
+
+    void prepare (double sampleRate, int maximumBlockSize) override;
+    void process (juce::AudioBuffer<float>& buffer) override;
+    void reset() override;
+    double tailSeconds() const override;
+
+    // The decisions for one slice: whether it is replaced, played backwards, and how many slices back
+    // its source lies (1 .. candidates).
+    struct Decision
+    {
+        bool replaced = false, backwards = false;
+        std::int64_t back = 1;
+    };
+    static Decision decide (std::int64_t slice, int seed, std::int64_t candidates, float chance, float reverse) noexcept;
+
     // The span that replacement slices are drawn from; the "length" choice indexes it.
     static constexpr std::array<parameterHelpers::LengthChoice, 3> lengths { {
         { "1/2 bar", 2.0 },
@@ -23,6 +43,26 @@ public:
     } };
 
     static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
+
+private:
+    float valueOf (const std::atomic<float>* value, float fallback) const noexcept;
+    double lengthBeats() const noexcept;
+
+    const TempoProvider& tempo;
+    const std::atomic<float>* division = nullptr;
+    const std::atomic<float>* length = nullptr;
+    const std::atomic<float>* chance = nullptr;
+    const std::atomic<float>* reverse = nullptr;
+    const std::atomic<float>* seed = nullptr;
+    double sampleRate = 44100.0;
+    bool prepared = false;
+    TapeBuffer tape;
+    TapeBeatClock clock;
+    std::int64_t currentSlice = TapeBeatClock::none;
+    std::int64_t sliceStart = 0;
+    Decision decision;
+    double sourceStart = 0.0;
+    double sliceFrames = 1.0;
 };
 
 // The rotating-speaker cabinet, type "rotary": a horn for the treble and a drum for the bass, each

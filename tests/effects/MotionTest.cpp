@@ -5,7 +5,9 @@
 #include "support/ParameterLayoutFixture.h"
 
 #include <cmath>
+#include <cstdint>
 #include <tuple>
+#include <vector>
 
 namespace tolvar
 {
@@ -146,6 +148,154 @@ TEST (RotaryEffect, StaysFiniteAndBoundedWithoutAllocating)
 {
     auto rig = rotaryRig();
     expectFiniteAndBoundedOverRandomSettings (rig, 8.0f);
+}
+
+SlotEffectRig shuffleRig() { return { pid::Shuffle, ShuffleEffect::addParameters }; }
+
+juce::AudioBuffer<float> rising (int channels, int numSamples, float slope)
+{
+    juce::AudioBuffer<float> buffer (channels, numSamples);
+    for (int c = 0; c < channels; ++c)
+        for (int i = 0; i < numSamples; ++i)
+            buffer.setSample (c, i, slope * static_cast<float> (i) * (c == 0 ? 1.0f : -1.0f));
+    return buffer;
+}
+
+// Where each slice's middle frame came from on a rising input, in frames back from itself (0 for
+// a live slice); negative for a slice played backwards.
+std::vector<double> sourcesOf (const juce::AudioBuffer<float>& in, const juce::AudioBuffer<float>& out, int sliceFrames,
+                               float slope)
+{
+    std::vector<double> sources;
+    for (int start = 0; start + sliceFrames <= out.getNumSamples(); start += sliceFrames)
+    {
+        const int middle = start + sliceFrames / 2;
+        const double here = out.getSample (0, middle) / slope;
+        const double next = out.getSample (0, middle + 1) / slope;
+        const double back = (in.getSample (0, middle) / slope - here) / sliceFrames;
+        sources.push_back (next < here ? -back : back);
+    }
+    return sources;
+}
+
+// The expected draws, written out independently of the effect: SplitMix64's finish on the slice hash.
+ShuffleEffect::Decision expectedDecision (std::int64_t slice, int seed, std::int64_t candidates, double chance, double reverse)
+{
+    auto h = static_cast<std::uint64_t> (slice) * 0x9e3779b97f4a7c15ULL ^ (static_cast<std::uint64_t> (seed) << 32);
+    h ^= h >> 30;
+    auto draw = [h] (std::uint64_t key) {
+        std::uint64_t z = (h ^ key) * 0xbf58476d1ce4e5b9ULL;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+        return z ^ (z >> 31);
+    };
+    auto uniform = [&] (std::uint64_t key) { return static_cast<double> (draw (key) >> 11) / 9007199254740992.0; };
+    ShuffleEffect::Decision d;
+    d.replaced = candidates >= 1 && chance > uniform (1);
+    d.backwards = uniform (3) < reverse;
+    d.back = static_cast<std::int64_t> (draw (2) % static_cast<std::uint64_t> (std::max<std::int64_t> (candidates, 1))) + 1;
+    return d;
+}
+
+TEST (ShuffleEffect, SlicesFollowTheTempoAndTheSeededDraws)
+{
+    constexpr double rate = 48000.0;
+    constexpr float slope = 1.0e-6f;
+    struct Case
+    {
+        const char* name;
+        double bpm;
+        float division, length, chance, reverse, seed;
+        int sliceFrames;
+        std::int64_t span;
+    };
+    const Case cases[] = {
+        { "1/16 over 1 bar at 120", 120.0, 2.0f, 1.0f, 1.0f, 0.0f, 0.0f, 6000, 16 },
+        { "1/8 over 2 bars at 90, seed 42", 90.0, 5.0f, 2.0f, 0.7f, 0.5f, 42.0f, 16000, 16 },
+        { "1/1 over 1/2 bar: always the previous slice", 120.0, 13.0f, 0.0f, 1.0f, 1.0f, 3.0f, 96000, 1 },
+        { "1/4 over 1/2 bar, all backwards", 150.0, 8.0f, 0.0f, 1.0f, 1.0f, 7.0f, 19200, 2 },
+    };
+    for (const auto& c : cases)
+    {
+        auto rig = shuffleRig();
+        rig.tempo().bpm = c.bpm;
+        rig.set ({ { "division", c.division }, { "length", c.length }, { "chance", c.chance }, { "reverse", c.reverse },
+                   { "seed", c.seed } });
+        auto effect = rig.create (rate, 512);
+        const int slices = std::min (20, 400000 / c.sliceFrames);
+        const auto input = rising (2, slices * c.sliceFrames, slope);
+        auto buffer = input;
+        runInBlocks (*effect, buffer, 512);
+        const auto sources = sourcesOf (input, buffer, c.sliceFrames, slope);
+        for (int k = 0; k < slices; ++k)
+        {
+            const auto d = expectedDecision (k, static_cast<int> (c.seed), std::min<std::int64_t> (c.span, k), c.chance, c.reverse);
+            double expected = 0.0;
+            if (d.replaced)
+                expected = d.backwards ? -static_cast<double> (d.back) : static_cast<double> (d.back);
+            // A backwards slice's middle reads its source's middle mirrored: one slice-length back less one frame.
+            EXPECT_NEAR (sources[static_cast<size_t> (k)], expected, 0.01) << c.name << ", slice " << k;
+        }
+        // The right channel follows the same decisions.
+        for (int i = 0; i < buffer.getNumSamples(); i += 101)
+            ASSERT_NEAR (buffer.getSample (1, i), -buffer.getSample (0, i), 1.0e-6f) << c.name;
+    }
+}
+
+TEST (ShuffleEffect, ChanceZeroPassesTheInput)
+{
+    auto rig = shuffleRig();
+    rig.set ({ { "chance", 0.0f } });
+    auto effect = rig.create (44100.0, 37);
+    auto buffer = noise (2, 30000, 8);
+    const auto input = buffer;
+    runInBlocks (*effect, buffer, 37);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 30000; ++i)
+            ASSERT_EQ (buffer.getSample (c, i), input.getSample (c, i));
+    EXPECT_EQ (effect->tailSeconds(), 0.0);
+}
+
+TEST (ShuffleEffect, TailIsTheSpanUpToTwelveSeconds)
+{
+    auto rig = shuffleRig();
+    auto effect = rig.create();
+    for (const auto& [bpm, length, tail] : { std::tuple { 120.0, 1.0f, 2.0 }, std::tuple { 120.0, 0.0f, 1.0 },
+                                             std::tuple { 20.0, 2.0f, 12.0 }, std::tuple { 5.0, 0.0f, 6.0 } })
+    {
+        rig.tempo().bpm = bpm;
+        rig.set ({ { "length", length } });
+        EXPECT_DOUBLE_EQ (effect->tailSeconds(), tail) << bpm;
+    }
+}
+
+TEST (ShuffleEffect, FollowsTheHostPosition)
+{
+    // Playing from beat 1 at 1/4: the slice boundaries sit on whole beats of the host, not of the
+    // effect's own clock, so the first boundary comes after half a beat here (beat 1.5 start).
+    auto rig = shuffleRig();
+    rig.set ({ { "division", 8.0f }, { "length", 0.0f }, { "chance", 1.0f }, { "reverse", 0.0f } });
+    auto effect = rig.create (48000.0, 480);
+    rig.tempo().playing = true;
+    rig.tempo().positionValid = true;
+    constexpr float slope = 1.0e-6f;
+    const auto input = rising (2, 96000, slope);
+    auto buffer = input;
+    int start = 0;
+    processInBlocks (buffer, 480, [&] (auto& view) {
+        rig.tempo().ppq = 1.5 + start / 24000.0;
+        effect->process (view);
+        start += view.getNumSamples();
+    });
+    // The partial first slice (12000 frames) is live; the next, starting at 12000, has fewer than a
+    // whole slice recorded before it and stays live; the one at 36000 replays the one before it.
+    EXPECT_NEAR (buffer.getSample (0, 20000) / slope, 20000.0, 0.1);
+    EXPECT_NEAR (buffer.getSample (0, 48000) / slope, 24000.0, 0.1);
+}
+
+TEST (ShuffleEffect, StaysFiniteAndBoundedWithoutAllocating)
+{
+    auto rig = shuffleRig();
+    expectFiniteAndBoundedOverRandomSettings (rig, 2.0f);
 }
 } // namespace
 } // namespace tolvar
