@@ -245,14 +245,8 @@ TEST (ShuffleEffect, ChanceZeroPassesTheInput)
 {
     auto rig = shuffleRig();
     rig.set ({ { "chance", 0.0f } });
-    auto effect = rig.create (44100.0, 37);
-    auto buffer = noise (2, 30000, 8);
-    const auto input = buffer;
-    runInBlocks (*effect, buffer, 37);
-    for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < 30000; ++i)
-            ASSERT_EQ (buffer.getSample (c, i), input.getSample (c, i));
-    EXPECT_EQ (effect->tailSeconds(), 0.0);
+    expectOutputOfNoise (rig, 44100.0, 37, 30000, [] (const auto& in, int c, int i) { return in.getSample (c, i); }, 0.0f);
+    EXPECT_EQ (rig.create()->tailSeconds(), 0.0);
 }
 
 TEST (ShuffleEffect, TailIsTheSpanUpToTwelveSeconds)

@@ -66,6 +66,21 @@ inline void runInBlocks (Effect& effect, juce::AudioBuffer<float>& buffer, int b
     processInBlocks (buffer, blockSize, [&] (auto& view) { effect.process (view); });
 }
 
+// Runs stereo noise through a new effect and compares every output sample with
+// expected (input, channel, index), within the tolerance.
+template <typename Expected>
+void expectOutputOfNoise (SlotEffectRig& rig, double sampleRate, int blockSize, int numSamples, Expected&& expected,
+                          float tolerance)
+{
+    auto effect = rig.create (sampleRate, blockSize);
+    auto buffer = noise (2, numSamples, static_cast<unsigned> (blockSize));
+    const auto input = buffer;
+    runInBlocks (*effect, buffer, blockSize);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < numSamples; ++i)
+            ASSERT_NEAR (buffer.getSample (c, i), expected (input, c, i), tolerance) << "channel " << c << ", sample " << i;
+}
+
 // The Hann-windowed magnitude of one frequency in a channel's samples start .. start + length - 1.
 inline double magnitudeAt (const juce::AudioBuffer<float>& buffer, int channel, double hz, double sampleRate, int start,
                            int length)

@@ -78,13 +78,9 @@ TEST (VinylEffect, AllControlsAtZeroOnlyDelay)
 {
     auto rig = vinylRig();
     rig.set ({ { "crackle", 0.0f }, { "noise", 0.0f }, { "rumble", 0.0f }, { "wow", 0.0f }, { "wear", 0.0f } });
-    auto effect = rig.create (48000.0, 512);
-    auto buffer = noise (2, 4096, 5);
-    const auto input = buffer;
-    runInBlocks (*effect, buffer, 512);
-    for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < 4096; ++i)
-            ASSERT_NEAR (buffer.getSample (c, i), i < 96 ? 0.0f : input.getSample (c, i - 96), 1.0e-6f) << c << " " << i;
+    expectOutputOfNoise (rig, 48000.0, 512, 4096, [] (const auto& in, int c, int i) {
+        return i < 96 ? 0.0f : in.getSample (c, i - 96);
+    }, 1.0e-6f);
 }
 
 TEST (VinylEffect, WowSwingsTheDelayAtTheTurntableRate)
@@ -217,13 +213,8 @@ TEST (OctaverEffect, DryAloneIsTheInputAtItsLevel)
 {
     auto rig = octaverRig();
     rig.set ({ { "sub", 0.0f }, { "dry", 0.5f } });
-    auto effect = rig.create (44100.0, 37);
-    auto buffer = noise (2, 2000, 9);
-    const auto input = buffer;
-    runInBlocks (*effect, buffer, 37);
-    for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < 2000; ++i)
-            ASSERT_FLOAT_EQ (buffer.getSample (c, i), 0.5f * input.getSample (c, i));
+    expectOutputOfNoise (rig, 44100.0, 37, 2000, [] (const auto& in, int c, int i) { return 0.5f * in.getSample (c, i); },
+                         0.0f);
 }
 
 // The ensemble's output for a rising line on both inputs, from its voice delays and pan angles.
