@@ -1,5 +1,6 @@
 #include "Motion.h"
 
+#include "BoundValue.h"
 #include "Delay.h"
 #include "ParameterHelpers.h"
 #include "dsp/CatmullRom.h"
@@ -73,14 +74,9 @@ ShuffleEffect::ShuffleEffect (ModulationEngine& modulation, const juce::String& 
 {
 }
 
-float ShuffleEffect::valueOf (const std::atomic<float>* value, float fallback) const noexcept
-{
-    return value != nullptr ? value->load (std::memory_order_relaxed) : fallback;
-}
-
 double ShuffleEffect::lengthBeats() const noexcept
 {
-    const auto row = juce::jlimit (0, static_cast<int> (lengths.size()) - 1, static_cast<int> (valueOf (length, 1.0f)));
+    const auto row = juce::jlimit (0, static_cast<int> (lengths.size()) - 1, static_cast<int> (readOr (length, 1.0f)));
     return lengths[static_cast<size_t> (row)].beats;
 }
 
@@ -116,7 +112,7 @@ void ShuffleEffect::reset()
 
 double ShuffleEffect::tailSeconds() const
 {
-    if (valueOf (chance, 0.5f) <= 0.0f)
+    if (readOr (chance, 0.5f) <= 0.0f)
         return 0.0;
     return std::min (lengthBeats() * 60.0 / std::max (tempo.bpm.load (std::memory_order_relaxed), 20.0), 12.0);
 }
@@ -130,7 +126,7 @@ void ShuffleEffect::process (juce::AudioBuffer<float>& buffer)
     clock.advance (tempo, sampleRate, numSamples);
     const double beatsPerSample = clock.perSample;
 
-    const auto divisionIndex = juce::jlimit (0, 13, static_cast<int> (valueOf (division, 2.0f)));
+    const auto divisionIndex = juce::jlimit (0, 13, static_cast<int> (readOr (division, 2.0f)));
     const double sliceBeats = Delay::divisions[static_cast<size_t> (divisionIndex)].beats;
     const auto rounded = static_cast<std::int64_t> (std::round (lengthBeats() / sliceBeats));
     const std::int64_t span = rounded < 2 ? 1 : rounded;
@@ -146,11 +142,11 @@ void ShuffleEffect::process (juce::AudioBuffer<float>& buffer)
         {
             currentSlice = slice;
             sliceStart = tape.writeCount;
-            const auto seedValue = static_cast<int> (juce::jlimit (0.0f, 99.0f, valueOf (seed, 0.0f)));
+            const auto seedValue = static_cast<int> (juce::jlimit (0.0f, 99.0f, readOr (seed, 0.0f)));
             const auto recorded = static_cast<std::int64_t> (std::floor (static_cast<double> (sliceStart) / sliceFrames + 1.0e-9));
             const auto within = static_cast<std::int64_t> (std::floor (12.0 * sampleRate / sliceFrames));
             const auto candidates = std::min ({ span, recorded, within });
-            decision = decide (slice, seedValue, candidates, valueOf (chance, 0.5f), valueOf (reverse, 0.25f));
+            decision = decide (slice, seedValue, candidates, readOr (chance, 0.5f), readOr (reverse, 0.25f));
             sourceStart = static_cast<double> (sliceStart) - static_cast<double> (decision.back) * sliceFrames;
         }
 

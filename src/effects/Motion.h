@@ -45,7 +45,6 @@ public:
     static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
 
 private:
-    float valueOf (const std::atomic<float>* value, float fallback) const noexcept;
     double lengthBeats() const noexcept;
 
     const TempoProvider& tempo;

@@ -107,8 +107,9 @@ inline void setAll (MotionRig& rig, std::initializer_list<std::pair<const char*,
 }
 
 // Shared checks of every motion effect: output stays finite and bounded under random settings at
-// the usual rates and block sizes, process never allocates and writes no readout but the first.
-inline void expectFiniteAndBoundedOverRandomSettings (MotionRig& rig, float bound)
+// the usual rates and block sizes, process never allocates and writes no readout past its own
+// (the first, unless the effect writes more).
+inline void expectFiniteAndBoundedOverRandomSettings (MotionRig& rig, float bound, int ownReadouts = 1)
 {
     std::mt19937 random (7);
     for (double rate : { 44100.0, 48000.0, 96000.0 })
@@ -141,10 +142,24 @@ inline void expectFiniteAndBoundedOverRandomSettings (MotionRig& rig, float boun
             EXPECT_TRUE (finite);
             EXPECT_LT (peak, bound);
             EXPECT_EQ (allocations, 0u);
-            // Only readout 0 belongs to these effects.
-            for (int k = 1; k < ModulationEngine::numReadouts; ++k)
+            for (int k = ownReadouts; k < ModulationEngine::numReadouts; ++k)
                 EXPECT_EQ (rig.readout (k), 0.0f) << k;
         }
+}
+
+// Runs stereo noise through a new effect and compares every output sample with
+// expected (input, channel, index), within the tolerance.
+template <typename Expected>
+void expectOutputOfNoise (MotionRig& rig, double sampleRate, int blockSize, int numSamples, Expected&& expected,
+                          float tolerance)
+{
+    auto effect = rig.create (sampleRate, blockSize);
+    auto buffer = noise (2, numSamples, static_cast<unsigned> (blockSize));
+    const auto input = buffer;
+    processInBlocks (*effect, buffer, blockSize);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < numSamples; ++i)
+            ASSERT_NEAR (buffer.getSample (c, i), expected (input, c, i), tolerance) << "channel " << c << ", sample " << i;
 }
 
 // The block counter in readout 0: one step per processed block, back at its start after 4096.

@@ -1,7 +1,7 @@
 #include "effects/Motion.h"
 
-#include "SlotEffectRig.h"
 #include "effects/DivisionChoices.h"
+#include "effects/MotionRig.h"
 #include "support/ParameterLayoutFixture.h"
 
 #include <cmath>
@@ -47,7 +47,7 @@ TEST (RotaryParameters, MatchTheStoredLayout)
 
 constexpr double twoPi = juce::MathConstants<double>::twoPi;
 
-SlotEffectRig rotaryRig() { return { pid::Rotary, RotaryEffect::addParameters }; }
+MotionRig rotaryRig() { return { pid::Rotary, RotaryEffect::addParameters }; }
 
 // Readouts are written at the start of a block, so an empty block brings them up to date.
 void refreshReadouts (Effect& effect)
@@ -67,11 +67,11 @@ TEST (RotaryEffect, RotorsStartAtTheirSettingsSpeedAndTurn)
     for (const auto& c : { Case { 0.0f, 0.8, 0.67 }, Case { 1.0f, 6.8, 5.9 } })
     {
         auto rig = rotaryRig();
-        rig.set ({ { "fast", c.fast } });
+        setAll (rig, { { "fast", c.fast } });
         auto effect = rig.create (rate, 512);
         juce::AudioBuffer<float> buffer (2, 10000);
         buffer.clear();
-        runInBlocks (*effect, buffer, 512);
+        processInBlocks (*effect, buffer, 512);
         refreshReadouts (*effect);
         EXPECT_NEAR (rig.readout (2), c.horn, 1.0e-5) << c.fast;
         EXPECT_NEAR (rig.readout (3), c.drum, 1.0e-5) << c.fast;
@@ -85,12 +85,12 @@ TEST (RotaryEffect, SpeedsGlideWithTheDrumFourTimesSlower)
 {
     constexpr double rate = 48000.0;
     auto rig = rotaryRig();
-    rig.set ({ { "fast", 0.0f }, { "ramp", 0.8f } });
+    setAll (rig, { { "fast", 0.0f }, { "ramp", 0.8f } });
     auto effect = rig.create (rate, 480);
     juce::AudioBuffer<float> buffer (2, 480);
     buffer.clear();
     effect->process (buffer);
-    rig.set ({ { "fast", 1.0f } });
+    setAll (rig, { { "fast", 1.0f } });
     // 10 ms blocks: 63 % of the way after one ramp time for the horn and four for the drum.
     int played = 0;
     for (const auto& [blocks, horn, drum] : { std::tuple { 80, 6.8 - 6.0 * std::exp (-1.0), 5.9 - 5.23 * std::exp (-0.25) },
@@ -120,11 +120,11 @@ TEST (RotaryEffect, BalanceChoosesTheRotor)
     for (const auto& c : cases)
     {
         auto rig = rotaryRig();
-        rig.set ({ { "balance", c.balance }, { "drive", 0.0f } });
+        setAll (rig, { { "balance", c.balance }, { "drive", 0.0f } });
         auto effect = rig.create (rate, 512);
         juce::AudioBuffer<float> buffer (2, 24000);
         fillSine (buffer, c.hz, rate, 0.1f);
-        runInBlocks (*effect, buffer, 512);
+        processInBlocks (*effect, buffer, 512);
         const float level = rmsDb (buffer, 0, 12000, 12000) - 20.0f * std::log10 (0.1f / std::sqrt (2.0f));
         if (c.heard)
             EXPECT_GT (level, -12.0f) << c.balance << " " << c.hz;
@@ -136,10 +136,10 @@ TEST (RotaryEffect, BalanceChoosesTheRotor)
 TEST (RotaryEffect, WidthZeroPutsBothMicrophonesInOnePlace)
 {
     auto rig = rotaryRig();
-    rig.set ({ { "width", 0.0f }, { "fast", 1.0f } });
+    setAll (rig, { { "width", 0.0f }, { "fast", 1.0f } });
     auto effect = rig.create (44100.0, 37);
     auto buffer = noise (2, 8000, 4);
-    runInBlocks (*effect, buffer, 37);
+    processInBlocks (*effect, buffer, 37);
     for (int i = 0; i < 8000; ++i)
         ASSERT_EQ (buffer.getSample (0, i), buffer.getSample (1, i)) << i;
 }
@@ -147,10 +147,10 @@ TEST (RotaryEffect, WidthZeroPutsBothMicrophonesInOnePlace)
 TEST (RotaryEffect, StaysFiniteAndBoundedWithoutAllocating)
 {
     auto rig = rotaryRig();
-    expectFiniteAndBoundedOverRandomSettings (rig, 8.0f);
+    expectFiniteAndBoundedOverRandomSettings (rig, 8.0f, 4);
 }
 
-SlotEffectRig shuffleRig() { return { pid::Shuffle, ShuffleEffect::addParameters }; }
+MotionRig shuffleRig() { return { pid::Shuffle, ShuffleEffect::addParameters }; }
 
 juce::AudioBuffer<float> rising (int channels, int numSamples, float slope)
 {
@@ -217,14 +217,14 @@ TEST (ShuffleEffect, SlicesFollowTheTempoAndTheSeededDraws)
     for (const auto& c : cases)
     {
         auto rig = shuffleRig();
-        rig.tempo().bpm = c.bpm;
-        rig.set ({ { "division", c.division }, { "length", c.length }, { "chance", c.chance }, { "reverse", c.reverse },
+        rig.tempo.bpm = c.bpm;
+        setAll (rig, { { "division", c.division }, { "length", c.length }, { "chance", c.chance }, { "reverse", c.reverse },
                    { "seed", c.seed } });
         auto effect = rig.create (rate, 512);
         const int slices = std::min (20, 400000 / c.sliceFrames);
         const auto input = rising (2, slices * c.sliceFrames, slope);
         auto buffer = input;
-        runInBlocks (*effect, buffer, 512);
+        processInBlocks (*effect, buffer, 512);
         const auto sources = sourcesOf (input, buffer, c.sliceFrames, slope);
         for (int k = 0; k < slices; ++k)
         {
@@ -244,7 +244,7 @@ TEST (ShuffleEffect, SlicesFollowTheTempoAndTheSeededDraws)
 TEST (ShuffleEffect, ChanceZeroPassesTheInput)
 {
     auto rig = shuffleRig();
-    rig.set ({ { "chance", 0.0f } });
+    setAll (rig, { { "chance", 0.0f } });
     expectOutputOfNoise (rig, 44100.0, 37, 30000, [] (const auto& in, int c, int i) { return in.getSample (c, i); }, 0.0f);
     EXPECT_EQ (rig.create()->tailSeconds(), 0.0);
 }
@@ -256,8 +256,8 @@ TEST (ShuffleEffect, TailIsTheSpanUpToTwelveSeconds)
     for (const auto& [bpm, length, tail] : { std::tuple { 120.0, 1.0f, 2.0 }, std::tuple { 120.0, 0.0f, 1.0 },
                                              std::tuple { 20.0, 2.0f, 12.0 }, std::tuple { 5.0, 0.0f, 6.0 } })
     {
-        rig.tempo().bpm = bpm;
-        rig.set ({ { "length", length } });
+        rig.tempo.bpm = bpm;
+        setAll (rig, { { "length", length } });
         EXPECT_DOUBLE_EQ (effect->tailSeconds(), tail) << bpm;
     }
 }
@@ -267,16 +267,16 @@ TEST (ShuffleEffect, FollowsTheHostPosition)
     // Playing from beat 1 at 1/4: the slice boundaries sit on whole beats of the host, not of the
     // effect's own clock, so the first boundary comes after half a beat here (beat 1.5 start).
     auto rig = shuffleRig();
-    rig.set ({ { "division", 8.0f }, { "length", 0.0f }, { "chance", 1.0f }, { "reverse", 0.0f } });
+    setAll (rig, { { "division", 8.0f }, { "length", 0.0f }, { "chance", 1.0f }, { "reverse", 0.0f } });
     auto effect = rig.create (48000.0, 480);
-    rig.tempo().playing = true;
-    rig.tempo().positionValid = true;
+    rig.tempo.playing = true;
+    rig.tempo.positionValid = true;
     constexpr float slope = 1.0e-6f;
     const auto input = rising (2, 96000, slope);
     auto buffer = input;
     int start = 0;
     processInBlocks (buffer, 480, [&] (auto& view) {
-        rig.tempo().ppq = 1.5 + start / 24000.0;
+        rig.tempo.ppq = 1.5 + start / 24000.0;
         effect->process (view);
         start += view.getNumSamples();
     });
@@ -289,7 +289,7 @@ TEST (ShuffleEffect, FollowsTheHostPosition)
 TEST (ShuffleEffect, StaysFiniteAndBoundedWithoutAllocating)
 {
     auto rig = shuffleRig();
-    expectFiniteAndBoundedOverRandomSettings (rig, 2.0f);
+    expectFiniteAndBoundedOverRandomSettings (rig, 2.0f, 0);
 }
 } // namespace
 } // namespace tolvar

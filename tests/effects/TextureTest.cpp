@@ -1,9 +1,10 @@
 #include "effects/Texture.h"
 
-#include "SlotEffectRig.h"
+#include "effects/MotionRig.h"
 #include "support/ParameterLayoutFixture.h"
 
 #include <cmath>
+#include <utility>
 
 namespace tolvar
 {
@@ -53,9 +54,9 @@ TEST (EnsembleParameters, MatchTheStoredLayout)
 
 constexpr double twoPi = juce::MathConstants<double>::twoPi;
 
-SlotEffectRig vinylRig() { return { pid::Vinyl, VinylEffect::addParameters }; }
-SlotEffectRig octaverRig() { return { pid::Octaver, OctaverEffect::addParameters }; }
-SlotEffectRig ensembleRig() { return { pid::Ensemble, EnsembleEffect::addParameters }; }
+MotionRig vinylRig() { return { pid::Vinyl, VinylEffect::addParameters }; }
+MotionRig octaverRig() { return { pid::Octaver, OctaverEffect::addParameters }; }
+MotionRig ensembleRig() { return { pid::Ensemble, EnsembleEffect::addParameters }; }
 
 // A rising line, which the four-point reads reproduce exactly, so a tap's delay can be read back.
 juce::AudioBuffer<float> ramp (int channels, int numSamples, float slope)
@@ -77,7 +78,7 @@ TEST (VinylEffect, LatencyIsTheDelayCentre)
 TEST (VinylEffect, AllControlsAtZeroOnlyDelay)
 {
     auto rig = vinylRig();
-    rig.set ({ { "crackle", 0.0f }, { "noise", 0.0f }, { "rumble", 0.0f }, { "wow", 0.0f }, { "wear", 0.0f } });
+    setAll (rig, { { "crackle", 0.0f }, { "noise", 0.0f }, { "rumble", 0.0f }, { "wow", 0.0f }, { "wear", 0.0f } });
     expectOutputOfNoise (rig, 48000.0, 512, 4096, [] (const auto& in, int c, int i) {
         return i < 96 ? 0.0f : in.getSample (c, i - 96);
     }, 1.0e-6f);
@@ -90,10 +91,10 @@ TEST (VinylEffect, WowSwingsTheDelayAtTheTurntableRate)
     for (float wow : { 1.0f, 0.5f })
     {
         auto rig = vinylRig();
-        rig.set ({ { "crackle", 0.0f }, { "noise", 0.0f }, { "rumble", 0.0f }, { "wow", wow }, { "wear", 0.0f } });
+        setAll (rig, { { "crackle", 0.0f }, { "noise", 0.0f }, { "rumble", 0.0f }, { "wow", wow }, { "wear", 0.0f } });
         auto effect = rig.create (rate, 512);
         auto buffer = ramp (1, 96000, slope);
-        runInBlocks (*effect, buffer, 512);
+        processInBlocks (*effect, buffer, 512);
         for (int i = 200; i < 96000; i += 997)
         {
             const double delay = i - buffer.getSample (0, i) / slope;
@@ -107,11 +108,11 @@ TEST (VinylEffect, WowSwingsTheDelayAtTheTurntableRate)
 int countClicks (float crackle, double rate, int numSamples)
 {
     auto rig = vinylRig();
-    rig.set ({ { "crackle", crackle }, { "noise", 0.0f }, { "rumble", 0.0f }, { "wow", 0.0f }, { "wear", 0.0f } });
+    setAll (rig, { { "crackle", crackle }, { "noise", 0.0f }, { "rumble", 0.0f }, { "wow", 0.0f }, { "wear", 0.0f } });
     auto effect = rig.create (rate, 512);
     juce::AudioBuffer<float> buffer (2, numSamples);
     buffer.clear();
-    runInBlocks (*effect, buffer, 512);
+    processInBlocks (*effect, buffer, 512);
     int clicks = 0, quiet = 64;
     for (int i = 0; i < numSamples; ++i)
     {
@@ -147,10 +148,8 @@ TEST (VinylEffect, WritesTheTurntablePhaseInTurns)
     auto effect = rig.create (48000.0, 512);
     juce::AudioBuffer<float> buffer (2, 30000);
     buffer.clear();
-    runInBlocks (*effect, buffer, 512);
+    processInBlocks (*effect, buffer, 512);
     EXPECT_NEAR (rig.readout (0), std::fmod (30000 * 0.55 / 48000.0, 1.0), 1.0e-5);
-    for (int k = 1; k < ModulationEngine::numReadouts; ++k)
-        EXPECT_EQ (rig.readout (k), 0.0f);
 }
 
 TEST (OctaverEffect, IntervalRoundsHalfAwayFromZero)
@@ -191,12 +190,12 @@ TEST (OctaverEffect, EachVoiceShiftsASineToItsPitch)
     for (const auto& c : cases)
     {
         auto rig = octaverRig();
-        rig.set ({ { "sub", 0.0f }, { "sub2", 0.0f }, { "up", 0.0f }, { "voice", 0.0f }, { "dry", 0.0f }, { "tone", 12000.0f } });
-        rig.set (c.settings);
+        setAll (rig, { { "sub", 0.0f }, { "sub2", 0.0f }, { "up", 0.0f }, { "voice", 0.0f }, { "dry", 0.0f }, { "tone", 12000.0f } });
+        setAll (rig, c.settings);
         auto effect = rig.create (rate, 512);
         juce::AudioBuffer<float> buffer (2, 48000);
         fillSine (buffer, input, rate, 0.5f);
-        runInBlocks (*effect, buffer, 512);
+        processInBlocks (*effect, buffer, 512);
         const double found = bandPeak (buffer, c.expected, rate);
         EXPECT_GT (found, 0.1) << c.name;
         for (double other : candidates)
@@ -212,7 +211,7 @@ TEST (OctaverEffect, EachVoiceShiftsASineToItsPitch)
 TEST (OctaverEffect, DryAloneIsTheInputAtItsLevel)
 {
     auto rig = octaverRig();
-    rig.set ({ { "sub", 0.0f }, { "dry", 0.5f } });
+    setAll (rig, { { "sub", 0.0f }, { "dry", 0.5f } });
     expectOutputOfNoise (rig, 44100.0, 37, 2000, [] (const auto& in, int c, int i) { return 0.5f * in.getSample (c, i); },
                          0.0f);
 }
@@ -249,10 +248,10 @@ TEST (EnsembleEffect, VoicesFollowTheirDelaysAndPanning)
                            Case { 96000.0, 0.1f, 0.0f, 1.0f, 0.0f } })
     {
         auto rig = ensembleRig();
-        rig.set ({ { "speed", c.speed }, { "depth", c.depth }, { "shimmer", c.shimmer }, { "width", c.width } });
+        setAll (rig, { { "speed", c.speed }, { "depth", c.depth }, { "shimmer", c.shimmer }, { "width", c.width } });
         auto effect = rig.create (c.rate, 512);
         auto buffer = ramp (2, 40000, slope);
-        runInBlocks (*effect, buffer, 512);
+        processInBlocks (*effect, buffer, 512);
         for (int i = 2000; i < 40000; i += 1009)
         {
             const auto [left, right] = ensembleExpected (i, c.rate, c.speed, c.depth, c.shimmer, c.width, slope);
@@ -265,10 +264,10 @@ TEST (EnsembleEffect, VoicesFollowTheirDelaysAndPanning)
 TEST (EnsembleEffect, WidthZeroIsCentred)
 {
     auto rig = ensembleRig();
-    rig.set ({ { "width", 0.0f } });
+    setAll (rig, { { "width", 0.0f } });
     auto effect = rig.create (48000.0, 512);
     auto buffer = noise (2, 8192, 3);
-    runInBlocks (*effect, buffer, 512);
+    processInBlocks (*effect, buffer, 512);
     for (int i = 0; i < 8192; ++i)
         ASSERT_FLOAT_EQ (buffer.getSample (0, i), buffer.getSample (1, i));
     EXPECT_EQ (effect->tailSeconds(), 0.0144);
@@ -291,22 +290,13 @@ TEST (EnsembleEffect, PublishesBothPhasesAtTheStartOfEachBlock)
 
 TEST (TextureEffects, StayFiniteAndBoundedWithoutAllocating)
 {
-    for (auto makeRig : { vinylRig, octaverRig, ensembleRig })
+    // The vinyl writes one readout, the ensemble two, the octaver none.
+    for (const auto& [makeRig, readouts] : { std::pair { vinylRig, 1 }, { octaverRig, 0 }, { ensembleRig, 2 } })
     {
         auto rig = makeRig();
         SCOPED_TRACE (rig.prefix.toStdString());
-        expectFiniteAndBoundedOverRandomSettings (rig, 16.0f);
+        expectFiniteAndBoundedOverRandomSettings (rig, 16.0f, readouts);
     }
-}
-
-TEST (OctaverEffect, WritesNoReadouts)
-{
-    auto rig = octaverRig();
-    auto effect = rig.create();
-    auto buffer = noise (2, 512, 1);
-    effect->process (buffer);
-    for (int k = 0; k < ModulationEngine::numReadouts; ++k)
-        EXPECT_EQ (rig.readout (k), 0.0f);
 }
 } // namespace
 } // namespace tolvar
