@@ -9,7 +9,7 @@ inline float catmullRom (float p0, float p1, float p2, float p3, float t) noexce
 }
 
 // A ring read delay samples behind the write index (the slot about to be written), interpolated
-// across whole samples. The delay must leave at least one sample between the read and the index.
+// between whole samples; the delay must lie between 2 and the ring length minus 2.
 inline float readBehind (const float* ring, int length, int writeIndex, float delay) noexcept
 {
     const int whole = static_cast<int> (delay);

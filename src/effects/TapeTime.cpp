@@ -2,6 +2,7 @@
 
 #include "Delay.h"
 #include "ParameterHelpers.h"
+#include "dsp/CatmullRom.h"
 
 #include <algorithm>
 #include <cmath>
@@ -83,7 +84,7 @@ float TapeBuffer::read (int channel, double position) const noexcept
         p2 = at (base + 1);
         p3 = at (base + 2);
     }
-    return p1 + t * ((p2 - p0) * 0.5f + t * ((p0 - 2.5f * p1 + 2.0f * p2 - 0.5f * p3) + t * ((p3 - p0) * 0.5f + 1.5f * (p1 - p2))));
+    return dsp::catmullRom (p0, p1, p2, p3, t);
 }
 
 void TapeBeatClock::advance (const TempoProvider& tempo, double sampleRate, int numSamples) noexcept
