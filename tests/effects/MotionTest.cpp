@@ -152,27 +152,17 @@ TEST (RotaryEffect, StaysFiniteAndBoundedWithoutAllocating)
 
 MotionRig shuffleRig() { return { pid::Shuffle, ShuffleEffect::addParameters }; }
 
-juce::AudioBuffer<float> rising (int channels, int numSamples, float slope)
-{
-    juce::AudioBuffer<float> buffer (channels, numSamples);
-    for (int c = 0; c < channels; ++c)
-        for (int i = 0; i < numSamples; ++i)
-            buffer.setSample (c, i, slope * static_cast<float> (i) * (c == 0 ? 1.0f : -1.0f));
-    return buffer;
-}
-
-// Where each slice's middle frame came from on a rising input, in frames back from itself (0 for
-// a live slice); negative for a slice played backwards.
-std::vector<double> sourcesOf (const juce::AudioBuffer<float>& in, const juce::AudioBuffer<float>& out, int sliceFrames,
-                               float slope)
+// Where each slice's middle frame came from on a frame line, in slices back from itself (0 for a
+// live slice); negative for a slice played backwards.
+std::vector<double> sourcesOf (const juce::AudioBuffer<float>& out, int sliceFrames)
 {
     std::vector<double> sources;
     for (int start = 0; start + sliceFrames <= out.getNumSamples(); start += sliceFrames)
     {
         const int middle = start + sliceFrames / 2;
-        const double here = out.getSample (0, middle) / slope;
-        const double next = out.getSample (0, middle + 1) / slope;
-        const double back = (in.getSample (0, middle) / slope - here) / sliceFrames;
+        const double here = frameOf (out, 0, middle);
+        const double next = frameOf (out, 0, middle + 1);
+        const double back = (middle - here) / sliceFrames;
         sources.push_back (next < here ? -back : back);
     }
     return sources;
@@ -199,7 +189,6 @@ ShuffleEffect::Decision expectedDecision (std::int64_t slice, int seed, std::int
 TEST (ShuffleEffect, SlicesFollowTheTempoAndTheSeededDraws)
 {
     constexpr double rate = 48000.0;
-    constexpr float slope = 1.0e-6f;
     struct Case
     {
         const char* name;
@@ -222,10 +211,9 @@ TEST (ShuffleEffect, SlicesFollowTheTempoAndTheSeededDraws)
                    { "seed", c.seed } });
         auto effect = rig.create (rate, 512);
         const int slices = std::min (20, 400000 / c.sliceFrames);
-        const auto input = rising (2, slices * c.sliceFrames, slope);
-        auto buffer = input;
+        auto buffer = frameLine (2, slices * c.sliceFrames);
         processInBlocks (*effect, buffer, 512);
-        const auto sources = sourcesOf (input, buffer, c.sliceFrames, slope);
+        const auto sources = sourcesOf (buffer, c.sliceFrames);
         for (int k = 0; k < slices; ++k)
         {
             const auto d = expectedDecision (k, static_cast<int> (c.seed), std::min<std::int64_t> (c.span, k), c.chance, c.reverse);
@@ -237,7 +225,7 @@ TEST (ShuffleEffect, SlicesFollowTheTempoAndTheSeededDraws)
         }
         // The right channel follows the same decisions.
         for (int i = 0; i < buffer.getNumSamples(); i += 101)
-            ASSERT_NEAR (buffer.getSample (1, i), -buffer.getSample (0, i), 1.0e-6f) << c.name;
+            ASSERT_EQ (buffer.getSample (1, i), buffer.getSample (0, i)) << c.name;
     }
 }
 
@@ -271,9 +259,7 @@ TEST (ShuffleEffect, FollowsTheHostPosition)
     auto effect = rig.create (48000.0, 480);
     rig.tempo.playing = true;
     rig.tempo.positionValid = true;
-    constexpr float slope = 1.0e-6f;
-    const auto input = rising (2, 96000, slope);
-    auto buffer = input;
+    auto buffer = frameLine (2, 96000);
     int start = 0;
     processInBlocks (buffer, 480, [&] (auto& view) {
         rig.tempo.ppq = 1.5 + start / 24000.0;
@@ -282,8 +268,8 @@ TEST (ShuffleEffect, FollowsTheHostPosition)
     });
     // The partial first slice (12000 frames) is live; the next, starting at 12000, has fewer than a
     // whole slice recorded before it and stays live; the one at 36000 replays the one before it.
-    EXPECT_NEAR (buffer.getSample (0, 20000) / slope, 20000.0, 0.1);
-    EXPECT_NEAR (buffer.getSample (0, 48000) / slope, 24000.0, 0.1);
+    EXPECT_NEAR (frameOf (buffer, 0, 20000), 20000.0, 0.1);
+    EXPECT_NEAR (frameOf (buffer, 0, 48000), 24000.0, 0.1);
 }
 
 TEST (ShuffleEffect, StaysFiniteAndBoundedWithoutAllocating)

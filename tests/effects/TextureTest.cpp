@@ -58,16 +58,6 @@ MotionRig vinylRig() { return { pid::Vinyl, VinylEffect::addParameters }; }
 MotionRig octaverRig() { return { pid::Octaver, OctaverEffect::addParameters }; }
 MotionRig ensembleRig() { return { pid::Ensemble, EnsembleEffect::addParameters }; }
 
-// A rising line, which the four-point reads reproduce exactly, so a tap's delay can be read back.
-juce::AudioBuffer<float> ramp (int channels, int numSamples, float slope)
-{
-    juce::AudioBuffer<float> buffer (channels, numSamples);
-    for (int c = 0; c < channels; ++c)
-        for (int i = 0; i < numSamples; ++i)
-            buffer.setSample (c, i, slope * static_cast<float> (i));
-    return buffer;
-}
-
 TEST (VinylEffect, LatencyIsTheDelayCentre)
 {
     auto rig = vinylRig();
@@ -87,17 +77,16 @@ TEST (VinylEffect, AllControlsAtZeroOnlyDelay)
 TEST (VinylEffect, WowSwingsTheDelayAtTheTurntableRate)
 {
     constexpr double rate = 48000.0;
-    constexpr float slope = 1.0e-5f;
     for (float wow : { 1.0f, 0.5f })
     {
         auto rig = vinylRig();
         setAll (rig, { { "crackle", 0.0f }, { "noise", 0.0f }, { "rumble", 0.0f }, { "wow", wow }, { "wear", 0.0f } });
         auto effect = rig.create (rate, 512);
-        auto buffer = ramp (1, 96000, slope);
+        auto buffer = frameLine (1, 96000);
         processInBlocks (*effect, buffer, 512);
         for (int i = 200; i < 96000; i += 997)
         {
-            const double delay = i - buffer.getSample (0, i) / slope;
+            const double delay = i - frameOf (buffer, 0, i);
             const double expected = 96.0 + std::sin (twoPi * 0.55 * (i + 1) / rate) * wow * 0.0012 * rate;
             ASSERT_NEAR (delay, expected, 0.05) << "wow " << wow << " at " << i;
         }
@@ -216,9 +205,9 @@ TEST (OctaverEffect, DryAloneIsTheInputAtItsLevel)
                          0.0f);
 }
 
-// The ensemble's output for a rising line on both inputs, from its voice delays and pan angles.
-std::pair<double, double> ensembleExpected (int i, double rate, float speed, float depth, float shimmer, float width,
-                                            float slope)
+// The ensemble's output for a frame line on both inputs, in frames, from its voice delays and pan angles;
+// the four-point reads reproduce a line exactly.
+std::pair<double, double> ensembleExpected (int i, double rate, float speed, float depth, float shimmer, float width)
 {
     const double chorus = (i + 1) * twoPi * speed / rate, wobble = (i + 1) * twoPi * 6.0 / rate;
     const double pi4 = juce::MathConstants<double>::pi / 4.0;
@@ -229,7 +218,7 @@ std::pair<double, double> ensembleExpected (int i, double rate, float speed, flo
         const double offset = v * twoPi / 3.0;
         const double delay = 0.01 * rate + depth * 0.002 * rate * (1.0 + std::sin (chorus + offset))
                              + shimmer * 0.0004 * rate * std::sin (wobble + offset);
-        const double voice = slope * (i - delay) * 0.4386913478374481;
+        const double voice = (i - delay) * 0.4386913478374481;
         left += std::sqrt (2.0) * std::cos (angles[v]) * voice;
         right += std::sqrt (2.0) * std::sin (angles[v]) * voice;
     }
@@ -238,7 +227,6 @@ std::pair<double, double> ensembleExpected (int i, double rate, float speed, flo
 
 TEST (EnsembleEffect, VoicesFollowTheirDelaysAndPanning)
 {
-    constexpr float slope = 1.0e-5f;
     struct Case
     {
         double rate;
@@ -250,13 +238,13 @@ TEST (EnsembleEffect, VoicesFollowTheirDelaysAndPanning)
         auto rig = ensembleRig();
         setAll (rig, { { "speed", c.speed }, { "depth", c.depth }, { "shimmer", c.shimmer }, { "width", c.width } });
         auto effect = rig.create (c.rate, 512);
-        auto buffer = ramp (2, 40000, slope);
+        auto buffer = frameLine (2, 40000);
         processInBlocks (*effect, buffer, 512);
         for (int i = 2000; i < 40000; i += 1009)
         {
-            const auto [left, right] = ensembleExpected (i, c.rate, c.speed, c.depth, c.shimmer, c.width, slope);
-            ASSERT_NEAR (buffer.getSample (0, i), left, 2.0e-5) << c.rate << " at " << i;
-            ASSERT_NEAR (buffer.getSample (1, i), right, 2.0e-5) << c.rate << " at " << i;
+            const auto [left, right] = ensembleExpected (i, c.rate, c.speed, c.depth, c.shimmer, c.width);
+            ASSERT_NEAR (frameOf (buffer, 0, i), left, 0.05) << c.rate << " at " << i;
+            ASSERT_NEAR (frameOf (buffer, 1, i), right, 0.05) << c.rate << " at " << i;
         }
     }
 }
