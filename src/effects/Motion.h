@@ -88,9 +88,6 @@ public:
         double speed = 0.0;   // turns per second
     };
 
-    const Rotor& horn() const noexcept { return hornRotor; }
-    const Rotor& drum() const noexcept { return drumRotor; }
-
 private:
     BoundSettings<Settings> parameters;
     float* readouts = nullptr;
