@@ -10,6 +10,7 @@
 #include "effects/Delay.h"
 #include "effects/Drive.h"
 #include "effects/Duck.h"
+#include "effects/Distortion.h"
 #include "effects/Dynamics.h"
 #include "effects/Filter.h"
 #include "effects/FreqShift.h"
@@ -115,6 +116,7 @@ namespace
         t[pid::Slow] = withTempo<SlowEffect>;
         t[pid::Reverse] = withTempo<ReverseEffect>;
         t[pid::Varispeed] = plain<VarispeedEffect>;
+        t[pid::Distortion] = plain<DistortionEffect>;
         return t;
     }
 } // namespace

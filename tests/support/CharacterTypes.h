@@ -1,0 +1,67 @@
+#pragma once
+
+#include "effects/Distortion.h"
+#include "support/EffectRig.h"
+#include "support/TestSignals.h"
+
+#include <memory>
+#include <utility>
+
+namespace tolvar::test
+{
+using CharacterAdder = void (*) (juce::AudioProcessorValueTreeState::ParameterLayout&, const juce::String&);
+using CharacterType = std::pair<pid::EffectType, CharacterAdder>;
+
+// The character effect types that the factory builds, with the adders of their parameters.
+inline const CharacterType characterTypes[] = {
+    { pid::Distortion, DistortionEffect::addParameters },
+};
+
+// One effect type in a slot of its own parameter tree, made by the factory and rendered in blocks.
+class SlotEffectRun
+{
+public:
+    static constexpr int slot = 2;
+
+    SlotEffectRun (pid::EffectType effectType, CharacterAdder adder)
+        : type (effectType), prefix (pid::effectPrefix (slot, effectType)),
+          rig ([this, adder] (auto& layout) { adder (layout, prefix); })
+    {
+    }
+
+    SlotEffectRun& set (const char* suffix, float value)
+    {
+        rig.set (prefix + suffix, value);
+        return *this;
+    }
+
+    std::unique_ptr<Effect> make (double sampleRate, int block = 512, bool lowLatency = false)
+    {
+        auto effect = createEffect (slot, type, rig.engine(), rig.tempo, &rig.sidechain, lowLatency);
+        effect->prepare (sampleRate, block);
+        return effect;
+    }
+
+    juce::AudioBuffer<float> render (juce::AudioBuffer<float> buffer, double sampleRate, int block = 512,
+                                     bool lowLatency = false)
+    {
+        auto effect = make (sampleRate, block, lowLatency);
+        processInBlocks (buffer, block, [&] (auto& view) { effect->process (view); });
+        return buffer;
+    }
+
+    // Output over input level in dB of a sine, measured over the second half of a quarter second.
+    float sineGainDb (double frequency, double sampleRate, float amplitude = 0.1f)
+    {
+        const int length = static_cast<int> (sampleRate / 4);
+        juce::AudioBuffer<float> input (2, length);
+        fillSine (input, frequency, sampleRate, amplitude);
+        const auto output = render (input, sampleRate);
+        return rmsDb (output, 0, length / 2, length / 2) - rmsDb (input, 0, length / 2, length / 2);
+    }
+
+    pid::EffectType type;
+    juce::String prefix;
+    EffectRig rig;
+};
+} // namespace tolvar::test
