@@ -8,13 +8,14 @@
 #include "effects/CombFilter.h"
 #include "effects/Compressor.h"
 #include "effects/Delay.h"
+#include "effects/Distortion.h"
 #include "effects/Drive.h"
 #include "effects/Duck.h"
-#include "effects/Distortion.h"
 #include "effects/Dynamics.h"
 #include "effects/Filter.h"
 #include "effects/FreqShift.h"
 #include "effects/GainPan.h"
+#include "effects/Loudness.h"
 #include "effects/MidiCC.h"
 #include "effects/Modulation.h"
 #include "effects/Multiband.h"
@@ -117,6 +118,7 @@ namespace
         t[pid::Reverse] = withTempo<ReverseEffect>;
         t[pid::Varispeed] = plain<VarispeedEffect>;
         t[pid::Distortion] = plain<DistortionEffect>;
+        t[pid::Loudness] = plain<LoudnessEffect>;
         return t;
     }
 } // namespace

@@ -79,7 +79,7 @@ TEST (Distortion, EngineModesRunTheMasterDriveWithScaledDriveAndTone)
         engine.prepare (48000.0, 8192);
         auto expected = input;
         processInBlocks (expected, 512, [&] (auto& view) {
-            engine.process (view, 0, static_cast<MasterSection::DriveMode> (mode), 0.7f, 0.3f);
+            engine.process (view, 0, static_cast<MasterSection::DriveMode> (mode), 70.0f * 0.01f, 30.0f * 0.01f);
         });
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < 4096; ++i)

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "effects/Distortion.h"
+#include "effects/Loudness.h"
 #include "support/EffectRig.h"
 #include "support/TestSignals.h"
 
+#include <initializer_list>
 #include <memory>
 #include <utility>
 
@@ -15,6 +17,7 @@ using CharacterType = std::pair<pid::EffectType, CharacterAdder>;
 // The character effect types that the factory builds, with the adders of their parameters.
 inline const CharacterType characterTypes[] = {
     { pid::Distortion, DistortionEffect::addParameters },
+    { pid::Loudness, LoudnessEffect::addParameters },
 };
 
 // One effect type in a slot of its own parameter tree, made by the factory and rendered in blocks.
@@ -23,11 +26,16 @@ class SlotEffectRun
 public:
     static constexpr int slot = 2;
 
-    SlotEffectRun (pid::EffectType effectType, CharacterAdder adder)
+    SlotEffectRun (pid::EffectType effectType, CharacterAdder adder,
+                   std::initializer_list<std::pair<const char*, float>> values = {})
         : type (effectType), prefix (pid::effectPrefix (slot, effectType)),
           rig ([this, adder] (auto& layout) { adder (layout, prefix); })
     {
+        for (const auto& [suffix, value] : values)
+            set (suffix, value);
     }
+
+    SlotEffectRun (const SlotEffectRun&) = delete;
 
     SlotEffectRun& set (const char* suffix, float value)
     {
