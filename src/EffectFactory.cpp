@@ -28,6 +28,7 @@
 #include "effects/Stutter.h"
 #include "effects/Tape.h"
 #include "effects/TapeTime.h"
+#include "effects/ToneEq.h"
 #include "effects/Transient.h"
 #include "effects/Tremolo.h"
 #include "effects/Utility.h"
@@ -119,6 +120,7 @@ namespace
         t[pid::Varispeed] = plain<VarispeedEffect>;
         t[pid::Distortion] = plain<DistortionEffect>;
         t[pid::Loudness] = plain<LoudnessEffect>;
+        t[pid::ToneEQ] = plain<ToneEqEffect>;
         return t;
     }
 } // namespace

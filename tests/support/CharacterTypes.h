@@ -2,6 +2,7 @@
 
 #include "effects/Distortion.h"
 #include "effects/Loudness.h"
+#include "effects/ToneEq.h"
 #include "support/EffectRig.h"
 #include "support/TestSignals.h"
 
@@ -18,6 +19,7 @@ using CharacterType = std::pair<pid::EffectType, CharacterAdder>;
 inline const CharacterType characterTypes[] = {
     { pid::Distortion, DistortionEffect::addParameters },
     { pid::Loudness, LoudnessEffect::addParameters },
+    { pid::ToneEQ, ToneEqEffect::addParameters },
 };
 
 // One effect type in a slot of its own parameter tree, made by the factory and rendered in blocks.
