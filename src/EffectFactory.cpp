@@ -20,6 +20,7 @@
 #include "effects/Modulation.h"
 #include "effects/Multiband.h"
 #include "effects/ParametricEQ.h"
+#include "effects/Pummel.h"
 #include "effects/Resonator.h"
 #include "effects/RingMod.h"
 #include "effects/Saturator.h"
@@ -121,6 +122,7 @@ namespace
         t[pid::Distortion] = plain<DistortionEffect>;
         t[pid::Loudness] = plain<LoudnessEffect>;
         t[pid::ToneEQ] = plain<ToneEqEffect>;
+        t[pid::Pummel] = plain<PummelEffect>;
         return t;
     }
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "effects/Distortion.h"
 #include "effects/Loudness.h"
+#include "effects/Pummel.h"
 #include "effects/ToneEq.h"
 #include "support/EffectRig.h"
 #include "support/TestSignals.h"
@@ -20,6 +21,7 @@ inline const CharacterType characterTypes[] = {
     { pid::Distortion, DistortionEffect::addParameters },
     { pid::Loudness, LoudnessEffect::addParameters },
     { pid::ToneEQ, ToneEqEffect::addParameters },
+    { pid::Pummel, PummelEffect::addParameters },
 };
 
 // One effect type in a slot of its own parameter tree, made by the factory and rendered in blocks.
