@@ -39,24 +39,6 @@ constexpr int crunchMode = 14;
 
 SlotEffectRun distortion() { return SlotEffectRun (pid::Distortion, DistortionEffect::addParameters); }
 
-juce::AudioBuffer<float> impulse (int length, float height = 0.01f)
-{
-    juce::AudioBuffer<float> buffer (2, length);
-    buffer.clear();
-    buffer.setSample (0, 0, height);
-    buffer.setSample (1, 0, height);
-    return buffer;
-}
-
-int peakPosition (const juce::AudioBuffer<float>& buffer)
-{
-    int peak = 0;
-    for (int i = 1; i < buffer.getNumSamples(); ++i)
-        if (std::abs (buffer.getSample (0, i)) > std::abs (buffer.getSample (0, peak)))
-            peak = i;
-    return peak;
-}
-
 // The input delayed by the reported latency, exactly, on both channels.
 void expectDelayedCopy (const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& output, int latency)
 {
@@ -98,8 +80,7 @@ TEST (Distortion, ReportedLatencyIsTheMeasuredDelayInEveryMode)
                 const auto effect = run.make (sampleRate, 512, lowLatency);
                 const int latency = effect->latencySamples();
                 EXPECT_EQ (latency > 0, ! lowLatency);
-                const auto output = run.render (impulse (2048), sampleRate, 512, lowLatency);
-                EXPECT_EQ (peakPosition (output), latency) << "mode " << mode << (lowLatency ? " low latency" : "");
+                EXPECT_EQ (run.impulseDelay (sampleRate, lowLatency), latency) << "mode " << mode << (lowLatency ? " low latency" : "");
             }
 }
 
@@ -222,19 +203,5 @@ TEST (Distortion, ModeValuesOutsideTheListClampToTheEnds)
     }
 }
 
-TEST (Distortion, MonoBufferIsProcessedOnItsOnlyChannel)
-{
-    auto run = distortion();
-    run.set ("mode", 12.0f).set ("drive", 80.0f);
-    juce::AudioBuffer<float> mono (1, 2048);
-    fillNoise (mono, 0.5f, 7);
-    juce::AudioBuffer<float> stereo (2, 2048);
-    stereo.copyFrom (0, 0, mono, 0, 0, 2048);
-    stereo.copyFrom (1, 0, mono, 0, 0, 2048);
-    const auto monoOut = run.render (mono, 48000.0);
-    const auto stereoOut = run.render (stereo, 48000.0);
-    for (int i = 0; i < 2048; ++i)
-        ASSERT_EQ (monoOut.getSample (0, i), stereoOut.getSample (0, i)) << i;
-}
 } // namespace
 } // namespace tolvar

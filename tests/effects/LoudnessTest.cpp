@@ -103,15 +103,7 @@ TEST (Loudness, ReportsTheLookAheadAsMeasuredDelay)
             auto run = loudness (0.0f, 0.0f);
             const int latency = run.make (sampleRate, 512, lowLatency)->latencySamples();
             EXPECT_EQ (latency, lowLatency ? 0 : juce::roundToInt (0.002 * sampleRate));
-            juce::AudioBuffer<float> input (2, 1024);
-            input.clear();
-            input.setSample (0, 0, 0.01f);
-            const auto output = run.render (input, sampleRate, 512, lowLatency);
-            int peak = 0;
-            for (int i = 1; i < 1024; ++i)
-                if (std::abs (output.getSample (0, i)) > std::abs (output.getSample (0, peak)))
-                    peak = i;
-            EXPECT_EQ (peak, latency) << sampleRate << (lowLatency ? " low latency" : "");
+            EXPECT_EQ (run.impulseDelay (sampleRate, lowLatency), latency) << sampleRate << (lowLatency ? " low latency" : "");
         }
 }
 

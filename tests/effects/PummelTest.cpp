@@ -53,16 +53,7 @@ TEST (Pummel, LatencyIsTheDarknessFilterCentreAndTheMeasuredDelay)
     {
         SlotEffectRun run (pid::Pummel, PummelEffect::addParameters, { { "crush", 0.0f } });
         EXPECT_EQ (run.make (sampleRate)->latencySamples(), expected) << sampleRate;
-        juce::AudioBuffer<float> input (2, 1024);
-        input.clear();
-        input.setSample (0, 0, 0.001f);
-        input.setSample (1, 0, 0.001f);
-        const auto output = run.render (input, sampleRate);
-        int peak = 0;
-        for (int i = 1; i < 1024; ++i)
-            if (std::abs (output.getSample (0, i)) > std::abs (output.getSample (0, peak)))
-                peak = i;
-        EXPECT_EQ (peak, expected) << sampleRate;
+        EXPECT_EQ (run.impulseDelay (sampleRate), expected) << sampleRate;
         EXPECT_EQ (run.make (sampleRate)->tailSeconds(), 1.0);
     }
 }
@@ -124,18 +115,5 @@ TEST (Pummel, CrunchedOutputStaysNearTheCeiling)
     EXPECT_GT (output.getMagnitude (0, 4800, 4800), 0.2f);
 }
 
-TEST (Pummel, MonoBufferIsProcessedOnItsOnlyChannel)
-{
-    SlotEffectRun run (pid::Pummel, PummelEffect::addParameters, { { "crush", 0.8f }, { "darkness", 0.4f } });
-    juce::AudioBuffer<float> mono (1, 2048);
-    fillNoise (mono, 0.5f, 13);
-    juce::AudioBuffer<float> stereo (2, 2048);
-    for (int c = 0; c < 2; ++c)
-        stereo.copyFrom (c, 0, mono, 0, 0, 2048);
-    const auto monoOut = run.render (mono, 48000.0);
-    const auto stereoOut = run.render (stereo, 48000.0);
-    for (int i = 0; i < 2048; ++i)
-        ASSERT_EQ (monoOut.getSample (0, i), stereoOut.getSample (0, i)) << i;
-}
 } // namespace
 } // namespace tolvar

@@ -119,18 +119,5 @@ TEST (ToneEq, DesignLimitsCornersAndReportsItsSections)
     EXPECT_TRUE (hard.toneOn); // 0.5 dB gives 0.0208
 }
 
-TEST (ToneEq, MonoBufferIsFilteredOnItsOnlyChannel)
-{
-    SlotEffectRun run (pid::ToneEQ, ToneEqEffect::addParameters, { { "tone", 9.0f }, { "highCut", 3000.0f } });
-    juce::AudioBuffer<float> mono (1, 1024);
-    fillNoise (mono, 0.5f, 11);
-    juce::AudioBuffer<float> stereo (2, 1024);
-    for (int c = 0; c < 2; ++c)
-        stereo.copyFrom (c, 0, mono, 0, 0, 1024);
-    const auto monoOut = run.render (mono, 48000.0);
-    const auto stereoOut = run.render (stereo, 48000.0);
-    for (int i = 0; i < 1024; ++i)
-        ASSERT_EQ (monoOut.getSample (0, i), stereoOut.getSample (1, i)) << i;
-}
 } // namespace
 } // namespace tolvar

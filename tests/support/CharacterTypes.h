@@ -7,6 +7,7 @@
 #include "support/EffectRig.h"
 #include "support/TestSignals.h"
 
+#include <cmath>
 #include <initializer_list>
 #include <memory>
 #include <utility>
@@ -70,6 +71,21 @@ public:
         fillSine (input, frequency, sampleRate, amplitude);
         const auto output = render (input, sampleRate);
         return rmsDb (output, 0, length / 2, length / 2) - rmsDb (input, 0, length / 2, length / 2);
+    }
+
+    // Where the peak of a small impulse comes out.
+    int impulseDelay (double sampleRate, bool lowLatency = false, int length = 2048)
+    {
+        juce::AudioBuffer<float> input (2, length);
+        input.clear();
+        input.setSample (0, 0, 0.001f);
+        input.setSample (1, 0, 0.001f);
+        const auto output = render (input, sampleRate, 512, lowLatency);
+        int peak = 0;
+        for (int i = 1; i < length; ++i)
+            if (std::abs (output.getSample (0, i)) > std::abs (output.getSample (0, peak)))
+                peak = i;
+        return peak;
     }
 
     pid::EffectType type;
