@@ -1,4 +1,4 @@
-#include "SlotEffectBench.h"
+#include "SlotBench.h"
 #include "support/CharacterTypes.h"
 
 namespace
@@ -8,7 +8,7 @@ using namespace tolvar;
 void characterEffect (benchmark::State& state)
 {
     const auto [type, adder] = test::characterTypes[static_cast<size_t> (state.range (0))];
-    bench::runSlotEffect (state, type, adder, 128);
+    bench::runAloneInSlot (state, type, adder, 128);
 }
 BENCHMARK (characterEffect)->DenseRange (0, static_cast<int> (std::size (test::characterTypes)) - 1);
 } // namespace

@@ -137,7 +137,7 @@ void DarknessFilter::prepare (double sampleRate)
     current.assign (static_cast<size_t> (length), 0.0f);
     next.assign (static_cast<size_t> (length), 0.0f);
     for (auto& ring : rings)
-        ring.assign (static_cast<size_t> (ringSize), 0.0f);
+        ring.assign (static_cast<size_t> (2 * ringSize), 0.0f);
     position = 0;
 }
 
@@ -181,18 +181,27 @@ void DarknessFilter::design (float darkness, bool asNext) noexcept
         for (int k = 1; k < half; ++k)
             sum += static_cast<double> (binGain[static_cast<size_t> (k)]) * cosines[static_cast<size_t> ((k * j) & mask)];
         h += 2.0 * sum;
-        taps[static_cast<size_t> (i)] = static_cast<float> (static_cast<float> (h / designSize) * window[static_cast<size_t> (i)]);
+        taps[static_cast<size_t> (length - 1 - i)] = static_cast<float> (static_cast<float> (h / designSize) * window[static_cast<size_t> (i)]);
     }
 }
 
 float DarknessFilter::convolve (const std::vector<float>& taps, int channel) const noexcept
 {
-    const float* ring = rings[static_cast<size_t> (channel)].data();
-    float sum = 0.0f;
-    for (int t = 0; t < length; ++t)
-        sum += taps[static_cast<size_t> (t)] * ring[(position - t) & ringMask];
+    // The newest sample sits at position + ring size; the oldest the filter needs length - 1 before it.
+    const float* samples = rings[static_cast<size_t> (channel)].data() + position + ringMask + 2 - length;
+    const float* coefficients = taps.data();
+    // Eight running sums keep the multiply-adds independent of each other.
+    float sums[8] {};
+    int t = 0;
+    for (; t + 8 <= length; t += 8)
+        for (int lane = 0; lane < 8; ++lane)
+            sums[lane] += coefficients[t + lane] * samples[t + lane];
+    float sum = ((sums[0] + sums[1]) + (sums[2] + sums[3])) + ((sums[4] + sums[5]) + (sums[6] + sums[7]));
+    for (; t < length; ++t)
+        sum += coefficients[t] * samples[t];
     return sum;
 }
+
 } // namespace pummel
 
 float PummelCore::crushGain (float crush) noexcept

@@ -29,7 +29,13 @@ namespace pummel
         // Makes the next design the current one.
         void takeNext() noexcept { std::swap (current, next); }
 
-        void push (int channel, float x) noexcept { rings[static_cast<size_t> (channel)][static_cast<size_t> (position)] = x; }
+        // Each ring holds its samples twice, so the filter reads one contiguous stretch.
+        void push (int channel, float x) noexcept
+        {
+            auto& ring = rings[static_cast<size_t> (channel)];
+            ring[static_cast<size_t> (position)] = x;
+            ring[static_cast<size_t> (position + ringMask + 1)] = x;
+        }
         float output (int channel) const noexcept { return convolve (current, channel); }
         float nextOutput (int channel) const noexcept { return convolve (next, channel); }
         void advance() noexcept { position = (position + 1) & ringMask; }
@@ -45,6 +51,7 @@ namespace pummel
         int designSize = 256;
         int ringMask = 31;
         int position = 0;
+        // Coefficients are kept in reverse order (oldest sample first).
         std::vector<float> current, next, cosines, binHz, binGain;
         std::vector<double> window;
         std::array<std::vector<float>, 2> rings;

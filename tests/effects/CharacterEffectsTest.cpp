@@ -1,4 +1,5 @@
 #include "support/CharacterTypes.h"
+#include "support/EffectSweep.h"
 
 namespace tolvar
 {
@@ -6,23 +7,17 @@ namespace
 {
 using namespace test;
 
-// No character type here has an icon readout: running one leaves every slot's readouts alone.
-TEST (CharacterEffects, WriteNoReadouts)
+// Finite and bounded over random settings, allocating nothing; none of these types has an icon
+// readout, so their slot's readouts stay untouched.
+TEST (CharacterEffects, StayFiniteOverRandomParametersAndWriteNoReadouts)
 {
     for (const auto& [type, adder] : characterTypes)
     {
-        SlotEffectRun run (type, adder);
-        auto& readouts = run.rig.engine().readouts;
-        for (auto& entry : readouts)
-            entry.fill (-7.0f);
-        auto effect = run.make (48000.0);
-        auto buffer = noise (2, 512, 8);
-        effect->process (buffer);
-        for (const auto& entry : readouts)
-            for (float value : entry)
-                EXPECT_EQ (value, -7.0f) << pid::effectKeys[type - 1];
+        SCOPED_TRACE (pid::effectKeys[type - 1]);
+        expectFiniteOverRandomParameters (type, adder, 1000.0f, false);
     }
 }
+
 // A one-channel buffer is processed on channel 0 exactly as the left channel of a stereo pair.
 TEST (CharacterEffects, ProcessAMonoBufferOnItsOnlyChannel)
 {

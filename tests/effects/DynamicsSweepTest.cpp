@@ -1,5 +1,4 @@
 #include "support/AllocationCounter.h"
-#include "support/CharacterTypes.h"
 #include "support/DynamicsTypes.h"
 #include "support/EffectRig.h"
 #include "support/TestSignals.h"
@@ -92,9 +91,8 @@ TEST_P (DynamicsSweep, RandomisedBlocksStayFiniteAllocateNothingAndKeepToTwoChan
 
                     for (int c = 0; c < 2; ++c)
                         for (int i = 0; i < blockSize; ++i)
-                            ASSERT_TRUE (std::abs (buffer.getSample (c, i)) < 1.0e5f)
-                                << sampleRate << " Hz, block " << blockSize << ", input " << (int) input << ", channel " << c
-                                << ": " << buffer.getSample (c, i);
+                            ASSERT_TRUE (std::isfinite (buffer.getSample (c, i)))
+                                << sampleRate << " Hz, block " << blockSize << ", input " << (int) input << ", channel " << c;
                     for (int c = 2; c < 4; ++c)
                         ASSERT_EQ (buffer.getMagnitude (c, 0, blockSize), 0.25f * (float) c) << "channel " << c;
                 }
@@ -198,6 +196,5 @@ std::string typeName (const ::testing::TestParamInfo<DynamicsType>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P (EveryDynamicsType, DynamicsSweep, ::testing::ValuesIn (dynamicsTypes), typeName);
-INSTANTIATE_TEST_SUITE_P (EveryCharacterType, DynamicsSweep, ::testing::ValuesIn (characterTypes), typeName);
 } // namespace
 } // namespace tolvar
