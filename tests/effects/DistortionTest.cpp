@@ -1,5 +1,6 @@
 #include "effects/Distortion.h"
 
+#include "MasterDriveEngine.h"
 #include "support/CharacterTypes.h"
 #include "support/ParameterLayoutFixture.h"
 
@@ -203,5 +204,47 @@ TEST (Distortion, ModeValuesOutsideTheListClampToTheEnds)
     }
 }
 
+
+// The Dynamic mode's detector hears the signal before the low cut (unless a focus band is driven).
+TEST (Distortion, DynamicModeMeasuresTheSignalBeforeTheLowCut)
+{
+    constexpr int length = 4096;
+    auto input = noise (2, length, 14);
+    juce::AudioBuffer<float> bass (2, length);
+    fillSine (bass, 60.0, 48000.0, 0.8f);
+    for (int c = 0; c < 2; ++c)
+    {
+        input.applyGain (c, 0, length, 0.1f);
+        input.addFrom (c, 0, bass, c, 0, length);
+    }
+
+    // What the low cut leaves: a colour mode at drive 0 without latency passes it unchanged.
+    SlotEffectRun cut (pid::Distortion, DistortionEffect::addParameters,
+                       { { "mode", (float) airMode }, { "drive", 0.0f }, { "lowCut", 500.0f } });
+    const auto filtered = cut.render (input, 48000.0, length, true);
+
+    SlotEffectRun run (pid::Distortion, DistortionEffect::addParameters,
+                       { { "mode", 2.0f }, { "drive", 50.0f }, { "lowCut", 500.0f } });
+    const auto output = run.render (input, 48000.0, length);
+
+    auto expectedFrom = [&] (const juce::AudioBuffer<float>* key) {
+        MasterSection::DriveEngine engine;
+        engine.prepare (48000.0, 8192);
+        engine.envelopeKey = key;
+        auto expected = filtered;
+        const juce::ScopedNoDenormals noDenormals;
+        engine.process (expected, 0, MasterSection::Dynamic, 50.0f * 0.01f, 0.0f);
+        return expected;
+    };
+    const auto keyed = expectedFrom (&input);
+    const auto unkeyed = expectedFrom (nullptr);
+    float difference = 0.0f;
+    for (int i = 0; i < length; ++i)
+    {
+        ASSERT_NEAR (output.getSample (0, i), keyed.getSample (0, i), 1.0e-5f) << i;
+        difference = std::max (difference, std::abs (keyed.getSample (0, i) - unkeyed.getSample (0, i)));
+    }
+    EXPECT_GT (difference, 0.01f);
+}
 } // namespace
 } // namespace tolvar
