@@ -115,5 +115,34 @@ TEST (Pummel, CrunchedOutputStaysNearTheCeiling)
     EXPECT_GT (output.getMagnitude (0, 4800, 4800), 0.2f);
 }
 
+
+// The darkness filter comes after everything that depends on the other settings, so a change within
+// a run is the old filter's output faded linearly into the new one's over one block.
+TEST (Pummel, DarknessChangeCrossfadesOverOneBlock)
+{
+    constexpr int block = 256;
+    const auto input = noise (2, 3 * block, 15);
+    auto renderWith = [&] (float first, float then) {
+        SlotEffectRun run (pid::Pummel, PummelEffect::addParameters, { { "darkness", first } });
+        auto effect = run.make (48000.0, block);
+        auto buffer = input;
+        int index = 0;
+        processInBlocks (buffer, block, [&] (auto& view) {
+            if (index++ == 1)
+                run.set ("darkness", then);
+            effect->process (view);
+        });
+        return buffer;
+    };
+    const auto bright = renderWith (0.0f, 0.0f);
+    const auto dark = renderWith (0.9f, 0.9f);
+    const auto changed = renderWith (0.0f, 0.9f);
+    for (int i = 0; i < 3 * block; ++i)
+    {
+        const float fade = i < block ? 0.0f : std::min (1.0f, (float) (i - block + 1) / block);
+        const float expected = bright.getSample (0, i) + (dark.getSample (0, i) - bright.getSample (0, i)) * fade;
+        ASSERT_NEAR (changed.getSample (0, i), expected, 1.0e-6f) << i;
+    }
+}
 } // namespace
 } // namespace tolvar
