@@ -8,17 +8,20 @@
 #include "effects/CombFilter.h"
 #include "effects/Compressor.h"
 #include "effects/Delay.h"
+#include "effects/Distortion.h"
 #include "effects/Drive.h"
 #include "effects/Duck.h"
 #include "effects/Dynamics.h"
 #include "effects/Filter.h"
 #include "effects/FreqShift.h"
 #include "effects/GainPan.h"
+#include "effects/Loudness.h"
 #include "effects/MidiCC.h"
 #include "effects/Modulation.h"
 #include "effects/Motion.h"
 #include "effects/Multiband.h"
 #include "effects/ParametricEQ.h"
+#include "effects/Pummel.h"
 #include "effects/Resonator.h"
 #include "effects/RingMod.h"
 #include "effects/Saturator.h"
@@ -28,6 +31,7 @@
 #include "effects/Tape.h"
 #include "effects/TapeTime.h"
 #include "effects/Texture.h"
+#include "effects/ToneEq.h"
 #include "effects/Transient.h"
 #include "effects/Tremolo.h"
 #include "effects/Utility.h"
@@ -122,6 +126,10 @@ namespace
         t[pid::Vinyl] = plain<VinylEffect>;
         t[pid::Octaver] = plain<OctaverEffect>;
         t[pid::Ensemble] = plain<EnsembleEffect>;
+        t[pid::Distortion] = plain<DistortionEffect>;
+        t[pid::Loudness] = plain<LoudnessEffect>;
+        t[pid::ToneEQ] = plain<ToneEqEffect>;
+        t[pid::Pummel] = plain<PummelEffect>;
         return t;
     }
 } // namespace

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <array>
+#include <cmath>
+
+namespace tolvar::dsp
+{
+// Audio EQ Cookbook sections as { b0, b1, b2, a0, a1, a2 } (the order juce::dsp::IIR::Coefficients
+// takes). Each caller chooses its own alpha; the shelves use the shelf term 2 sqrt(A) alpha.
+namespace cookbook
+{
+    template <typename T>
+    std::array<T, 6> highPass (T w0, T alpha) noexcept
+    {
+        const T c = std::cos (w0);
+        return { (1 + c) / 2, -(1 + c), (1 + c) / 2, 1 + alpha, -2 * c, 1 - alpha };
+    }
+
+    template <typename T>
+    std::array<T, 6> lowPass (T w0, T alpha) noexcept
+    {
+        const T c = std::cos (w0);
+        return { (1 - c) / 2, 1 - c, (1 - c) / 2, 1 + alpha, -2 * c, 1 - alpha };
+    }
+
+    // a is the amplitude A = 10^(gain dB / 40).
+    template <typename T>
+    std::array<T, 6> lowShelf (T w0, T a, T alpha) noexcept
+    {
+        const T c = std::cos (w0);
+        const T term = 2 * std::sqrt (a) * alpha;
+        return { a * ((a + 1) - (a - 1) * c + term), 2 * a * ((a - 1) - (a + 1) * c), a * ((a + 1) - (a - 1) * c - term),
+                 (a + 1) + (a - 1) * c + term, -2 * ((a - 1) + (a + 1) * c), (a + 1) + (a - 1) * c - term };
+    }
+
+    template <typename T>
+    std::array<T, 6> highShelf (T w0, T a, T alpha) noexcept
+    {
+        const T c = std::cos (w0);
+        const T term = 2 * std::sqrt (a) * alpha;
+        return { a * ((a + 1) + (a - 1) * c + term), -2 * a * ((a - 1) + (a + 1) * c), a * ((a + 1) + (a - 1) * c - term),
+                 (a + 1) - (a - 1) * c + term, 2 * ((a - 1) - (a + 1) * c), (a + 1) - (a - 1) * c - term };
+    }
+
+    template <typename T>
+    std::array<T, 6> peak (T w0, T a, T alpha) noexcept
+    {
+        const T c = std::cos (w0);
+        return { 1 + alpha * a, -2 * c, 1 - alpha * a, 1 + alpha / a, -2 * c, 1 - alpha / a };
+    }
+} // namespace cookbook
+
+// Biquad coefficients normalised by a0; the default passes the signal unchanged.
+struct BiquadCoefficients
+{
+    float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
+
+    template <typename T>
+    static BiquadCoefficients normalised (const std::array<T, 6>& c) noexcept
+    {
+        return { static_cast<float> (c[0] / c[3]), static_cast<float> (c[1] / c[3]), static_cast<float> (c[2] / c[3]),
+                 static_cast<float> (c[4] / c[3]), static_cast<float> (c[5] / c[3]) };
+    }
+};
+
+// One biquad section in transposed direct form II, with its own state for channels 0 and 1.
+struct Biquad
+{
+    BiquadCoefficients c;
+    float state[2][2] {};
+
+    float process (int channel, float x) noexcept
+    {
+        auto& s = state[channel];
+        const float y = c.b0 * x + s[0];
+        s[0] = c.b1 * x - c.a1 * y + s[1];
+        s[1] = c.b2 * x - c.a2 * y;
+        return y;
+    }
+
+    void run (int channel, float* data, int numSamples) noexcept
+    {
+        for (int i = 0; i < numSamples; ++i)
+            data[i] = process (channel, data[i]);
+    }
+
+    void clear() noexcept { state[0][0] = state[0][1] = state[1][0] = state[1][1] = 0.0f; }
+};
+} // namespace tolvar::dsp
