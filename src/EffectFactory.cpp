@@ -12,9 +12,11 @@
 #include "effects/Dynamics.h"
 #include "effects/FreqShift.h"
 #include "effects/GainPan.h"
+#include "effects/Magnetic.h"
 #include "effects/MidiCC.h"
 #include "effects/Modulation.h"
 #include "effects/Multiband.h"
+#include "effects/Noise.h"
 #include "effects/Resonator.h"
 #include "effects/RingMod.h"
 #include "effects/Saturator.h"
@@ -26,6 +28,8 @@
 #include "effects/Transient.h"
 #include "effects/Tremolo.h"
 #include "effects/Utility.h"
+#include "effects/Valve.h"
+#include "effects/Wobble.h"
 
 namespace tolvar
 {
@@ -105,6 +109,8 @@ namespace
         t[pid::Slow] = withTempo<SlowEffect>;
         t[pid::Reverse] = withTempo<ReverseEffect>;
         t[pid::Varispeed] = plain<VarispeedEffect>;
+        // Noise and wear character effects.
+        t[pid::Noise] = plain<NoiseEffect>;
         return t;
     }
 } // namespace
