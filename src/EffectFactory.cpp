@@ -111,6 +111,7 @@ namespace
         t[pid::Varispeed] = plain<VarispeedEffect>;
         // Noise and wear character effects.
         t[pid::Noise] = plain<NoiseEffect>;
+        t[pid::Magnetic] = plain<MagneticEffect>;
         t[pid::Wobble] = plain<WobbleEffect>;
         return t;
     }
