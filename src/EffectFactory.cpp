@@ -113,6 +113,7 @@ namespace
         t[pid::Noise] = plain<NoiseEffect>;
         t[pid::Magnetic] = plain<MagneticEffect>;
         t[pid::Wobble] = plain<WobbleEffect>;
+        t[pid::Valve] = plain<ValveEffect>;
         return t;
     }
 } // namespace
