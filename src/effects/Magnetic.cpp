@@ -126,7 +126,7 @@ void MagneticCore::process (juce::AudioBuffer<float>& buffer, const Settings& se
     {
         readouts[0] = wearLeft * left.dropoutGain;
         readouts[1] = wearRight * right.dropoutGain;
-        readouts[2] = readouts[2] + 1.0f >= 65536.0f || ! (readouts[2] >= 0.0f) ? 0.0f : readouts[2] + 1.0f;
+        countBlock (readouts[2]);
     }
 }
 

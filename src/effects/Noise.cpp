@@ -310,7 +310,7 @@ void NoiseCore::process (juce::AudioBuffer<float>& buffer, const Settings& setti
     if (readouts != nullptr)
     {
         readouts[0] = wanderGain * gain;
-        readouts[1] = readouts[1] + 1.0f >= 65536.0f || ! (readouts[1] >= 0.0f) ? 0.0f : readouts[1] + 1.0f;
+        countBlock (readouts[1]);
     }
 }
 

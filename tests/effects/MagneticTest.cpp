@@ -45,25 +45,13 @@ TEST (Magnetic, DepthsFollowTheirTableAndTheBalance)
 
 constexpr int slot = 7;
 
-struct MagneticRun
+SlotEffect makeMagnetic (const std::map<juce::String, float>& values)
 {
-    std::unique_ptr<EffectRig> rig;
-    std::unique_ptr<Effect> effect;
-};
-
-MagneticRun makeMagnetic (const std::map<juce::String, float>& values)
-{
-    const auto prefix = pid::effectPrefix (slot, pid::Magnetic);
-    MagneticRun run { std::make_unique<EffectRig> ([&] (auto& layout) { MagneticEffect::addParameters (layout, prefix); }), {} };
-    for (const auto& [suffix, value] : values)
-        run.rig->set (prefix + suffix, value);
-    run.effect = run.rig->create (slot, pid::Magnetic);
-    run.effect->prepare (48000.0, 512);
-    return run;
+    return makeSlotEffect (pid::Magnetic, MagneticEffect::addParameters, slot, values);
 }
 
 // The gain the effect applies to each sample of each channel, over some seconds at 48 kHz.
-juce::AudioBuffer<float> gains (MagneticRun& run, double seconds)
+juce::AudioBuffer<float> gains (SlotEffect& run, double seconds)
 {
     juce::AudioBuffer<float> buffer (2, (int) (seconds * 48000.0));
     for (int c = 0; c < 2; ++c)

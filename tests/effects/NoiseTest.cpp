@@ -48,12 +48,7 @@ constexpr int slot = 1;
 juce::AudioBuffer<float> addedNoise (const std::map<juce::String, float>& values, double sampleRate, int length,
                                      float input = 0.0f, int channels = 2)
 {
-    const auto prefix = pid::effectPrefix (slot, pid::Noise);
-    EffectRig rig ([&] (auto& layout) { NoiseEffect::addParameters (layout, prefix); });
-    for (const auto& [suffix, value] : values)
-        rig.set (prefix + suffix, value);
-    auto effect = rig.create (slot, pid::Noise);
-    effect->prepare (sampleRate, 512);
+    auto [rig, effect] = makeSlotEffect (pid::Noise, NoiseEffect::addParameters, slot, values, sampleRate);
     juce::AudioBuffer<float> buffer (channels, length);
     for (int c = 0; c < channels; ++c)
         juce::FloatVectorOperations::fill (buffer.getWritePointer (c), input, length);

@@ -66,21 +66,9 @@ TEST (Valve, CycleIsOneSettledAndRepeatablePeriod)
 
 constexpr int slot = 8;
 
-struct ValveRun
+SlotEffect makeValve (const std::map<juce::String, float>& values, double sampleRate = 48000.0)
 {
-    std::unique_ptr<EffectRig> rig;
-    std::unique_ptr<Effect> effect;
-};
-
-ValveRun makeValve (const std::map<juce::String, float>& values, double sampleRate = 48000.0)
-{
-    const auto prefix = pid::effectPrefix (slot, pid::Valve);
-    ValveRun run { std::make_unique<EffectRig> ([&] (auto& layout) { ValveEffect::addParameters (layout, prefix); }), {} };
-    for (const auto& [suffix, value] : values)
-        run.rig->set (prefix + suffix, value);
-    run.effect = run.rig->create (slot, pid::Valve);
-    run.effect->prepare (sampleRate, 512);
-    return run;
+    return makeSlotEffect (pid::Valve, ValveEffect::addParameters, slot, values, sampleRate);
 }
 
 TEST (Valve, AtMixZeroIsTheInputThroughTheOversamplerAlone)

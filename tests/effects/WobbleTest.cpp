@@ -28,21 +28,9 @@ TEST (WobbleParameters, MatchTheirTableInCreationOrder)
 }
 constexpr int slot = 6;
 
-struct WobbleRun
+SlotEffect makeWobble (const std::map<juce::String, float>& values, double sampleRate = 48000.0)
 {
-    std::unique_ptr<EffectRig> rig;
-    std::unique_ptr<Effect> effect;
-};
-
-WobbleRun makeWobble (const std::map<juce::String, float>& values, double sampleRate)
-{
-    const auto prefix = pid::effectPrefix (slot, pid::Wobble);
-    WobbleRun run { std::make_unique<EffectRig> ([&] (auto& layout) { WobbleEffect::addParameters (layout, prefix); }), {} };
-    for (const auto& [suffix, value] : values)
-        run.rig->set (prefix + suffix, value);
-    run.effect = run.rig->create (slot, pid::Wobble);
-    run.effect->prepare (sampleRate, 512);
-    return run;
+    return makeSlotEffect (pid::Wobble, WobbleEffect::addParameters, slot, values, sampleRate);
 }
 
 TEST (Wobble, AtAmountZeroIsAPureDelayOfTwentyOneMilliseconds)

@@ -130,6 +130,26 @@ inline double peakNear (const juce::AudioBuffer<float>& response, int channel, d
 
 using EffectAdder = void (*) (juce::AudioProcessorValueTreeState::ParameterLayout&, const juce::String&);
 
+// A factory-made effect of one type in one slot, over a rig that holds only that type's parameters.
+struct SlotEffect
+{
+    std::unique_ptr<EffectRig> rig;
+    std::unique_ptr<Effect> effect;
+};
+
+// The effect with the given parameter values (by suffix), prepared for blocks of up to 512 samples.
+inline SlotEffect makeSlotEffect (pid::EffectType type, EffectAdder adder, int slot,
+                                  const std::map<juce::String, float>& values, double sampleRate = 48000.0)
+{
+    const auto prefix = pid::effectPrefix (slot, type);
+    SlotEffect made { std::make_unique<EffectRig> ([&] (auto& layout) { adder (layout, prefix); }), {} };
+    for (const auto& [suffix, value] : values)
+        made.rig->set (prefix + suffix, value);
+    made.effect = made.rig->create (slot, type);
+    made.effect->prepare (sampleRate, 512);
+    return made;
+}
+
 // Runs a factory-made effect over randomised parameter values at 44.1, 48 and 96 kHz in blocks of
 // 1, 37 and 512 samples of full-scale noise, mono and stereo: the output stays finite and below the
 // bound, and neither process nor reset allocates.
