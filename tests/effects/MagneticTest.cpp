@@ -63,7 +63,7 @@ juce::AudioBuffer<float> gains (SlotEffect& run, double seconds)
 TEST (Magnetic, AtAmountAndDropoutsZeroLeavesBufferAndReadoutsAlone)
 {
     auto run = makeMagnetic ({ { "amount", 0.0f }, { "dropouts", 0.0f } });
-    auto& readouts = run.rig->engine().readouts[slot];
+    auto& readouts = run.rig->rig.engine().readouts[slot];
     readouts.fill (-7.0f);
     auto buffer = noise (2, 512, 4);
     const auto in = buffer;
@@ -161,7 +161,7 @@ TEST (Magnetic, StereoGivesEachChannelItsOwnWearAndDropouts)
 TEST (Magnetic, PublishesGainsAndBlockCounterEvenForAnEmptyBlock)
 {
     auto run = makeMagnetic ({ { "amount", 100.0f }, { "dropouts", 100.0f } });
-    auto& readouts = run.rig->engine().readouts;
+    auto& readouts = run.rig->rig.engine().readouts;
     for (auto& entry : readouts)
         entry.fill (0.0f);
     juce::AudioBuffer<float> buffer (2, 512), empty (2, 0);
@@ -178,7 +178,7 @@ TEST (Magnetic, PublishesGainsAndBlockCounterEvenForAnEmptyBlock)
 
 TEST (Magnetic, StaysFiniteBoundedAndAllocationFree)
 {
-    expectFiniteBoundedAndAllocationFree (pid::Magnetic, MagneticEffect::addParameters, 1.5f);
+    expectFiniteOverRandomParameters (pid::Magnetic, MagneticEffect::addParameters, 1.5f, true);
 }
 } // namespace
 } // namespace tolvar

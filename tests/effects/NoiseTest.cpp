@@ -251,7 +251,7 @@ TEST (Noise, PublishesGainAndBlockCounterOfItsSlot)
 
 TEST (Noise, StaysFiniteBoundedAndAllocationFree)
 {
-    expectFiniteBoundedAndAllocationFree (pid::Noise, NoiseEffect::addParameters, 200.0f);
+    expectFiniteOverRandomParameters (pid::Noise, NoiseEffect::addParameters, 200.0f, true);
 }
 } // namespace
 } // namespace tolvar

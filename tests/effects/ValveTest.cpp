@@ -177,18 +177,18 @@ TEST (Valve, MonoBufferIsProcessedAsBothChannelsOfIt)
 TEST (Valve, WritesNoReadouts)
 {
     auto run = makeValve ({});
-    for (auto& entry : run.rig->engine().readouts)
+    for (auto& entry : run.rig->rig.engine().readouts)
         entry.fill (-7.0f);
     auto buffer = noise (2, 512, 11);
     run.effect->process (buffer);
-    for (const auto& entry : run.rig->engine().readouts)
+    for (const auto& entry : run.rig->rig.engine().readouts)
         for (float value : entry)
             EXPECT_EQ (value, -7.0f);
 }
 
 TEST (Valve, StaysFiniteBoundedAndAllocationFree)
 {
-    expectFiniteBoundedAndAllocationFree (pid::Valve, ValveEffect::addParameters, 8.0f);
+    expectFiniteOverRandomParameters (pid::Valve, ValveEffect::addParameters, 8.0f, false);
 }
 } // namespace
 } // namespace tolvar

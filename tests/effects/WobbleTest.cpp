@@ -106,7 +106,7 @@ TEST (Wobble, MonoBufferCarriesTheLeftChannelOnly)
 TEST (Wobble, PublishesBothPhasesAtTheStartOfEachBlock)
 {
     auto run = makeWobble ({ { "wowRate", 0.5f }, { "flutterRate", 12.0f } }, 48000.0);
-    auto& readouts = run.rig->engine().readouts[slot];
+    auto& readouts = run.rig->rig.engine().readouts[slot];
     readouts.fill (-1.0f);
     juce::AudioBuffer<float> buffer (2, 480);
     run.effect->process (buffer);
@@ -121,7 +121,7 @@ TEST (Wobble, PublishesBothPhasesAtTheStartOfEachBlock)
 
 TEST (Wobble, StaysFiniteBoundedAndAllocationFree)
 {
-    expectFiniteBoundedAndAllocationFree (pid::Wobble, WobbleEffect::addParameters, 2.0f);
+    expectFiniteOverRandomParameters (pid::Wobble, WobbleEffect::addParameters, 2.0f, true);
 }
 } // namespace
 } // namespace tolvar

@@ -128,73 +128,20 @@ inline double peakNear (const juce::AudioBuffer<float>& response, int channel, d
     return best;
 }
 
-using EffectAdder = void (*) (juce::AudioProcessorValueTreeState::ParameterLayout&, const juce::String&);
-
-// A factory-made effect of one type in one slot, over a rig that holds only that type's parameters.
+// A prepared effect of one type in one slot, with the rig its records live in.
 struct SlotEffect
 {
-    std::unique_ptr<EffectRig> rig;
+    std::unique_ptr<TypeRig> rig;
     std::unique_ptr<Effect> effect;
 };
 
 // The effect with the given parameter values (by suffix), prepared for blocks of up to 512 samples.
-inline SlotEffect makeSlotEffect (pid::EffectType type, EffectAdder adder, int slot,
+inline SlotEffect makeSlotEffect (pid::EffectType type, TypeRig::Adder adder, int slot,
                                   const std::map<juce::String, float>& values, double sampleRate = 48000.0)
 {
-    const auto prefix = pid::effectPrefix (slot, type);
-    SlotEffect made { std::make_unique<EffectRig> ([&] (auto& layout) { adder (layout, prefix); }), {} };
-    for (const auto& [suffix, value] : values)
-        made.rig->set (prefix + suffix, value);
-    made.effect = made.rig->create (slot, type);
+    SlotEffect made { std::make_unique<TypeRig> (type, adder, slot), {} };
+    made.effect = made.rig->make (values);
     made.effect->prepare (sampleRate, 512);
     return made;
-}
-
-// Runs a factory-made effect over randomised parameter values at 44.1, 48 and 96 kHz in blocks of
-// 1, 37 and 512 samples of full-scale noise, mono and stereo: the output stays finite and below the
-// bound, and neither process nor reset allocates.
-inline void expectFiniteBoundedAndAllocationFree (pid::EffectType type, EffectAdder adder, float bound)
-{
-    constexpr int slot = 2;
-    const auto prefix = pid::effectPrefix (slot, type);
-    EffectRig rig ([&] (auto& layout) { adder (layout, prefix); });
-    const auto records = rig.recordsOf (prefix);
-    ASSERT_FALSE (records.empty());
-    std::mt19937 random (static_cast<unsigned> (type));
-    std::uniform_real_distribution<float> unit (0.0f, 1.0f);
-
-    for (double sampleRate : { 44100.0, 48000.0, 96000.0 })
-    {
-        auto effect = rig.create (slot, type);
-        ASSERT_NE (effect, nullptr) << pid::effectKeys[type - 1];
-        effect->prepare (sampleRate, 512);
-        for (int channels : { 1, 2 })
-            for (int blockSize : { 1, 37, 512 })
-            {
-                juce::AudioBuffer<float> buffer (channels, blockSize);
-                const int blocks = std::max (8, 4096 / blockSize);
-                for (int b = 0; b < blocks; ++b)
-                {
-                    if (b % 4 == 0)
-                        for (auto* record : records)
-                            record->value.store (record->minValue + (record->maxValue - record->minValue) * unit (random));
-                    fillNoise (buffer, 1.0f, random());
-                    {
-                        AllocationCounter allocations;
-                        effect->process (buffer);
-                        if (b == blocks / 2)
-                            effect->reset();
-                        ASSERT_EQ (allocations.count(), 0u) << sampleRate << " Hz, block " << blockSize;
-                    }
-                    for (int c = 0; c < channels; ++c)
-                        for (int i = 0; i < blockSize; ++i)
-                        {
-                            const float y = buffer.getSample (c, i);
-                            ASSERT_TRUE (std::isfinite (y) && std::abs (y) < bound)
-                                << y << " at " << sampleRate << " Hz, block " << blockSize << ", channel " << c;
-                        }
-                }
-            }
-    }
 }
 } // namespace tolvar::test
