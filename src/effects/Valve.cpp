@@ -78,10 +78,14 @@ namespace
     // and a hot input keeps its limit instead of collapsing to zero.
     float limitTowards (float u, float knee, float power, float inversePower) noexcept
     {
+        // Powers as exp2 and log2 of floats, the model's cost at twice the rate.
+        auto raise = [] (float x, float p) { return std::exp2 (p * std::log2 (x)); };
         const float r = std::abs (u) / knee;
+        if (r == 0.0f)
+            return u;
         if (r <= 1.0f)
-            return u / std::pow (1.0f + std::pow (r, power), inversePower);
-        return std::copysign (knee, u) / std::pow (1.0f + std::pow (1.0f / r, power), inversePower);
+            return u / raise (1.0f + raise (r, power), inversePower);
+        return std::copysign (knee, u) / raise (1.0f + raise (1.0f / r, power), inversePower);
     }
 } // namespace
 
