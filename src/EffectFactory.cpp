@@ -16,12 +16,14 @@
 #include "effects/FreqShift.h"
 #include "effects/GainPan.h"
 #include "effects/Loudness.h"
+#include "effects/Magnetic.h"
 #include "effects/MidiCC.h"
 #include "effects/Modulation.h"
 #include "effects/Motion.h"
 #include "effects/Multiband.h"
 #include "effects/ParametricEQ.h"
 #include "effects/Pummel.h"
+#include "effects/Noise.h"
 #include "effects/Resonator.h"
 #include "effects/RingMod.h"
 #include "effects/Saturator.h"
@@ -35,6 +37,8 @@
 #include "effects/Transient.h"
 #include "effects/Tremolo.h"
 #include "effects/Utility.h"
+#include "effects/Valve.h"
+#include "effects/Wobble.h"
 
 namespace tolvar
 {
@@ -130,6 +134,11 @@ namespace
         t[pid::Loudness] = plain<LoudnessEffect>;
         t[pid::ToneEQ] = plain<ToneEqEffect>;
         t[pid::Pummel] = plain<PummelEffect>;
+        // Noise and wear character effects.
+        t[pid::Noise] = plain<NoiseEffect>;
+        t[pid::Magnetic] = plain<MagneticEffect>;
+        t[pid::Wobble] = plain<WobbleEffect>;
+        t[pid::Valve] = plain<ValveEffect>;
         return t;
     }
 } // namespace

@@ -50,23 +50,68 @@ namespace cookbook
     }
 } // namespace cookbook
 
-// Biquad coefficients normalised by a0; the default passes the signal unchanged.
+// Biquad coefficients with a0 normalised to 1; the default passes the signal unchanged.
+template <typename T>
 struct BiquadCoefficients
 {
-    float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
-
-    template <typename T>
-    static BiquadCoefficients normalised (const std::array<T, 6>& c) noexcept
-    {
-        return { static_cast<float> (c[0] / c[3]), static_cast<float> (c[1] / c[3]), static_cast<float> (c[2] / c[3]),
-                 static_cast<float> (c[4] / c[3]), static_cast<float> (c[5] / c[3]) };
-    }
+    T b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
 };
 
-// One biquad section in transposed direct form II, with its own state for channels 0 and 1.
+namespace biquad
+{
+    template <typename T, typename Source>
+    BiquadCoefficients<T> normalised (const std::array<Source, 6>& c) noexcept
+    {
+        return { static_cast<T> (c[0] / c[3]), static_cast<T> (c[1] / c[3]), static_cast<T> (c[2] / c[3]),
+                 static_cast<T> (c[4] / c[3]), static_cast<T> (c[5] / c[3]) };
+    }
+
+    // The cookbook shelves and peak for a gain in dB at angle omega (radians per sample), with
+    // alpha = sin omega / (2 Q).
+    template <typename T>
+    BiquadCoefficients<T> lowShelf (T gainDb, T omega, T q) noexcept
+    {
+        const T a = std::pow (T (10), gainDb / T (40));
+        return normalised<T> (cookbook::lowShelf (omega, a, std::sin (omega) / (T (2) * q)));
+    }
+
+    template <typename T>
+    BiquadCoefficients<T> highShelf (T gainDb, T omega, T q) noexcept
+    {
+        const T a = std::pow (T (10), gainDb / T (40));
+        return normalised<T> (cookbook::highShelf (omega, a, std::sin (omega) / (T (2) * q)));
+    }
+
+    template <typename T>
+    BiquadCoefficients<T> peak (T gainDb, T omega, T q) noexcept
+    {
+        const T a = std::pow (T (10), gainDb / T (40));
+        return normalised<T> (cookbook::peak (omega, a, std::sin (omega) / (T (2) * q)));
+    }
+} // namespace biquad
+
+// One biquad section in transposed direct form II; the state type sets the working precision.
+template <typename State>
+struct BiquadSection
+{
+    BiquadCoefficients<State> c;
+    State s1 = 0, s2 = 0;
+
+    State process (State x) noexcept
+    {
+        const State y = c.b0 * x + s1;
+        s1 = c.b1 * x - c.a1 * y + s2;
+        s2 = c.b2 * x - c.a2 * y;
+        return y;
+    }
+
+    void clear() noexcept { s1 = s2 = 0; }
+};
+
+// One float section shared by channels 0 and 1, each with its own state.
 struct Biquad
 {
-    BiquadCoefficients c;
+    BiquadCoefficients<float> c;
     float state[2][2] {};
 
     float process (int channel, float x) noexcept

@@ -57,6 +57,12 @@ inline float* readoutsFor (ModulationEngine& modulation, const juce::String& pre
     return slot >= 0 && slot < ModulationEngine::numSlots ? modulation.readouts[static_cast<size_t> (slot)].data() : nullptr;
 }
 
+// Advances a readout that counts blocks for an icon, modulo 65536.
+inline void countBlock (float& counter) noexcept
+{
+    counter = counter >= 0.0f && counter + 1.0f < 65536.0f ? counter + 1.0f : 0.0f;
+}
+
 // A slot effect around a processing core that takes its settings as plain values: the bound values
 // are read once per block and handed to the core.
 template <typename Core>

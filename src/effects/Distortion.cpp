@@ -47,13 +47,13 @@ namespace
 
     enum class Shelf { low, high };
 
-    dsp::BiquadCoefficients shelf (Shelf kind, double hz, double gainDb, double sampleRate) noexcept
+    dsp::BiquadCoefficients<float> shelf (Shelf kind, double hz, double gainDb, double sampleRate) noexcept
     {
         const double corner = std::min (std::max (hz, 10.0), 0.45 * sampleRate);
         const double w0 = twoPi * corner / sampleRate;
         const double a = std::pow (10.0, gainDb / 40.0);
         const double alpha = std::sin (w0) / 1.4;
-        return dsp::BiquadCoefficients::normalised (kind == Shelf::low ? dsp::cookbook::lowShelf (w0, a, alpha)
+        return dsp::biquad::normalised<float> (kind == Shelf::low ? dsp::cookbook::lowShelf (w0, a, alpha)
                                                                        : dsp::cookbook::highShelf (w0, a, alpha));
     }
 
@@ -146,13 +146,13 @@ void DistortionCore::designCuts (const Settings& settings) noexcept
     if (settings.lowCut != designedLowCut)
     {
         const double w0 = corner (settings.lowCut);
-        lowCut.c = dsp::BiquadCoefficients::normalised (dsp::cookbook::highPass (w0, std::sin (w0) / butterworth));
+        lowCut.c = dsp::biquad::normalised<float> (dsp::cookbook::highPass (w0, std::sin (w0) / butterworth));
         designedLowCut = settings.lowCut;
     }
     if (settings.highCut != designedHighCut)
     {
         const double w0 = corner (settings.highCut);
-        highCut.c = dsp::BiquadCoefficients::normalised (dsp::cookbook::lowPass (w0, std::sin (w0) / butterworth));
+        highCut.c = dsp::biquad::normalised<float> (dsp::cookbook::lowPass (w0, std::sin (w0) / butterworth));
         designedHighCut = settings.highCut;
     }
 }

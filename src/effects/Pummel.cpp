@@ -229,7 +229,7 @@ void PummelCore::prepare (double newSampleRate, int, const Settings& settings)
 
     // 25.87 Hz, Q 0.468.
     const double w0 = 162.54600917 / sr;
-    rumble.c = dsp::BiquadCoefficients::normalised (dsp::cookbook::highPass (w0, std::sin (w0) / 0.936));
+    rumble.c = dsp::biquad::normalised<float> (dsp::cookbook::highPass (w0, std::sin (w0) / 0.936));
     pole = static_cast<float> (std::exp (-234.174332 / sr));
     dcCoefficient = static_cast<float> (1.0 - std::exp (-50.2654839 / sr));
 

@@ -24,18 +24,18 @@ namespace
     enum class Kind { lowShelf, highShelf, peak };
 
     // A tone section at a corner, gain in dB, with alpha = sin(w0) / q.
-    dsp::BiquadCoefficients toneSection (Kind kind, double hz, double gainDb, double q, double sampleRate) noexcept
+    dsp::BiquadCoefficients<float> toneSection (Kind kind, double hz, double gainDb, double q, double sampleRate) noexcept
     {
         const double w0 = twoPi * limitedCorner (hz, sampleRate) / sampleRate;
         const double a = std::pow (10.0, gainDb / 40.0);
         const double alpha = std::sin (w0) / q;
         switch (kind)
         {
-            case Kind::lowShelf: return dsp::BiquadCoefficients::normalised (dsp::cookbook::lowShelf (w0, a, alpha));
-            case Kind::highShelf: return dsp::BiquadCoefficients::normalised (dsp::cookbook::highShelf (w0, a, alpha));
+            case Kind::lowShelf: return dsp::biquad::normalised<float> (dsp::cookbook::lowShelf (w0, a, alpha));
+            case Kind::highShelf: return dsp::biquad::normalised<float> (dsp::cookbook::highShelf (w0, a, alpha));
             case Kind::peak: break;
         }
-        return dsp::BiquadCoefficients::normalised (dsp::cookbook::peak (w0, a, alpha));
+        return dsp::biquad::normalised<float> (dsp::cookbook::peak (w0, a, alpha));
     }
 
     constexpr float unset = -1.0e9f;
@@ -53,7 +53,7 @@ ToneEqDesign ToneEqCore::design (double sampleRate, float toneDb, int mode, floa
     {
         // A resonant corner (Q 2.28).
         const double w0 = twoPi * low / sampleRate;
-        d.lowCut = dsp::BiquadCoefficients::normalised (dsp::cookbook::highPass (w0, std::sin (w0) / 4.56));
+        d.lowCut = dsp::biquad::normalised<float> (dsp::cookbook::highPass (w0, std::sin (w0) / 4.56));
     }
     else
     {
@@ -67,7 +67,7 @@ ToneEqDesign ToneEqCore::design (double sampleRate, float toneDb, int mode, floa
     if (highHard)
     {
         const double w0 = twoPi * high / sampleRate;
-        d.highCut = dsp::BiquadCoefficients::normalised (dsp::cookbook::lowPass (w0, std::sin (w0) / 1.41421356));
+        d.highCut = dsp::biquad::normalised<float> (dsp::cookbook::lowPass (w0, std::sin (w0) / 1.41421356));
     }
     else
     {

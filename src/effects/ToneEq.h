@@ -16,9 +16,9 @@ struct ToneEqDesign
     bool highOn = false;
     bool highHard = false; // the high cut runs twice
     bool toneOn = false;
-    dsp::BiquadCoefficients lowCut;
-    dsp::BiquadCoefficients highCut;
-    std::array<dsp::BiquadCoefficients, 3> tone { { { 0, 0, 0, 0, 0 }, { 0, 0, 0, 0, 0 }, { 0, 0, 0, 0, 0 } } };
+    dsp::BiquadCoefficients<float> lowCut;
+    dsp::BiquadCoefficients<float> highCut;
+    std::array<dsp::BiquadCoefficients<float>, 3> tone { { { 0, 0, 0, 0, 0 }, { 0, 0, 0, 0, 0 }, { 0, 0, 0, 0, 0 } } };
 };
 
 // The tone EQ's processing: a low cut, a high cut (run twice when hard) and three tone sections.

@@ -1,9 +1,134 @@
 #include "effects/Wobble.h"
 
+#include "dsp/Conversions.h"
 #include "effects/EffectParameterAdders.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace tolvar
 {
+namespace
+{
+    constexpr double twoPi = juce::MathConstants<double>::twoPi;
+
+    void advance (double& phase, double step) noexcept
+    {
+        phase += step;
+        if (phase > twoPi)
+            phase -= twoPi;
+    }
+} // namespace
+
+float WobbleCore::wowDepthMs (float rate) noexcept
+{
+    return rate <= 1.0f ? 16.5f : 16.5f - 1.8f * std::min (1.0f, std::log (rate) / std::log (4.0f));
+}
+
+float WobbleCore::flutterDepthMs (float rate) noexcept
+{
+    if (rate <= 10.0f)
+        return 3.42f - 0.59f * std::clamp (std::log (rate / 6.0f) / std::log (10.0f / 6.0f), 0.0f, 1.0f);
+    return 2.83f - 1.05f * std::min (1.0f, std::log (rate / 10.0f) / std::log (2.0f));
+}
+
+void WobbleCore::prepare (double newSampleRate, int)
+{
+    sampleRate = newSampleRate;
+    // 21 ms, rounded up; counted in whole milliseconds so that 48 kHz gives exactly 1008 samples.
+    baseDelay = static_cast<int> (std::ceil (21.0 * sampleRate / 1000.0));
+    ringLength = 2 * baseDelay + 16;
+    ring.setSize (2, ringLength);
+    ringClear = false;
+    reset();
+}
+
+void WobbleCore::reset() noexcept
+{
+    if (! ringClear)
+        ring.clear();
+    ringClear = true;
+    writeIndex = 0;
+    wowPhase = flutterPhase = 0.0;
+}
+
+// Catmull-Rom between the ring samples around a position inside the ring.
+float WobbleCore::read (int channel, double position) const noexcept
+{
+    const auto i0 = static_cast<int> (position);
+    const auto t = static_cast<float> (position - i0);
+    const float* x = ring.getReadPointer (channel);
+    const float xm1 = x[i0 > 0 ? i0 - 1 : ringLength - 1], x0 = x[i0];
+    const float x1 = x[(i0 + 1) % ringLength], x2 = x[(i0 + 2) % ringLength];
+    const float c1 = 0.5f * (x1 - xm1);
+    const float c2 = xm1 - 2.5f * x0 + 2.0f * x1 - 0.5f * x2;
+    const float c3 = 0.5f * (x2 - xm1) + 1.5f * (x0 - x1);
+    return ((c3 * t + c2) * t + c1) * t + x0;
+}
+
+void WobbleCore::process (juce::AudioBuffer<float>& buffer, const Settings& settings) noexcept
+{
+    if (readouts != nullptr)
+    {
+        readouts[0] = static_cast<float> (wowPhase);
+        readouts[1] = static_cast<float> (flutterPhase);
+    }
+
+    const float a = std::clamp (settings.amount * 0.01f, 0.0f, 1.0f);
+    const float b = std::clamp (settings.balance * 0.01f, 0.0f, 1.0f);
+    const float wowRate = std::clamp (settings.wowRate, 0.1f, 4.0f);
+    const float flutterRate = std::clamp (settings.flutterRate, 6.0f, 20.0f);
+    const double msToSamples = sampleRate / 1000.0;
+    const double wowExcursion = std::min (2.0f * (1.0f - b), 1.0f) * a * wowDepthMs (wowRate) * msToSamples;
+    const double flutterExcursion = std::min (2.0f * b, 1.0f) * a * flutterDepthMs (flutterRate) * msToSamples;
+    const double wowStep = twoPi * wowRate / sampleRate, flutterStep = twoPi * flutterRate / sampleRate;
+    const double rightOffset = dsp::isOn (settings.stereo) ? 2.5132741 : 0.0;
+
+    const int channels = buffer.getNumChannels();
+    const int n = buffer.getNumSamples();
+    float* left = channels > 0 ? buffer.getWritePointer (0) : nullptr;
+    float* right = channels > 1 ? buffer.getWritePointer (1) : nullptr;
+    float* ringLeft = ring.getWritePointer (0);
+    float* ringRight = ring.getWritePointer (1);
+    if (left != nullptr && n > 0)
+        ringClear = false;
+
+    for (int i = 0; i < n; ++i)
+    {
+        const int written = writeIndex;
+        if (left != nullptr)
+        {
+            ringLeft[written] = left[i];
+            ringRight[written] = right != nullptr ? right[i] : left[i];
+        }
+        writeIndex = written + 1 == ringLength ? 0 : written + 1;
+
+        if (left != nullptr)
+        {
+            const double flutter = flutterExcursion * std::sin (flutterPhase);
+            auto position = [&] (double wowOffset) {
+                double p = written - (baseDelay + wowExcursion * std::sin (wowPhase + wowOffset) + flutter);
+                while (p < 0.0)
+                    p += ringLength;
+                return p;
+            };
+            left[i] = read (0, position (0.0));
+            if (right != nullptr)
+                right[i] = read (1, position (rightOffset));
+        }
+        advance (wowPhase, wowStep);
+        advance (flutterPhase, flutterStep);
+    }
+}
+
+WobbleEffect::WobbleEffect (ModulationEngine& modulation, const juce::String& prefix)
+    : CoreEffect (modulation, prefix,
+                  { { "amount", &Settings::amount }, { "balance", &Settings::balance }, { "wowRate", &Settings::wowRate },
+                    { "flutterRate", &Settings::flutterRate }, { "stereo", &Settings::stereo } })
+{
+    core.setReadouts (readoutsFor (modulation, prefix));
+}
+
 void WobbleEffect::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)
 {
     const EffectParameterAdder add (layout, prefix, "Wobble");

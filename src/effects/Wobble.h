@@ -1,12 +1,57 @@
 #pragma once
 
+#include "effects/CoreEffect.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace tolvar
 {
-class WobbleEffect
+// The wobble's processing: a short delay line read by a slow wow and a fast flutter sine. At the start
+// of each block it publishes both phases.
+class WobbleCore
 {
 public:
+    struct Settings
+    {
+        float amount = 10.0f;        // %
+        float balance = 10.0f;       // % towards flutter
+        float wowRate = 0.4f;        // Hz
+        float flutterRate = 8.0f;    // Hz
+        float stereo = 0.0f;         // on/off
+    };
+
+    // The delay swings at a rate, in ms either side of the base delay.
+    static float wowDepthMs (float rate) noexcept;
+    static float flutterDepthMs (float rate) noexcept;
+
+    // Two floats the readouts go to, or null for none.
+    void setReadouts (float* newReadouts) noexcept { readouts = newReadouts; }
+
+    void prepare (double newSampleRate, int maximumBlockSize);
+    void reset() noexcept;
+    void process (juce::AudioBuffer<float>& buffer, const Settings& settings) noexcept;
+    int latencySamples() const noexcept { return baseDelay; }
+
+private:
+    float read (int channel, double position) const noexcept;
+
+    double sampleRate = 44100.0;
+    int baseDelay = 0, ringLength = 16;
+    juce::AudioBuffer<float> ring;
+    int writeIndex = 0;
+    double wowPhase = 0.0, flutterPhase = 0.0;
+    bool ringClear = false;
+    float* readouts = nullptr;
+};
+
+// Wobble: tape-style pitch wobble from a wow and a flutter oscillator sharing one amount.
+class WobbleEffect final : public CoreEffect<WobbleCore>
+{
+public:
+    WobbleEffect (ModulationEngine& modulation, const juce::String& prefix);
+
     static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
+
+    int latencySamples() const override { return core.latencySamples(); }
 };
 } // namespace tolvar

@@ -127,4 +127,21 @@ inline double peakNear (const juce::AudioBuffer<float>& response, int channel, d
     }
     return best;
 }
+
+// A prepared effect of one type in one slot, with the rig its records live in.
+struct SlotEffect
+{
+    std::unique_ptr<TypeRig> rig;
+    std::unique_ptr<Effect> effect;
+};
+
+// The effect with the given parameter values (by suffix), prepared for blocks of up to 512 samples.
+inline SlotEffect makeSlotEffect (pid::EffectType type, TypeRig::Adder adder, int slot,
+                                  const std::map<juce::String, float>& values, double sampleRate = 48000.0)
+{
+    SlotEffect made { std::make_unique<TypeRig> (type, adder, slot), {} };
+    made.effect = made.rig->make (values);
+    made.effect->prepare (sampleRate, 512);
+    return made;
+}
 } // namespace tolvar::test
