@@ -3,21 +3,38 @@
 #include <cstdlib>
 #include <new>
 
+// The address sanitizer brings its own malloc family; there only operator new is counted here.
+#if defined(__SANITIZE_ADDRESS__)
+ #define TOLVAR_COUNT_MALLOC 0
+#else
+ #define TOLVAR_COUNT_MALLOC 1
 // glibc's own allocator, behind the counting malloc family below.
 extern "C" void* __libc_malloc (std::size_t);
 extern "C" void* __libc_calloc (std::size_t, std::size_t);
 extern "C" void* __libc_realloc (void*, std::size_t);
+extern "C" void __libc_free (void*);
+#endif
 
 namespace
 {
 thread_local bool counting = false;
 thread_local std::size_t allocations = 0;
+thread_local std::size_t deallocations = 0;
+
+void* rawAllocate (std::size_t size)
+{
+#if TOLVAR_COUNT_MALLOC
+    return __libc_malloc (size);
+#else
+    return std::malloc (size);
+#endif
+}
 
 void* allocate (std::size_t size)
 {
     if (counting)
         ++allocations;
-    if (void* p = __libc_malloc (size == 0 ? 1 : size))
+    if (void* p = rawAllocate (size == 0 ? 1 : size))
         return p;
     throw std::bad_alloc();
 }
@@ -56,6 +73,7 @@ void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
 void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
 void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
 
+#if TOLVAR_COUNT_MALLOC
 // C allocations count too: JUCE's heap blocks and C libraries use malloc directly.
 extern "C" void* malloc (std::size_t size)
 {
@@ -78,10 +96,19 @@ extern "C" void* realloc (void* p, std::size_t size)
     return __libc_realloc (p, size);
 }
 
+// Freeing can take the allocator's locks as well, so it is counted apart.
+extern "C" void free (void* p)
+{
+    if (counting && p != nullptr)
+        ++deallocations;
+    __libc_free (p);
+}
+#endif
+
 namespace tolvar::test
 {
 AllocationCounter::AllocationCounter() noexcept
-    : startCount (allocations), wasCounting (counting)
+    : startCount (allocations), startFrees (deallocations), wasCounting (counting)
 {
     counting = true;
 }
@@ -89,4 +116,6 @@ AllocationCounter::AllocationCounter() noexcept
 AllocationCounter::~AllocationCounter() { counting = wasCounting; }
 
 std::size_t AllocationCounter::count() const noexcept { return allocations - startCount; }
+
+std::size_t AllocationCounter::frees() const noexcept { return deallocations - startFrees; }
 } // namespace tolvar::test

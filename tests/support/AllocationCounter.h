@@ -4,8 +4,8 @@
 
 namespace tolvar::test
 {
-// Counts the global operator new and malloc, calloc and realloc calls made on this thread while an
-// instance is alive, so a test can show that audio-thread code does not allocate:
+// Counts the global operator new and malloc, calloc and realloc calls (and, apart, the frees) made on
+// this thread while an instance is alive, so a test can show that audio-thread code does not allocate:
 //     AllocationCounter allocations;
 //     engine.process (buffer);
 //     EXPECT_EQ (allocations.count(), 0u);
@@ -19,9 +19,12 @@ public:
     AllocationCounter& operator= (const AllocationCounter&) = delete;
 
     std::size_t count() const noexcept;
+    // Always 0 in sanitizer builds, whose allocator is not replaced.
+    std::size_t frees() const noexcept;
 
 private:
     std::size_t startCount = 0;
+    std::size_t startFrees = 0;
     bool wasCounting = false;
 };
 } // namespace tolvar::test
