@@ -1,0 +1,154 @@
+#include "HostedChecks.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+// Saving, restoring and changing the state of the shipped binaries while they process.
+namespace tolvar::test
+{
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 32;
+
+class ConformanceState : public ::testing::TestWithParam<HostedFormat>
+{
+protected:
+    std::unique_ptr<juce::AudioPluginInstance> load()
+    {
+        juce::String error;
+        auto plugin = GetParam().load (sampleRate, blockSize, error);
+        EXPECT_NE (plugin, nullptr) << error;
+        if (plugin != nullptr)
+            prepareStereo (*plugin, sampleRate, blockSize);
+        return plugin;
+    }
+};
+
+// Runs 32-sample blocks of noise on its own thread, as a host's audio thread does, and remembers
+// the first bad sample it saw.
+class AudioThread
+{
+public:
+    AudioThread (juce::AudioPluginInstance& p, int blocks) : plugin (p), numBlocks (blocks)
+    {
+        thread = std::thread ([this] { run(); });
+    }
+
+    ~AudioThread() { join(); }
+
+    void join()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+
+    bool isRunning() const noexcept { return ! finished.load(); }
+    const std::string& firstBadSample() const noexcept { return bad; }
+
+private:
+    void run()
+    {
+        juce::Random random (3);
+        juce::AudioBuffer<float> buffer (bufferChannels (plugin), blockSize);
+        for (int b = 0; b < numBlocks && bad.empty(); ++b)
+        {
+            bad = processNoise (plugin, buffer, blockSize, random);
+            if (! bad.empty())
+                bad += " in block " + std::to_string (b);
+        }
+        finished = true;
+    }
+
+    juce::AudioPluginInstance& plugin;
+    const int numBlocks;
+    std::string bad;
+    std::atomic<bool> finished { false };
+    std::thread thread;
+};
+
+TEST_P (ConformanceState, RestoresEveryParameterIntoAFreshInstance)
+{
+    auto original = load();
+    ASSERT_NE (original, nullptr);
+    juce::Random random (41);
+    setRandomValues (*original, random, true);
+    settle (*original, blockSize);
+    const auto saved = stateOf (*original);
+
+    auto restored = load();
+    ASSERT_NE (restored, nullptr);
+    restored->setStateInformation (saved.getData(), (int) saved.getSize());
+    settle (*restored, blockSize);
+
+    const auto before = pluginParameters (*original);
+    const auto after = pluginParameters (*restored);
+    ASSERT_EQ (before.size(), after.size());
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_NEAR (after[i]->getValue(), before[i]->getValue(), 1.0e-6f) << before[i]->getName (100);
+
+    EXPECT_TRUE (stateOf (*restored) == saved) << "the restored instance saves a different state";
+}
+
+// A host's state thread may restore a session while its audio thread keeps processing.
+TEST_P (ConformanceState, RestoresStateFromABackgroundThreadWhileProcessing)
+{
+    auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+    juce::Random random (43);
+    std::vector<juce::MemoryBlock> states;
+    for (int i = 0; i < 2; ++i)
+    {
+        setRandomValues (*plugin, random, true);
+        settle (*plugin, blockSize);
+        states.push_back (stateOf (*plugin));
+    }
+
+    {
+        AudioThread audio (*plugin, 500);
+        std::thread restorer ([&] {
+            for (int i = 0; audio.isRunning(); ++i)
+            {
+                const auto& state = states[(size_t) i % 2];
+                plugin->setStateInformation (state.getData(), (int) state.getSize());
+                std::this_thread::sleep_for (std::chrono::milliseconds (2));
+            }
+        });
+        while (audio.isRunning())
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        restorer.join();
+        audio.join();
+        EXPECT_TRUE (audio.firstBadSample().empty()) << audio.firstBadSample();
+    }
+
+    // Whatever came last, the instance ends up exactly on one of the two states.
+    plugin->setStateInformation (states[0].getData(), (int) states[0].getSize());
+    settle (*plugin, blockSize);
+    EXPECT_TRUE (stateOf (*plugin) == states[0]);
+}
+
+// Edits from the editor (the message thread) reach the host while the audio thread runs.
+TEST_P (ConformanceState, TakesHostNotifiedChangesWhileAnotherThreadProcesses)
+{
+    auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+    const auto parameters = pluginParameters (*plugin);
+    juce::Random random (47);
+
+    AudioThread audio (*plugin, 500);
+    while (audio.isRunning())
+    {
+        for (int i = 0; i < 16 && ! parameters.empty(); ++i)
+            parameters[(size_t) random.nextInt ((int) parameters.size())]->setValueNotifyingHost (random.nextFloat());
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+    }
+    audio.join();
+    EXPECT_TRUE (audio.firstBadSample().empty()) << audio.firstBadSample();
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, ConformanceState, ::testing::Values (hostedVst3(), hostedLv2()),
+                          [] (const auto& formatInfo) { return std::string (formatInfo.param.name); });
+} // namespace
+} // namespace tolvar::test

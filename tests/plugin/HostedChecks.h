@@ -1,0 +1,131 @@
+#pragma once
+
+#include "PluginHost.h"
+
+#include <cmath>
+#include <functional>
+#include <ostream>
+#include <string>
+
+// What the conformance tests do to a hosted instance, for either format.
+namespace tolvar::test
+{
+using Loader = std::function<std::unique_ptr<juce::AudioPluginInstance> (double, int, juce::String&)>;
+
+struct HostedFormat
+{
+    const char* name;
+    Loader load;
+    // VST3 forbids blocks above the prepared size (JUCE's wrapper then overruns its scratch buffers);
+    // LV2 hosts break that promise in practice and the plug-in has to cope.
+    bool allowsOversizedBlocks;
+};
+
+inline const HostedFormat& hostedVst3()
+{
+    static const HostedFormat format { "VST3", loadVst3, false };
+    return format;
+}
+
+inline const HostedFormat& hostedLv2()
+{
+    static const HostedFormat format { "LV2", loadLv2, true };
+    return format;
+}
+
+inline int bufferChannels (const juce::AudioPluginInstance& plugin)
+{
+    return juce::jmax (2, plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels());
+}
+
+// The first sample that is NaN, infinite or subnormal, described; empty when there is none.
+inline std::string findBadSample (const juce::AudioBuffer<float>& buffer, int channels, int numSamples)
+{
+    for (int c = 0; c < juce::jmin (channels, buffer.getNumChannels()); ++c)
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto x = buffer.getSample (c, i);
+            if (! std::isfinite (x) || std::fpclassify (x) == FP_SUBNORMAL)
+                return "sample " + std::to_string (i) + " of channel " + std::to_string (c) + " is "
+                     + std::to_string (x);
+        }
+    return {};
+}
+
+// Runs one block of noise through the plug-in and describes the first bad output sample.
+inline std::string processNoise (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& buffer, int numSamples,
+                                 juce::Random& random)
+{
+    buffer.setSize (bufferChannels (plugin), numSamples, false, false, true);
+    buffer.clear();
+    fillNoise (buffer, 2, random);
+    buffer.applyGain (0.5f);
+    juce::MidiBuffer midi;
+    plugin.processBlock (buffer, midi);
+    return findBadSample (buffer, plugin.getTotalNumOutputChannels(), numSamples);
+}
+
+inline void PrintTo (const HostedFormat& format, std::ostream* os) { *os << format.name; }
+
+// The host parameters the LV2 description lists: the plug-in's own, without anything a wrapper adds.
+inline int describedParameterCount()
+{
+    const auto text = lv2Bundle().getChildFile ("dsp.ttl").loadFileAsString();
+    int count = 0;
+    for (int at = text.indexOf ("a lv2:Parameter ;"); at >= 0; at = text.indexOf (at + 1, "a lv2:Parameter ;"))
+        ++count;
+    return count;
+}
+
+// The plug-in's own parameters as the host sees them. JUCE's VST3 wrapper adds 2,080 that stand for
+// the MIDI controllers and, when the plug-in names no bypass parameter, a bypass of its own at the end.
+inline std::vector<juce::AudioProcessorParameter*> pluginParameters (juce::AudioPluginInstance& plugin)
+{
+    std::vector<juce::AudioProcessorParameter*> parameters;
+    for (auto* parameter : plugin.getParameters())
+        if (! parameter->getName (100).startsWith ("MIDI CC "))
+            parameters.push_back (parameter);
+    if ((int) parameters.size() == describedParameterCount() + 1 && parameters.back() == plugin.getBypassParameter())
+        parameters.pop_back();
+    return parameters;
+}
+
+inline void setRandomValues (juce::AudioPluginInstance& plugin, juce::Random& random, bool notifyingHost)
+{
+    for (auto* parameter : pluginParameters (plugin))
+    {
+        const auto value = random.nextFloat();
+        if (notifyingHost)
+            parameter->setValueNotifyingHost (value);
+        else
+            parameter->setValue (value);
+    }
+}
+
+inline juce::MemoryBlock stateOf (juce::AudioPluginInstance& plugin)
+{
+    juce::MemoryBlock block;
+    plugin.getStateInformation (block);
+    return block;
+}
+
+// Lets the plug-in's own message-thread work (graph rebuilds, proxy rebinding, host notifications)
+// finish: processes short blocks and runs the message loop until the saved state stops changing.
+inline void settle (juce::AudioPluginInstance& plugin, int blockSize)
+{
+    juce::AudioBuffer<float> buffer (bufferChannels (plugin), blockSize);
+    juce::MidiBuffer midi;
+    juce::MemoryBlock previous;
+    for (int round = 0; round < 40; ++round)
+    {
+        buffer.clear();
+        plugin.processBlock (buffer, midi);
+        midi.clear();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        auto state = stateOf (plugin);
+        if (round > 1 && state == previous)
+            return;
+        previous = std::move (state);
+    }
+}
+} // namespace tolvar::test
