@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <thread>
 
 // Saving, restoring and changing the state of the shipped binaries while they process.
@@ -86,8 +87,12 @@ TEST_P (ConformanceState, RestoresEveryParameterIntoAFreshInstance)
     const auto before = pluginParameters (*original);
     const auto after = pluginParameters (*restored);
     ASSERT_EQ (before.size(), after.size());
+    juce::StringArray lost;
     for (size_t i = 0; i < before.size(); ++i)
-        EXPECT_NEAR (after[i]->getValue(), before[i]->getValue(), 1.0e-6f) << before[i]->getName (100);
+        if (std::abs (after[i]->getValue() - before[i]->getValue()) > 1.0e-6f)
+            lost.add (before[i]->getName (100) + " " + juce::String (before[i]->getValue()) + " -> " + juce::String (after[i]->getValue()));
+    EXPECT_TRUE (lost.isEmpty()) << lost.size() << " parameters not restored, the first: "
+                                 << lost.joinIntoString (", ", 0, 5);
 
     EXPECT_TRUE (stateOf (*restored) == saved) << "the restored instance saves a different state";
 }

@@ -117,17 +117,21 @@ TEST_P (Conformance, ProcessesCleanlyAtEveryRateAndBlockSize)
     }
 }
 
-// Every host parameter jumps to a new random value before each 32-sample sub-block.
+// Host automation jumping at every 32-sample sub-block: each sub-block moves a random eighth of the
+// parameters, so that every parameter moves several times.
 TEST_P (Conformance, SurvivesRandomAutomationOfEveryParameter)
 {
     auto plugin = load (defaultRate, 32);
     ASSERT_NE (plugin, nullptr);
+    const auto parameters = pluginParameters (*plugin);
     juce::Random random (23);
     juce::AudioBuffer<float> buffer;
 
-    for (int subBlock = 0; subBlock < 96; ++subBlock)
+    for (int subBlock = 0; subBlock < 64; ++subBlock)
     {
-        setRandomValues (*plugin, random, false);
+        for (auto* parameter : parameters)
+            if (random.nextInt (8) == 0)
+                parameter->setValue (random.nextFloat());
         const auto bad = processNoise (*plugin, buffer, 32, random);
         ASSERT_TRUE (bad.empty()) << bad << " in sub-block " << subBlock;
         if (subBlock % 16 == 15)

@@ -2,6 +2,7 @@
 
 #include "PluginHost.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <ostream>
@@ -78,15 +79,16 @@ inline int describedParameterCount()
 }
 
 // The plug-in's own parameters as the host sees them. JUCE's VST3 wrapper adds 2,080 that stand for
-// the MIDI controllers and, when the plug-in names no bypass parameter, a bypass of its own at the end.
+// the MIDI controllers and, when the plug-in names no bypass parameter, a bypass of its own; JUCE's
+// LV2 host makes one of the port that enables the plug-in.
 inline std::vector<juce::AudioProcessorParameter*> pluginParameters (juce::AudioPluginInstance& plugin)
 {
     std::vector<juce::AudioProcessorParameter*> parameters;
     for (auto* parameter : plugin.getParameters())
         if (! parameter->getName (100).startsWith ("MIDI CC "))
             parameters.push_back (parameter);
-    if ((int) parameters.size() == describedParameterCount() + 1 && parameters.back() == plugin.getBypassParameter())
-        parameters.pop_back();
+    if ((int) parameters.size() == describedParameterCount() + 1)
+        parameters.erase (std::remove (parameters.begin(), parameters.end(), plugin.getBypassParameter()), parameters.end());
     return parameters;
 }
 
