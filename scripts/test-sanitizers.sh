@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds the unit tests with AddressSanitizer and UndefinedBehaviorSanitizer into build-asan/ and
+# runs them. The plug-in formats are left out: their tests load the normal build's binaries.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build_dir=${TOLVAR_SANITIZE_BUILD_DIR:-build-asan}
+jobs=${TOLVAR_JOBS:-$(nproc)}
+
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DTOLVAR_SANITIZE=address,undefined -DTOLVAR_BUILD_PLUGIN=OFF -DTOLVAR_BUILD_BENCHMARKS=OFF \
+  -DTOLVAR_TSAN_TESTS=OFF
+cmake --build "$build_dir" --parallel "$jobs" --target tolvar_tests
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" --timeout 600 -L '^unit$'
