@@ -3,9 +3,12 @@
 #include <cstdlib>
 #include <new>
 
-// The address sanitizer brings its own malloc family; there only operator new is counted here.
+// The address sanitizer brings its own malloc family and reports to hooks instead.
 #if defined(__SANITIZE_ADDRESS__)
  #define TOLVAR_COUNT_MALLOC 0
+ // From the sanitizer runtime (its header does not come with Debian's compiler).
+extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*) (const volatile void*, std::size_t),
+                                                         void (*) (const volatile void*));
 #else
  #define TOLVAR_COUNT_MALLOC 1
 // glibc's own allocator, behind the counting malloc family below.
@@ -21,6 +24,22 @@ thread_local bool counting = false;
 thread_local std::size_t allocations = 0;
 thread_local std::size_t deallocations = 0;
 
+#if ! TOLVAR_COUNT_MALLOC
+void onAllocate (const volatile void*, std::size_t)
+{
+    if (counting)
+        ++allocations;
+}
+
+void onFree (const volatile void* p)
+{
+    if (counting && p != nullptr)
+        ++deallocations;
+}
+
+[[maybe_unused]] const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks (onAllocate, onFree);
+#endif
+
 void* rawAllocate (std::size_t size)
 {
 #if TOLVAR_COUNT_MALLOC
@@ -32,7 +51,7 @@ void* rawAllocate (std::size_t size)
 
 void* allocate (std::size_t size)
 {
-    if (counting)
+    if (TOLVAR_COUNT_MALLOC && counting)
         ++allocations;
     if (void* p = rawAllocate (size == 0 ? 1 : size))
         return p;
@@ -41,7 +60,7 @@ void* allocate (std::size_t size)
 
 void* allocateAligned (std::size_t size, std::align_val_t alignment)
 {
-    if (counting)
+    if (TOLVAR_COUNT_MALLOC && counting)
         ++allocations;
     const auto align = static_cast<std::size_t> (alignment);
     const std::size_t rounded = ((size == 0 ? 1 : size) + align - 1) / align * align;

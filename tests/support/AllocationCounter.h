@@ -19,7 +19,6 @@ public:
     AllocationCounter& operator= (const AllocationCounter&) = delete;
 
     std::size_t count() const noexcept;
-    // Always 0 in sanitizer builds, whose allocator is not replaced.
     std::size_t frees() const noexcept;
 
 private:

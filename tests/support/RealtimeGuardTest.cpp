@@ -74,9 +74,7 @@ TEST (RealtimeGuard, SeesEachForbiddenCallAndNothingElse)
         delete preallocatedInt;
 
         EXPECT_EQ (allocations > 0, c.allocates) << c.name;
-#if ! defined(__SANITIZE_ADDRESS__)
         EXPECT_EQ (frees > 0, c.frees) << c.name;
-#endif
         EXPECT_EQ (locks > 0, c.locks) << c.name;
     }
     sem_destroy (&semaphore);
