@@ -6,7 +6,7 @@
 // The address sanitizer brings its own malloc family and reports to hooks instead.
 #if defined(__SANITIZE_ADDRESS__)
  #define TOLVAR_COUNT_MALLOC 0
- // From the sanitizer runtime (its header does not come with Debian's compiler).
+// From the sanitizer runtime (its header does not come with Debian's compiler).
 extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*) (const volatile void*, std::size_t),
                                                          void (*) (const volatile void*));
 #else
