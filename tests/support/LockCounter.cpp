@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 #include <pthread.h>
+#include <semaphore.h>
 
 namespace
 {
@@ -10,9 +11,10 @@ thread_local std::size_t locks = 0;
 
 using LockFunction = int (*) (pthread_mutex_t*);
 
-LockFunction next (const char* name) noexcept
+template <typename Function = LockFunction>
+Function next (const char* name) noexcept
 {
-    return reinterpret_cast<LockFunction> (dlsym (RTLD_NEXT, name));
+    return reinterpret_cast<Function> (dlsym (RTLD_NEXT, name));
 }
 } // namespace
 
@@ -31,6 +33,31 @@ extern "C" int pthread_mutex_trylock (pthread_mutex_t* mutex)
     if (counting)
         ++locks;
     return real (mutex);
+}
+
+// Read-write locks (std::shared_mutex) and semaphores block the same way.
+extern "C" int pthread_rwlock_rdlock (pthread_rwlock_t* lock)
+{
+    static const auto real = next<int (*) (pthread_rwlock_t*)> ("pthread_rwlock_rdlock");
+    if (counting)
+        ++locks;
+    return real (lock);
+}
+
+extern "C" int pthread_rwlock_wrlock (pthread_rwlock_t* lock)
+{
+    static const auto real = next<int (*) (pthread_rwlock_t*)> ("pthread_rwlock_wrlock");
+    if (counting)
+        ++locks;
+    return real (lock);
+}
+
+extern "C" int sem_wait (sem_t* semaphore)
+{
+    static const auto real = next<int (*) (sem_t*)> ("sem_wait");
+    if (counting)
+        ++locks;
+    return real (semaphore);
 }
 
 namespace tolvar::test

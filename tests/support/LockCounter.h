@@ -5,8 +5,8 @@
 namespace tolvar::test
 {
 // Counts the mutex locks (pthread_mutex_lock and pthread_mutex_trylock, which std::mutex and
-// juce::CriticalSection use) taken on this thread while an instance is alive, so a test can show
-// that audio-thread code takes no lock:
+// juce::CriticalSection use), read-write locks and semaphore waits taken on this thread while an
+// instance is alive, so a test can show that audio-thread code takes no lock:
 //     LockCounter locks;
 //     processor.processBlock (buffer, midi);
 //     EXPECT_EQ (locks.count(), 0u);
