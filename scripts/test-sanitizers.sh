@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Builds the unit tests with AddressSanitizer and UndefinedBehaviorSanitizer into build-asan/ and
-# runs them. The plug-in formats are left out: their tests load the normal build's binaries.
+# runs them. The plug-in formats are left out: their tests load the normal build's binaries. JUCE is
+# built as in the normal build (Release, uninstrumented), so ccache serves it from that build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build_dir=${TOLVAR_SANITIZE_BUILD_DIR:-build-asan}
 jobs=${TOLVAR_JOBS:-$(nproc)}
 
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DTOLVAR_SANITIZE=address,undefined -DTOLVAR_BUILD_PLUGIN=OFF -DTOLVAR_BUILD_BENCHMARKS=OFF \
   -DTOLVAR_TSAN_TESTS=OFF
 cmake --build "$build_dir" --parallel "$jobs" --target tolvar_tests
