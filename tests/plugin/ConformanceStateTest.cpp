@@ -28,6 +28,41 @@ protected:
     }
 };
 
+// A VST3 host keeps the raw value it set until the plug-in reports a change, so it can hold a value
+// the plug-in has snapped to its grid (a switch at 0.3 is off); the plug-in shows the same text for both.
+bool sameSnappedValue (const juce::AudioProcessorParameter& expected, const juce::AudioProcessorParameter& actual)
+{
+    return expected.getText (expected.getValue(), 100) == actual.getText (actual.getValue(), 100);
+}
+
+// The parameters whose normalised values differ by more than 1e-6, described; empty when none do.
+juce::String differingParameters (juce::AudioPluginInstance& expected, juce::AudioPluginInstance& actual)
+{
+    const auto before = pluginParameters (expected);
+    const auto after = pluginParameters (actual);
+    if (before.size() != after.size())
+        return "the instances have " + juce::String ((int) before.size()) + " and " + juce::String ((int) after.size()) + " parameters";
+    juce::StringArray lost;
+    for (size_t i = 0; i < before.size(); ++i)
+        if (std::abs (after[i]->getValue() - before[i]->getValue()) > 1.0e-6f && ! sameSnappedValue (*before[i], *after[i]))
+            lost.add (before[i]->getName (100) + " " + juce::String (before[i]->getValue()) + " -> " + juce::String (after[i]->getValue()));
+    if (lost.isEmpty())
+        return {};
+    return juce::String (lost.size()) + " parameters differ, the first: " + lost.joinIntoString (", ", 0, 5);
+}
+
+std::unique_ptr<juce::AudioPluginInstance> loadInto (const HostedFormat& format, const juce::MemoryBlock& state)
+{
+    juce::String error;
+    auto plugin = format.load (sampleRate, blockSize, error);
+    if (plugin == nullptr)
+        return nullptr;
+    prepareStereo (*plugin, sampleRate, blockSize);
+    plugin->setStateInformation (state.getData(), (int) state.getSize());
+    settle (*plugin, blockSize);
+    return plugin;
+}
+
 // Runs 32-sample blocks of noise on its own thread, as a host's audio thread does, and remembers
 // the first bad sample it saw.
 class AudioThread
@@ -86,18 +121,16 @@ TEST_P (ConformanceState, RestoresEveryParameterIntoAFreshInstance)
         GTEST_SKIP() << "the plug-in saves the same state whatever its settings: it has no state yet";
     restored->setStateInformation (saved.getData(), (int) saved.getSize());
     settle (*restored, blockSize);
+    const auto lost = differingParameters (*original, *restored);
+    EXPECT_TRUE (lost.isEmpty()) << lost;
 
-    const auto before = pluginParameters (*original);
-    const auto after = pluginParameters (*restored);
-    ASSERT_EQ (before.size(), after.size());
-    juce::StringArray lost;
-    for (size_t i = 0; i < before.size(); ++i)
-        if (std::abs (after[i]->getValue() - before[i]->getValue()) > 1.0e-6f)
-            lost.add (before[i]->getName (100) + " " + juce::String (before[i]->getValue()) + " -> " + juce::String (after[i]->getValue()));
-    EXPECT_TRUE (lost.isEmpty()) << lost.size() << " parameters not restored, the first: "
-                                 << lost.joinIntoString (", ", 0, 5);
-
-    EXPECT_TRUE (stateOf (*restored) == saved) << "the restored instance saves a different state";
+    // Loading is where a session settles (the gate rows of the occupied slots, for one): from then
+    // on, saving and loading again must change nothing.
+    const auto resaved = stateOf (*restored);
+    auto again = loadInto (GetParam(), resaved);
+    ASSERT_NE (again, nullptr);
+    EXPECT_TRUE (differingParameters (*restored, *again).isEmpty()) << differingParameters (*restored, *again);
+    EXPECT_TRUE (stateOf (*again) == resaved) << "a restored state saves differently when loaded again";
 }
 
 // A host's state thread may restore a session while its audio thread keeps processing.
@@ -131,10 +164,13 @@ TEST_P (ConformanceState, RestoresStateFromABackgroundThreadWhileProcessing)
         EXPECT_TRUE (audio.firstBadSample().empty()) << audio.firstBadSample();
     }
 
-    // Whatever came last, the instance ends up exactly on one of the two states.
+    // Afterwards one more restore puts the instance exactly where a fresh one lands with that state.
     plugin->setStateInformation (states[0].getData(), (int) states[0].getSize());
     settle (*plugin, blockSize);
-    EXPECT_TRUE (stateOf (*plugin) == states[0]);
+    auto fresh = loadInto (GetParam(), states[0]);
+    ASSERT_NE (fresh, nullptr);
+    EXPECT_TRUE (differingParameters (*fresh, *plugin).isEmpty()) << differingParameters (*fresh, *plugin);
+    EXPECT_TRUE (stateOf (*plugin) == stateOf (*fresh));
 }
 
 // Edits from the editor (the message thread) reach the host while the audio thread runs.

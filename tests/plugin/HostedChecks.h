@@ -78,17 +78,27 @@ inline int describedParameterCount()
     return count;
 }
 
-// The plug-in's own parameters as the host sees them. JUCE's VST3 wrapper adds 2,080 that stand for
-// the MIDI controllers and, when the plug-in names no bypass parameter, a bypass of its own; JUCE's
-// LV2 host makes one of the port that enables the plug-in.
+// The plug-in's own parameters as the host sees them. JUCE's VST3 wrapper can add 2,080 that stand
+// for the MIDI controllers, a program parameter for the program list and, when the plug-in names no
+// bypass parameter, a bypass of its own; JUCE's LV2 host makes a bypass of the port that enables the
+// plug-in. Those are dropped while there are more parameters than the plug-in describes.
 inline std::vector<juce::AudioProcessorParameter*> pluginParameters (juce::AudioPluginInstance& plugin)
 {
     std::vector<juce::AudioProcessorParameter*> parameters;
+    juce::AudioProcessorParameter* program = nullptr;
     for (auto* parameter : plugin.getParameters())
-        if (! parameter->getName (100).startsWith ("MIDI CC "))
-            parameters.push_back (parameter);
-    if ((int) parameters.size() == describedParameterCount() + 1)
-        parameters.erase (std::remove (parameters.begin(), parameters.end(), plugin.getBypassParameter()), parameters.end());
+    {
+        if (parameter->getName (100).startsWith ("MIDI CC "))
+            continue;
+        if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter))
+            if (hosted->getParameterID() == juce::String ((juce::uint32) 0x70727374))  // the VST3 wrapper's 'prst'
+                program = parameter;
+        parameters.push_back (parameter);
+    }
+    const auto described = (size_t) describedParameterCount();
+    for (auto* extra : { program, plugin.getBypassParameter() })
+        if (parameters.size() > described && extra != nullptr)
+            parameters.erase (std::remove (parameters.begin(), parameters.end(), extra), parameters.end());
     return parameters;
 }
 
