@@ -86,31 +86,45 @@ TEST (ConformanceVst3, AcceptsOnlyStereoMainBusesAndASidechainOfUpToTwoChannels)
 }
 
 // 10 blocks of noise at every rate and block size, an empty block between, and (where the format
-// lets a host break its promise) blocks of twice the prepared size.
+// lets a host break its promise) blocks of twice the prepared size. Each rate is prepared for the
+// largest block and then for a small one, as hosts do when their buffer setting changes.
 TEST_P (Conformance, ProcessesCleanlyAtEveryRateAndBlockSize)
 {
     const double rates[] = { 44100.0, 48000.0, 96000.0, 192000.0 };
-    const int blockSizes[] = { 1, 16, 64, 512, 1024 };
+    const std::vector<int> blockSizes { 1, 16, 64, 512, 1024 };
+    struct Preparation
+    {
+        int maximumBlock;
+        std::vector<int> blocks;
+    };
+    const Preparation preparations[] = { { 1024, blockSizes }, { 16, { 1, 16 } } };
     juce::Random random (11);
     juce::AudioBuffer<float> buffer;
 
     for (const auto rate : rates)
     {
-        auto plugin = load (rate, blockSizes[0]);
+        auto plugin = load (rate, preparations[0].maximumBlock);
         ASSERT_NE (plugin, nullptr);
-        for (const auto blockSize : blockSizes)
+        for (const auto& preparation : preparations)
         {
             // Straight to preparation: JUCE's VST3 host skips it when the details already match.
-            plugin->prepareToPlay (rate, blockSize);
-            std::vector<int> lengths (10, blockSize);
-            lengths.insert (lengths.begin() + 5, 0);
-            if (GetParam().allowsOversizedBlocks)
-                lengths.insert (lengths.end(), 3, 2 * blockSize);
-            for (const auto length : lengths)
+            plugin->prepareToPlay (rate, preparation.maximumBlock);
+            for (const auto blockSize : preparation.blocks)
             {
-                const auto bad = processNoise (*plugin, buffer, length, random);
-                ASSERT_TRUE (bad.empty()) << bad << " at " << rate << " Hz, prepared for " << blockSize
-                                          << ", block of " << length;
+                std::vector<int> lengths (10, blockSize);
+                lengths.insert (lengths.begin() + 5, 0);
+                for (const auto length : lengths)
+                {
+                    const auto bad = processNoise (*plugin, buffer, length, random);
+                    ASSERT_TRUE (bad.empty()) << bad << " at " << rate << " Hz, prepared for "
+                                              << preparation.maximumBlock << ", block of " << length;
+                }
+            }
+            for (int b = 0; b < 3 && GetParam().allowsOversizedBlocks; ++b)
+            {
+                const auto bad = processNoise (*plugin, buffer, 2 * preparation.maximumBlock, random);
+                ASSERT_TRUE (bad.empty()) << bad << " at " << rate << " Hz in a block of twice the prepared "
+                                          << preparation.maximumBlock;
             }
         }
         plugin->releaseResources();
