@@ -76,6 +76,7 @@ void fullChainWorstCase (benchmark::State& state)
     juce::AudioBuffer<float> input;
     fill (driver);
     input.makeCopyOf (driver.buffer);
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
     {
         for (int c = 0; c < input.getNumChannels(); ++c)
@@ -83,8 +84,8 @@ void fullChainWorstCase (benchmark::State& state)
         driver.process();
         benchmark::DoNotOptimize (driver.buffer.getReadPointer (0));
     }
-    state.counters["realtime_share"] = benchmark::Counter ((double) state.iterations() * blockSize / sampleRate,
-                                                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    const auto elapsed = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+    state.counters["realtime_share"] = elapsed / ((double) state.iterations() * blockSize / sampleRate);
 }
 BENCHMARK (fullChainWorstCase)->Unit (benchmark::kMicrosecond)->UseRealTime();
 } // namespace
