@@ -20,10 +20,8 @@ protected:
     std::unique_ptr<juce::AudioPluginInstance> load()
     {
         juce::String error;
-        auto plugin = GetParam().load (sampleRate, blockSize, error);
+        auto plugin = loadPrepared (GetParam(), sampleRate, blockSize, error);
         EXPECT_NE (plugin, nullptr) << error;
-        if (plugin != nullptr)
-            prepareStereo (*plugin, sampleRate, blockSize);
         return plugin;
     }
 };
@@ -54,10 +52,9 @@ juce::String differingParameters (juce::AudioPluginInstance& expected, juce::Aud
 std::unique_ptr<juce::AudioPluginInstance> loadInto (const HostedFormat& format, const juce::MemoryBlock& state)
 {
     juce::String error;
-    auto plugin = format.load (sampleRate, blockSize, error);
+    auto plugin = loadPrepared (format, sampleRate, blockSize, error);
     if (plugin == nullptr)
         return nullptr;
-    prepareStereo (*plugin, sampleRate, blockSize);
     plugin->setStateInformation (state.getData(), (int) state.getSize());
     settle (*plugin, blockSize);
     return plugin;

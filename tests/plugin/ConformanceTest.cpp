@@ -16,10 +16,8 @@ protected:
     std::unique_ptr<juce::AudioPluginInstance> load (double sampleRate = defaultRate, int blockSize = defaultBlock)
     {
         juce::String error;
-        auto plugin = GetParam().load (sampleRate, blockSize, error);
+        auto plugin = loadPrepared (GetParam(), sampleRate, blockSize, error);
         EXPECT_NE (plugin, nullptr) << error;
-        if (plugin != nullptr)
-            prepareStereo (*plugin, sampleRate, blockSize);
         return plugin;
     }
 };

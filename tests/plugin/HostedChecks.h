@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PluginHost.h"
+#include "../support/SampleChecks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,23 +35,19 @@ inline const HostedFormat& hostedLv2()
     return format;
 }
 
+// A new instance prepared for stereo, as a host sets it up; null with the reason in error.
+inline std::unique_ptr<juce::AudioPluginInstance> loadPrepared (const HostedFormat& format, double sampleRate,
+                                                                int blockSize, juce::String& error)
+{
+    auto plugin = format.load (sampleRate, blockSize, error);
+    if (plugin != nullptr)
+        prepareStereo (*plugin, sampleRate, blockSize);
+    return plugin;
+}
+
 inline int bufferChannels (const juce::AudioPluginInstance& plugin)
 {
     return juce::jmax (2, plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels());
-}
-
-// The first sample that is NaN, infinite or subnormal, described; empty when there is none.
-inline std::string findBadSample (const juce::AudioBuffer<float>& buffer, int channels, int numSamples)
-{
-    for (int c = 0; c < juce::jmin (channels, buffer.getNumChannels()); ++c)
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const auto x = buffer.getSample (c, i);
-            if (! std::isfinite (x) || std::fpclassify (x) == FP_SUBNORMAL)
-                return "sample " + std::to_string (i) + " of channel " + std::to_string (c) + " is "
-                     + std::to_string (x);
-        }
-    return {};
 }
 
 // Runs one block of noise through the plug-in and describes the first bad output sample.

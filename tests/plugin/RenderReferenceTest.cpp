@@ -70,9 +70,8 @@ class RenderReference : public ::testing::TestWithParam<HostedFormat>
 TEST_P (RenderReference, DefaultStateSoundsAsRecorded)
 {
     juce::String error;
-    auto plugin = GetParam().load (sampleRate, blockSize, error);
+    auto plugin = loadPrepared (GetParam(), sampleRate, blockSize, error);
     ASSERT_NE (plugin, nullptr) << error;
-    prepareStereo (*plugin, sampleRate, blockSize);
     settle (*plugin, blockSize);
     plugin->prepareToPlay (sampleRate, blockSize);
     plugin->reset();

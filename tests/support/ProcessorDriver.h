@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PluginProcessor.h"
+#include "support/SampleChecks.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -118,17 +119,7 @@ public:
     }
 
     // The first output sample that is NaN, infinite or subnormal, described; empty when none is.
-    std::string findBadSample() const
-    {
-        for (int c = 0; c < juce::jmin (2, buffer.getNumChannels()); ++c)
-            for (int i = 0; i < buffer.getNumSamples(); ++i)
-            {
-                const auto x = buffer.getSample (c, i);
-                if (! std::isfinite (x) || std::fpclassify (x) == FP_SUBNORMAL)
-                    return "sample " + std::to_string (i) + " of channel " + std::to_string (c) + " is " + std::to_string (x);
-            }
-        return {};
-    }
+    std::string findBadSample() const { return test::findBadSample (buffer, 2, buffer.getNumSamples()); }
 
     TolvarAudioProcessor processor;
     juce::AudioBuffer<float> buffer;
