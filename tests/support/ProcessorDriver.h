@@ -1,5 +1,7 @@
 #pragma once
 
+#include "EffectFactory.h"
+#include "EffectGraph.h"
 #include "PluginProcessor.h"
 #include "support/SampleChecks.h"
 
@@ -8,17 +10,8 @@
 #include <cmath>
 #include <map>
 #include <string>
-#include <type_traits>
 #include <vector>
 
-#if __has_include("EffectFactory.h")
- #include "EffectFactory.h"
- #define TOLVAR_TEST_HAS_FACTORY 1
-#endif
-#if __has_include("EffectGraph.h")
- #include "EffectGraph.h"
- #define TOLVAR_TEST_HAS_GRAPH 1
-#endif
 
 // Drives an in-process processor the way a host does, by parameter identifier, for tests and
 // benchmarks that sweep over whatever the processor offers.
@@ -34,15 +27,13 @@ public:
                 byId[withId->getParameterID()] = withId;
     }
 
-    // The effect types the factory can build, in type order; empty before the factory exists.
+    // The effect types the factory can build, in type order.
     static std::vector<int> registeredTypes()
     {
         std::vector<int> types;
-#if TOLVAR_TEST_HAS_FACTORY
         for (int type = 1; type <= pid::numEffectTypes; ++type)
             if (effectCreatorFor (static_cast<pid::EffectType> (type)) != nullptr)
                 types.push_back (type);
-#endif
         return types;
     }
 
@@ -52,14 +43,7 @@ public:
     }
 
     // Slots whose output the graph replaced because it was not finite, over the whole process.
-    static int nonFiniteResets()
-    {
-#if TOLVAR_TEST_HAS_GRAPH
-        return EffectGraph::nonFiniteResets.load();
-#else
-        return 0;
-#endif
-    }
+    static int nonFiniteResets() { return EffectGraph::nonFiniteResets.load(); }
 
     bool has (const juce::String& id) const { return byId.count (id) > 0; }
 
@@ -90,9 +74,9 @@ public:
     // Runs the message-thread work that parameter changes scheduled (graph rebuilds, latency reports).
     void settle()
     {
-        runPendingUpdate (processor);
+        processor.handleUpdateNowIfNeeded();
         juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
-        runPendingUpdate (processor);
+        processor.handleUpdateNowIfNeeded();
     }
 
     void prepare (double sampleRate, int blockSize)
@@ -126,13 +110,6 @@ public:
     juce::MidiBuffer midi;
 
 private:
-    template <typename Processor>
-    static void runPendingUpdate (Processor& p)
-    {
-        if constexpr (std::is_base_of_v<juce::AsyncUpdater, Processor>)
-            p.handleUpdateNowIfNeeded();
-    }
-
     std::map<juce::String, juce::RangedAudioParameter*> byId;
 };
 } // namespace tolvar::test
