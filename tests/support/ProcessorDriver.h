@@ -7,11 +7,10 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <cmath>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
-
 
 // Drives an in-process processor the way a host does, by parameter identifier, for tests and
 // benchmarks that sweep over whatever the processor offers.
