@@ -12,7 +12,6 @@ namespace
 {
 constexpr int maximumBlock = 512;
 
-
 TEST (RealtimeSafety, AudioCallbackNeverAllocatesLocksOrMisbehavesForAnyEffectType)
 {
     ProcessorDriver driver;
@@ -32,7 +31,7 @@ TEST (RealtimeSafety, AudioCallbackNeverAllocatesLocksOrMisbehavesForAnyEffectTy
         kept.add (pid::slotEnabledID (n));
     }
 
-    const double rates[] = { 44100.0, 96000.0 };
+    const double rates[] = { 44100.0, 48000.0, 96000.0 };
     const int blockLengths[] = { maximumBlock, 1, 64, 333, 0, maximumBlock };
     juce::Random random (2026);
 
