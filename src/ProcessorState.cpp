@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <unordered_set>
+#include <utility>
 
 namespace tolvar
 {
@@ -223,6 +224,9 @@ void TolvarAudioProcessor::setFullState (const juce::ValueTree& given)
     modulation.sequencer.selectedScene = sceneIndex;
     modulation.sequencer.playingScene = sceneIndex;
     modulation.sequencer.armedScene = -1;
+
+    for (int slot = 0; slot < pid::numSlots; ++slot)
+        markStyleAsLoaded (slot);
 }
 
 void TolvarAudioProcessor::changeStateKeepingUndo (const std::function<void()>& change)
@@ -271,6 +275,7 @@ void TolvarAudioProcessor::swapSlots (int a, int b)
             slotControls.bind (slot);
     }
     modulation.swapSlotModulation (a, b);
+    std::swap (loadedStyles[static_cast<size_t> (a)], loadedStyles[static_cast<size_t> (b)]);
 }
 
 //==============================================================================

@@ -1,4 +1,5 @@
 #include "PluginProcessor.h"
+#include "effects/EchoChamber.h"
 #include "support/ParameterAccess.h"
 #include "support/UserDataFolder.h"
 
@@ -405,6 +406,27 @@ juce::String curveOf (TolvarAudioProcessor& processor, int envelope)
 {
     const auto envelopes = processor.getFullState().getChildWithName ("ModulationState").getChildWithName ("SlotEnvelopes");
     return envelopes.getChildWithProperty ("i", envelope).getProperty ("nodes").toString();
+}
+
+// The record of the loaded echo style is what the slot panel compares the echo's settings with: it
+// follows a swapped echo to its new slot and is taken afresh from every applied state.
+TEST_F (ProcessorState, LoadedEchoStylesFollowSwapsAndAppliedStates)
+{
+    const auto lowGain = EchoChamberEffect::styleParameterNames().indexOf ("lowGain");
+    ASSERT_GE (lowGain, 0);
+    auto* parameter = processor.effectParameters.getParameter ("slot.3.echochamber.lowGain");
+    ASSERT_NE (parameter, nullptr);
+    const float distinct = parameter->convertFrom0to1 (0.25f);
+    test::setValue (processor.effectParameters, "slot.3.echochamber.lowGain", distinct);
+
+    const auto state = processor.getFullState();
+    processor.setFullState (state);
+    EXPECT_FLOAT_EQ (processor.loadedStyles[3][static_cast<size_t> (lowGain)], distinct);
+
+    const auto slot6 = processor.loadedStyles[6][static_cast<size_t> (lowGain)];
+    processor.swapSlots (3, 6);
+    EXPECT_FLOAT_EQ (processor.loadedStyles[6][static_cast<size_t> (lowGain)], distinct);
+    EXPECT_FLOAT_EQ (processor.loadedStyles[3][static_cast<size_t> (lowGain)], slot6);
 }
 
 TEST_F (ProcessorState, ModulationSettingsTravelWithTheFullState)
