@@ -20,4 +20,15 @@ void initialiseOnce()
     }();
     (void) done;
 }
+
+void letTheMessageThreadRun()
+{
+    static auto last = juce::Time::getMillisecondCounter();
+    const auto now = juce::Time::getMillisecondCounter();
+    if (now - last >= 100)
+    {
+        last = now;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+    }
+}
 } // namespace tolvar::fuzz

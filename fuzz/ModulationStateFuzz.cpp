@@ -17,5 +17,6 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     const auto tree = xml != nullptr ? juce::ValueTree::fromXml (*xml) : juce::ValueTree();
     tolvar::ModulationState::apply (processor.modulation, tree);
     (void) tolvar::ModulationState::capture (processor.modulation);
+    tolvar::fuzz::letTheMessageThreadRun();
     return 0;
 }

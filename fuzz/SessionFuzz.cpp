@@ -14,5 +14,6 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     juce::MemoryBlock written;
     processor.getStateInformation (written);
+    tolvar::fuzz::letTheMessageThreadRun();
     return 0;
 }
