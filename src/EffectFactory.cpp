@@ -22,6 +22,7 @@
 #include "effects/Motion.h"
 #include "effects/Multiband.h"
 #include "effects/ParametricEQ.h"
+#include "effects/PitchShift.h"
 #include "effects/Pummel.h"
 #include "effects/Noise.h"
 #include "effects/Resonator.h"
@@ -139,6 +140,8 @@ namespace
         t[pid::Magnetic] = plain<MagneticEffect>;
         t[pid::Wobble] = plain<WobbleEffect>;
         t[pid::Valve] = plain<ValveEffect>;
+        // Time and space effects.
+        t[pid::Pitch] = plain<PitchShift>;
         return t;
     }
 } // namespace

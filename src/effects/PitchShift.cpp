@@ -2,6 +2,7 @@
 
 #include "ParameterHelpers.h"
 #include "dsp/CatmullRom.h"
+#include "effects/LoopTail.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,7 +61,7 @@ float PitchShifter::processSample (float input, double ratio) noexcept
 
     store[static_cast<size_t> (writeIndex)] = input;
     const double otherPhase = phase < 0.5 ? phase + 0.5 : phase - 0.5;
-    const auto s = static_cast<float> (std::sin (juce::MathConstants<double>::pi * phase));
+    const float s = std::sin (juce::MathConstants<float>::pi * static_cast<float> (phase));
     const float weight = s * s;
     const float a = readAt (writeIndex - (phase * window + 2.0));
     const float b = readAt (writeIndex - (otherPhase * window + 2.0));
@@ -69,5 +70,76 @@ float PitchShifter::processSample (float input, double ratio) noexcept
     phase -= std::floor (phase);
     writeIndex = (writeIndex + 1) & mask;
     return a * weight + b * (1.0f - weight);
+}
+
+void PitchShiftCore::prepare (double newSampleRate, int, const Settings& settings)
+{
+    sampleRate = newSampleRate;
+    for (auto& shifter : shifters)
+        shifter.prepare (0.2 * sampleRate);
+    window.setRampLength (static_cast<int> (std::floor (0.05 * sampleRate)));
+    prepared = true;
+    reset (settings);
+}
+
+void PitchShiftCore::reset (const Settings& settings) noexcept
+{
+    for (auto& shifter : shifters)
+        shifter.reset();
+    feedbackMemory = {};
+    window.setCurrentAndTarget (settings.window);
+}
+
+void PitchShiftCore::process (juce::AudioBuffer<float>& buffer, const Settings& settings) noexcept
+{
+    const int n = buffer.getNumSamples();
+    const int channels = std::min (buffer.getNumChannels(), 2);
+    if (! prepared || n < 1)
+        return;
+
+    const double cents = static_cast<double> (settings.pitch) * 100.0 + static_cast<double> (settings.fine);
+    const double halfSpread = static_cast<double> (settings.spread) * 0.5;
+    const std::array<double, 2> ratios { std::exp2 ((cents + halfSpread) / 1200.0), std::exp2 ((cents - halfSpread) / 1200.0) };
+    window.setTarget (settings.window);
+    if (channels == 0)
+    {
+        window.skip (n);
+        return;
+    }
+
+    const float feedback = settings.feedback;
+    const double samplesPerMs = 0.001 * sampleRate;
+    float* const* data = buffer.getArrayOfWritePointers();
+    for (int i = 0; i < n; ++i)
+    {
+        const double length = static_cast<double> (window.getNextValue()) * samplesPerMs;
+        for (int c = 0; c < channels; ++c)
+        {
+            auto& shifter = shifters[static_cast<size_t> (c)];
+            auto& memory = feedbackMemory[static_cast<size_t> (c)];
+            shifter.setWindow (length);
+            memory = shifter.processSample (data[c][i] + memory * feedback, ratios[static_cast<size_t> (c)]);
+            data[c][i] = memory;
+        }
+    }
+}
+
+double PitchShiftCore::tailSeconds (const Settings& settings) const noexcept
+{
+    const double base = static_cast<double> (settings.window) * 0.001 + 2.0 / sampleRate;
+    if (! (settings.feedback > 0.0f) || ! (base > 0.0))
+        return base;
+    // Each pass through the feedback adds half a window of delay.
+    return base + loopTailSeconds (0.5 * base, settings.feedback);
+}
+
+PitchShift::PitchShift (ModulationEngine& modulation, const juce::String& prefix)
+    : CoreEffect (modulation, prefix,
+                  { { "pitch", &Settings::pitch },
+                    { "fine", &Settings::fine },
+                    { "spread", &Settings::spread },
+                    { "window", &Settings::window },
+                    { "feedback", &Settings::feedback } })
+{
 }
 } // namespace tolvar

@@ -1,18 +1,15 @@
 #pragma once
 
+#include "dsp/LinearRamp.h"
+#include "effects/CoreEffect.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <vector>
 
 namespace tolvar
 {
-// The two-tap delay-line pitch shifter, type "pitch".
-class PitchShift
-{
-public:
-    static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
-};
-
 // One delay-line pitch-shifting voice: two taps half a window apart sweep through the recent input at a
 // speed set by the ratio and are crossfaded with sin² weights, so each tap is silent while it jumps back.
 class PitchShifter
@@ -38,5 +35,43 @@ private:
     double phase = 0.0;
     double window = 2048.0;
     double longestWindow = 2048.0;
+};
+
+// The pitch shifter's processing: one shifter per channel with its output fed back into its input.
+class PitchShiftCore
+{
+public:
+    struct Settings
+    {
+        float pitch = 12.0f;      // semitones
+        float fine = 0.0f;        // cents
+        float spread = 0.0f;      // cents between the channels, the left sharp
+        float window = 60.0f;     // ms
+        float feedback = 0.0f;
+    };
+
+    void prepare (double sampleRate, int maximumBlockSize, const Settings& settings);
+    void reset (const Settings& settings) noexcept;
+    void process (juce::AudioBuffer<float>& buffer, const Settings& settings) noexcept;
+    double tailSeconds (const Settings& settings) const noexcept;
+
+private:
+    double sampleRate = 44100.0;
+    std::array<PitchShifter, 2> shifters;
+    std::array<float, 2> feedbackMemory {};
+    dsp::LinearRamp window;
+    bool prepared = false;
+};
+
+// The two-tap delay-line pitch shifter, type "pitch". Its taps sit half a window behind the input;
+// that delay is part of the sound, so no latency is reported.
+class PitchShift final : public CoreEffect<PitchShiftCore>
+{
+public:
+    PitchShift (ModulationEngine& modulation, const juce::String& prefix);
+
+    double tailSeconds() const override { return core.tailSeconds (parameters.read()); }
+
+    static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
 };
 } // namespace tolvar

@@ -1,6 +1,11 @@
 #include "effects/PitchShift.h"
 
+#include "effects/MotionRig.h"
+#include "support/EffectSweep.h"
+#include "support/Spectrum.h"
 #include "support/ParameterLayoutFixture.h"
+
+#include <cmath>
 
 namespace tolvar
 {
@@ -54,6 +59,112 @@ TEST (PitchShifter, RatioOneDelaysByHalfTheWindowAndTwo)
     shifter.setWindow (400.0);
     for (int i = 0; i < 1000; ++i)
         EXPECT_EQ (shifter.processSample (i == 10 ? 1.0f : 0.0f, 1.0), i == 212 ? 1.0f : 0.0f) << i;
+}
+MotionRig pitchRig() { return { pid::Pitch, PitchShift::addParameters }; }
+
+// The line a shifted sine's energy gathers on. The taps restart every D / |1 - r| samples and each
+// restart jumps f D / sr input cycles back, so the output holds lines f + k sr |1 - r| / D; the
+// strongest is the one nearest f r, which is f r itself when a window holds whole cycles (1 kHz in
+// 60 ms) and up to half a line spacing away otherwise (440 Hz).
+double strongestLine (double hz, double ratio, double windowSamples, double sampleRate)
+{
+    const double cycles = hz * windowSamples / sampleRate;
+    return hz + (ratio - 1.0) * sampleRate * std::round (cycles) / windowSamples;
+}
+
+TEST (PitchShift, SinesComeOutAtTheShiftedPitch)
+{
+    struct Case
+    {
+        float pitch, fine, spread;
+    };
+    const Case cases[] = { { 12.0f, 0.0f, 0.0f }, { -12.0f, 0.0f, 0.0f }, { 7.0f, 0.0f, 0.0f },
+                           { 0.0f, 50.0f, 0.0f }, { 0.0f, 0.0f, 50.0f } };
+    for (const auto& c : cases)
+        for (const double hz : { 440.0, 1000.0 })
+        {
+            auto rig = pitchRig();
+            setAll (rig, { { "pitch", c.pitch }, { "fine", c.fine }, { "spread", c.spread } });
+            auto effect = rig.create();
+            auto buffer = sine (2, 105600, hz, 48000.0);
+            processInBlocks (*effect, buffer, 512);
+            const double cents = c.pitch * 100.0 + c.fine;
+            for (int channel = 0; channel < 2; ++channel)
+            {
+                // The left channel goes half the spread up, the right half of it down.
+                const double ratio = std::exp2 ((cents + (channel == 0 ? 0.5 : -0.5) * c.spread) / 1200.0);
+                const double expected = strongestLine (hz, ratio, 2880.0, 48000.0);
+                EXPECT_NEAR (averagedPeak (buffer, channel, 9600, 96000, expected, 48000.0) / expected, 1.0, 0.002)
+                    << c.pitch << " st " << c.fine << " ct spread " << c.spread << ", " << hz << " Hz, channel " << channel;
+                if (hz == 1000.0)
+                {
+                    EXPECT_DOUBLE_EQ (expected, hz * ratio);
+                }
+            }
+        }
+}
+
+TEST (PitchShift, PitchZeroIsAPureDelayOfHalfTheWindowAndTwo)
+{
+    auto rig = pitchRig();
+    setAll (rig, { { "pitch", 0.0f } });
+    expectOutputOfNoise (rig, 48000.0, 256, 8192, [] (const auto& in, int c, int i) {
+        return i < 1442 ? 0.0f : in.getSample (c, i - 1442);
+    }, 0.0f);
+}
+
+TEST (PitchShift, AWindowChangeGlidesOver50Milliseconds)
+{
+    auto rig = pitchRig();
+    setAll (rig, { { "pitch", 0.0f } });
+    auto effect = rig.create (48000.0, 256);
+    auto line = frameLine (1, 12000);
+    juce::AudioBuffer<float> before (line.getArrayOfWritePointers(), 1, 0, 6000), after (line.getArrayOfWritePointers(), 1, 6000, 6000);
+    processInBlocks (*effect, before, 256);
+    rig.set ("window", 120.0f);
+    processInBlocks (*effect, after, 256);
+
+    // At pitch 0 the sounding tap lies half a window plus 2 behind; a line passes the cubic read unbent.
+    for (const int k : { 0, 1199, 2399, 5000 })
+    {
+        const double window = 2880.0 * (1.0 + std::min (k + 1, 2400) / 2400.0);
+        EXPECT_NEAR (6000 + k - frameOf (line, 0, 6000 + k), 0.5 * window + 2.0, 0.1) << k;
+    }
+}
+
+TEST (PitchShift, AMonoBufferLeavesTheRightShifterAlone)
+{
+    auto rig = pitchRig();
+    setAll (rig, { { "pitch", 5.0f } });
+    auto effect = rig.create();
+    auto mono = noise (1, 4096, 3);
+    effect->process (mono);
+    juce::AudioBuffer<float> silence (2, 512);
+    silence.clear();
+    effect->process (silence);
+    EXPECT_GT (silence.getMagnitude (0, 0, 512), 0.01f);
+    EXPECT_EQ (silence.getMagnitude (1, 0, 512), 0.0f);
+}
+
+TEST (PitchShift, TailIsTheWindowPlusTheFeedbackRingOut)
+{
+    const double b = 0.06 + 2.0 / 48000.0;
+    const std::pair<float, double> cases[] = {
+        { 0.0f, b },
+        { 0.5f, b + 0.5 * b * (std::log (0.001) / std::log (0.5) + 1.0) },
+        { 0.0005f, b + 0.5 * b },
+    };
+    for (const auto& [feedback, tail] : cases)
+    {
+        auto rig = pitchRig();
+    setAll (rig, { { "feedback", feedback } });
+        EXPECT_NEAR (rig.create()->tailSeconds(), tail, 1e-9) << feedback;
+    }
+}
+
+TEST (PitchShift, StaysFiniteWithoutAllocatingOverRandomParameters)
+{
+    expectFiniteOverRandomParameters (pid::Pitch, PitchShift::addParameters, 20.0f, false);
 }
 } // namespace
 } // namespace tolvar

@@ -1,0 +1,84 @@
+#include "effects/PitchShift.h"
+#include "support/EffectRig.h"
+#include "support/TestSignals.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <initializer_list>
+#include <string>
+#include <utility>
+
+// The time and space effects alone (no slot gate, no flush-to-zero set here: each effect sets its
+// own), at 48 kHz in 128-sample blocks. "budget_percent" is the block time as a percentage of the
+// block's duration (2.67 ms). Each type runs on noise and on silence after a full-scale burst and 60 s of
+// silence, where a decaying network would be slowest if it let its states turn subnormal.
+namespace
+{
+using namespace tolvar;
+
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 128;
+
+struct SpaceType
+{
+    const char* label;
+    pid::EffectType type;
+    void (*addParameters) (juce::AudioProcessorValueTreeState::ParameterLayout&, const juce::String&);
+    std::initializer_list<std::pair<const char*, float>> values;
+};
+
+const SpaceType spaceTypes[] = {
+    { "pitch", pid::Pitch, PitchShift::addParameters, {} },
+};
+
+// Times process on a block per iteration and reports the share of the real-time budget.
+template <typename Process>
+void timeBlocks (benchmark::State& state, Process&& process)
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+        process();
+    const double elapsed = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+    state.counters["budget_percent"] = 100.0 * elapsed / (static_cast<double> (state.iterations()) * blockSize / sampleRate);
+}
+
+void spaceEffect (benchmark::State& state)
+{
+    const auto& row = spaceTypes[static_cast<size_t> (state.range (0))];
+    const bool afterSilence = state.range (1) != 0;
+    const auto prefix = pid::effectPrefix (0, row.type);
+    test::EffectRig rig ([&] (auto& layout) { row.addParameters (layout, prefix); });
+    for (const auto& [name, value] : row.values)
+        rig.set (prefix + name, value);
+    auto effect = rig.create (0, row.type);
+    effect->prepare (sampleRate, blockSize);
+
+    const auto source = test::noise (2, blockSize, 1);
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    if (afterSilence)
+    {
+        for (int b = 0; b < static_cast<int> (0.5 * sampleRate) / blockSize; ++b)
+        {
+            test::fillNoise (buffer, 1.0f, static_cast<unsigned> (b));
+            effect->process (buffer);
+        }
+        for (int b = 0; b < static_cast<int> (60.0 * sampleRate) / blockSize; ++b)
+        {
+            buffer.clear();
+            effect->process (buffer);
+        }
+    }
+
+    timeBlocks (state, [&] {
+        if (afterSilence)
+            buffer.clear();
+        else
+            buffer.makeCopyOf (source, true);
+        effect->process (buffer);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    });
+    state.SetLabel (std::string (row.label) + (afterSilence ? " after 60 s of silence" : " on noise"));
+}
+BENCHMARK (spaceEffect)->ArgsProduct ({ benchmark::CreateDenseRange (0, static_cast<int> (std::size (spaceTypes)) - 1, 1), { 0, 1 } });
+} // namespace
