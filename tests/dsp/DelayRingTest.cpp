@@ -1,0 +1,44 @@
+#include "dsp/DelayRing.h"
+
+#include <gtest/gtest.h>
+
+namespace tolvar::dsp
+{
+namespace
+{
+// A ring of 8 after writing 1, 2, ... 11: the last eight writes, newest first, wrap around its end.
+DelayRing rampRing()
+{
+    DelayRing ring;
+    ring.setLength (8);
+    for (int i = 1; i <= 11; ++i)
+        ring.write (static_cast<float> (i));
+    return ring;
+}
+
+TEST (DelayRing, WholeReadsCountBackFromTheNewestWrite)
+{
+    const auto ring = rampRing();
+    for (int d = 1; d <= 8; ++d)
+        EXPECT_EQ (ring.behind (d), static_cast<float> (12 - d)) << d;
+}
+
+TEST (DelayRing, FourPointReadsPassALineUnbentAcrossTheWrap)
+{
+    const auto ring = rampRing();
+    for (const float d : { 2.0f, 2.25f, 3.5f, 4.75f, 5.0f })
+        EXPECT_FLOAT_EQ (ring.interpolatedBehind (d), 12.0f - d) << d;
+}
+
+TEST (DelayRing, ClearSilencesAndRestarts)
+{
+    auto ring = rampRing();
+    ring.clear();
+    for (int d = 1; d <= 8; ++d)
+        EXPECT_EQ (ring.behind (d), 0.0f);
+    ring.write (5.0f);
+    EXPECT_EQ (ring.behind (1), 5.0f);
+    EXPECT_EQ (ring.length(), 8);
+}
+} // namespace
+} // namespace tolvar::dsp
