@@ -1,4 +1,5 @@
 #include "effects/PitchShift.h"
+#include "effects/Reverb.h"
 #include "support/EffectRig.h"
 #include "support/TestSignals.h"
 
@@ -29,6 +30,7 @@ struct SpaceType
 };
 
 const SpaceType spaceTypes[] = {
+    { "reverb", pid::Reverb, Reverb::addParameters, {} },
     { "pitch", pid::Pitch, PitchShift::addParameters, {} },
 };
 
@@ -50,7 +52,8 @@ void spaceEffect (benchmark::State& state)
     const auto prefix = pid::effectPrefix (0, row.type);
     test::EffectRig rig ([&] (auto& layout) { row.addParameters (layout, prefix); });
     for (const auto& [name, value] : row.values)
-        rig.set (prefix + name, value);
+        if (auto* record = rig.engine().findRecord (prefix + name))
+            record->value.store (value);
     auto effect = rig.create (0, row.type);
     effect->prepare (sampleRate, blockSize);
 
@@ -81,4 +84,20 @@ void spaceEffect (benchmark::State& state)
     state.SetLabel (std::string (row.label) + (afterSilence ? " after 60 s of silence" : " on noise"));
 }
 BENCHMARK (spaceEffect)->ArgsProduct ({ benchmark::CreateDenseRange (0, static_cast<int> (std::size (spaceTypes)) - 1, 1), { 0, 1 } });
+
+// JUCE's own reverb (a Freeverb) on the same block, for comparison with the eight-line network.
+void juceReverb (benchmark::State& state)
+{
+    juce::Reverb reverb;
+    reverb.setSampleRate (sampleRate);
+    const auto source = test::noise (2, blockSize, 1);
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    timeBlocks (state, [&] {
+        buffer.makeCopyOf (source, true);
+        reverb.processStereo (buffer.getWritePointer (0), buffer.getWritePointer (1), blockSize);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    });
+    state.SetLabel ("juce::Reverb on noise");
+}
+BENCHMARK (juceReverb);
 } // namespace

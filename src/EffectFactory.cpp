@@ -26,6 +26,7 @@
 #include "effects/Pummel.h"
 #include "effects/Noise.h"
 #include "effects/Resonator.h"
+#include "effects/Reverb.h"
 #include "effects/RingMod.h"
 #include "effects/Saturator.h"
 #include "effects/SingleBandEQ.h"
@@ -141,6 +142,7 @@ namespace
         t[pid::Wobble] = plain<WobbleEffect>;
         t[pid::Valve] = plain<ValveEffect>;
         // Time and space effects.
+        t[pid::Reverb] = plain<Reverb>;
         t[pid::Pitch] = plain<PitchShift>;
         return t;
     }

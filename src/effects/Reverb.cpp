@@ -1,6 +1,11 @@
 #include "Reverb.h"
 
 #include "ParameterHelpers.h"
+#include "dsp/Conversions.h"
+#include "effects/LoopTail.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace tolvar
 {
@@ -17,5 +22,178 @@ void Reverb::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout&
     addFloat (layout, prefix, "hpf", "Reverb HPF", { 20.0f, 10000.0f, 0.1f, 0.3f }, 20.0f);
     addFloat (layout, prefix, "level", "Reverb Level", { -30.0f, 12.0f, 0.01f, 1.0f }, 0.0f);
     addSwitch (layout, prefix, "enabled", "Reverb On", true);
+}
+namespace
+{
+    // 1 / sqrt (8): makes the Hadamard mix orthonormal.
+    constexpr float hadamardScale = 0.35355338f;
+
+    // The 8-point Walsh-Hadamard transform in natural order, in place: three stages of sums and differences.
+    inline void hadamard (std::array<float, ReverbCore::numLines>& x) noexcept
+    {
+        for (size_t half = 1; half < x.size(); half *= 2)
+            for (size_t start = 0; start < x.size(); start += 2 * half)
+                for (size_t j = start; j < start + half; ++j)
+                {
+                    const float a = x[j], b = x[j + half];
+                    x[j] = a + b;
+                    x[j + half] = a - b;
+                }
+    }
+
+    // A cookbook section with Q = 1 / sqrt 2 at a frequency (1 Hz for anything below 1).
+    dsp::BiquadCoefficients<float> butterworth (float frequency, double sampleRate, bool highPass) noexcept
+    {
+        const double f = frequency < 1.0f ? 1.0 : std::min (static_cast<double> (frequency), 0.45 * sampleRate);
+        const double w = juce::MathConstants<double>::twoPi * f / sampleRate;
+        const double alpha = std::sin (w) / 1.41421356;
+        return dsp::biquad::normalised<float> (highPass ? dsp::cookbook::highPass (w, alpha) : dsp::cookbook::lowPass (w, alpha));
+    }
+} // namespace
+
+void ReverbCore::prepare (double newSampleRate, int, const Settings& settings)
+{
+    sampleRate = newSampleRate;
+    lineCapacity = static_cast<int> (std::ceil (0.2 * sampleRate));
+    preDelayCapacity = static_cast<int> (std::ceil (0.25 * sampleRate));
+    for (size_t i = 0; i < lines.size(); ++i)
+    {
+        lines[i].setLength (lineCapacity);
+        baseSamples[i] = static_cast<float> (static_cast<double> (baseLengths[i]) * sampleRate);
+    }
+    for (auto& line : preDelays)
+        line.setLength (preDelayCapacity);
+
+    decay.setRampLength (static_cast<int> (std::floor (0.05 * sampleRate)));
+    decay.setCurrentAndTarget (settings.decay);
+    dampingFor = toneFor = highPassFor = -1.0f;
+    prepared = true;
+    reset();
+}
+
+void ReverbCore::reset() noexcept
+{
+    for (auto& line : lines)
+        line.clear();
+    for (auto& line : preDelays)
+        line.clear();
+    damped = {};
+    toneLowPass.clear();
+    highPass.clear();
+}
+
+void ReverbCore::updateFilters (const Settings& settings) noexcept
+{
+    if (std::abs (settings.damping - dampingFor) > 0.5f)
+    {
+        dampingCoefficient = static_cast<float> (std::exp (-juce::MathConstants<double>::twoPi * settings.damping / sampleRate));
+        dampingFor = settings.damping;
+    }
+    if (settings.tone != toneFor)
+    {
+        toneLowPass.c = butterworth (settings.tone, sampleRate, false);
+        toneFor = settings.tone;
+    }
+    if (settings.hpf != highPassFor)
+    {
+        highPass.c = butterworth (settings.hpf, sampleRate, true);
+        highPassFor = settings.hpf;
+    }
+}
+
+void ReverbCore::process (juce::AudioBuffer<float>& buffer, const Settings& settings) noexcept
+{
+    const int numSamples = buffer.getNumSamples();
+    const int channels = std::min (buffer.getNumChannels(), 2);
+    if (! prepared || channels == 0 || numSamples == 0)
+        return;
+
+    updateFilters (settings);
+    const float scale = 1.5f * settings.size + 0.5f;
+    const bool rt60Mode = settings.rt60 > 0.0f;
+    std::array<int, numLines> length {};
+    std::array<float, numLines> lineGain {};
+    for (size_t i = 0; i < lines.size(); ++i)
+    {
+        const float n = baseSamples[i] * scale;
+        const float held = n >= 1.0f ? std::min (n, static_cast<float> (lineCapacity)) : 1.0f;
+        length[i] = static_cast<int> (held);
+        // Each line then loses 60 dB in rt60 seconds whatever its length.
+        lineGain[i] = rt60Mode ? static_cast<float> (std::pow (10.0, -3.0 * held / (sampleRate * settings.rt60))) : 1.0f;
+    }
+    const float gain = dsp::dbToGain (settings.level);
+    const float p = static_cast<float> (sampleRate * 0.001 * settings.preDelay);
+    const int preDelay = p > 0.0f ? static_cast<int> (std::min (p, static_cast<float> (preDelayCapacity - 1))) : 0;
+    const bool toneOn = settings.tone < 19999.0f, highPassOn = settings.hpf > 20.5f;
+    decay.setTarget (settings.decay);
+
+    const float d = dampingCoefficient;
+    float* left = buffer.getWritePointer (0);
+    float* right = channels > 1 ? buffer.getWritePointer (1) : nullptr;
+    for (int n = 0; n < numSamples; ++n)
+    {
+        const float loop = (rt60Mode ? 1.0f : 0.45f + 0.52f * decay.getNextValue()) * hadamardScale;
+        const float xL = left[n];
+        const float xR = right != nullptr ? right[n] : xL;
+        float heardL = xL, heardR = xR;
+        if (preDelay > 0)
+        {
+            heardL = preDelays[0].behind (preDelay);
+            heardR = preDelays[1].behind (preDelay);
+        }
+        preDelays[0].write (xL);
+        preDelays[1].write (xR);
+        const float u = 0.5f * (heardL + heardR);
+
+        std::array<float, numLines> r, v;
+        for (size_t i = 0; i < lines.size(); ++i)
+            r[i] = lines[i].behind (length[i]);
+        for (size_t i = 0; i < lines.size(); ++i)
+        {
+            damped[i] = d * damped[i] + (1.0f - d) * r[i];
+            v[i] = lineGain[i] * damped[i];
+        }
+        hadamard (v);
+        for (size_t i = 0; i < lines.size(); ++i)
+            lines[i].write (v[i] * loop + u);
+
+        float outL = 0.5f * (r[0] + r[2] + r[4] + r[6]);
+        float outR = 0.5f * (r[1] + r[3] + r[5] + r[7]);
+        if (toneOn)
+        {
+            outL = toneLowPass.process (0, outL);
+            outR = toneLowPass.process (1, outR);
+        }
+        if (highPassOn)
+        {
+            outL = highPass.process (0, outL);
+            outR = highPass.process (1, outR);
+        }
+        left[n] = gain * outL;
+        if (right != nullptr)
+            right[n] = gain * outR;
+    }
+}
+
+double ReverbCore::tailSeconds (const Settings& settings) const noexcept
+{
+    const double preDelay = settings.preDelay / 1000.0;
+    if (settings.rt60 > 0.0f)
+        return preDelay + settings.rt60;
+    const double longest = (1.5 * settings.size + 0.5) * static_cast<double> (baseLengths.back());
+    return preDelay + loopTailSeconds (longest, 0.52 * settings.decay + 0.45);
+}
+
+Reverb::Reverb (ModulationEngine& modulation, const juce::String& prefix)
+    : CoreEffect (modulation, prefix,
+                  { { "size", &Settings::size },
+                    { "decay", &Settings::decay },
+                    { "damping", &Settings::damping },
+                    { "preDelay", &Settings::preDelay },
+                    { "rt60", &Settings::rt60 },
+                    { "tone", &Settings::tone },
+                    { "hpf", &Settings::hpf },
+                    { "level", &Settings::level } })
+{
 }
 } // namespace tolvar

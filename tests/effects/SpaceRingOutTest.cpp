@@ -1,5 +1,6 @@
 #include "effects/MotionRig.h"
 #include "effects/PitchShift.h"
+#include "effects/Reverb.h"
 
 #include <cmath>
 
@@ -20,6 +21,7 @@ struct SpaceType
 
 // The time and space types, each at its defaults.
 const SpaceType spaceTypes[] = {
+    { pid::Reverb, Reverb::addParameters },
     { pid::Pitch, PitchShift::addParameters },
 };
 
