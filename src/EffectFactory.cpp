@@ -31,6 +31,7 @@
 #include "effects/Saturator.h"
 #include "effects/SingleBandEQ.h"
 #include "effects/SpecialFilters.h"
+#include "effects/SpectralFilters.h"
 #include "effects/Stutter.h"
 #include "effects/Tape.h"
 #include "effects/TapeTime.h"
@@ -144,6 +145,12 @@ namespace
         // Time and space effects.
         t[pid::Reverb] = plain<Reverb>;
         t[pid::Pitch] = plain<PitchShift>;
+        // Spectral effects.
+        t[pid::Bandpass] = plain<SpectralBandpass>;
+        t[pid::SpComp] = plain<SpectralCompress>;
+        t[pid::Corrupt] = plain<SpectralCorrupt>;
+        t[pid::Lofi] = plain<SpectralLofi>;
+        t[pid::Spread] = plain<SpectralSpread>;
         return t;
     }
 } // namespace

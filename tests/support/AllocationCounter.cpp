@@ -15,6 +15,7 @@ extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*) (const volati
 extern "C" void* __libc_malloc (std::size_t);
 extern "C" void* __libc_calloc (std::size_t, std::size_t);
 extern "C" void* __libc_realloc (void*, std::size_t);
+extern "C" void* __libc_memalign (std::size_t, std::size_t);
 extern "C" void __libc_free (void*);
 #endif
 
@@ -64,8 +65,13 @@ void* allocateAligned (std::size_t size, std::align_val_t alignment)
         ++allocations;
     const auto align = static_cast<std::size_t> (alignment);
     const std::size_t rounded = ((size == 0 ? 1 : size) + align - 1) / align * align;
+#if TOLVAR_COUNT_MALLOC
+    if (void* p = __libc_memalign (align, rounded))
+        return p;
+#else
     if (void* p = std::aligned_alloc (align, rounded))
         return p;
+#endif
     throw std::bad_alloc();
 }
 } // namespace
@@ -113,6 +119,29 @@ extern "C" void* realloc (void* p, std::size_t size)
     if (counting)
         ++allocations;
     return __libc_realloc (p, size);
+}
+
+// Aligned allocations (FFTW's buffers, for one) count as well, or their frees would stand alone.
+extern "C" int posix_memalign (void** result, std::size_t alignment, std::size_t size)
+{
+    if (counting)
+        ++allocations;
+    *result = __libc_memalign (alignment, size);
+    return *result != nullptr || size == 0 ? 0 : 12;   // ENOMEM
+}
+
+extern "C" void* memalign (std::size_t alignment, std::size_t size)
+{
+    if (counting)
+        ++allocations;
+    return __libc_memalign (alignment, size);
+}
+
+extern "C" void* aligned_alloc (std::size_t alignment, std::size_t size)
+{
+    if (counting)
+        ++allocations;
+    return __libc_memalign (alignment, size);
 }
 
 // Freeing can take the allocator's locks as well, so it is counted apart.

@@ -1,0 +1,103 @@
+#include "dsp/RealFft.h"
+#include "support/SpectralTypes.h"
+
+#include <benchmark/benchmark.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+// Each spectral type alone, default settings, stereo noise in 128-sample blocks. "realtime_share" is
+// the mean block time over the block's duration (2.67 ms at 48 kHz); "worst_block_share" the same for
+// the block that runs the frame (one block in four at 48 kHz, in eight at 96 kHz, in sixteen at
+// 192 kHz), averaged over its occurrences so a preempted block on a busy machine does not count.
+namespace
+{
+using namespace tolvar;
+
+void spectralEffect (benchmark::State& state)
+{
+    const auto& type = test::spectralTypes()[static_cast<size_t> (state.range (0))];
+    const double sampleRate = static_cast<double> (state.range (1));
+    constexpr int blockSize = 128;
+    test::SpectralRig rig (type.type, type.adder);
+    auto effect = rig.make ({});
+    effect->prepare (sampleRate, blockSize);
+
+    const auto source = test::noise (2, blockSize * 64, 1);
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    const juce::ScopedNoDenormals noDenormals;
+    const int phases = std::max (1, effect->getHop() / blockSize);
+    std::vector<double> phaseTotals (static_cast<size_t> (phases), 0.0);
+    std::vector<int> phaseCounts (static_cast<size_t> (phases), 0);
+    double total = 0.0;
+    int block = 0;
+    for (auto _ : state)
+    {
+        for (int c = 0; c < 2; ++c)
+            buffer.copyFrom (c, 0, source, c, (block % 64) * blockSize, blockSize);
+        const auto phase = static_cast<size_t> (block++ % phases);
+        const auto start = std::chrono::steady_clock::now();
+        effect->process (buffer);
+        const double seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        phaseTotals[phase] += seconds;
+        ++phaseCounts[phase];
+        total += seconds;
+    }
+    double worst = 0.0;
+    for (size_t p = 0; p < phaseTotals.size(); ++p)
+        if (phaseCounts[p] > 0)
+            worst = std::max (worst, phaseTotals[p] / phaseCounts[p]);
+    const double budget = blockSize / sampleRate;
+    state.counters["realtime_share"] = total / (static_cast<double> (state.iterations()) * budget);
+    state.counters["worst_block_share"] = worst / budget;
+    state.SetLabel (pid::effectKeys[type.type - 1]);
+}
+
+void spectralArguments (benchmark::internal::Benchmark* b)
+{
+    for (int i = 0; i < static_cast<int> (test::spectralTypes().size()); ++i)
+        for (const int rate : { 48000, 96000, 192000 })
+            b->Args ({ i, rate });
+}
+BENCHMARK (spectralEffect)->Apply (spectralArguments)->Unit (benchmark::kMicrosecond);
+
+// One real transform (a forward and an inverse, halved) on FFTW through dsp::RealFft beside
+// juce::dsp::FFT (its fallback engine on Linux).
+void realTransformFftw (benchmark::State& state)
+{
+    const int size = static_cast<int> (state.range (0));
+    dsp::RealFft fft (size);
+    const auto source = test::noise (1, size, 2);
+    for (auto _ : state)
+    {
+        std::copy (source.getReadPointer (0), source.getReadPointer (0) + size, fft.time());
+        fft.forward();
+        fft.inverse();
+        benchmark::DoNotOptimize (fft.time());
+    }
+    state.counters["seconds_per_transform"] = benchmark::Counter (2.0 * static_cast<double> (state.iterations()),
+                                                             benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK (realTransformFftw)->RangeMultiplier (2)->Range (512, 8192)->Unit (benchmark::kMicrosecond);
+
+void realTransformJuce (benchmark::State& state)
+{
+    const int size = static_cast<int> (state.range (0));
+    juce::dsp::FFT fft (static_cast<int> (std::lround (std::log2 (size))));
+    const auto source = test::noise (1, size, 2);
+    std::vector<float> data (2 * static_cast<size_t> (size));
+    for (auto _ : state)
+    {
+        std::copy (source.getReadPointer (0), source.getReadPointer (0) + size, data.begin());
+        fft.performRealOnlyForwardTransform (data.data(), true);
+        fft.performRealOnlyInverseTransform (data.data());
+        benchmark::DoNotOptimize (data.data());
+    }
+    state.counters["seconds_per_transform"] = benchmark::Counter (2.0 * static_cast<double> (state.iterations()),
+                                                             benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK (realTransformJuce)->RangeMultiplier (2)->Range (512, 8192)->Unit (benchmark::kMicrosecond);
+} // namespace

@@ -1,0 +1,42 @@
+#include "PolarMath.h"
+
+namespace tolvar::dsp::polar
+{
+// The spectra are read as interleaved floats so the loops vectorise over bins.
+void toPolar (const std::complex<float>* spectrum, float* magnitude, float* phase, int count) noexcept
+{
+    const float* xy = reinterpret_cast<const float*> (spectrum);
+    for (int k = 0; k < count; ++k)
+    {
+        const float x = xy[2 * k], y = xy[2 * k + 1];
+        magnitude[k] = hypotOf (x, y);
+        phase[k] = atan2Of (y, x);
+    }
+}
+
+void magnitudes (const std::complex<float>* spectrum, float* magnitude, int count) noexcept
+{
+    const float* xy = reinterpret_cast<const float*> (spectrum);
+    for (int k = 0; k < count; ++k)
+        magnitude[k] = hypotOf (xy[2 * k], xy[2 * k + 1]);
+}
+
+void phases (const std::complex<float>* spectrum, float* phase, int count) noexcept
+{
+    const float* xy = reinterpret_cast<const float*> (spectrum);
+    for (int k = 0; k < count; ++k)
+        phase[k] = atan2Of (xy[2 * k + 1], xy[2 * k]);
+}
+
+void fromPolar (const float* magnitude, const float* phase, std::complex<float>* spectrum, int count) noexcept
+{
+    float* xy = reinterpret_cast<float*> (spectrum);
+    for (int k = 0; k < count; ++k)
+    {
+        float s, c;
+        sinCosOf (phase[k], s, c);
+        xy[2 * k] = magnitude[k] * c;
+        xy[2 * k + 1] = magnitude[k] * s;
+    }
+}
+} // namespace tolvar::dsp::polar
