@@ -24,22 +24,61 @@ set(TOLVAR_JUCE_MODULES
   juce::juce_dsp
   juce::juce_gui_extra)
 
-function(tolvar_add_juce_library name)
-  cmake_parse_arguments(ARG "" "" "DEFINITIONS" ${ARGN})
-  add_library(${name} STATIC)
-  target_link_libraries(${name}
+# The modules that draw or hold windows; everything else is what the engine needs.
+set(TOLVAR_JUCE_GUI_OBJECTS "/juce_(graphics|gui_basics|gui_extra|audio_utils)/")
+
+# Compiles every module into a target with the project's definitions.
+function(tolvar_compile_juce target)
+  target_link_libraries(${target}
     PRIVATE ${TOLVAR_JUCE_MODULES}
-    PUBLIC juce::juce_recommended_config_flags z png jpeg)
-  target_compile_definitions(${name}
-    PUBLIC ${TOLVAR_JUCE_DEFINITIONS} ${ARG_DEFINITIONS}
-    INTERFACE $<TARGET_PROPERTY:${name},COMPILE_DEFINITIONS>)
-  target_include_directories(${name} SYSTEM
-    INTERFACE $<TARGET_PROPERTY:${name},INCLUDE_DIRECTORIES>)
-  set_target_properties(${name} PROPERTIES
+    PUBLIC juce::juce_recommended_config_flags)
+  target_compile_definitions(${target} PUBLIC ${TOLVAR_JUCE_DEFINITIONS} ${ARGN})
+  set_target_properties(${target} PROPERTIES
     POSITION_INDEPENDENT_CODE ON
     VISIBILITY_INLINES_HIDDEN ON
     CXX_VISIBILITY_PRESET hidden)
 endfunction()
 
-# What the plug-in and the tests of our own code link.
-tolvar_add_juce_library(tolvar_juce)
+# Gives the users of ${name} the definitions and (system) include folders the modules were built with.
+function(tolvar_export_juce_usage name compiled)
+  target_compile_definitions(${name} INTERFACE $<TARGET_PROPERTY:${compiled},COMPILE_DEFINITIONS>)
+  target_include_directories(${name} SYSTEM INTERFACE $<TARGET_PROPERTY:${compiled},INCLUDE_DIRECTORIES>)
+endfunction()
+
+# Every module in one static library (the plug-in test host's build, with hosting switched on).
+function(tolvar_add_juce_library name)
+  cmake_parse_arguments(ARG "" "" "DEFINITIONS" ${ARGN})
+  add_library(${name} STATIC)
+  tolvar_compile_juce(${name} ${ARG_DEFINITIONS})
+  target_link_libraries(${name} PUBLIC z png jpeg)
+  tolvar_export_juce_usage(${name} ${name})
+endfunction()
+
+# The same modules compiled once, then packed into two libraries:
+#   tolvar_juce_engine  the modules without drawing or windows; what the engine library links.
+#   tolvar_juce_gui     adds graphics, gui_basics, gui_extra and audio_utils; the editor library's.
+# juce_audio_processors itself needs the GUI part (an AudioProcessor creates and owns its
+# AudioProcessorEditor), so every program that holds a processor links tolvar_juce_gui; it links the
+# two archives as one group, since each refers to the other.
+add_library(tolvar_juce_objects OBJECT)
+tolvar_compile_juce(tolvar_juce_objects)
+
+add_library(tolvar_juce_engine STATIC
+  $<FILTER:$<TARGET_OBJECTS:tolvar_juce_objects>,EXCLUDE,${TOLVAR_JUCE_GUI_OBJECTS}>)
+set_target_properties(tolvar_juce_engine PROPERTIES LINKER_LANGUAGE CXX)
+tolvar_export_juce_usage(tolvar_juce_engine tolvar_juce_objects)
+# The system libraries of each part (the modules' own link requirements stay with the object build).
+add_library(tolvar_juce_engine_system INTERFACE)
+target_link_libraries(tolvar_juce_engine_system INTERFACE
+  juce::juce_atomic_wrapper juce::pkgconfig_juce_audio_devices_LINUX_DEPS rt dl pthread z)
+target_link_libraries(tolvar_juce_engine PUBLIC juce::juce_recommended_config_flags tolvar_juce_engine_system)
+
+add_library(tolvar_juce_gui_part STATIC
+  $<FILTER:$<TARGET_OBJECTS:tolvar_juce_objects>,INCLUDE,${TOLVAR_JUCE_GUI_OBJECTS}>)
+set_target_properties(tolvar_juce_gui_part PROPERTIES LINKER_LANGUAGE CXX)
+target_link_libraries(tolvar_juce_gui_part PUBLIC juce::pkgconfig_juce_graphics_LINUX_DEPS png jpeg)
+
+add_library(tolvar_juce_gui INTERFACE)
+# A group's members lose their own dependencies on the link line (CMake 3.25), hence the repetition.
+target_link_libraries(tolvar_juce_gui INTERFACE
+  tolvar_juce_engine "$<LINK_GROUP:RESCAN,tolvar_juce_engine,tolvar_juce_gui_part>" tolvar_juce_engine_system)

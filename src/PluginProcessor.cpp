@@ -1,5 +1,4 @@
 #include "PluginProcessor.h"
-#include "PluginEditor.h"
 
 #include "effects/EchoChamber.h"
 
@@ -38,7 +37,7 @@ void TolvarAudioProcessor::LatencyUpdater::handleAsyncUpdate()
         function();
 }
 
-TolvarAudioProcessor::TolvarAudioProcessor()
+TolvarAudioProcessor::TolvarAudioProcessor (EditorFactory makeEditor)
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)
@@ -47,7 +46,8 @@ TolvarAudioProcessor::TolvarAudioProcessor()
       parameters (*this, &undoManager, "TolvarState", makeParameterLayout()),
       modulation (parameters, effectParameters, tempo),
       slotControls (parameters, effectParameters),
-      presets (*this, parameters)
+      presets (*this, parameters),
+      editorFactory (makeEditor)
 {
     const auto raw = [this] (const char* id) -> Value { return parameters.getRawParameterValue (id); };
     inputGainValue = raw ("input_gain");
@@ -159,6 +159,6 @@ void TolvarAudioProcessor::markStyleAsLoaded (int slot)
 
 juce::AudioProcessorEditor* TolvarAudioProcessor::createEditor()
 {
-    return new TolvarAudioProcessorEditor (*this);
+    return editorFactory != nullptr ? editorFactory (*this) : nullptr;
 }
 } // namespace tolvar

@@ -26,7 +26,11 @@ class TolvarAudioProcessor : public juce::AudioProcessor,
                              public juce::AsyncUpdater
 {
 public:
-    TolvarAudioProcessor();
+    // Makes the editor. The editor library supplies it: the engine knows no editor, and a processor
+    // built without one has none.
+    using EditorFactory = juce::AudioProcessorEditor* (*) (TolvarAudioProcessor&);
+
+    explicit TolvarAudioProcessor (EditorFactory makeEditor = nullptr);
     ~TolvarAudioProcessor() override;
 
     // The host-visible parameters, in the hosts' index order.
@@ -45,7 +49,7 @@ public:
     void reset() override;
 
     juce::AudioProcessorEditor* createEditor() override;
-    bool hasEditor() const override { return true; }
+    bool hasEditor() const override { return editorFactory != nullptr; }
 
     int getNumPrograms() override;
     int getCurrentProgram() override;
@@ -136,6 +140,8 @@ public:
     std::atomic<bool> lowLatency { false };
 
 private:
+    EditorFactory editorFactory;
+
     void reportLatency();
     void publishSidechain (const juce::AudioBuffer<float>& buffer) noexcept;
     void readTransport() noexcept;
