@@ -1,5 +1,6 @@
 #include "effects/PitchShift.h"
 #include "effects/Reverb.h"
+#include "effects/Shimmer.h"
 #include "support/EffectRig.h"
 #include "support/TestSignals.h"
 
@@ -32,6 +33,7 @@ struct SpaceType
 const SpaceType spaceTypes[] = {
     { "reverb", pid::Reverb, Reverb::addParameters, {} },
     { "pitch", pid::Pitch, PitchShift::addParameters, {} },
+    { "shimmer", pid::Shimmer, Shimmer::addParameters, {} },
 };
 
 // Times process on a block per iteration and reports the share of the real-time budget.

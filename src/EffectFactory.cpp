@@ -29,6 +29,7 @@
 #include "effects/Reverb.h"
 #include "effects/RingMod.h"
 #include "effects/Saturator.h"
+#include "effects/Shimmer.h"
 #include "effects/SingleBandEQ.h"
 #include "effects/SpecialFilters.h"
 #include "effects/SpectralFilters.h"
@@ -145,6 +146,7 @@ namespace
         // Time and space effects.
         t[pid::Reverb] = plain<Reverb>;
         t[pid::Pitch] = plain<PitchShift>;
+        t[pid::Shimmer] = plain<Shimmer>;
         // Spectral effects.
         t[pid::Bandpass] = plain<SpectralBandpass>;
         t[pid::SpComp] = plain<SpectralCompress>;

@@ -47,9 +47,11 @@ void PitchShifter::setWindow (double samples) noexcept
 
 float PitchShifter::readAt (double position) const noexcept
 {
-    const double whole = std::floor (position);
-    const auto k = static_cast<int> (whole);
-    const auto t = static_cast<float> (position - whole);
+    // floor by truncation and a correction: the library floor is a call on baseline x86-64.
+    auto k = static_cast<int> (position);
+    if (static_cast<double> (k) > position)
+        --k;
+    const auto t = static_cast<float> (position - static_cast<double> (k));
     return dsp::catmullRom (store[static_cast<size_t> ((k - 1) & mask)], store[static_cast<size_t> (k & mask)],
                             store[static_cast<size_t> ((k + 1) & mask)], store[static_cast<size_t> ((k + 2) & mask)], t);
 }
@@ -66,8 +68,12 @@ float PitchShifter::processSample (float input, double ratio) noexcept
     const float a = readAt (writeIndex - (phase * window + 2.0));
     const float b = readAt (writeIndex - (otherPhase * window + 2.0));
 
+    // One step is less than a whole window, so one correction keeps the phase in [0, 1).
     phase += (1.0 - ratio) / window;
-    phase -= std::floor (phase);
+    if (phase < 0.0)
+        phase += 1.0;
+    else if (phase >= 1.0)
+        phase -= 1.0;
     writeIndex = (writeIndex + 1) & mask;
     return a * weight + b * (1.0f - weight);
 }

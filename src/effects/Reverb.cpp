@@ -2,6 +2,7 @@
 
 #include "ParameterHelpers.h"
 #include "dsp/Conversions.h"
+#include "dsp/Hadamard.h"
 #include "effects/LoopTail.h"
 
 #include <algorithm>
@@ -27,19 +28,6 @@ namespace
 {
     // 1 / sqrt (8): makes the Hadamard mix orthonormal.
     constexpr float hadamardScale = 0.35355338f;
-
-    // The 8-point Walsh-Hadamard transform in natural order, in place: three stages of sums and differences.
-    inline void hadamard (std::array<float, ReverbCore::numLines>& x) noexcept
-    {
-        for (size_t half = 1; half < x.size(); half *= 2)
-            for (size_t start = 0; start < x.size(); start += 2 * half)
-                for (size_t j = start; j < start + half; ++j)
-                {
-                    const float a = x[j], b = x[j + half];
-                    x[j] = a + b;
-                    x[j + half] = a - b;
-                }
-    }
 
     // A cookbook section with Q = 1 / sqrt 2 at a frequency (1 Hz for anything below 1).
     dsp::BiquadCoefficients<float> butterworth (float frequency, double sampleRate, bool highPass) noexcept
@@ -153,7 +141,7 @@ void ReverbCore::process (juce::AudioBuffer<float>& buffer, const Settings& sett
             damped[i] = d * damped[i] + (1.0f - d) * r[i];
             v[i] = lineGain[i] * damped[i];
         }
-        hadamard (v);
+        dsp::hadamardInPlace (v);
         for (size_t i = 0; i < lines.size(); ++i)
             lines[i].write (v[i] * loop + u);
 

@@ -1,7 +1,9 @@
 #include "effects/MotionRig.h"
 #include "effects/PitchShift.h"
 #include "effects/Reverb.h"
+#include "effects/Shimmer.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tolvar
@@ -23,6 +25,7 @@ struct SpaceType
 const SpaceType spaceTypes[] = {
     { pid::Reverb, Reverb::addParameters },
     { pid::Pitch, PitchShift::addParameters },
+    { pid::Shimmer, Shimmer::addParameters },
 };
 
 // Runs half a second of full-scale stereo noise through the effect, then the given seconds of silence.
@@ -67,13 +70,16 @@ TEST (SpaceRingOut, WhatSoundsAfterTheTailIsSixtyDecibelsDown)
     }
 }
 
+// A decaying network reaches exact zeros once its states fall below the smallest normal float
+// (about -760 dB), which the effects' own flush-to-zero then clears: within 60 s for the shorter
+// tails, within ten tails for the longer ones (the shimmer's 12 s tail takes some 112 s).
 TEST (SpaceRingOut, SilenceAfterABurstComesOutAsExactZeros)
 {
     for (const auto& row : spaceTypes)
     {
         MotionRig rig (row.type, row.addParameters);
         auto effect = rig.create (rate, blockSize);
-        burstThenSilence (*effect, 60.0);
+        burstThenSilence (*effect, std::max (60.0, 10.0 * effect->tailSeconds()));
         juce::AudioBuffer<float> last (2, blockSize);
         last.clear();
         effect->process (last);
