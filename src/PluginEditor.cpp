@@ -1,21 +1,367 @@
 #include "PluginEditor.h"
+
 #include "PluginProcessor.h"
+#include "ui/ParameterEdit.h"
+
+#include <cmath>
 
 namespace tolvar
 {
-TolvarAudioProcessorEditor::TolvarAudioProcessorEditor (TolvarAudioProcessor& owner)
-    : juce::AudioProcessorEditor (owner)
+namespace
 {
-    setSize (960, 668);
+const char* const productSite = "https://tolvar.audio";
+
+std::function<void (const juce::URL&)>& urlOpener()
+{
+    static std::function<void (const juce::URL&)> opener;
+    return opener;
 }
 
-TolvarAudioProcessorEditor::~TolvarAudioProcessorEditor() = default;
+// The look-and-feels of the open editors, oldest first. The newest is the process default;
+// closing it hands the default to the one before, so another open editor's popups keep their look.
+std::vector<juce::LookAndFeel*>& openLooks()
+{
+    static std::vector<juce::LookAndFeel*> looks;
+    return looks;
+}
 
+bool isFilterType (int type)
+{
+    return type == pid::FilterClean || type == pid::FilterLadder || type == pid::FilterDiode
+        || type == pid::FilterSallenKey || type == pid::Filter101;
+}
+
+void setVisibleIf (juce::Component* c, bool visible)
+{
+    if (c != nullptr)
+        c->setVisible (visible);
+}
+
+void setBoundsIf (juce::Component* c, juce::Rectangle<int> bounds)
+{
+    if (c != nullptr)
+        c->setBounds (bounds);
+}
+
+// The two envelope panels share a strip, one unit of gap on each side of its middle.
+void splitEnvelopes (juce::Component* a, juce::Component* b, juce::Rectangle<int> strip)
+{
+    const auto half = strip.getWidth() / 2;
+    setBoundsIf (a, strip.withWidth (half).withTrimmedRight (1));
+    setBoundsIf (b, strip.withTrimmedLeft (half + 1));
+}
+} // namespace
+
+TolvarAudioProcessorEditor::TolvarAudioProcessorEditor (TolvarAudioProcessor& owner)
+    : juce::AudioProcessorEditor (owner),
+      processor (owner),
+      hostQuit (*this),
+      picker (std::make_unique<ui::EffectPicker>()),
+      chainView (owner.parameters, owner.modulation)
+{
+    openLooks().push_back (&lookAndFeel);
+    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+    setLookAndFeel (&lookAndFeel);
+
+    content.setInterceptsMouseClicks (false, true);
+    addAndMakeVisible (content);
+    content.addAndMakeVisible (chainView);
+
+    picker->setAlwaysOnTop (true);
+    content.addChildComponent (*picker);
+
+    rebuildSlotPanel();
+    installActions();
+
+    const auto restored = (ui::ChainView::Page) juce::jlimit (0, 3, processor.editorPage);
+    chainView.setPage (restored);
+    showPage (restored);
+
+    setResizable (true, true);
+    setResizeLimits (minWidth, minHeight, maxWidth, maxHeight);
+    if (auto* limits = getConstrainer())
+        limits->setFixedAspectRatio ((double) designWidth / (double) designHeight);
+    setSize (designWidth, designHeight);
+}
+
+TolvarAudioProcessorEditor::~TolvarAudioProcessorEditor()
+{
+    setLookAndFeel (nullptr);
+    auto& looks = openLooks();
+    looks.erase (std::remove (looks.begin(), looks.end(), &lookAndFeel), looks.end());
+    if (&juce::LookAndFeel::getDefaultLookAndFeel() == &lookAndFeel)
+        juce::LookAndFeel::setDefaultLookAndFeel (looks.empty() ? nullptr : looks.back());
+}
+
+void TolvarAudioProcessorEditor::installActions()
+{
+    chainView.filterShapeOf = [this] (int slot) { return variantOf (slot); };
+    chainView.makeIcon = [this] (int slot, pid::EffectType type) {
+        return ui::makeAnimatedIcon (type, slot, processor.effectParameters, processor.modulation);
+    };
+    chainView.onPickEffect = [this] (int slot) { openPickerFor (slot); };
+    picker->onPick = [this] (int slot, pid::EffectType type, int variant) { applyPick (slot, type, variant); };
+
+    chainView.onSelect = [this] (int slot) {
+        if (slot != selectedSlot)
+        {
+            selectedSlot = slot;
+            rebuildSlotPanel();
+        }
+    };
+    chainView.onPage = [this] (ui::ChainView::Page p) { showPage (p); };
+    chainView.onTypeChanged = [this] (int slot) {
+        if (slot == selectedSlot)
+            rebuildSlotPanel();
+    };
+    chainView.onSwap = [this] (int a, int b) { swap (a, b); };
+    chainView.onShowGateRow = [this] (int slot) { openSequencerRow (pid::slotEnabledID (slot)); };
+}
+
+//==============================================================================
 void TolvarAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (0xff15171c));
-    g.setColour (juce::Colours::white);
-    g.setFont (28.0f);
-    g.drawText ("Tolvar9", getLocalBounds(), juce::Justification::centred);
+    g.fillAll (juce::Colour (0xff0a0b0e));
+}
+
+void TolvarAudioProcessorEditor::resized()
+{
+    const auto W = getWidth(), H = getHeight();
+    if (W <= 0 || H <= 0)
+        return;
+
+    const bool wasWide = wide;
+    const auto w = (float) W, h = (float) H;
+    wide = w > 1.75f * h;
+    if (wide != wasWide && effectPanel != nullptr)
+    {
+        const auto* type = processor.parameters.getRawParameterValue (pid::slotTypeID (selectedSlot));
+        const auto t = type == nullptr ? 0 : (int) type->load();
+        if (t == pid::EQ || t == pid::Multiband || t == pid::Splinter || t == pid::EchoChamber)
+            rebuildSlotPanel();
+    }
+
+    int contentWidth = designWidth;
+    if (wide)
+    {
+        const auto s = h / (float) wideHeight;
+        contentWidth = juce::roundToInt (w / s);
+        content.setTransform ({});
+        content.setBounds (0, 0, contentWidth, wideHeight);
+        content.setTransform (juce::AffineTransform::scale (s));
+    }
+    else
+    {
+        const auto s = std::min (w / (float) designWidth, h / (float) designHeight);
+        content.setTransform ({});
+        content.setBounds (0, 0, designWidth, designHeight);
+        content.setTransform (juce::AffineTransform::scale (s).translated ((w - (float) designWidth * s) / 2.0f,
+                                                                           (h - (float) designHeight * s) / 2.0f));
+    }
+
+    const auto p = page;
+    const auto t = wideTab;
+    setVisibleIf (&chainView, ! wide);
+    setVisibleIf (effectPanel.get(), wide ? t == 0 : p == 0);
+    setVisibleIf (slotStrip.get(), wide ? t == 0 : p == 0);
+    setVisibleIf (envelopeA.get(), wide ? t == 1 : p == 0);
+    setVisibleIf (envelopeB.get(), wide ? t == 1 : p == 0);
+    setVisibleIf (modView.get(), (p == 2 || p == 3) && (! wide || t == 3 || t == 4));
+    setVisibleIf (routingView.get(), wide ? t == 2 : p == 1);
+
+    const juce::Rectangle<int> all (0, 0, content.getWidth(), content.getHeight());
+    setBoundsIf (picker.get(), all);
+
+    if (wide)
+        layOutWide (contentWidth);
+    else
+        layOutNormal();
+    repaint();
+}
+
+void TolvarAudioProcessorEditor::layOutNormal()
+{
+    juce::Rectangle<int> area (0, 0, designWidth, designHeight);
+    area.removeFromTop (30);
+    area.removeFromTop (2);
+    chainView.setBounds (area.removeFromTop (64));
+    area.removeFromTop (2);
+    area.removeFromBottom (24);
+    area.removeFromBottom (72);
+    area.removeFromBottom (2);
+    setBoundsIf (routingView.get(), area);
+    setBoundsIf (modView.get(), area);
+    if (page != 0)
+    {
+        setBoundsIf (effectPanel.get(), area);
+        setBoundsIf (slotStrip.get(), area);
+        return;
+    }
+    splitEnvelopes (envelopeA.get(), envelopeB.get(), area.removeFromBottom (152));
+    area.removeFromBottom (2);
+    if (slotStrip != nullptr)
+    {
+        slotStrip->setBounds (area.removeFromRight (240));
+        area.removeFromRight (2);
+    }
+    setBoundsIf (effectPanel.get(), area);
+}
+
+void TolvarAudioProcessorEditor::layOutWide (int contentWidth)
+{
+    juce::Rectangle<int> area (0, 0, contentWidth, wideHeight);
+    area.removeFromTop (34);
+    area.removeFromTop (2);
+    area.removeFromBottom (40);
+    area.removeFromBottom (2);
+    area.removeFromBottom (30);
+    area.removeFromBottom (2);
+    const auto t = wideTab;
+    if (t == 0 || t == 1)
+    {
+        area.removeFromTop (40);
+        area.removeFromTop (2);
+    }
+    switch (t)
+    {
+        case 0:
+            if (slotStrip != nullptr)
+            {
+                slotStrip->setBounds (area.removeFromRight (200));
+                area.removeFromRight (2);
+            }
+            setBoundsIf (effectPanel.get(), area);
+            break;
+        case 1: splitEnvelopes (envelopeA.get(), envelopeB.get(), area); break;
+        case 2: setBoundsIf (routingView.get(), area); break;
+        case 3:
+        case 4: setBoundsIf (modView.get(), area); break;
+        default: break;
+    }
+}
+
+void TolvarAudioProcessorEditor::showPage (ui::ChainView::Page newPage)
+{
+    page = newPage;
+    processor.editorPage = newPage;
+    if (newPage == 1)
+        wideTab = 2;
+    else if (newPage == 2)
+        wideTab = 3;
+    else if (newPage == 3)
+        wideTab = 4;
+    else if (wideTab != 1 && wideTab != 5)
+        wideTab = 0;
+    resized();
+}
+
+void TolvarAudioProcessorEditor::updateVisualizerForPage()
+{
+    if (visual == nullptr)
+        return;
+    const bool wasShowing = visual->isVisible();
+    visual->setVisible (true);
+    if (wasShowing != visual->isVisible() && effectPanel != nullptr)
+        effectPanel->resized();
+}
+
+void TolvarAudioProcessorEditor::rebuildSlotPanel()
+{
+    // The slot panel's components come with the slot panel; until then the slot page is empty.
+    updateVisualizerForPage();
+    if (isShowing())
+        resized();
+}
+
+void TolvarAudioProcessorEditor::openSequencerRow (const juce::String&)
+{
+    if (chainView.getPage() != ui::ChainView::sequencerPage)
+        chainView.setPage (ui::ChainView::sequencerPage);
+}
+
+//==============================================================================
+int TolvarAudioProcessorEditor::variantOf (int slot) const
+{
+    const auto type = chainView.tileType (slot);
+    if (! isFilterType (type))
+        return -1;
+    const auto* mode = processor.effectParameters.getRawParameterValue (pid::effectPrefix (slot, (pid::EffectType) type) + "mode");
+    if (mode == nullptr)
+        return -1;
+    switch (juce::roundToInt (mode->load()))
+    {
+        case 0: return 0;
+        case 1: return 2;
+        case 2: return 1;
+        default: return -1;
+    }
+}
+
+void TolvarAudioProcessorEditor::openPickerFor (int slot)
+{
+    picker->open (slot, (pid::EffectType) chainView.tileType (slot), variantOf (slot));
+}
+
+void TolvarAudioProcessorEditor::applyPick (int slot, pid::EffectType type, int variant)
+{
+    ui::ParameterEdit edit (processor.undoManager);
+    if (isFilterType (type) && variant >= 0)
+    {
+        static constexpr float modeOfVariant[] = { 0.0f, 2.0f, 1.0f };
+        edit.set (processor.effectParameters, pid::effectPrefix (slot, type) + "mode", modeOfVariant[juce::jmin (variant, 2)]);
+    }
+    if (type != chainView.tileType (slot))
+    {
+        struct SlotDefaults
+        {
+            pid::EffectType type;
+            float mix, law, gain;
+        };
+        static const SlotDefaults defaults[] = {
+            { pid::Splinter, 50.0f, 2.0f, 0.0f },
+            { pid::TwinTap, 35.0f, 2.0f, -3.4803405f },
+            { pid::Plate, (float) (std::asin (0.35) * 100.0 / (juce::MathConstants<double>::pi / 2.0)), 2.0f, 0.0f },
+        };
+        for (const auto& d : defaults)
+            if (d.type == type)
+            {
+                edit.set (processor.parameters, pid::slotMixID (slot), d.mix);
+                edit.set (processor.parameters, pid::slotLawID (slot), d.law);
+                edit.set (processor.parameters, pid::slotGainID (slot), d.gain);
+            }
+    }
+    edit.set (processor.parameters, pid::slotTypeID (slot), (float) type);
+    edit.set (processor.parameters, pid::slotEnabledID (slot), type != pid::None ? 1.0f : 0.0f);
+}
+
+void TolvarAudioProcessorEditor::swap (int a, int b)
+{
+    if (a == b)
+        return;
+    processor.swapSlots (a, b);
+    const auto target = selectedSlot == a ? b : selectedSlot == b ? a : -1;
+    if (target >= 0)
+        chainView.setSelectedSlot (target);
+    rebuildSlotPanel();
+}
+
+//==============================================================================
+juce::URL TolvarAudioProcessorEditor::websiteFor (const char* path)
+{
+    return juce::URL (juce::String (productSite) + path);
+}
+
+void TolvarAudioProcessorEditor::openWebsite (const char* path)
+{
+    const auto url = websiteFor (path);
+    if (const auto& opener = urlOpener())
+        opener (url);
+    else
+        url.launchInDefaultBrowser();
+}
+
+void TolvarAudioProcessorEditor::setUrlOpenerForTesting (std::function<void (const juce::URL&)> opener)
+{
+    urlOpener() = std::move (opener);
 }
 } // namespace tolvar

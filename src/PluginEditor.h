@@ -1,20 +1,77 @@
 #pragma once
 
+#include "ui/ChainView.h"
+#include "ui/EffectPicker.h"
+#include "ui/HostQuit.h"
+#include "ui/LookAndFeel.h"
+#include "ui/SequencerRowOpener.h"
+#include "ui/Touch.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <functional>
+#include <memory>
 
 namespace tolvar
 {
 class TolvarAudioProcessor;
 
-class TolvarAudioProcessorEditor : public juce::AudioProcessorEditor
+// The plug-in's window. Everything sits in `content`, laid out in design units (960 x 668, or 380
+// high in the wide layout) and scaled to the window by a transform. Components that do not exist
+// yet are empty pointers and skipped by every layout step. The members are public for the
+// components that rebuild the editor's panels and for the tests.
+class TolvarAudioProcessorEditor : public juce::AudioProcessorEditor, public ui::SequencerRowOpener
 {
 public:
     explicit TolvarAudioProcessorEditor (TolvarAudioProcessor& owner);
     ~TolvarAudioProcessorEditor() override;
 
     void paint (juce::Graphics& g) override;
+    void resized() override;
+    void openSequencerRow (const juce::String& parameterID) override;
+
+    void showPage (ui::ChainView::Page newPage);
+    void updateVisualizerForPage();
+    void rebuildSlotPanel();
+
+    static constexpr int designWidth = 960, designHeight = 668, wideHeight = 380;
+    static constexpr int minWidth = 720, minHeight = 501, maxWidth = 1600, maxHeight = 1113;
+
+    // The product site followed by the path, in the default browser.
+    static void openWebsite (const char* path);
+    static juce::URL websiteFor (const char* path);
+    static void setUrlOpenerForTesting (std::function<void (const juce::URL&)> opener);
+
+    TolvarAudioProcessor& processor;
+    ui::LookAndFeel lookAndFeel;
+    ui::HostQuit hostQuit;
+    juce::SharedResourcePointer<ui::touch::LongPress> longPress;
+    juce::Component content;
+    std::unique_ptr<ui::EffectPicker> picker;
+    ui::ChainView chainView;
+    std::unique_ptr<juce::Component> routingView;
+    std::unique_ptr<juce::Component> effectPanel;
+    std::array<int, 8> panelPages {};
+    std::unique_ptr<juce::Component> slotStrip;
+    std::unique_ptr<juce::Component> visual;
+    std::unique_ptr<juce::Component> visualCompanion;
+    std::unique_ptr<juce::Component> envelopeA, envelopeB;
+    std::unique_ptr<juce::Component> modView;
+    int selectedSlot = 0;
+    ui::ChainView::Page page = ui::ChainView::slotPage;
+    bool wide = false;
+    int wideTab = 0;
 
 private:
+    void installActions();
+    void openPickerFor (int slot);
+    void applyPick (int slot, pid::EffectType type, int variant);
+    int variantOf (int slot) const;
+    void swap (int a, int b);
+    void layOutNormal();
+    void layOutWide (int contentWidth);
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TolvarAudioProcessorEditor)
 };
 } // namespace tolvar

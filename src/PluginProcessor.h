@@ -138,6 +138,7 @@ public:
     SnapshotBank snapshots;
     juce::MidiBuffer effectMidi;
     std::atomic<bool> lowLatency { false };
+    int editorPage = 0;   // the editor's last page, for the next editor of this instance; message thread
 
 private:
     EditorFactory editorFactory;

@@ -1,0 +1,152 @@
+#include "ui/ChainView.h"
+
+namespace tolvar::ui
+{
+namespace
+{
+juce::String routeID (int slot, const char* name)
+{
+    return "route." + juce::String (slot) + "." + name;
+}
+} // namespace
+
+ChainView::ChainView (juce::AudioProcessorValueTreeState& tree, ModulationEngine& modulation)
+    : state (tree), engine (modulation), frames (*this, [this] (double t) { advanceFrame (t); })
+{
+    for (int n = 0; n < pid::numSlots; ++n)
+    {
+        auto& s = slots[(size_t) n];
+        s.enabledValue = state.getRawParameterValue (pid::slotEnabledID (n));
+        s.type = readType (n);
+        s.startValue = state.getRawParameterValue (routeID (n, "start"));
+        s.branch = readBranch (n);
+    }
+    updateSplits();
+    startTimer (pollMs);
+}
+
+ChainView::~ChainView()
+{
+    stopTimer();
+}
+
+void ChainView::setPage (Page newPage)
+{
+    if (newPage == page)
+        return;
+    page = newPage;
+    repaint();
+    if (onPage)
+        onPage (page);
+}
+
+void ChainView::setSelectedSlot (int slot)
+{
+    if (slot == selected)
+        return;
+    selected = juce::jlimit (0, pid::numSlots - 1, slot);
+    repaint();
+    if (onSelect)
+        onSelect (selected);
+}
+
+int ChainView::readType (int slot) const
+{
+    const auto* value = state.getRawParameterValue (pid::slotTypeID (slot));
+    return value == nullptr ? 0 : juce::jlimit (0, pid::numEffectTypes, (int) value->load());
+}
+
+int ChainView::readBranch (int slot) const
+{
+    const auto* value = state.getRawParameterValue (routeID (slot, "branch"));
+    return value == nullptr ? 0 : juce::jlimit (0, 3, juce::roundToInt (value->load()));
+}
+
+bool ChainView::updateSplits()
+{
+    std::array<int, pid::numSlots> branches {};
+    std::array<bool, pid::numSlots> joins {};
+    int first = -1, last = -2, count = 0;
+    const auto close = [&] {
+        for (int n = first; n >= 0 && n <= last; ++n)
+        {
+            branches[(size_t) n] = count;
+            joins[(size_t) n] = n < last;
+        }
+    };
+    for (int n = 0; n < pid::numSlots; ++n)
+    {
+        const auto b = slots[(size_t) n].branch;
+        if (b == 0)
+            continue;
+        const auto* start = slots[(size_t) n].startValue;
+        if (first < 0 || last != n - 1 || (start != nullptr && start->load() > 0.5f))
+        {
+            close();
+            first = n;
+            count = 2;
+        }
+        last = n;
+        count = std::max (count, std::min (b, 3));
+    }
+    close();
+
+    bool changed = false;
+    for (size_t n = 0; n < slots.size(); ++n)
+    {
+        changed = changed || slots[n].splitBranches != branches[n] || slots[n].joinsNext != joins[n];
+        slots[n].splitBranches = branches[n];
+        slots[n].joinsNext = joins[n];
+    }
+    return changed;
+}
+
+void ChainView::timerCallback()
+{
+    bool changed = false;
+    for (int n = 0; n < pid::numSlots; ++n)
+    {
+        auto& s = slots[(size_t) n];
+        const auto type = readType (n);
+        if (type != s.type)
+        {
+            s.type = type;
+            if (onTypeChanged)
+                onTypeChanged (n);
+            changed = true;
+        }
+        if (makeIcon && s.iconType != s.type)
+        {
+            auto icon = makeIcon (n, (pid::EffectType) s.type);
+            std::swap (s.icon, icon);
+            s.iconType = s.type;
+            changed = true;
+        }
+        const auto shape = filterShapeOf ? filterShapeOf (n) : -1;
+        changed = changed || shape != s.filterShape;
+        s.filterShape = shape;
+        const auto branch = readBranch (n);
+        changed = changed || branch != s.branch;
+        s.branch = branch;
+        const bool on = s.enabledValue == nullptr || s.enabledValue->load() > 0.5f;
+        changed = changed || on != s.on;
+        s.on = on;
+    }
+    if (updateSplits() || changed)
+        repaint();
+}
+
+void ChainView::advanceFrame (double t)
+{
+    auto dt = lastFrameTime == 0.0 ? 1.0 / 60.0 : std::max (0.0, std::min (t - lastFrameTime, 0.1));
+    lastFrameTime = t;
+    for (auto& s : slots)
+        if (s.icon != nullptr && s.icon->advance (dt))
+            repaint (s.bounds.getIntersection (getLocalBounds()));
+}
+
+void ChainView::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (0xff1a1b22));
+}
+} // namespace tolvar::ui

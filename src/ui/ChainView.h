@@ -1,0 +1,97 @@
+#pragma once
+
+#include "ParameterIds.h"
+#include "ui/AnimatedIcon.h"
+#include "ui/FrameClock.h"
+#include "ui/Touch.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+namespace tolvar
+{
+class ModulationEngine;
+}
+
+namespace tolvar::ui
+{
+// The row of nine slot tiles. It holds the editor's page and selected slot; every bar and menu
+// changes them through setPage and setSelectedSlot, and the editor follows onPage and onSelect.
+class ChainView : public juce::Component,
+                  public touch::LongPressTarget,
+                  public juce::TooltipClient,
+                  private juce::Timer
+{
+public:
+    enum Page : int
+    {
+        slotPage = 0,
+        routingPage = 1,
+        sequencerPage = 2,
+        lfoPage = 3
+    };
+
+    struct Slot
+    {
+        const std::atomic<float>* enabledValue = nullptr;
+        juce::Rectangle<int> bounds, power;
+        int type = 0;
+        const std::atomic<float>* startValue = nullptr;
+        int branch = 0;
+        int splitBranches = 0;
+        bool joinsNext = false;
+        int filterShape = -1;
+        bool on = true;
+        std::unique_ptr<AnimatedIcon> icon;
+        int iconType = pid::numTypeEntries;
+    };
+
+    ChainView (juce::AudioProcessorValueTreeState& state, ModulationEngine& engine);
+    ~ChainView() override;
+
+    std::function<void (int)> onSelect;
+    std::function<void (Page)> onPage;
+    std::function<void (int)> onTypeChanged;
+    std::function<void (int, int)> onSwap;
+    std::function<void (int)> onPickEffect;
+    std::function<int (int)> filterShapeOf;
+    std::function<std::unique_ptr<AnimatedIcon> (int, pid::EffectType)> makeIcon;
+    std::function<void (int)> onShowGateRow;
+
+    // Store, repaint and report when different; nothing otherwise.
+    void setPage (Page newPage);
+    void setSelectedSlot (int slot);
+
+    Page getPage() const noexcept { return page; }
+    int getSelectedSlot() const noexcept { return selected; }
+    int tileType (int slot) const noexcept { return slots[(size_t) slot].type; }
+    const Slot& slot (int n) const noexcept { return slots[(size_t) n]; }
+
+    int readBranch (int slot) const;
+    bool updateSplits();
+
+    // The 33 ms poll, public so tests can run it without waiting.
+    void timerCallback() override;
+    void advanceFrame (double seconds);
+
+    void paint (juce::Graphics&) override;
+    juce::String getTooltip() override { return {}; }
+    void longPressed (const juce::MouseEvent&) override {}
+
+    static constexpr int pollMs = 33;
+
+private:
+    int readType (int slot) const;
+
+    juce::AudioProcessorValueTreeState& state;
+    ModulationEngine& engine;
+    std::array<Slot, pid::numSlots> slots;
+    int selected = 0;
+    Page page = slotPage;
+    double lastFrameTime = 0.0;
+    FrameClock frames;
+};
+} // namespace tolvar::ui
