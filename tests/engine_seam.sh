@@ -7,7 +7,7 @@ src=$1 engine=$2 editor=$3 juce_engine=$4 juce_gui=$5
 status=0
 
 if grep -rnE --include='*.cpp' --include='*.h' --exclude-dir=ui '#include[[:space:]]*"(ui/[^"]*|PluginEditor\.h)"' "$src" \
-     | grep -v "^$src/PluginEditor\.cpp:"; then
+     | grep -vE "^$src/PluginEditor\.(cpp|h):"; then
   echo "engine sources include editor headers (above)"
   status=1
 fi
