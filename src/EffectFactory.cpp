@@ -5,6 +5,7 @@
 
 // Effect classes: include the header here and give each of its types its row in the table below.
 #include "effects/Bitcrush.h"
+#include "effects/Character.h"
 #include "effects/CombFilter.h"
 #include "effects/Compressor.h"
 #include "effects/Delay.h"
@@ -122,6 +123,9 @@ namespace
         t[pid::Notch] = plain<NotchFilter>;
         t[pid::DualFilter] = plain<DualFilter>;
         t[pid::Formant] = plain<FormantFilter>;
+        t[pid::Reflect] = plain<ReflectEffect>;
+        t[pid::FM] = plain<FMEffect>;
+        t[pid::Vocoder] = plain<VocoderEffect>;
         t[pid::LowShelf] = variantOf<SingleBandEQ, SingleBandEQ::LowShelf>;
         t[pid::Bell] = variantOf<SingleBandEQ, SingleBandEQ::Bell>;
         t[pid::HighShelf] = variantOf<SingleBandEQ, SingleBandEQ::HighShelf>;

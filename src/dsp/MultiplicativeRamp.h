@@ -36,6 +36,16 @@ public:
         factor = std::exp ((std::log (to) - std::log (from)) / rampLength);
     }
 
+    // One step; the last lands exactly on the target.
+    float getNextValue() noexcept
+    {
+        if (stepsRemaining <= 0)
+            return target;
+        --stepsRemaining;
+        current = stepsRemaining == 0 ? target : static_cast<float> (current * factor);
+        return current;
+    }
+
     // Advances n samples at once and returns the value reached.
     float skip (int n) noexcept
     {

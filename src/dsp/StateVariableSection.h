@@ -31,6 +31,19 @@ struct SvfCoefficients
     }
 };
 
+// One step of a section on plain values: the band-pass b and low-pass l outputs, with the two
+// integrator states advanced. Banks that hold many sections side by side call it on each lane of
+// a loop, which then vectorises.
+template <typename T>
+inline void svfStep (T a1, T a2, T a3, T& s1, T& s2, T x, T& bandPass, T& lowPass) noexcept
+{
+    const T t = x - s2;
+    bandPass = a1 * s1 + a2 * t;
+    lowPass = s2 + a2 * s1 + a3 * t;
+    s1 = T (2) * bandPass - s1;
+    s2 = T (2) * lowPass - s2;
+}
+
 struct SvfState
 {
     float s1 = 0.0f, s2 = 0.0f;
@@ -42,12 +55,9 @@ struct SvfState
 
     Outputs tick (const SvfCoefficients& c, float x) noexcept
     {
-        const float t = x - s2;
-        const float bp = c.a1 * s1 + c.a2 * t;
-        const float lp = s2 + c.a2 * s1 + c.a3 * t;
-        s1 = 2.0f * bp - s1;
-        s2 = 2.0f * lp - s2;
-        return { bp, lp };
+        Outputs out;
+        svfStep (c.a1, c.a2, c.a3, s1, s2, x, out.bandPass, out.lowPass);
+        return out;
     }
 };
 } // namespace tolvar::dsp

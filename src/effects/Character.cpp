@@ -1,17 +1,143 @@
-#include "Character.h"
+#include "effects/Character.h"
 
-#include "ParameterHelpers.h"
+#include "dsp/CatmullRom.h"
+#include "dsp/Conversions.h"
+#include "effects/ParameterHelpers.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace tolvar
 {
 namespace
 {
+    constexpr double twoPi = 6.283185307179586;
+
+    // A line read delay samples behind the newest sample: none of the four neighbours is taken from
+    // beyond the newest, and each wraps into the line.
+    float readBehindNewest (const float* line, int length, int newest, double delay) noexcept
+    {
+        const double position = newest - delay;
+        const double whole = std::floor (position);
+        const auto s = static_cast<int> (whole);
+        const auto t = static_cast<float> (position - whole);
+        auto at = [line, length, newest] (int index) noexcept {
+            index = std::min (index, newest);
+            return line[index < 0 ? index + length : index];
+        };
+        return dsp::catmullRom (at (s - 1), at (s), at (s + 1), at (s + 2), t);
+    }
+
+    int advanced (int index, int length) noexcept { return index + 1 == length ? 0 : index + 1; }
+
     // Note names with sharps, middle C (note 60) as "C3".
     juce::String noteText (float value, int)
     {
         return juce::MidiMessage::getMidiNoteName (juce::roundToInt (value), true, true, 3);
     }
 } // namespace
+
+// ---- Reflect ----
+
+const std::array<float, 2 * ReflectCore::numTaps> ReflectCore::tapTimes {
+    0.073f, 0.131f, 0.187f, 0.251f, 0.317f, 0.383f, 0.457f, 0.531f, 0.613f, 0.701f, 0.811f, 0.937f,
+    0.089f, 0.143f, 0.211f, 0.269f, 0.337f, 0.409f, 0.479f, 0.557f, 0.641f, 0.733f, 0.857f, 0.983f,
+};
+
+const std::array<float, 2 * ReflectCore::numTaps> ReflectCore::tapSigns {
+    1.0f, -1.0f, 1.0f, 1.0f, -1.0f, 1.0f, -1.0f, -1.0f, 1.0f, -1.0f, 1.0f, -1.0f,
+    1.0f, 1.0f, -1.0f, 1.0f, -1.0f, -1.0f, 1.0f, -1.0f, 1.0f, 1.0f, -1.0f, -1.0f,
+};
+
+const std::array<float, ReflectCore::numTaps>& ReflectCore::gains()
+{
+    static const auto table = [] {
+        std::array<float, numTaps> g {};
+        double sumOfSquares = 0.0;
+        for (int i = 0; i < numTaps; ++i)
+            sumOfSquares += std::pow (0.89, 2 * i);
+        for (int j = 0; j < numTaps; ++j)
+            g[static_cast<size_t> (j)] = static_cast<float> (std::pow (0.89, j) / std::sqrt (sumOfSquares));
+        return g;
+    }();
+    return table;
+}
+
+double ReflectCore::tailSeconds (float sizeValue) noexcept
+{
+    return sizeValue < 0.0f ? 0.01 : 0.01 + 0.09 * std::min (static_cast<double> (sizeValue), 1.0);
+}
+
+void ReflectCore::prepare (double newSampleRate, int, const Settings& settings)
+{
+    sampleRate = newSampleRate;
+    line.assign (static_cast<size_t> (0.1 * sampleRate) + 8, 0.0f);
+    size.setRampLength (static_cast<int> (std::floor (0.05 * sampleRate)));
+    width.setRampLength (static_cast<int> (std::floor (0.02 * sampleRate)));
+    gains();
+    reset (settings);
+}
+
+void ReflectCore::reset (const Settings& settings) noexcept
+{
+    std::fill (line.begin(), line.end(), 0.0f);
+    writeIndex = 0;
+    lowPass = 0.0f;
+    size.setCurrentAndTarget (settings.size);
+    width.setCurrentAndTarget (settings.width);
+}
+
+float ReflectCore::readSet (int set, double span) const noexcept
+{
+    const auto& g = gains();
+    const int length = static_cast<int> (line.size());
+    float sum = 0.0f;
+    for (int j = 0; j < numTaps; ++j)
+    {
+        const auto tap = static_cast<size_t> (set * numTaps + j);
+        const double delay = std::max (0.0, static_cast<double> (tapTimes[tap]) * span);
+        sum += readBehindNewest (line.data(), length, writeIndex, delay) * tapSigns[tap] * g[static_cast<size_t> (j)];
+    }
+    return sum;
+}
+
+void ReflectCore::process (juce::AudioBuffer<float>& buffer, const Settings& settings) noexcept
+{
+    const int channels = buffer.getNumChannels();
+    if (channels == 0 || line.empty())
+        return;
+
+    size.setTarget (std::clamp (settings.size, 0.0f, 1.0f));
+    width.setTarget (std::clamp (settings.width, 0.0f, 1.0f));
+    const double cutoff = std::min (settings.damping < 0.0f ? 18000.0 : 18000.0 * std::pow (1.0 / 12.0, std::min (settings.damping, 1.0f)),
+                                    0.499 * sampleRate);
+    const float feed = 1.0f - dsp::onePoleCoefficient (static_cast<float> (1.0 / (twoPi * cutoff)), sampleRate);
+
+    float* left = buffer.getWritePointer (0);
+    float* right = channels > 1 ? buffer.getWritePointer (1) : nullptr;
+    const int length = static_cast<int> (line.size());
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    {
+        const float mono = (left[i] + (right != nullptr ? right[i] : left[i])) * 0.5f;
+        lowPass += (mono - lowPass) * feed;
+        line[static_cast<size_t> (writeIndex)] = lowPass;
+
+        const double span = (0.01 + 0.09 * static_cast<double> (size.getNextValue())) * sampleRate;
+        const float a = readSet (0, span);
+        const float b = readSet (1, span);
+        const float wd = width.getNextValue();
+        left[i] = 0.5f * ((1.0f + wd) * a + (1.0f - wd) * b);
+        if (right != nullptr)
+            right[i] = 0.5f * ((1.0f + wd) * b + (1.0f - wd) * a);
+        writeIndex = advanced (writeIndex, length);
+    }
+}
+
+ReflectEffect::ReflectEffect (ModulationEngine& modulation, const juce::String& prefix)
+    : CoreEffect (modulation, prefix,
+                  { { "size", &Settings::size }, { "damping", &Settings::damping }, { "width", &Settings::width } })
+{
+}
 
 void ReflectEffect::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout,
                                    const juce::String& prefix)
@@ -23,6 +149,66 @@ void ReflectEffect::addParameters (juce::AudioProcessorValueTreeState::Parameter
     addSwitch (layout, prefix, "enabled", "Reflect On", true);
 }
 
+// ---- FM ----
+
+void FMCore::prepare (double newSampleRate, int, const Settings& settings)
+{
+    sampleRate = newSampleRate;
+    lineLength = static_cast<int> (0.02 * sampleRate) + 8;
+    for (auto& line : lines)
+        line.assign (static_cast<size_t> (lineLength), 0.0f);
+    const int rampLength = static_cast<int> (std::floor (0.02 * sampleRate));
+    rate.setRampLength (rampLength);
+    depth.setRampLength (rampLength);
+    reset (settings);
+}
+
+void FMCore::reset (const Settings& settings) noexcept
+{
+    for (auto& line : lines)
+        std::fill (line.begin(), line.end(), 0.0f);
+    writeIndex = 0;
+    phase = 0.0;
+    rate.setCurrentAndTarget (std::clamp (settings.rate, 0.1f, 5000.0f));
+    depth.setCurrentAndTarget (settings.depth);
+}
+
+void FMCore::process (juce::AudioBuffer<float>& buffer, const Settings& settings) noexcept
+{
+    if (blockCounter != nullptr)
+        *blockCounter = std::fmod (*blockCounter + 1.0f, 4096.0f);
+
+    rate.setTarget (std::clamp (settings.rate, 0.1f, 5000.0f));
+    depth.setTarget (std::clamp (settings.depth, 0.0f, 1.0f));
+    const double offset = settings.spread < 0.0f ? 0.0 : 0.5 * std::min (static_cast<double> (settings.spread), 1.0);
+
+    const int channels = std::min (buffer.getNumChannels(), 2);
+    float* const* data = buffer.getArrayOfWritePointers();
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    {
+        const double r = rate.getNextValue();
+        const double d = depth.getNextValue();
+        const double sweep = std::min (4.0 * d / (twoPi * r), 0.01) * sampleRate;
+        for (int c = 0; c < channels; ++c)
+        {
+            auto& line = lines[c];
+            line[static_cast<size_t> (writeIndex)] = data[c][i];
+            const double delay = std::max (0.0, (1.0 - std::cos (twoPi * (phase + (c == 0 ? 0.0 : offset)))) * sweep);
+            data[c][i] = readBehindNewest (line.data(), lineLength, writeIndex, delay);
+        }
+        writeIndex = advanced (writeIndex, lineLength);
+        phase += r / sampleRate;
+        phase -= std::floor (phase);
+    }
+}
+
+FMEffect::FMEffect (ModulationEngine& modulation, const juce::String& prefix)
+    : CoreEffect (modulation, prefix,
+                  { { "rate", &Settings::rate }, { "depth", &Settings::depth }, { "spread", &Settings::spread } })
+{
+    core.setBlockCounter (readoutsFor (modulation, prefix));
+}
+
 void FMEffect::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)
 {
     using namespace parameterHelpers;
@@ -31,6 +217,29 @@ void FMEffect::addParameters (juce::AudioProcessorValueTreeState::ParameterLayou
     addFloat (layout, prefix, "depth", "FM Depth", 0.0f, 1.0f, 0.001f, 1.0f, 0.3f);
     addFloat (layout, prefix, "spread", "FM Spread", 0.0f, 1.0f, 0.001f, 1.0f, 0.0f);
     addSwitch (layout, prefix, "enabled", "FM On", true);
+}
+
+// ---- Vocoder ----
+
+VocoderEffect::VocoderEffect (ModulationEngine& modulation, const juce::String& prefix)
+    : CoreEffect (modulation, prefix,
+                  { { "pitch", &Settings::pitch },
+                    { "chord", &Settings::chord },
+                    { "bands", &Settings::bands },
+                    { "speed", &Settings::release },
+                    { "noise", &Settings::noise },
+                    { "shift", &Settings::shift },
+                    { "lowHz", &Settings::lowHz },
+                    { "highHz", &Settings::highHz },
+                    { "shape", &Settings::shape },
+                    { "flatten", &Settings::flatten },
+                    { "makeup", &Settings::makeup },
+                    { "formant", &Settings::formant },
+                    { "resonance", &Settings::resonance },
+                    { "openEdges", &Settings::openEdges },
+                    { "breath", &Settings::breath } })
+{
+    core.setReadouts (readoutsFor (modulation, prefix));
 }
 
 const juce::StringArray& VocoderEffect::chordNames()

@@ -1,0 +1,371 @@
+#include "effects/VocoderCore.h"
+
+#include "dsp/Conversions.h"
+#include "dsp/FastLogExp.h"
+#include "dsp/StateVariableSection.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tolvar
+{
+namespace
+{
+    constexpr int bandCounts[] = { 8, 12, 16, 24, 32 };
+    constexpr float edgeQ = 0.70710677f;
+
+    struct Chord
+    {
+        int voices;
+        double ratios[4];   // 2^(offset / 12) of each voice's offset from the root
+    };
+
+    const Chord chords[] = {
+        { 1, { 1.0 } },                                                                // Unison
+        { 3, { 0.5, 1.0, 2.0 } },                                                      // Octaves
+        { 3, { 1.0, 1.4983070768766815, 2.0 } },                                       // Fifth
+        { 3, { 1.0, 1.2599210498948732, 1.4983070768766815 } },                        // Major
+        { 3, { 1.0, 1.1892071150027210, 1.4983070768766815 } },                        // Minor
+        { 3, { 1.0, 1.3348398541700344, 1.4983070768766815 } },                        // Sus4
+        { 4, { 1.0, 1.2599210498948732, 1.4983070768766815, 1.8877486253633870 } },    // Maj7
+        { 4, { 1.0, 1.1892071150027210, 1.4983070768766815, 1.7817974362806785 } },    // Min7
+    };
+
+    float noteFrequency (float pitch) noexcept
+    {
+        const float note = std::clamp (std::round (pitch), 0.0f, 96.0f);
+        return 440.0f * std::exp2 ((note - 69.0f) / 12.0f);
+    }
+
+    // A sawtooth at a phase with the polynomial band-limited step around its wrap.
+    double bandLimitedSaw (double phase, double increment) noexcept
+    {
+        double saw = 2.0 * phase - 1.0;
+        if (phase < increment)
+        {
+            const double t = phase / increment;
+            saw -= 2.0 * t - t * t - 1.0;
+        }
+        else if (phase > 1.0 - increment)
+        {
+            const double t = (phase - 1.0) / increment;
+            saw -= t * t + 2.0 * t + 1.0;
+        }
+        return saw;
+    }
+
+    // A one-pole's share of the distance to its input per sample, for a time constant.
+    float followStep (float seconds, double sampleRate) noexcept
+    {
+        return 1.0f - dsp::onePoleCoefficient (seconds, sampleRate);
+    }
+
+    dsp::SvfCoefficients sectionAt (float hz, float q, double sampleRate, float& k) noexcept
+    {
+        k = 1.0f / std::max (q, 0.05f);
+        return dsp::SvfCoefficients::at (hz, k, sampleRate);
+    }
+} // namespace
+
+void VocoderCore::States::clear() noexcept
+{
+    for (int s = 0; s < 2; ++s)
+    {
+        s1[s].fill (0.0f);
+        s2[s].fill (0.0f);
+    }
+}
+
+VocoderCore::Layout VocoderCore::layBands (const Settings& settings, double sampleRate) noexcept
+{
+    Layout layout;
+    const int n = bandCounts[dsp::truncatedChoiceIndex (settings.bands, 5)];
+    const double shift = std::clamp (settings.shift, -12.0f, 12.0f);
+    const double formant = std::clamp (settings.formant, -1.0f, 1.0f);
+    const double resonance = std::clamp (settings.resonance, -1.0f, 1.0f);
+    const bool edges = dsp::isOn (settings.openEdges);
+    const double lowHz = settings.lowHz;
+    const double top = std::min (std::max (2.0 * lowHz, static_cast<double> (settings.highHz)), 0.42 * sampleRate);
+
+    const double ratio = std::pow (top / lowHz, 1.0 / (n - 1));
+    const double baseQ = 1.1 * std::sqrt (ratio) / (ratio - 1.0);
+    const double q = std::pow (2.5, resonance) * baseQ;
+    const double shiftFactor = std::exp2 (shift / 12.0);
+    const double warp = std::exp2 (formant);
+    const double carrierQ = q / std::pow (warp, 1.5);
+    const double highPassLevel = dsp::dbToGain (static_cast<float> (-4.0 - 8.0 * std::max (-formant, 0.0)));
+
+    layout.count = n;
+    for (int b = 0; b < n; ++b)
+    {
+        const auto i = static_cast<size_t> (b);
+        const double centre = lowHz * std::pow (ratio, b);
+        const double carrier = 150.0 * std::pow (centre / 150.0, warp) * shiftFactor;
+        const auto mode = ! edges ? BandMode::bandPass
+                                  : (b == 0 ? BandMode::lowPass : (b == n - 1 ? BandMode::highPass : BandMode::bandPass));
+        layout.mode[i] = mode;
+        layout.gain[i] = static_cast<float> (std::sqrt (std::min (1.0, 0.45 * sampleRate / std::max (carrier, 1.0))));
+        layout.level[i] = mode == BandMode::highPass ? static_cast<float> (highPassLevel) : 1.0f;
+
+        layout.modulatorHz[i] = static_cast<float> (std::max (std::min (centre, 0.499 * sampleRate), 20.0));
+        layout.modulatorQ[i] = static_cast<float> (mode == BandMode::bandPass ? q : edgeQ);
+
+        const bool lowEdge = mode == BandMode::lowPass;
+        layout.carrierHz[i] = static_cast<float> (std::max (std::min (lowEdge ? lowHz : carrier, 0.45 * sampleRate), 20.0));
+        layout.carrierQ[i] = static_cast<float> (mode == BandMode::bandPass ? carrierQ : edgeQ);
+    }
+    return layout;
+}
+
+std::array<int, VocoderCore::numColumns> VocoderCore::columnsOf (const BandValues& envelopes, int count) noexcept
+{
+    std::array<int, numColumns> columns {};
+    const int used = std::min (count, numColumns);
+    for (int c = 0; c < used; ++c)
+    {
+        float largest = 0.0f;
+        for (int b = c * count / used; b < (c + 1) * count / used; ++b)
+            largest = std::max (largest, envelopes[static_cast<size_t> (b)]);
+        const float level = dsp::gainToDb (largest, -120.0f);
+        columns[static_cast<size_t> (c)] = std::clamp (static_cast<int> (std::lround (level + 72.0f)), 0, 63);
+    }
+    return columns;
+}
+
+std::array<float, 4> VocoderCore::packColumns (const std::array<int, numColumns>& columns) noexcept
+{
+    std::array<float, 4> packed {};
+    for (size_t d = 0; d < 4; ++d)
+        packed[d] = static_cast<float> (columns[4 * d] + 64 * columns[4 * d + 1] + 4096 * columns[4 * d + 2]
+                                        + 262144 * columns[4 * d + 3]);
+    return packed;
+}
+
+void VocoderCore::prepare (double newSampleRate, int, const Settings& settings)
+{
+    sampleRate = newSampleRate;
+    frequency.setRampLength (static_cast<int> (std::floor (0.01 * sampleRate)));
+    frequency.setCurrentAndTarget (frequency.getTargetValue());
+    cached.count = 0;
+    reset (settings);
+}
+
+void VocoderCore::reset (const Settings& settings) noexcept
+{
+    modulatorStates.clear();
+    carrierStates.clear();
+    envelope.fill (0.0f);
+    carrierPower.fill (0.0f);
+    phases.fill (0.0);
+    frequency.setCurrentAndTarget (noteFrequency (settings.pitch));
+}
+
+void VocoderCore::layOutIfChanged (const Settings& settings) noexcept
+{
+    const LayoutInputs inputs { bandCounts[dsp::truncatedChoiceIndex (settings.bands, 5)],
+                                std::clamp (settings.shift, -12.0f, 12.0f),
+                                std::clamp (settings.formant, -1.0f, 1.0f),
+                                std::clamp (settings.resonance, -1.0f, 1.0f),
+                                dsp::isOn (settings.openEdges),
+                                settings.lowHz,
+                                settings.highHz };
+    const bool unchanged = inputs.count == cached.count && std::abs (inputs.shift - cached.shift) <= 0.001f
+                        && std::abs (inputs.formant - cached.formant) <= 0.001f
+                        && std::abs (inputs.resonance - cached.resonance) <= 0.001f && inputs.openEdges == cached.openEdges
+                        && inputs.lowHz == cached.lowHz && inputs.highHz == cached.highHz;
+    if (unchanged)
+        return;
+    cached = inputs;
+
+    const auto layout = layBands (settings, sampleRate);
+    bandCount = layout.count;
+    openEdges = inputs.openEdges;
+    for (size_t b = 0; b < static_cast<size_t> (bandCount); ++b)
+    {
+        bandGain[b] = layout.gain[b];
+        bandLevel[b] = layout.level[b];
+        const auto m = sectionAt (layout.modulatorHz[b], layout.modulatorQ[b], sampleRate, modulatorCoefficients.k[b]);
+        modulatorCoefficients.a1[b] = m.a1;
+        modulatorCoefficients.a2[b] = m.a2;
+        modulatorCoefficients.a3[b] = m.a3;
+        const auto c = sectionAt (layout.carrierHz[b], layout.carrierQ[b], sampleRate, carrierCoefficients.k[b]);
+        carrierCoefficients.a1[b] = c.a1;
+        carrierCoefficients.a2[b] = c.a2;
+        carrierCoefficients.a3[b] = c.a3;
+    }
+}
+
+VocoderCore::BlockValues VocoderCore::blockValues (const Settings& settings) noexcept
+{
+    BlockValues v;
+    v.chordRow = dsp::truncatedChoiceIndex (settings.chord, 8);
+    v.noise = std::clamp (settings.noise, 0.0f, 1.0f);
+    v.shaped = settings.shape > 0.0f;
+    if (v.shaped)
+    {
+        const float s = std::min (settings.shape, 1.0f);
+        v.pulseMix = std::min (2.0f * s, 1.0f);
+        v.pulseOffset = s <= 0.5f ? 0.5f : 0.5f - 0.8f * (s - 0.5f);
+    }
+    v.attackStep = followStep (0.002f, sampleRate);
+    v.releaseStep = followStep (std::clamp (settings.release, 5.0f, 500.0f) * 0.001f, sampleRate);
+    v.powerStep = followStep (0.02f, sampleRate);
+    v.breathStep = followStep (1.0f / 6283.1855f, sampleRate);
+    v.flatten = std::clamp (settings.flatten, 0.0f, 1.0f);
+    v.breath = std::clamp (settings.breath, 0.0f, 1.0f);
+    v.outputGain = dsp::dbToGain (settings.makeup) * dsp::dbToGain (5.6f * std::clamp (settings.resonance, -1.0f, 1.0f));
+    return v;
+}
+
+float VocoderCore::nextWhite() noexcept
+{
+    randomState = randomState * 1664525u + 1013904223u;
+    return static_cast<float> (randomState >> 8) * 1.1920929e-7f - 1.0f;
+}
+
+float VocoderCore::nextCarrier (const BlockValues& v) noexcept
+{
+    const auto& chord = chords[v.chordRow];
+    const double f = frequency.getNextValue();
+    double sum = 0.0;
+    for (int voice = 0; voice < chord.voices; ++voice)
+    {
+        const double increment = std::min (chord.ratios[voice] * f / sampleRate, 0.45);
+        double& phase = phases[static_cast<size_t> (voice)];
+        phase += increment;
+        if (phase >= 1.0)
+            phase -= 1.0;
+        double value = bandLimitedSaw (phase, increment);
+        if (v.shaped)
+        {
+            double shifted = phase + v.pulseOffset;
+            if (shifted >= 1.0)
+                shifted -= 1.0;
+            value = (value - v.pulseMix * bandLimitedSaw (shifted, increment)) / (1.0 + 0.5 * v.pulseMix);
+        }
+        sum += value;
+    }
+    const auto oscillators = static_cast<float> (sum / std::sqrt (static_cast<double> (chord.voices)));
+    return nextWhite() * v.noise + (1.0f - v.noise) * oscillators;
+}
+
+namespace
+{
+    using Lanes = VocoderCore::BandValues;
+
+    // Two band-pass sections in series on bands [from, to) of a bank, each passing k b on.
+    template <typename Coefficients, typename States>
+    void bandPassLanes (const Coefficients& c, States& s, float x, Lanes& out, int from, int to) noexcept
+    {
+        for (int j = from; j < to; ++j)
+        {
+            float b, l;
+            dsp::svfStep (c.a1[j], c.a2[j], c.a3[j], s.s1[0][j], s.s2[0][j], x, b, l);
+            const float first = c.k[j] * b;
+            dsp::svfStep (c.a1[j], c.a2[j], c.a3[j], s.s1[1][j], s.s2[1][j], first, b, l);
+            out[j] = c.k[j] * b;
+        }
+    }
+
+    // An edge band: two low-pass or two high-pass sections in series.
+    template <typename Coefficients, typename States>
+    float edgeBand (const Coefficients& c, States& s, int j, bool highPass, float x) noexcept
+    {
+        for (int section = 0; section < 2; ++section)
+        {
+            float b, l;
+            dsp::svfStep (c.a1[j], c.a2[j], c.a3[j], s.s1[section][j], s.s2[section][j], x, b, l);
+            x = highPass ? x - c.k[j] * b - l : l;
+        }
+        return x;
+    }
+
+    template <typename Coefficients, typename States>
+    void runBank (const Coefficients& c, States& s, float x, Lanes& out, int count, bool openEdges) noexcept
+    {
+        if (! openEdges)
+        {
+            bandPassLanes (c, s, x, out, 0, count);
+            return;
+        }
+        out[0] = edgeBand (c, s, 0, false, x);
+        bandPassLanes (c, s, x, out, 1, count - 1);
+        out[static_cast<size_t> (count - 1)] = edgeBand (c, s, count - 1, true, x);
+    }
+} // namespace
+
+template <bool flat, bool withBreath>
+void VocoderCore::run (float* left, float* right, int numSamples, const BlockValues& v) noexcept
+{
+    const int n = bandCount;
+    const float attack = v.attackStep, release = v.releaseStep, powerStep = v.powerStep;
+    const float gain = v.outputGain, exponent = -v.flatten, breathScale = v.breath * 18.0f * v.outputGain;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float modulator = (left[i] + (right != nullptr ? right[i] : left[i])) * 0.5f;
+        const float carrier = nextCarrier (v);
+        runBank (modulatorCoefficients, modulatorStates, modulator, modulatorOut, n, openEdges);
+        runBank (carrierCoefficients, carrierStates, carrier, carrierOut, n, openEdges);
+        if constexpr (withBreath)
+        {
+            breathNoise += (nextWhite() - breathNoise) * v.breathStep;
+            runBank (carrierCoefficients, breathStates, breathNoise, breathOut, n, openEdges);
+        }
+
+        for (int j = 0; j < n; ++j)
+        {
+            const float level = std::fabs (modulatorOut[j]);
+            const float env = envelope[j] + (level - envelope[j]) * (level > envelope[j] ? attack : release);
+            envelope[j] = env;
+            const float c = carrierOut[j];
+            carrierPower[j] += (c * c - carrierPower[j]) * powerStep;
+            const float rms = 0.9f * std::sqrt (carrierPower[j]) + 0.0001f;
+            float weight;
+            if constexpr (flat)
+                weight = std::min (env / rms, 50.0f) * gain;
+            else
+                weight = std::min (4.0f * env * dsp::fastPow (rms, exponent) * gain, 200.0f);
+            float out = weight * bandLevel[j] * c * bandGain[j];
+            if constexpr (withBreath)
+                out += breathOut[j] * env * breathScale * bandLevel[j];
+            contribution[j] = out;
+        }
+
+        float out = 0.0f;
+        for (int j = 0; j < n; ++j)
+            out += contribution[j];
+        left[i] = out;
+        if (right != nullptr)
+            right[i] = out;
+    }
+}
+
+void VocoderCore::process (juce::AudioBuffer<float>& buffer, const Settings& settings) noexcept
+{
+    if (buffer.getNumChannels() == 0)
+        return;
+
+    layOutIfChanged (settings);
+    frequency.setTarget (noteFrequency (settings.pitch));
+    const auto values = blockValues (settings);
+
+    float* left = buffer.getWritePointer (0);
+    float* right = buffer.getNumChannels() > 1 ? buffer.getWritePointer (1) : nullptr;
+    const int numSamples = buffer.getNumSamples();
+    const bool flat = values.flatten >= 1.0f, withBreath = values.breath > 0.0f;
+    if (flat)
+        withBreath ? run<true, true> (left, right, numSamples, values) : run<true, false> (left, right, numSamples, values);
+    else
+        withBreath ? run<false, true> (left, right, numSamples, values) : run<false, false> (left, right, numSamples, values);
+
+    publishLevels();
+}
+
+void VocoderCore::publishLevels() noexcept
+{
+    if (readouts == nullptr)
+        return;
+    const auto packed = packColumns (columnsOf (envelope, bandCount));
+    std::copy (packed.begin(), packed.end(), readouts);
+}
+} // namespace tolvar
