@@ -3,6 +3,8 @@
 #include "dsp/CatmullRom.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <vector>
 
 namespace tolvar::dsp
@@ -43,7 +45,56 @@ public:
     // A four-point read d writes ago, d in 2 .. length() - 3.
     float interpolatedBehind (float d) const noexcept { return readBehind (store.data(), length(), writeIndex, d); }
 
+    // A delay before the newest write as whole samples back to the read's base sample and the
+    // fraction on from it towards the newest.
+    struct Split
+    {
+        int whole;
+        float fraction;
+    };
+
+    static Split split (double delay) noexcept
+    {
+        const double base = std::ceil (delay);
+        return { static_cast<int> (base), static_cast<float> (base - delay) };
+    }
+
+    // A four-point read delay samples before the newest write, delay in 0 .. length() - 3.
+    // Neighbours that would lie after the newest sample repeat it, so a delay below 2 still reads
+    // only what was written.
+    float interpolatedBeforeNewest (Split delay) const noexcept
+    {
+        return fourBeforeNewest (delay.whole, [t = delay.fraction] (float p0, float p1, float p2, float p3) noexcept {
+            return catmullRom (p0, p1, p2, p3, t);
+        });
+    }
+
+    // The same read with the neighbours' weights given (catmullRomWeights, perhaps scaled).
+    float weightedBeforeNewest (int whole, const std::array<float, 4>& w) const noexcept
+    {
+        return fourBeforeNewest (whole, [&w] (float p0, float p1, float p2, float p3) noexcept {
+            return w[0] * p0 + w[1] * p1 + w[2] * p2 + w[3] * p3;
+        });
+    }
+
+    float interpolatedBeforeNewest (double delay) const noexcept { return interpolatedBeforeNewest (split (delay)); }
+
 private:
+    // The four samples around a read whole samples before the newest, oldest first.
+    template <typename Combine>
+    float fourBeforeNewest (int whole, Combine&& combine) const noexcept
+    {
+        const int newest = writeIndex == 0 ? length() - 1 : writeIndex - 1;
+        const int first = newest - whole - 1;
+        if (first >= 0 && whole >= 2)
+        {
+            const float* p = store.data() + first;
+            return combine (p[0], p[1], p[2], p[3]);
+        }
+        auto at = [this] (int back) noexcept { return behind (1 + std::max (back, 0)); };
+        return combine (at (whole + 1), at (whole), at (whole - 1), at (whole - 2));
+    }
+
     std::vector<float> store { 0.0f };
     int writeIndex = 0;
 };

@@ -23,10 +23,11 @@ inline float fastLog2 (float x) noexcept
     float m;
     std::memcpy (&m, &mantissaBits, sizeof m);
 
-    // ln m = 2 atanh z with z = (m - 1) / (m + 1), |z| < 0.172.
+    // ln m = 2 atanh z with z = (m - 1) / (m + 1), |z| < 0.172: the series to z^7 leaves less
+    // than 3e-8 out.
     const float z = (m - 1.0f) / (m + 1.0f);
     const float z2 = z * z;
-    const float series = 1.0f + z2 * (1.0f / 3.0f + z2 * (1.0f / 5.0f + z2 * (1.0f / 7.0f + z2 * (1.0f / 9.0f))));
+    const float series = 1.0f + z2 * (1.0f / 3.0f + z2 * (1.0f / 5.0f + z2 * (1.0f / 7.0f)));
     constexpr float twoOverLn2 = 2.8853900817779268f;
     return static_cast<float> (e) + twoOverLn2 * z * series;
 }
@@ -45,10 +46,10 @@ inline float fastExp2 (float y) noexcept
     const std::int32_t k = std::max (-126, std::min (shiftedBits - shiftBits, 126));
     const float f = y - (shifted - roundingShift);
 
-    // e^(f ln 2) by its Taylor series to the seventh power.
+    // e^(f ln 2) by its Taylor series to the sixth power, which leaves about 1.2e-7 out.
     constexpr float c1 = 0.69314718f, c2 = 0.24022651f, c3 = 0.05550411f, c4 = 0.00961813f,
-                    c5 = 0.00133336f, c6 = 1.5403530e-4f, c7 = 1.5252734e-5f;
-    const float p = 1.0f + f * (c1 + f * (c2 + f * (c3 + f * (c4 + f * (c5 + f * (c6 + f * c7))))));
+                    c5 = 0.00133336f, c6 = 1.5403530e-4f;
+    const float p = 1.0f + f * (c1 + f * (c2 + f * (c3 + f * (c4 + f * (c5 + f * c6)))));
 
     const std::int32_t scaleBits = (k + 127) * (1 << 23);
     float scale;

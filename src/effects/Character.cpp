@@ -1,6 +1,5 @@
 #include "effects/Character.h"
 
-#include "dsp/CatmullRom.h"
 #include "dsp/Conversions.h"
 #include "effects/ParameterHelpers.h"
 
@@ -12,23 +11,6 @@ namespace tolvar
 namespace
 {
     constexpr double twoPi = 6.283185307179586;
-
-    // A line read delay samples behind the newest sample: none of the four neighbours is taken from
-    // beyond the newest, and each wraps into the line.
-    float readBehindNewest (const float* line, int length, int newest, double delay) noexcept
-    {
-        const double position = newest - delay;
-        const double whole = std::floor (position);
-        const auto s = static_cast<int> (whole);
-        const auto t = static_cast<float> (position - whole);
-        auto at = [line, length, newest] (int index) noexcept {
-            index = std::min (index, newest);
-            return line[index < 0 ? index + length : index];
-        };
-        return dsp::catmullRom (at (s - 1), at (s), at (s + 1), at (s + 2), t);
-    }
-
-    int advanced (int index, int length) noexcept { return index + 1 == length ? 0 : index + 1; }
 
     // Note names with sharps, middle C (note 60) as "C3".
     juce::String noteText (float value, int)
@@ -71,7 +53,7 @@ double ReflectCore::tailSeconds (float sizeValue) noexcept
 void ReflectCore::prepare (double newSampleRate, int, const Settings& settings)
 {
     sampleRate = newSampleRate;
-    line.assign (static_cast<size_t> (0.1 * sampleRate) + 8, 0.0f);
+    line.setLength (static_cast<int> (0.1 * sampleRate) + 8);
     size.setRampLength (static_cast<int> (std::floor (0.05 * sampleRate)));
     width.setRampLength (static_cast<int> (std::floor (0.02 * sampleRate)));
     gains();
@@ -80,23 +62,34 @@ void ReflectCore::prepare (double newSampleRate, int, const Settings& settings)
 
 void ReflectCore::reset (const Settings& settings) noexcept
 {
-    std::fill (line.begin(), line.end(), 0.0f);
-    writeIndex = 0;
+    line.clear();
     lowPass = 0.0f;
     size.setCurrentAndTarget (settings.size);
     width.setCurrentAndTarget (settings.width);
 }
 
-float ReflectCore::readSet (int set, double span) const noexcept
+void ReflectCore::placeTaps (float sizeValue) noexcept
 {
     const auto& g = gains();
-    const int length = static_cast<int> (line.size());
-    float sum = 0.0f;
-    for (int j = 0; j < numTaps; ++j)
+    const double span = (0.01 + 0.09 * static_cast<double> (sizeValue)) * sampleRate;
+    for (size_t tap = 0; tap < taps.size(); ++tap)
     {
-        const auto tap = static_cast<size_t> (set * numTaps + j);
-        const double delay = std::max (0.0, static_cast<double> (tapTimes[tap]) * span);
-        sum += readBehindNewest (line.data(), length, writeIndex, delay) * tapSigns[tap] * g[static_cast<size_t> (j)];
+        const auto at = dsp::DelayRing::split (std::max (0.0, static_cast<double> (tapTimes[tap]) * span));
+        const float scale = tapSigns[tap] * g[tap % numTaps];
+        taps[tap].whole = at.whole;
+        taps[tap].weights = dsp::catmullRomWeights (at.fraction);
+        for (auto& w : taps[tap].weights)
+            w *= scale;
+    }
+}
+
+float ReflectCore::readSet (int set) const noexcept
+{
+    float sum = 0.0f;
+    for (size_t j = 0; j < numTaps; ++j)
+    {
+        const auto& tap = taps[static_cast<size_t> (set) * numTaps + j];
+        sum += line.weightedBeforeNewest (tap.whole, tap.weights);
     }
     return sum;
 }
@@ -104,7 +97,7 @@ float ReflectCore::readSet (int set, double span) const noexcept
 void ReflectCore::process (juce::AudioBuffer<float>& buffer, const Settings& settings) noexcept
 {
     const int channels = buffer.getNumChannels();
-    if (channels == 0 || line.empty())
+    if (channels == 0)
         return;
 
     size.setTarget (std::clamp (settings.size, 0.0f, 1.0f));
@@ -113,23 +106,28 @@ void ReflectCore::process (juce::AudioBuffer<float>& buffer, const Settings& set
                                     0.499 * sampleRate);
     const float feed = 1.0f - dsp::onePoleCoefficient (static_cast<float> (1.0 / (twoPi * cutoff)), sampleRate);
 
+    // While the size rests, the taps stay where they are for the whole block.
+    const bool sizeMoves = size.isSmoothing();
+    if (! sizeMoves)
+        placeTaps (size.getTargetValue());
+
     float* left = buffer.getWritePointer (0);
     float* right = channels > 1 ? buffer.getWritePointer (1) : nullptr;
-    const int length = static_cast<int> (line.size());
     for (int i = 0; i < buffer.getNumSamples(); ++i)
     {
         const float mono = (left[i] + (right != nullptr ? right[i] : left[i])) * 0.5f;
         lowPass += (mono - lowPass) * feed;
-        line[static_cast<size_t> (writeIndex)] = lowPass;
+        line.write (lowPass);
 
-        const double span = (0.01 + 0.09 * static_cast<double> (size.getNextValue())) * sampleRate;
-        const float a = readSet (0, span);
-        const float b = readSet (1, span);
+        const float sizeNow = size.getNextValue();
+        if (sizeMoves)
+            placeTaps (sizeNow);
+        const float a = readSet (0);
+        const float b = readSet (1);
         const float wd = width.getNextValue();
         left[i] = 0.5f * ((1.0f + wd) * a + (1.0f - wd) * b);
         if (right != nullptr)
             right[i] = 0.5f * ((1.0f + wd) * b + (1.0f - wd) * a);
-        writeIndex = advanced (writeIndex, length);
     }
 }
 
@@ -154,9 +152,8 @@ void ReflectEffect::addParameters (juce::AudioProcessorValueTreeState::Parameter
 void FMCore::prepare (double newSampleRate, int, const Settings& settings)
 {
     sampleRate = newSampleRate;
-    lineLength = static_cast<int> (0.02 * sampleRate) + 8;
     for (auto& line : lines)
-        line.assign (static_cast<size_t> (lineLength), 0.0f);
+        line.setLength (static_cast<int> (0.02 * sampleRate) + 8);
     const int rampLength = static_cast<int> (std::floor (0.02 * sampleRate));
     rate.setRampLength (rampLength);
     depth.setRampLength (rampLength);
@@ -166,8 +163,7 @@ void FMCore::prepare (double newSampleRate, int, const Settings& settings)
 void FMCore::reset (const Settings& settings) noexcept
 {
     for (auto& line : lines)
-        std::fill (line.begin(), line.end(), 0.0f);
-    writeIndex = 0;
+        line.clear();
     phase = 0.0;
     rate.setCurrentAndTarget (std::clamp (settings.rate, 0.1f, 5000.0f));
     depth.setCurrentAndTarget (settings.depth);
@@ -182,6 +178,7 @@ void FMCore::process (juce::AudioBuffer<float>& buffer, const Settings& settings
     depth.setTarget (std::clamp (settings.depth, 0.0f, 1.0f));
     const double offset = settings.spread < 0.0f ? 0.0 : 0.5 * std::min (static_cast<double> (settings.spread), 1.0);
 
+    // Without channels the lines still move on, so the write position keeps its pace.
     const int channels = std::min (buffer.getNumChannels(), 2);
     float* const* data = buffer.getArrayOfWritePointers();
     for (int i = 0; i < buffer.getNumSamples(); ++i)
@@ -189,14 +186,16 @@ void FMCore::process (juce::AudioBuffer<float>& buffer, const Settings& settings
         const double r = rate.getNextValue();
         const double d = depth.getNextValue();
         const double sweep = std::min (4.0 * d / (twoPi * r), 0.01) * sampleRate;
-        for (int c = 0; c < channels; ++c)
+        for (int c = 0; c < 2; ++c)
         {
             auto& line = lines[c];
-            line[static_cast<size_t> (writeIndex)] = data[c][i];
-            const double delay = std::max (0.0, (1.0 - std::cos (twoPi * (phase + (c == 0 ? 0.0 : offset)))) * sweep);
-            data[c][i] = readBehindNewest (line.data(), lineLength, writeIndex, delay);
+            line.write (c < channels ? data[c][i] : 0.0f);
+            if (c < channels)
+            {
+                const double delay = std::max (0.0, (1.0 - std::cos (twoPi * (phase + (c == 0 ? 0.0 : offset)))) * sweep);
+                data[c][i] = line.interpolatedBeforeNewest (delay);
+            }
         }
-        writeIndex = advanced (writeIndex, lineLength);
         phase += r / sampleRate;
         phase -= std::floor (phase);
     }

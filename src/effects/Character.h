@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/DelayRing.h"
 #include "dsp/LinearRamp.h"
 #include "dsp/MultiplicativeRamp.h"
 #include "effects/CoreEffect.h"
@@ -8,7 +9,6 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
-#include <vector>
 
 namespace tolvar
 {
@@ -38,11 +38,20 @@ public:
     static double tailSeconds (float size) noexcept;
 
 private:
-    float readSet (int set, double span) const noexcept;
+    // Where a tap reads, with its interpolation weights scaled by its sign and gain.
+    struct Tap
+    {
+        int whole = 0;
+        std::array<float, 4> weights {};
+    };
+
+    void placeTaps (float sizeValue) noexcept;
+    float readSet (int set) const noexcept;
+
+    std::array<Tap, 2 * numTaps> taps {};
 
     double sampleRate = 44100.0;
-    std::vector<float> line;
-    int writeIndex = 0;
+    dsp::DelayRing line;   // the damped mono input
     float lowPass = 0.0f;
     dsp::LinearRamp size, width;
 };
@@ -68,9 +77,7 @@ public:
 
 private:
     double sampleRate = 44100.0;
-    std::vector<float> lines[2];
-    int lineLength = 8;
-    int writeIndex = 0;
+    dsp::DelayRing lines[2];
     double phase = 0.0;
     dsp::MultiplicativeRamp rate { 1.0f };
     dsp::LinearRamp depth;

@@ -182,8 +182,8 @@ void VocoderCore::layOutIfChanged (const Settings& settings) noexcept
     openEdges = inputs.openEdges;
     for (size_t b = 0; b < static_cast<size_t> (bandCount); ++b)
     {
-        bandGain[b] = layout.gain[b];
         bandLevel[b] = layout.level[b];
+        carrierScale[b] = layout.level[b] * layout.gain[b];
         const auto m = sectionAt (layout.modulatorHz[b], layout.modulatorQ[b], sampleRate, modulatorCoefficients.k[b]);
         modulatorCoefficients.a1[b] = m.a1;
         modulatorCoefficients.a2[b] = m.a2;
@@ -251,89 +251,83 @@ float VocoderCore::nextCarrier (const BlockValues& v) noexcept
 
 namespace
 {
-    using Lanes = VocoderCore::BandValues;
-
-    // Two band-pass sections in series on bands [from, to) of a bank, each passing k b on.
-    template <typename Coefficients, typename States>
-    void bandPassLanes (const Coefficients& c, States& s, float x, Lanes& out, int from, int to) noexcept
-    {
-        for (int j = from; j < to; ++j)
-        {
-            float b, l;
-            dsp::svfStep (c.a1[j], c.a2[j], c.a3[j], s.s1[0][j], s.s2[0][j], x, b, l);
-            const float first = c.k[j] * b;
-            dsp::svfStep (c.a1[j], c.a2[j], c.a3[j], s.s1[1][j], s.s2[1][j], first, b, l);
-            out[j] = c.k[j] * b;
-        }
-    }
-
-    // An edge band: two low-pass or two high-pass sections in series.
-    template <typename Coefficients, typename States>
-    float edgeBand (const Coefficients& c, States& s, int j, bool highPass, float x) noexcept
+    // One band of a bank: two sections in series, each passing on its band-pass k b, its low-pass
+    // or its high-pass output as the band's mode says.
+    template <VocoderCore::BandMode mode, typename Coefficients, typename States>
+    forcedinline float cascade (const Coefficients& c, States& s, size_t j, float x) noexcept
     {
         for (int section = 0; section < 2; ++section)
         {
             float b, l;
             dsp::svfStep (c.a1[j], c.a2[j], c.a3[j], s.s1[section][j], s.s2[section][j], x, b, l);
-            x = highPass ? x - c.k[j] * b - l : l;
+            if constexpr (mode == VocoderCore::BandMode::bandPass)
+                x = c.k[j] * b;
+            else if constexpr (mode == VocoderCore::BandMode::lowPass)
+                x = l;
+            else
+                x = x - c.k[j] * b - l;
         }
         return x;
     }
-
-    template <typename Coefficients, typename States>
-    void runBank (const Coefficients& c, States& s, float x, Lanes& out, int count, bool openEdges) noexcept
-    {
-        if (! openEdges)
-        {
-            bandPassLanes (c, s, x, out, 0, count);
-            return;
-        }
-        out[0] = edgeBand (c, s, 0, false, x);
-        bandPassLanes (c, s, x, out, 1, count - 1);
-        out[static_cast<size_t> (count - 1)] = edgeBand (c, s, count - 1, true, x);
-    }
 } // namespace
 
+// Forced inline: the band loop below vectorises only with this body inside it.
+template <VocoderCore::BandMode mode, bool flat, bool withBreath>
+forcedinline float VocoderCore::band (size_t j, const SampleInputs& in) noexcept
+{
+    const float m = cascade<mode> (modulatorCoefficients, modulatorStates, j, in.modulator);
+    const float c = cascade<mode> (carrierCoefficients, carrierStates, j, in.carrier);
+
+    const float level = std::fabs (m);
+    const float env = envelope[j] + (level - envelope[j]) * (level > envelope[j] ? in.attackStep : in.releaseStep);
+    envelope[j] = env;
+    carrierPower[j] += (c * c - carrierPower[j]) * in.powerStep;
+    const float rms = 0.9f * std::sqrt (carrierPower[j]) + 0.0001f;
+    float weight;
+    if constexpr (flat)
+        weight = std::min (env / rms, 50.0f) * in.gain;
+    else
+        weight = std::min (4.0f * env * dsp::fastPow (rms, in.exponent) * in.gain, 200.0f);
+    float out = weight * c * carrierScale[j];
+    if constexpr (withBreath)
+        out += cascade<mode> (carrierCoefficients, breathStates, j, in.breathNoise) * env * in.breathScale * bandLevel[j];
+    return out;
+}
+
+// Every band of every bank in one pass per sample, the band-pass bands as lanes of one loop; with
+// open edges the outer two bands run on their own.
 template <bool flat, bool withBreath>
 void VocoderCore::run (float* left, float* right, int numSamples, const BlockValues& v) noexcept
 {
     const int n = bandCount;
-    const float attack = v.attackStep, release = v.releaseStep, powerStep = v.powerStep;
-    const float gain = v.outputGain, exponent = -v.flatten, breathScale = v.breath * 18.0f * v.outputGain;
+    const int from = openEdges ? 1 : 0, to = openEdges ? n - 1 : n;
+    SampleInputs in { 0.0f, 0.0f, 0.0f, v.attackStep, v.releaseStep, v.powerStep, v.outputGain, -v.flatten,
+                      v.breath * 18.0f * v.outputGain };
     for (int i = 0; i < numSamples; ++i)
     {
-        const float modulator = (left[i] + (right != nullptr ? right[i] : left[i])) * 0.5f;
-        const float carrier = nextCarrier (v);
-        runBank (modulatorCoefficients, modulatorStates, modulator, modulatorOut, n, openEdges);
-        runBank (carrierCoefficients, carrierStates, carrier, carrierOut, n, openEdges);
+        in.modulator = (left[i] + (right != nullptr ? right[i] : left[i])) * 0.5f;
+        in.carrier = nextCarrier (v);
         if constexpr (withBreath)
         {
             breathNoise += (nextWhite() - breathNoise) * v.breathStep;
-            runBank (carrierCoefficients, breathStates, breathNoise, breathOut, n, openEdges);
+            in.breathNoise = breathNoise;
         }
 
-        for (int j = 0; j < n; ++j)
+        for (int j = from; j < to; ++j)
+            contribution[static_cast<size_t> (j)] = band<BandMode::bandPass, flat, withBreath> (static_cast<size_t> (j), in);
+        if (openEdges)
         {
-            const float level = std::fabs (modulatorOut[j]);
-            const float env = envelope[j] + (level - envelope[j]) * (level > envelope[j] ? attack : release);
-            envelope[j] = env;
-            const float c = carrierOut[j];
-            carrierPower[j] += (c * c - carrierPower[j]) * powerStep;
-            const float rms = 0.9f * std::sqrt (carrierPower[j]) + 0.0001f;
-            float weight;
-            if constexpr (flat)
-                weight = std::min (env / rms, 50.0f) * gain;
-            else
-                weight = std::min (4.0f * env * dsp::fastPow (rms, exponent) * gain, 200.0f);
-            float out = weight * bandLevel[j] * c * bandGain[j];
-            if constexpr (withBreath)
-                out += breathOut[j] * env * breathScale * bandLevel[j];
-            contribution[j] = out;
+            contribution[0] = band<BandMode::lowPass, flat, withBreath> (0, in);
+            contribution[static_cast<size_t> (n - 1)] = band<BandMode::highPass, flat, withBreath> (static_cast<size_t> (n - 1), in);
         }
 
-        float out = 0.0f;
-        for (int j = 0; j < n; ++j)
-            out += contribution[j];
+        // Four running sums (every band count is a multiple of four), so the adds need not wait
+        // on each other.
+        float sums[4] = {};
+        for (int j = 0; j < n; j += 4)
+            for (int lane = 0; lane < 4; ++lane)
+                sums[lane] += contribution[static_cast<size_t> (j + lane)];
+        const float out = (sums[0] + sums[1]) + (sums[2] + sums[3]);
         left[i] = out;
         if (right != nullptr)
             right[i] = out;

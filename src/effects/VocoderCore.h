@@ -100,7 +100,16 @@ private:
         float flatten = 1.0f, breath = 0.0f, outputGain = 1.0f;
     };
 
+    // What every band of one sample takes.
+    struct SampleInputs
+    {
+        float modulator, carrier, breathNoise;
+        float attackStep, releaseStep, powerStep, gain, exponent, breathScale;
+    };
+
     void layOutIfChanged (const Settings& settings) noexcept;
+    template <BandMode mode, bool flat, bool withBreath>
+    float band (size_t j, const SampleInputs& in) noexcept;
     BlockValues blockValues (const Settings& settings) noexcept;
     float nextCarrier (const BlockValues& values) noexcept;
     float nextWhite() noexcept;
@@ -110,8 +119,8 @@ private:
 
     Coefficients modulatorCoefficients, carrierCoefficients;
     States modulatorStates, carrierStates, breathStates;
-    BandValues modulatorOut {}, carrierOut {}, breathOut {}, contribution {};
-    BandValues bandGain {}, bandLevel {}, envelope {}, carrierPower {};
+    BandValues contribution {};
+    BandValues bandLevel {}, carrierScale {}, envelope {}, carrierPower {};   // carrierScale: level times gain
     int bandCount = 0;
     bool openEdges = false;
 

@@ -30,6 +30,17 @@ TEST (DelayRing, FourPointReadsPassALineUnbentAcrossTheWrap)
         EXPECT_FLOAT_EQ (ring.interpolatedBehind (d), 12.0f - d) << d;
 }
 
+TEST (DelayRing, ReadsBeforeTheNewestRepeatItInsteadOfReadingAhead)
+{
+    const auto ring = rampRing();
+    const std::pair<double, float> cases[] = {
+        { 0.0, 11.0f }, { 1.0, 10.0f }, { 2.5, 8.5f }, { 4.75, 6.25f },   // a line stays a line
+        { 0.5, 10.5625f },                                              // the neighbour past 11 is 11
+    };
+    for (const auto& [delay, expected] : cases)
+        EXPECT_FLOAT_EQ (ring.interpolatedBeforeNewest (delay), expected) << delay;
+}
+
 TEST (DelayRing, ClearSilencesAndRestarts)
 {
     auto ring = rampRing();

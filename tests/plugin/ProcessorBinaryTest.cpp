@@ -125,5 +125,49 @@ TEST (ProcessorBinary, Vst3AnImpulseComesOutAtTheReportedLatency)
         host.plugin->releaseResources();
     }
 }
+
+// Effect types that add no latency: an impulse's dry half comes out at its own sample, with nothing
+// before it. FM at depth 0 passes the input unchanged even fully wet.
+TEST (ProcessorBinary, Vst3ReflectFMAndVocoderAddNoLatency)
+{
+    struct Row { int type; const char* firstControl; bool fmIdentity; };
+    const Row rows[] = { { 53, "Slot 1 Reflect Size", false }, { 56, "Slot 1 FM Rate", true },
+                         { 57, "Slot 1 Vocoder Pitch", false } };
+    HostedProcessor host;
+    ASSERT_NE (host.plugin, nullptr) << host.error;
+    host.start (false, false);
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.type);
+        host.set ("Slot 1 Type", static_cast<float> (row.type) / 87.0f);
+        host.set ("Slot 1 Mix", row.fmIdentity ? 1.0f : 0.5f);
+        host.settle();
+        ASSERT_NE (host.parameter (row.firstControl), nullptr);
+        if (row.fmIdentity)
+            host.set ("Slot 1 FM Depth", 0.0f);
+        host.settle();
+        ASSERT_EQ (host.plugin->getLatencySamples(), 0);
+
+        juce::AudioBuffer<float> silence (2, 48000);
+        silence.clear();
+        host.run (silence);
+        juce::AudioBuffer<float> input (2, 8 * blockSize);
+        input.clear();
+        input.setSample (0, 3, 0.25f);
+        input.setSample (1, 3, 0.25f);
+        const auto output = host.run (input);
+        for (int c = 0; c < 2; ++c)
+        {
+            for (int i = 0; i < 3; ++i)
+                EXPECT_NEAR (output.getSample (c, i), 0.0f, 1e-6f) << "channel " << c << " sample " << i;
+            if (row.fmIdentity)
+                for (int i = 0; i < output.getNumSamples(); ++i)
+                    ASSERT_EQ (output.getSample (c, i), input.getSample (c, i)) << "channel " << c << " sample " << i;
+            else
+                EXPECT_NEAR (output.getSample (c, 3), 0.125f, 0.03f) << "channel " << c;
+        }
+    }
+    host.plugin->releaseResources();
+}
 } // namespace
 } // namespace tolvar::test
