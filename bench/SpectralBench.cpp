@@ -8,7 +8,7 @@
 #include <chrono>
 #include <vector>
 
-// Each spectral type alone, default settings, stereo noise in 128-sample blocks. "realtime_share" is
+// Each spectral type alone, at settings where it does its full work, stereo noise in 128-sample blocks. "realtime_share" is
 // the mean block time over the block's duration (2.67 ms at 48 kHz); "worst_block_share" the same for
 // the block that runs the frame (one block in four at 48 kHz, in eight at 96 kHz, in sixteen at
 // 192 kHz), averaged over its occurrences so a preempted block on a busy machine does not count.
@@ -22,6 +22,8 @@ void spectralEffect (benchmark::State& state)
     const double sampleRate = static_cast<double> (state.range (1));
     constexpr int blockSize = 128;
     test::SpectralRig rig (type.type, type.adder);
+    for (const auto& [name, value] : type.working)
+        rig.rig.rig.engine().findRecord (rig.rig.prefix + name)->value.store (value);
     auto effect = rig.make ({});
     effect->prepare (sampleRate, blockSize);
 

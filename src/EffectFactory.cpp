@@ -34,6 +34,7 @@
 #include "effects/SingleBandEQ.h"
 #include "effects/SpecialFilters.h"
 #include "effects/SpectralFilters.h"
+#include "effects/SpectralRemap.h"
 #include "effects/Stutter.h"
 #include "effects/Tape.h"
 #include "effects/TapeTime.h"
@@ -157,6 +158,10 @@ namespace
         t[pid::Corrupt] = plain<SpectralCorrupt>;
         t[pid::Lofi] = plain<SpectralLofi>;
         t[pid::Spread] = plain<SpectralSpread>;
+        t[pid::SpShift] = plain<SpectralShift>;
+        t[pid::Mirror] = plain<SpectralMirror>;
+        t[pid::Rotate] = plain<SpectralRotate>;
+        t[pid::Twist] = plain<SpectralTwist>;
         return t;
     }
 } // namespace

@@ -61,8 +61,8 @@ void SpectralEffect::prepare (double newSampleRate, int)
     sampleRate = newSampleRate;
     fftSize = fftSizeFor (sampleRate, lowLatencyMode);
     hop = fftSize / 4;
-    bins = fftSize / 2 + 1;
-    binWidth = static_cast<float> (sampleRate / fftSize);
+    numBins = fftSize / 2 + 1;
+    binHz = static_cast<float> (sampleRate / fftSize);
 
     // Plans are made here, never on the audio thread.
     if (fft == nullptr || fft->size() != fftSize)
@@ -81,9 +81,9 @@ void SpectralEffect::prepare (double newSampleRate, int)
     {
         fifo[c].assign (size, 0.0f);
         accumulator[c].assign (size, 0.0f);
-        spectra[c].assign (static_cast<size_t> (bins), {});
+        spectra[c].assign (static_cast<size_t> (numBins), {});
     }
-    levelScratch.assign (static_cast<size_t> (bins), 0.0f);
+    levelScratch.assign (static_cast<size_t> (numBins), 0.0f);
     magnitudeScale = 4.0f / static_cast<float> (fftSize);
 
     prepareSpectral();
@@ -114,17 +114,17 @@ void SpectralEffect::binLevels (const Frame& frame, float* levels) noexcept
 {
     if (frame.numChannels <= 0)
     {
-        std::fill (levels, levels + bins, 0.0f);
+        std::fill (levels, levels + numBins, 0.0f);
         return;
     }
-    polar::magnitudes (frame.channels[0], levels, bins);
+    polar::magnitudes (frame.channels[0], levels, numBins);
     for (int c = 1; c < frame.numChannels; ++c)
     {
-        polar::magnitudes (frame.channels[c], levelScratch.data(), bins);
-        for (int k = 0; k < bins; ++k)
+        polar::magnitudes (frame.channels[c], levelScratch.data(), numBins);
+        for (int k = 0; k < numBins; ++k)
             levels[k] = std::max (levels[k], levelScratch[static_cast<size_t> (k)]);
     }
-    for (int k = 0; k < bins; ++k)
+    for (int k = 0; k < numBins; ++k)
         levels[k] *= magnitudeScale;
 }
 
@@ -198,11 +198,11 @@ void SpectralEffect::runFrame() noexcept
         for (int i = firstPart; i < fftSize; ++i)
             t[i] = in[i - firstPart] * w[i];
         fft->forward();
-        // Odd bins negated: the frame rotated by N/2, so phases refer to the frame's centre.
+        // Odd numBins negated: the frame rotated by N/2, so phases refer to the frame's centre.
         std::complex<float>* x = spectra[c].data();
-        for (int k = 0; k < bins; k += 2)
+        for (int k = 0; k < numBins; k += 2)
             x[k] = transformed[k];
-        for (int k = 1; k < bins; k += 2)
+        for (int k = 1; k < numBins; k += 2)
             x[k] = -transformed[k];
     }
 
@@ -212,9 +212,9 @@ void SpectralEffect::runFrame() noexcept
     for (int c = 0; c < 2; ++c)
     {
         const std::complex<float>* x = spectra[c].data();
-        for (int k = 0; k < bins; k += 2)
+        for (int k = 0; k < numBins; k += 2)
             transformed[k] = x[k];
-        for (int k = 1; k < bins; k += 2)
+        for (int k = 1; k < numBins; k += 2)
             transformed[k] = -x[k];
         fft->inverse();
         float* out = accumulator[c].data();

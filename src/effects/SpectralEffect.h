@@ -64,8 +64,8 @@ public:
     double getSampleRate() const noexcept { return sampleRate; }
     int getFftSize() const noexcept { return fftSize; }
     int getHop() const noexcept { return hop; }
-    int getBins() const noexcept { return bins; }
-    float getBinWidth() const noexcept { return binWidth; }
+    int getBins() const noexcept { return numBins; }
+    float getBinWidth() const noexcept { return binHz; }
     float getMagnitudeScale() const noexcept { return magnitudeScale; }
 
 protected:
@@ -104,8 +104,8 @@ private:
     double sampleRate = 44100.0;
     int fftSize = 2048;
     int hop = 512;
-    int bins = 1025;
-    float binWidth = 21.5f;
+    int numBins = 1025;
+    float binHz = 21.5f;
     bool lowLatencyMode = false;
     std::unique_ptr<dsp::RealFft> fft;
     std::vector<float> window, synthesisWindow;

@@ -2,6 +2,7 @@
 
 #include "effects/SpectralEffect.h"
 #include "effects/SpectralFilters.h"
+#include "effects/SpectralRemap.h"
 #include "support/EffectSweep.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -14,14 +15,15 @@ namespace tolvar::test
 {
 using SpectralAdder = void (*) (juce::AudioProcessorValueTreeState::ParameterLayout&, const juce::String&);
 
-// A spectral type and, for a type that has them, the settings at which it must give back its input
-// N samples late.
+// A spectral type; for a type that has them, the settings at which it must give back its input N
+// samples late; and settings at which it does its full work (the defaults where they do).
 struct SpectralType
 {
     pid::EffectType type;
     SpectralAdder adder;
     bool hasNeutral;
     std::map<juce::String, float> neutral;
+    std::map<juce::String, float> working {};
 };
 
 inline const std::vector<SpectralType>& spectralTypes()
@@ -32,6 +34,10 @@ inline const std::vector<SpectralType>& spectralTypes()
         { pid::Corrupt, SpectralCorrupt::addParameters, true, { { "amount", 0.0f } } },
         { pid::Lofi, SpectralLofi::addParameters, true, { { "factor", 0.0f } } },
         { pid::Spread, SpectralSpread::addParameters, true, { { "amount", 0.0f } } },
+        { pid::SpShift, SpectralShift::addParameters, true, { { "scale", 1.0f }, { "translate", 0.0f } }, { { "scale", 1.5f } } },
+        { pid::Mirror, SpectralMirror::addParameters, false, {} },
+        { pid::Rotate, SpectralRotate::addParameters, true, { { "rotate", 0.0f } }, { { "rotate", 1000.0f } } },
+        { pid::Twist, SpectralTwist::addParameters, true, { { "amount", 0.0f } }, { { "amount", 0.5f } } },
     };
     return types;
 }
