@@ -35,6 +35,7 @@
 #include "effects/SpecialFilters.h"
 #include "effects/SpectralFilters.h"
 #include "effects/SpectralRemap.h"
+#include "effects/SpectralTime.h"
 #include "effects/Stutter.h"
 #include "effects/Tape.h"
 #include "effects/TapeTime.h"
@@ -162,6 +163,11 @@ namespace
         t[pid::Mirror] = plain<SpectralMirror>;
         t[pid::Rotate] = plain<SpectralRotate>;
         t[pid::Twist] = plain<SpectralTwist>;
+        t[pid::Scatter] = plain<SpectralScatter>;
+        t[pid::Cascade] = plain<SpectralCascade>;
+        t[pid::Smear] = plain<SpectralSmear>;
+        t[pid::SpReverb] = plain<SpectralReverb>;
+        t[pid::Stretch] = plain<SpectralStretch>;
         return t;
     }
 } // namespace

@@ -135,14 +135,7 @@ TEST (SpectralShift, ATranslationOfAtMostATwentiethHertzPassesUnchanged)
     {
         SpectralRig rig (pid::SpShift, SpectralShift::addParameters);
         auto effect = rig.make ({ { "scale", 1.0f }, { "translate", translate } });
-        effect->prepare (48000.0, 128);
-        auto buffer = noise (2, 5 * 2048, 4);
-        buffer.applyGain (0.5f);
-        const auto input = buffer;
-        runSpectral (*effect, buffer);
-        float worst = 0.0f;
-        for (int i = 2048; i < buffer.getNumSamples(); ++i)
-            worst = std::max (worst, std::abs (buffer.getSample (0, i) - input.getSample (0, i - 2048)));
+        const float worst = worstDifferenceFromDelayedInput (*effect, 48000.0, 4);
         if (translate <= 0.05f)
             EXPECT_LE (worst, 1.0e-5f);
         else

@@ -76,6 +76,16 @@ struct HostedProcessor
     }
 };
 
+// The sample of a channel with the largest magnitude.
+int peakIndex (const juce::AudioBuffer<float>& output, int channel)
+{
+    int peak = 0;
+    for (int i = 1; i < output.getNumSamples(); ++i)
+        if (std::abs (output.getSample (channel, i)) > std::abs (output.getSample (channel, peak)))
+            peak = i;
+    return peak;
+}
+
 TEST (ProcessorBinary, Vst3BypassIsTheInputDelayedByTheReportedLatency)
 {
     HostedProcessor host;
@@ -115,12 +125,51 @@ TEST (ProcessorBinary, Vst3AnImpulseComesOutAtTheReportedLatency)
         input.setSample (1, 3, 0.25f);
         const auto output = host.run (input);
         for (int c = 0; c < 2; ++c)
+            EXPECT_EQ (peakIndex (output, c), 3 + row.expected) << "drive " << row.drive << ", compressor " << row.comp;
+        host.plugin->releaseResources();
+    }
+}
+// A spectral effect at neutral settings alone in slot 1, fully wet: its frame delay is the whole
+// latency in both latency modes, which the state selects.
+TEST (ProcessorBinary, Vst3SpectralImpulsePeaksAtTheReportedLatency)
+{
+    for (const bool low : { false, true })
+    {
+        HostedProcessor host;
+        ASSERT_NE (host.plugin, nullptr) << host.error;
+        host.start (false, false);
+        // The host's state wraps the plug-in's own chunk in base64.
+        juce::MemoryBlock state;
+        host.plugin->getStateInformation (state);
+        auto wrapper = juce::AudioProcessor::getXmlFromBinary (state.getData(), static_cast<int> (state.getSize()));
+        ASSERT_NE (wrapper, nullptr);
+        auto* component = wrapper->getChildByName ("IComponent");
+        ASSERT_NE (component, nullptr);
+        juce::MemoryBlock chunk;
+        ASSERT_TRUE (chunk.fromBase64Encoding (component->getAllSubText()));
+        auto xml = juce::AudioProcessor::getXmlFromBinary (chunk.getData(), static_cast<int> (chunk.getSize()));
+        ASSERT_NE (xml, nullptr);
+        xml->setAttribute ("latencyMode", low ? "low" : "normal");
+        juce::AudioProcessor::copyXmlToBinary (*xml, chunk);
+        component->deleteAllTextElements();
+        component->addTextElement (chunk.toBase64Encoding());
+        juce::AudioProcessor::copyXmlToBinary (*wrapper, state);
+        host.plugin->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+        host.set ("Slot 1 Type", 35.0f / 87.0f);   // Shift, at scale 1 and no translation
+        host.settle();
+        const int latency = host.plugin->getLatencySamples();
+        EXPECT_EQ (latency, low ? 512 : 2048);
+
+        juce::AudioBuffer<float> input (2, latency + 8 * blockSize);
+        input.clear();
+        input.setSample (0, 3, 0.25f);
+        input.setSample (1, 3, 0.25f);
+        const auto output = host.run (input);
+        for (int c = 0; c < 2; ++c)
         {
-            int peak = 0;
-            for (int i = 1; i < output.getNumSamples(); ++i)
-                if (std::abs (output.getSample (c, i)) > std::abs (output.getSample (c, peak)))
-                    peak = i;
-            EXPECT_EQ (peak, 3 + row.expected) << "drive " << row.drive << ", compressor " << row.comp;
+            const int peak = peakIndex (output, c);
+            EXPECT_EQ (peak, 3 + latency) << (low ? "low latency" : "normal latency");
+            EXPECT_NEAR (output.getSample (c, peak), 0.25f, 1.0e-5f);
         }
         host.plugin->releaseResources();
     }

@@ -3,6 +3,7 @@
 #include "effects/SpectralEffect.h"
 #include "effects/SpectralFilters.h"
 #include "effects/SpectralRemap.h"
+#include "effects/SpectralTime.h"
 #include "support/EffectSweep.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -38,6 +39,11 @@ inline const std::vector<SpectralType>& spectralTypes()
         { pid::Mirror, SpectralMirror::addParameters, false, {} },
         { pid::Rotate, SpectralRotate::addParameters, true, { { "rotate", 0.0f } }, { { "rotate", 1000.0f } } },
         { pid::Twist, SpectralTwist::addParameters, true, { { "amount", 0.0f } }, { { "amount", 0.5f } } },
+        { pid::Scatter, SpectralScatter::addParameters, true, { { "time", 0.0f } } },
+        { pid::Cascade, SpectralCascade::addParameters, true, { { "time", 0.0f } } },
+        { pid::Smear, SpectralSmear::addParameters, false, {} },
+        { pid::SpReverb, SpectralReverb::addParameters, false, {} },
+        { pid::Stretch, SpectralStretch::addParameters, true, { { "stretch", 1.0f }, { "random", 0.0f } } },
     };
     return types;
 }
@@ -65,6 +71,22 @@ struct SpectralRig
 inline void runSpectral (Effect& effect, juce::AudioBuffer<float>& buffer, int blockSize = 128)
 {
     processInBlocks (buffer, blockSize, [&] (auto& view) { effect.process (view); });
+}
+
+// The largest difference between channel 0 of the output and the input N samples earlier, over
+// noise at half scale, after the latency; about 1e-6 for an effect that passes its input.
+inline float worstDifferenceFromDelayedInput (SpectralEffect& effect, double sampleRate, unsigned seed)
+{
+    effect.prepare (sampleRate, 128);
+    const int n = effect.latencySamples();
+    auto buffer = noise (2, 6 * n, seed);
+    buffer.applyGain (0.5f);
+    const auto input = buffer;
+    runSpectral (effect, buffer);
+    float worst = 0.0f;
+    for (int i = n; i < buffer.getNumSamples(); ++i)
+        worst = std::max (worst, std::abs (buffer.getSample (0, i) - input.getSample (0, i - n)));
+    return worst;
 }
 
 // A steady sine on both channels.
