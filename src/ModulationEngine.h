@@ -3,6 +3,7 @@
 #include "LFO.h"
 #include "Sequencer.h"
 #include "SlotEnvelope.h"
+#include "SlotReadouts.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -67,7 +68,7 @@ public:
     static constexpr int numSlots = 9;
     static constexpr int numLfos = 8;
     static constexpr int numEnvelopes = 18;
-    static constexpr int numReadouts = 4;
+    static constexpr int numReadouts = SlotReadouts::size;
 
     // The value record of one parameter ("slot" here does not mean an effect slot).
     struct Slot
@@ -158,7 +159,7 @@ public:
 
     std::array<std::array<std::atomic<float>, 2>, numSlots> peakDb;   // input, output peak in dBFS
     std::array<ScopeTap, numSlots> scopes;
-    std::array<std::array<float, numReadouts>, numSlots> readouts {};   // written by the slot's effect
+    std::array<SlotReadouts, numSlots> readouts;   // written by the slot's effect
     juce::Random driftRandom;
     Slot* magnitude = nullptr;
     std::array<SlotBlock, numSlots> slotBlocks;

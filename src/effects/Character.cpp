@@ -172,7 +172,7 @@ void FMCore::reset (const Settings& settings) noexcept
 void FMCore::process (juce::AudioBuffer<float>& buffer, const Settings& settings) noexcept
 {
     if (blockCounter != nullptr)
-        *blockCounter = std::fmod (*blockCounter + 1.0f, 4096.0f);
+        blockCounter->count (0, 4096.0f);
 
     rate.setTarget (std::clamp (settings.rate, 0.1f, 5000.0f));
     depth.setTarget (std::clamp (settings.depth, 0.0f, 1.0f));

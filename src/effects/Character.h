@@ -69,7 +69,7 @@ public:
     };
 
     // The slot readout that counts blocks, or null for none.
-    void setBlockCounter (float* counter) noexcept { blockCounter = counter; }
+    void setBlockCounter (SlotReadouts* counter) noexcept { blockCounter = counter; }
 
     void prepare (double newSampleRate, int maximumBlockSize, const Settings& settings);
     void reset (const Settings& settings) noexcept;
@@ -81,7 +81,7 @@ private:
     double phase = 0.0;
     dsp::MultiplicativeRamp rate { 1.0f };
     dsp::LinearRamp depth;
-    float* blockCounter = nullptr;
+    SlotReadouts* blockCounter = nullptr;
 };
 
 // Early reflections from fixed taps on a short delay line, with a width control.

@@ -51,16 +51,10 @@ private:
 };
 
 // The four readouts of the slot the prefix names, or null for a prefix that names no slot.
-inline float* readoutsFor (ModulationEngine& modulation, const juce::String& prefix)
+inline SlotReadouts* readoutsFor (ModulationEngine& modulation, const juce::String& prefix)
 {
     const int slot = pid::slotOfParameter (prefix);
-    return slot >= 0 && slot < ModulationEngine::numSlots ? modulation.readouts[static_cast<size_t> (slot)].data() : nullptr;
-}
-
-// Advances a readout that counts blocks for an icon, modulo 65536.
-inline void countBlock (float& counter) noexcept
-{
-    counter = counter >= 0.0f && counter + 1.0f < 65536.0f ? counter + 1.0f : 0.0f;
+    return slot >= 0 && slot < ModulationEngine::numSlots ? &modulation.readouts[static_cast<size_t> (slot)] : nullptr;
 }
 
 // A slot effect around a processing core that takes its settings as plain values: the bound values

@@ -110,9 +110,9 @@ void DuckCore::process (juce::AudioBuffer<float>& buffer, const Settings& settin
 
     if (readouts != nullptr)
     {
-        readouts[0] = duck;
+        readouts->set (0, duck);
         const double phase = (start + numSamples * beatsPerSample) / length;
-        readouts[1] = useSidechain ? -1.0f : static_cast<float> (phase - std::floor (phase));
+        readouts->set (1, useSidechain ? -1.0f : static_cast<float> (phase - std::floor (phase)));
     }
 }
 

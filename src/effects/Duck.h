@@ -36,8 +36,8 @@ public:
     // Lengths in quarter notes of the tempo divisions, in their stored order.
     static double divisionLength (int index) noexcept;
 
-    // Two floats the envelope and the beat phase go to, or null for none.
-    void setReadouts (float* newReadouts) noexcept { readouts = newReadouts; }
+    // The readouts the envelope and the beat phase go to (entries 0 and 1), or null for none.
+    void setReadouts (SlotReadouts* newReadouts) noexcept { readouts = newReadouts; }
 
     void prepare (double newSampleRate, int maximumBlockSize);
     void reset() noexcept;
@@ -55,7 +55,7 @@ private:
     bool above = false;
     int holdCounter = 0;
     float duck = 0.0f;
-    float* readouts = nullptr;
+    SlotReadouts* readouts = nullptr;
 };
 
 // Ducker that lowers the level on every tempo division or when the sidechain rises above a threshold.

@@ -112,7 +112,7 @@ void FreqShift::processChannel (Channel& channel, float* samples, int numSamples
 void FreqShift::process (juce::AudioBuffer<float>& buffer)
 {
     if (blockCounter != nullptr)
-        *blockCounter = std::fmod (*blockCounter + 1.0f, 4096.0f);
+        blockCounter->count (0, 4096.0f);
 
     const double f = readOr (shift, 50.0f);
     const double spreadValue = readOr (spread, 0.0f);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Effect.h"
+#include "SlotReadouts.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -46,7 +47,7 @@ private:
 
     void processChannel (Channel& channel, float* samples, int numSamples, double shiftHz, float gain, int delay);
 
-    float* blockCounter = nullptr;
+    SlotReadouts* blockCounter = nullptr;
     std::atomic<float>* shift = nullptr;
     std::atomic<float>* spread = nullptr;
     std::atomic<float>* feedback = nullptr;

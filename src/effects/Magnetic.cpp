@@ -124,9 +124,9 @@ void MagneticCore::process (juce::AudioBuffer<float>& buffer, const Settings& se
 
     if (readouts != nullptr)
     {
-        readouts[0] = wearLeft * left.dropoutGain;
-        readouts[1] = wearRight * right.dropoutGain;
-        countBlock (readouts[2]);
+        readouts->set (0, wearLeft * left.dropoutGain);
+        readouts->set (1, wearRight * right.dropoutGain);
+        readouts->count (2, 65536.0f);
     }
 }
 

@@ -23,8 +23,8 @@ public:
         float stereo = 1.0f;      // on/off
     };
 
-    // Three floats the readouts go to, or null for none.
-    void setReadouts (float* newReadouts) noexcept { readouts = newReadouts; }
+    // The readouts written (entries 0 to 2), or null for none.
+    void setReadouts (SlotReadouts* newReadouts) noexcept { readouts = newReadouts; }
 
     void prepare (double newSampleRate, int maximumBlockSize);
     void reset() noexcept;
@@ -45,7 +45,7 @@ private:
     dsp::XorShift random { 0x2545F491u };
     std::array<Channel, 2> channels;
     float flutterPhase = 0.0f, cycleDepth = 1.0f;
-    float* readouts = nullptr;
+    SlotReadouts* readouts = nullptr;
 };
 
 // Magnetic: the level artefacts of worn tape, without a delay line.

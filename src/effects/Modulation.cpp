@@ -155,7 +155,7 @@ void Modulation::process (juce::AudioBuffer<float>& buffer)
     else
         processDelay (buffer);
     if (readouts != nullptr)
-        readouts[0] = phase;
+        readouts->set (0, phase);
 }
 
 void Modulation::processDelay (juce::AudioBuffer<float>& buffer)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Effect.h"
+#include "SlotReadouts.h"
 #include "dsp/LinearRamp.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -62,7 +63,7 @@ private:
     std::atomic<float>* stages = nullptr;
     std::atomic<float>* center = nullptr;
     std::atomic<float>* notch = nullptr;
-    float* readouts = nullptr;
+    SlotReadouts* readouts = nullptr;
 
     double sampleRate = 44100.0;
     float phase = 0.0f;

@@ -216,10 +216,10 @@ void RotaryEffect::process (juce::AudioBuffer<float>& buffer)
 {
     if (readouts != nullptr)
     {
-        readouts[0] = static_cast<float> (hornRotor.angle);
-        readouts[1] = static_cast<float> (drumRotor.angle);
-        readouts[2] = static_cast<float> (hornRotor.speed);
-        readouts[3] = static_cast<float> (drumRotor.speed);
+        readouts->set (0, static_cast<float> (hornRotor.angle));
+        readouts->set (1, static_cast<float> (drumRotor.angle));
+        readouts->set (2, static_cast<float> (hornRotor.speed));
+        readouts->set (3, static_cast<float> (drumRotor.speed));
     }
     if (buffer.getNumChannels() == 0 || ! prepared)
         return;

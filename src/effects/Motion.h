@@ -90,7 +90,7 @@ public:
 
 private:
     BoundSettings<Settings> parameters;
-    float* readouts = nullptr;
+    SlotReadouts* readouts = nullptr;
     double sampleRate = 44100.0;
     bool prepared = false;
     Rotor hornRotor, drumRotor;

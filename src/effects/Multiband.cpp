@@ -166,7 +166,7 @@ void MultibandCore::process (juce::AudioBuffer<float>& buffer, const Settings& s
 
     if (readouts != nullptr)
         for (int b = 0; b < numBands; ++b)
-            readouts[b] = envelopes[b];
+            readouts->set (b, envelopes[b]);
 }
 
 void MultibandCore::alignDry (juce::AudioBuffer<float>& dry, int numSamples) noexcept

@@ -32,8 +32,8 @@ public:
         float output = 0.0f;                          // dB
     };
 
-    // Three floats the band gain changes go to, or null for none.
-    void setReadouts (float* newReadouts) noexcept { readouts = newReadouts; }
+    // The readouts the band gain changes go to (entries 0 to 2), or null for none.
+    void setReadouts (SlotReadouts* newReadouts) noexcept { readouts = newReadouts; }
 
     void prepare (double newSampleRate, int maximumBlockSize, const Settings& settings);
     void reset (const Settings& settings) noexcept;
@@ -73,7 +73,7 @@ private:
     float envelopes[numBands] {};
     dsp::LinearRamp bandGains[numBands];
     dsp::LinearRamp outputGain;
-    float* readouts = nullptr;
+    SlotReadouts* readouts = nullptr;
 };
 
 // Three-band compressor on fourth-order Linkwitz-Riley crossovers.

@@ -309,8 +309,8 @@ void NoiseCore::process (juce::AudioBuffer<float>& buffer, const Settings& setti
 
     if (readouts != nullptr)
     {
-        readouts[0] = wanderGain * gain;
-        countBlock (readouts[1]);
+        readouts->set (0, wanderGain * gain);
+        readouts->count (1, 65536.0f);
     }
 }
 

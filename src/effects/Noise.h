@@ -28,8 +28,8 @@ public:
     static constexpr int numBands = 10;
     static constexpr int numHum = 8;
 
-    // Two floats the readouts go to, or null for none.
-    void setReadouts (float* newReadouts) noexcept { readouts = newReadouts; }
+    // The readouts written (entries 0 and 1), or null for none.
+    void setReadouts (SlotReadouts* newReadouts) noexcept { readouts = newReadouts; }
 
     void prepare (double newSampleRate, int maximumBlockSize);
     void reset() noexcept;
@@ -66,7 +66,7 @@ private:
     dsp::XorShift eventA, eventB;
     int appliedProfile = -1;
     float appliedTone = 1.0e9f;
-    float* readouts = nullptr;
+    SlotReadouts* readouts = nullptr;
 };
 
 // Noise generator: a noise bed from one of the profiles below, shaped by a tilt tone and raised by

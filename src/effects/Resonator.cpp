@@ -154,6 +154,7 @@ void Resonator::process (juce::AudioBuffer<float>& buffer)
     }
 
     if (readouts != nullptr)
-        std::copy (peaks.begin(), peaks.end(), readouts);
+        for (size_t v = 0; v < peaks.size(); ++v)
+            readouts->set (static_cast<int> (v), peaks[v]);
 }
 } // namespace tolvar

@@ -45,7 +45,7 @@ private:
     const std::atomic<float>* decayValue;
     const std::atomic<float>* brightnessValue;
     const std::atomic<float>* spreadValue;
-    float* readouts = nullptr;
+    SlotReadouts* readouts = nullptr;
 
     double sampleRate = 44100.0;
     int length = 0;

@@ -53,7 +53,7 @@ void RingMod::reset()
 void RingMod::process (juce::AudioBuffer<float>& buffer)
 {
     if (blockCounter != nullptr)
-        *blockCounter = std::fmod (*blockCounter + 1.0f, 4096.0f);
+        blockCounter->count (0, 4096.0f);
 
     const float shapeValue = readOr (shape, 0.0f);
     const int shapeIndex = shapeValue >= 2.0f ? 2 : (shapeValue >= 1.0f ? 1 : 0);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Effect.h"
+#include "SlotReadouts.h"
 #include "dsp/LinearRamp.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -24,7 +25,7 @@ public:
     static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
 
 private:
-    float* blockCounter = nullptr;
+    SlotReadouts* blockCounter = nullptr;
     std::atomic<float>* freq = nullptr;
     std::atomic<float>* spread = nullptr;
     std::atomic<float>* shape = nullptr;

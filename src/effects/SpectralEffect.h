@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SlotReadouts.h"
 #include "dsp/RealFft.h"
 #include "dsp/XorShift.h"
 #include "effects/Effect.h"
@@ -84,13 +85,10 @@ protected:
     void binLevels (const Frame& frame, float* levels) noexcept;
 
     // Advances a readout that counts frames for an icon, modulo 4096.
-    static void countFrame (float* counter) noexcept
+    static void countFrame (SlotReadouts* counter) noexcept
     {
         if (counter != nullptr)
-        {
-            const float v = *counter + 1.0f;
-            *counter = v - 4096.0f * std::trunc (v / 4096.0f);
-        }
+            counter->count (0, 4096.0f);
     }
 
     // Time of one hop in seconds, as the effects' per-frame coefficients take it.

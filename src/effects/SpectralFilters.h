@@ -101,7 +101,7 @@ private:
     void pickDeletedBins (const Frame& frame, const Settings& settings) noexcept;
 
     BoundSettings<Settings> parameters;
-    float* frameCounter = nullptr;   // the slot's readout 0, for its icon
+    SlotReadouts* frameCounter = nullptr;   // the slot's readout 0, for its icon
     std::vector<float> score;
     std::vector<int> order;
     std::vector<std::uint8_t> keep;

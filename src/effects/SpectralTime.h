@@ -62,7 +62,7 @@ private:
     void beginFrame() override;
 
     BoundSettings<Settings> parameters;
-    float* frameCounter = nullptr;   // the slot's readout 0, for its icon
+    SlotReadouts* frameCounter = nullptr;   // the slot's readout 0, for its icon
     std::vector<float> share;
     float changeProbability = 0.0f;
 };

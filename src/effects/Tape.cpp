@@ -172,9 +172,9 @@ void TapeCore::process (juce::AudioBuffer<float>& buffer, const Settings& settin
 
     if (readouts != nullptr)
     {
-        readouts[0] = static_cast<float> (tapeSpeed);
-        readouts[1] = numSamples > 0 ? static_cast<float> (offset / (0.00325 * sr)) : 0.0f;
-        readouts[2] = std::fmod (readouts[2] + 1.0f, 65536.0f);
+        readouts->set (0, static_cast<float> (tapeSpeed));
+        readouts->set (1, numSamples > 0 ? static_cast<float> (offset / (0.00325 * sr)) : 0.0f);
+        readouts->count (2, 65536.0f);
     }
 }
 

@@ -26,8 +26,8 @@ public:
 
     TapeCore();
 
-    // Three floats the readouts go to, or null for none.
-    void setReadouts (float* newReadouts) noexcept { readouts = newReadouts; }
+    // The readouts written (entries 0 to 2), or null for none.
+    void setReadouts (SlotReadouts* newReadouts) noexcept { readouts = newReadouts; }
 
     void prepare (double newSampleRate, int maximumBlockSize, const Settings& settings);
     void reset() noexcept;
@@ -56,7 +56,7 @@ private:
     juce::dsp::IIR::Filter<float> toneFilters[2];
     float lastTone = -1.0f;
     juce::Random noise;
-    float* readouts = nullptr;
+    SlotReadouts* readouts = nullptr;
 };
 
 // Tape machine: wow and flutter on a read head, saturation, hiss and a stop switch.

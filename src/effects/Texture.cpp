@@ -181,7 +181,7 @@ void VinylEffect::process (juce::AudioBuffer<float>& buffer)
     }
 
     if (turntableReadout != nullptr)
-        turntableReadout[0] = static_cast<float> (phase / twoPi);
+        turntableReadout->set (0, static_cast<float> (phase / twoPi));
 }
 
 // Octaver ------------------------------------------------------------------------------------------
@@ -298,8 +298,8 @@ void EnsembleEffect::process (juce::AudioBuffer<float>& buffer)
 {
     if (readouts != nullptr)
     {
-        readouts[0] = static_cast<float> (chorusPhase);
-        readouts[1] = static_cast<float> (shimmerPhase);
+        readouts->set (0, static_cast<float> (chorusPhase));
+        readouts->set (1, static_cast<float> (shimmerPhase));
     }
     if (buffer.getNumChannels() == 0 || ! prepared)
         return;

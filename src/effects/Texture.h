@@ -35,7 +35,7 @@ private:
     float nextRandom() noexcept;
 
     BoundSettings<Settings> parameters;
-    float* turntableReadout = nullptr;
+    SlotReadouts* turntableReadout = nullptr;
     double sampleRate = 44100.0;
     bool prepared = false;
     int centreDelay = 1;
@@ -103,7 +103,7 @@ public:
 
 private:
     BoundSettings<Settings> parameters;
-    float* readouts = nullptr;
+    SlotReadouts* readouts = nullptr;
     double sampleRate = 44100.0;
     bool prepared = false;
     std::vector<float> store;

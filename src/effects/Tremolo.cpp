@@ -155,7 +155,7 @@ void Tremolo::processClassic (juce::AudioBuffer<float>& buffer)
             phase -= 1.0;
     }
     if (readouts != nullptr)
-        readouts[0] = static_cast<float> (phase);
+        readouts->set (0, static_cast<float> (phase));
 }
 
 float Tremolo::veerixPan (double phase, int steps, int direction, float morph, float width, float offset) noexcept
@@ -268,7 +268,7 @@ void Tremolo::processVeerix (juce::AudioBuffer<float>& buffer)
     }
     phase = fractionOf (cycles / panCycle);
     if (readouts != nullptr)
-        readouts[0] = static_cast<float> (phase);
+        readouts->set (0, static_cast<float> (phase));
 }
 
 void Tremolo::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix,

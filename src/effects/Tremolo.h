@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Effect.h"
+#include "SlotReadouts.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -64,7 +65,7 @@ private:
     std::atomic<float>* analog = nullptr;
     std::atomic<float>* pattern = nullptr;
     std::array<std::atomic<float>*, 16> points {};
-    float* readouts = nullptr;
+    SlotReadouts* readouts = nullptr;
 
     double sampleRate = 44100.0;
     double phase = 0.0;

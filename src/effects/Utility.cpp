@@ -78,10 +78,10 @@ void UtilityCore::process (juce::AudioBuffer<float>& buffer, const Settings& set
 
     if (readouts != nullptr && numSamples > 0)
     {
-        readouts[0] = static_cast<float> (midPower / numSamples);
-        readouts[1] = static_cast<float> (sidePower / numSamples);
-        readouts[2] = static_cast<float> (correlation / numSamples);
-        readouts[3] = static_cast<float> (std::fmod (static_cast<double> (readouts[3]) + 1.0, 1000000.0));
+        readouts->set (0, static_cast<float> (midPower / numSamples));
+        readouts->set (1, static_cast<float> (sidePower / numSamples));
+        readouts->set (2, static_cast<float> (correlation / numSamples));
+        readouts->count (3, 1000000.0f);
     }
 }
 

@@ -22,8 +22,8 @@ public:
         float invertR = 0.0f;      // on/off
     };
 
-    // Four floats the statistics go to, or null for none.
-    void setReadouts (float* newReadouts) noexcept { readouts = newReadouts; }
+    // The readouts the statistics go to (all four), or null for none.
+    void setReadouts (SlotReadouts* newReadouts) noexcept { readouts = newReadouts; }
 
     void prepare (double sampleRate, int maximumBlockSize, const Settings& settings);
     void reset (const Settings& settings) noexcept;
@@ -33,7 +33,7 @@ private:
     juce::dsp::LinkwitzRileyFilter<float> lowPass, highPass;
     float lastCrossover = -1.0f;
     dsp::LinearRamp width;
-    float* readouts = nullptr;
+    SlotReadouts* readouts = nullptr;
 };
 
 // Stereo width with an optional mono low band and per-channel polarity.

@@ -360,6 +360,7 @@ void VocoderCore::publishLevels() noexcept
     if (readouts == nullptr)
         return;
     const auto packed = packColumns (columnsOf (envelope, bandCount));
-    std::copy (packed.begin(), packed.end(), readouts);
+    for (size_t d = 0; d < packed.size(); ++d)
+        readouts->set (static_cast<int> (d), packed[d]);
 }
 } // namespace tolvar

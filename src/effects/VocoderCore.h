@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SlotReadouts.h"
 #include "dsp/MultiplicativeRamp.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -65,7 +66,7 @@ public:
     static std::array<float, 4> packColumns (const std::array<int, numColumns>& columns) noexcept;
 
     // The slot's four readouts, or null for none.
-    void setReadouts (float* newReadouts) noexcept { readouts = newReadouts; }
+    void setReadouts (SlotReadouts* newReadouts) noexcept { readouts = newReadouts; }
 
     void prepare (double newSampleRate, int maximumBlockSize, const Settings& settings);
     void reset (const Settings& settings) noexcept;
@@ -138,6 +139,6 @@ private:
         float lowHz = 0.0f, highHz = 0.0f;
     } cached;
 
-    float* readouts = nullptr;
+    SlotReadouts* readouts = nullptr;
 };
 } // namespace tolvar

@@ -70,8 +70,8 @@ void WobbleCore::process (juce::AudioBuffer<float>& buffer, const Settings& sett
 {
     if (readouts != nullptr)
     {
-        readouts[0] = static_cast<float> (wowPhase);
-        readouts[1] = static_cast<float> (flutterPhase);
+        readouts->set (0, static_cast<float> (wowPhase));
+        readouts->set (1, static_cast<float> (flutterPhase));
     }
 
     const float a = std::clamp (settings.amount * 0.01f, 0.0f, 1.0f);

@@ -24,8 +24,8 @@ public:
     static float wowDepthMs (float rate) noexcept;
     static float flutterDepthMs (float rate) noexcept;
 
-    // Two floats the readouts go to, or null for none.
-    void setReadouts (float* newReadouts) noexcept { readouts = newReadouts; }
+    // The readouts written (entries 0 and 1), or null for none.
+    void setReadouts (SlotReadouts* newReadouts) noexcept { readouts = newReadouts; }
 
     void prepare (double newSampleRate, int maximumBlockSize);
     void reset() noexcept;
@@ -41,7 +41,7 @@ private:
     int writeIndex = 0;
     double wowPhase = 0.0, flutterPhase = 0.0;
     bool ringClear = false;
-    float* readouts = nullptr;
+    SlotReadouts* readouts = nullptr;
 };
 
 // Wobble: tape-style pitch wobble from a wow and a flutter oscillator sharing one amount.

@@ -153,19 +153,19 @@ TEST (DuckEffect, SidechainWithHysteresis)
 
 TEST (DuckEffect, ReadoutsShowEnvelopeAndBeatPhase)
 {
-    float readouts[2] {};
+    SlotReadouts readouts;
     DuckCore core;
-    core.setReadouts (readouts);
+    core.setReadouts (&readouts);
     core.prepare (48000.0, 512);
     juce::AudioBuffer<float> buffer (2, 6000);
     buffer.clear();
     core.process (buffer, beat(), {}, nullptr);
-    EXPECT_GT (readouts[0], 0.0f);
-    EXPECT_NEAR (readouts[1], 0.25f, 1.0e-6f);   // 6,000 of 24,000 samples into the beat
+    EXPECT_GT (readouts.get (0), 0.0f);
+    EXPECT_NEAR (readouts.get (1), 0.25f, 1.0e-6f);   // 6,000 of 24,000 samples into the beat
     Settings sidechain;
     sidechain.source = 1.0f;
     core.process (buffer, sidechain, {}, nullptr);
-    EXPECT_EQ (readouts[1], -1.0f);
+    EXPECT_EQ (readouts.get (1), -1.0f);
 }
 } // namespace
 } // namespace tolvar

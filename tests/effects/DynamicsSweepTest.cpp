@@ -170,7 +170,7 @@ TEST (DynamicsEffects, WriteTheReadoutsOfTheirSlot)
         EffectRig rig ([&] (auto& layout) { adder (layout, prefix); adder (layout, noSlot); });
         auto& readouts = rig.engine().readouts;
         for (auto& entry : readouts)
-            entry.fill (-7.0f);
+            fillReadouts (entry, -7.0f);
 
         for (const auto& p : { prefix, noSlot })
         {
@@ -184,7 +184,7 @@ TEST (DynamicsEffects, WriteTheReadoutsOfTheirSlot)
             for (int e = 0; e < 4; ++e)
             {
                 const bool written = n == slot && std::find (entries.begin(), entries.end(), e) != entries.end();
-                EXPECT_EQ (readouts[(size_t) n][(size_t) e] != -7.0f, written)
+                EXPECT_EQ (readouts[(size_t) n].get (e) != -7.0f, written)
                     << pid::effectKeys[type - 1] << " slot " << n << " entry " << e;
             }
     }

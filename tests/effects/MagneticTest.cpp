@@ -64,14 +64,14 @@ TEST (Magnetic, AtAmountAndDropoutsZeroLeavesBufferAndReadoutsAlone)
 {
     auto run = makeMagnetic ({ { "amount", 0.0f }, { "dropouts", 0.0f } });
     auto& readouts = run.rig->rig.engine().readouts[slot];
-    readouts.fill (-7.0f);
+    fillReadouts (readouts, -7.0f);
     auto buffer = noise (2, 512, 4);
     const auto in = buffer;
     run.effect->process (buffer);
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < 512; ++i)
             ASSERT_EQ (buffer.getSample (c, i), in.getSample (c, i));
-    for (float value : readouts)
+    for (float value : readouts.snapshot())
         EXPECT_EQ (value, -7.0f);
 }
 
@@ -163,17 +163,17 @@ TEST (Magnetic, PublishesGainsAndBlockCounterEvenForAnEmptyBlock)
     auto run = makeMagnetic ({ { "amount", 100.0f }, { "dropouts", 100.0f } });
     auto& readouts = run.rig->rig.engine().readouts;
     for (auto& entry : readouts)
-        entry.fill (0.0f);
+        fillReadouts (entry, 0.0f);
     juce::AudioBuffer<float> buffer (2, 512), empty (2, 0);
     run.effect->process (buffer);
     run.effect->process (empty);
-    EXPECT_GT (readouts[slot][0], 0.0f);
-    EXPECT_LE (readouts[slot][0], 1.0f);
-    EXPECT_GT (readouts[slot][1], 0.0f);
-    EXPECT_EQ (readouts[slot][2], 2.0f);
-    EXPECT_EQ (readouts[slot][3], 0.0f);
+    EXPECT_GT (readouts[slot].get (0), 0.0f);
+    EXPECT_LE (readouts[slot].get (0), 1.0f);
+    EXPECT_GT (readouts[slot].get (1), 0.0f);
+    EXPECT_EQ (readouts[slot].get (2), 2.0f);
+    EXPECT_EQ (readouts[slot].get (3), 0.0f);
     for (int n = 0; n < pid::numSlots; ++n)
-        EXPECT_EQ (readouts[(size_t) n][2] != 0.0f, n == slot) << n;
+        EXPECT_EQ (readouts[(size_t) n].get (2) != 0.0f, n == slot) << n;
 }
 
 TEST (Magnetic, StaysFiniteBoundedAndAllocationFree)

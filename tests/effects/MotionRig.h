@@ -51,7 +51,8 @@ public:
             record->value.store (record->range.convertFrom0to1 (std::uniform_real_distribution<float> (0.0f, 1.0f) (random)));
     }
 
-    float& readout (int index) { return rig.engine().readouts[0][static_cast<size_t> (index)]; }
+    SlotReadouts& readouts() { return rig.engine().readouts[0]; }
+    float readout (int index) { return readouts().get (index); }
 
     const pid::EffectType type;
     const juce::String prefix;
@@ -167,7 +168,7 @@ inline void expectBlockCounter (MotionRig& rig)
 {
     auto effect = rig.create (48000.0, 64);
     juce::AudioBuffer<float> buffer (2, 64);
-    rig.readout (0) = 17.0f;
+    rig.readouts().set (0, 17.0f);
     effect->process (buffer);
     EXPECT_EQ (rig.readout (0), 18.0f);
     for (int i = 1; i < 4096; ++i)

@@ -132,16 +132,16 @@ TEST (MultibandCompressor, SteadyGainChangeOfABand)
         settings.lowThreshold = c.threshold;
         settings.lowRatio = c.ratio;
         settings.lowGain = c.gain;
-        float readouts[3] {};
+        SlotReadouts readouts;
         MultibandCore core;
-        core.setReadouts (readouts);
+        core.setReadouts (&readouts);
         core.prepare (48000.0, 512, settings);
         juce::AudioBuffer<float> buffer (2, 96000);
         for (int ch = 0; ch < 2; ++ch)
             juce::FloatVectorOperations::fill (buffer.getWritePointer (ch), 0.1f, 96000);
         processInBlocks (buffer, 512, [&] (auto& view) { core.process (view, settings); });
-        EXPECT_NEAR (readouts[0], c.expectedChange, 0.02f) << c.threshold;
-        EXPECT_NEAR (readouts[1], 0.0f, 1.0e-3f);
+        EXPECT_NEAR (readouts.get (0), c.expectedChange, 0.02f) << c.threshold;
+        EXPECT_NEAR (readouts.get (1), 0.0f, 1.0e-3f);
         EXPECT_NEAR (20.0f * std::log10 (buffer.getSample (1, 95999)), -20.0f + c.expectedChange + c.gain, 0.05f) << c.threshold;
     }
 }

@@ -92,7 +92,7 @@ TEST (Noise, LevelAtTheFloorPassesTheInputUntouched)
     EffectRig rig ([&] (auto& layout) { NoiseEffect::addParameters (layout, prefix); });
     rig.set (prefix + "level", -60.0f);
     auto& readouts = rig.engine().readouts[slot];
-    readouts.fill (-7.0f);
+    fillReadouts (readouts, -7.0f);
     auto effect = rig.create (slot, pid::Noise);
     effect->prepare (48000.0, 512);
     auto buffer = noise (2, 512, 3);
@@ -101,7 +101,7 @@ TEST (Noise, LevelAtTheFloorPassesTheInputUntouched)
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < 512; ++i)
             ASSERT_EQ (buffer.getSample (c, i), in.getSample (c, i));
-    EXPECT_EQ (readouts[0], -7.0f);
+    EXPECT_EQ (readouts.get (0), -7.0f);
     EXPECT_TRUE (effect->generatesSound());
 }
 
@@ -233,20 +233,20 @@ TEST (Noise, PublishesGainAndBlockCounterOfItsSlot)
     const auto prefix = pid::effectPrefix (slot, pid::Noise);
     EffectRig rig ([&] (auto& layout) { NoiseEffect::addParameters (layout, prefix); });
     for (auto& entry : rig.engine().readouts)
-        entry.fill (0.0f);
+        fillReadouts (entry, 0.0f);
     auto effect = rig.create (slot, pid::Noise);
     effect->prepare (48000.0, 512);
     juce::AudioBuffer<float> buffer (2, 512);
     for (int b = 0; b < 3; ++b)
         effect->process (buffer);
     const auto& readouts = rig.engine().readouts;
-    EXPECT_GT (readouts[slot][0], 0.5f);
-    EXPECT_LT (readouts[slot][0], 2.0f);
-    EXPECT_EQ (readouts[slot][1], 3.0f);
-    EXPECT_EQ (readouts[slot][2], 0.0f);
-    EXPECT_EQ (readouts[slot][3], 0.0f);
+    EXPECT_GT (readouts[slot].get (0), 0.5f);
+    EXPECT_LT (readouts[slot].get (0), 2.0f);
+    EXPECT_EQ (readouts[slot].get (1), 3.0f);
+    EXPECT_EQ (readouts[slot].get (2), 0.0f);
+    EXPECT_EQ (readouts[slot].get (3), 0.0f);
     for (int n = 0; n < pid::numSlots; ++n)
-        EXPECT_EQ (readouts[(size_t) n][0] != 0.0f, n == slot) << n;
+        EXPECT_EQ (readouts[(size_t) n].get (0) != 0.0f, n == slot) << n;
 }
 
 TEST (Noise, StaysFiniteBoundedAndAllocationFree)

@@ -120,7 +120,7 @@ TEST (Resonator, PublishesTheVoicePeaksOfEachBlock)
     auto buffer = noise (2, 512, 1);
     effect->process (buffer);
     const auto& readouts = rig.rig.engine().readouts[rigSlot];
-    for (const float peak : readouts)
+    for (const float peak : readouts.snapshot())
     {
         EXPECT_GT (peak, 0.0f);
         EXPECT_LT (peak, 2.0f);
@@ -129,7 +129,7 @@ TEST (Resonator, PublishesTheVoicePeaksOfEachBlock)
     juce::AudioBuffer<float> silence (2, 512);
     silence.clear();
     effect->process (silence);
-    for (const float peak : readouts)
+    for (const float peak : readouts.snapshot())
         EXPECT_EQ (peak, 0.0f);
 }
 
@@ -142,7 +142,7 @@ TEST (Resonator, PrefixWithoutASlotPublishesNothing)
     effect.process (buffer);
     EXPECT_GT (buffer.getMagnitude (0, 0, 512), 0.0f);
     for (const auto& slot : rig.rig.engine().readouts)
-        for (const float readout : slot)
+        for (const float readout : slot.snapshot())
             EXPECT_EQ (readout, 0.0f);
 }
 

@@ -73,9 +73,9 @@ TEST (Tape, AtRestIsTheDelayedSaturatedInputThroughTheToneFilter)
 
 TEST (Tape, StopSlowsToAStandstillAndRestartsInTenMilliseconds)
 {
-    float readouts[3] {};
+    SlotReadouts readouts;
     TapeCore core;
-    core.setReadouts (readouts);
+    core.setReadouts (&readouts);
     auto settings = atRest();
     core.prepare (48000.0, 512, settings);
     settings.stop = 1.0f;
@@ -90,7 +90,7 @@ TEST (Tape, StopSlowsToAStandstillAndRestartsInTenMilliseconds)
     juce::AudioBuffer<float> one (2, 1);
     core.process (one, settings);
     EXPECT_EQ (core.transport(), TapeCore::Transport::stopped);   // the 38,400th sample
-    EXPECT_EQ (readouts[0], 0.0f);
+    EXPECT_EQ (readouts.get (0), 0.0f);
 
     juce::AudioBuffer<float> silent (2, 2000);
     fillSine (silent, 300.0, 48000.0, 0.5f);
@@ -103,7 +103,7 @@ TEST (Tape, StopSlowsToAStandstillAndRestartsInTenMilliseconds)
     fillSine (again, 300.0, 48000.0, 0.5f);
     core.process (again, settings);
     EXPECT_EQ (core.transport(), TapeCore::Transport::running);
-    EXPECT_EQ (readouts[0], 1.0f);
+    EXPECT_EQ (readouts.get (0), 1.0f);
 }
 
 TEST (Tape, HissIsWhiteNoiseAtMinusThirtyDecibels)
@@ -123,12 +123,13 @@ TEST (Tape, HissIsWhiteNoiseAtMinusThirtyDecibels)
 
 TEST (Tape, ReadoutsShowSpeedHeadOffsetAndBlockCount)
 {
-    float readouts[3] { 0.0f, 0.0f, 65535.0f };
+    SlotReadouts readouts;
+    readouts.set (2, 65535.0f);
     Settings settings;
     settings.wow = 1.0f;
     settings.flutter = 1.0f;
     TapeCore core;
-    core.setReadouts (readouts);
+    core.setReadouts (&readouts);
     core.prepare (48000.0, 512, settings);
     float largest = 0.0f;
     for (int b = 0; b < 200; ++b)
@@ -136,10 +137,10 @@ TEST (Tape, ReadoutsShowSpeedHeadOffsetAndBlockCount)
         juce::AudioBuffer<float> buffer (2, 512);
         buffer.clear();
         core.process (buffer, settings);
-        largest = std::max (largest, std::abs (readouts[1]));
-        EXPECT_EQ (readouts[2], (float) b) << "wraps after 65,535";
+        largest = std::max (largest, std::abs (readouts.get (1)));
+        EXPECT_EQ (readouts.get (2), (float) b) << "wraps after 65,535";
     }
-    EXPECT_EQ (readouts[0], 1.0f);
+    EXPECT_EQ (readouts.get (0), 1.0f);
     EXPECT_GT (largest, 0.5f);
     EXPECT_LE (largest, 1.0f);
 }

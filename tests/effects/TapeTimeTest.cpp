@@ -366,7 +366,7 @@ TEST (TapeTimeEffects, StayFiniteAndBoundedWithoutAllocating)
                 for (int c = 0; c < 2; ++c)
                     for (int i = 0; i < buffer.getNumSamples(); ++i)
                         ASSERT_LE (std::abs (buffer.getSample (c, i)), 16.0f) << type << " " << rate << " " << blockSize;
-                for (const float r : readouts)
+                for (const float r : readouts.snapshot())
                     EXPECT_EQ (r, 0.0f);
             }
 }

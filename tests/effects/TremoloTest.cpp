@@ -301,7 +301,7 @@ TEST (Tremolo, MonoPassesUnchangedAndLeavesTheReadout)
         auto rig = rigFor (type);
         setAll (rig, { { "depth", 1.0f } });
         auto effect = rig.create (48000.0, 512);
-        rig.readout (0) = -3.0f;
+        rig.readouts().set (0, -3.0f);
         auto buffer = noise (1, 512, 3);
         const auto input = buffer;
         effect->process (buffer);

@@ -107,9 +107,10 @@ TEST (Utility, MonoBassSumsOnlyTheLowBand)
 
 TEST (Utility, PublishesStereoStatisticsAndLeavesMonoAlone)
 {
-    float readouts[4] { 0.0f, 0.0f, 0.0f, 999999.0f };
+    SlotReadouts readouts;
+    readouts.set (3, 999999.0f);
     UtilityCore core;
-    core.setReadouts (readouts);
+    core.setReadouts (&readouts);
     core.prepare (48000.0, 512, stereo (1.0f));
 
     juce::AudioBuffer<float> buffer (2, 4);
@@ -119,16 +120,16 @@ TEST (Utility, PublishesStereoStatisticsAndLeavesMonoAlone)
         buffer.setSample (0, i, left[i]), buffer.setSample (1, i, right[i]);
     core.process (buffer, stereo (1.0f));
     // mid 0.5, 0.5, 0.5, -1 and side 0.5, 0, -0.5, 0.
-    EXPECT_FLOAT_EQ (readouts[0], (0.25f + 0.25f + 0.25f + 1.0f) / 4.0f);
-    EXPECT_FLOAT_EQ (readouts[1], (0.25f + 0.25f) / 4.0f);
-    EXPECT_FLOAT_EQ (readouts[2], 0.0f);
-    EXPECT_EQ (readouts[3], 0.0f);   // the counter wraps at 1,000,000
+    EXPECT_FLOAT_EQ (readouts.get (0), (0.25f + 0.25f + 0.25f + 1.0f) / 4.0f);
+    EXPECT_FLOAT_EQ (readouts.get (1), (0.25f + 0.25f) / 4.0f);
+    EXPECT_FLOAT_EQ (readouts.get (2), 0.0f);
+    EXPECT_EQ (readouts.get (3), 0.0f);   // the counter wraps at 1,000,000
 
     juce::AudioBuffer<float> mono (1, 4);
     mono.setSample (0, 0, 0.25f);
     core.process (mono, stereo (0.0f));
     EXPECT_EQ (mono.getSample (0, 0), 0.25f);
-    EXPECT_EQ (readouts[3], 0.0f);
+    EXPECT_EQ (readouts.get (3), 0.0f);
 }
 } // namespace
 } // namespace tolvar

@@ -286,13 +286,13 @@ TEST (VocoderReadouts, ColumnsShowTheLoudestBandOfTheirSpan)
         const int count = bands == 0.0f ? 8 : 32;
         SCOPED_TRACE (count);
         VocoderCore core;
-        std::array<float, 4> readouts {};
-        core.setReadouts (readouts.data());
+        SlotReadouts readouts;
+        core.setReadouts (&readouts);
         const auto settings = with ({ { &Settings::bands, bands } });
         core.prepare (48000.0, 256, settings);
         render (core, settings, test::noise (1, 4800, 8));
 
-        const auto columns = unpack (readouts);
+        const auto columns = unpack (readouts.snapshot());
         const auto& env = core.envelopes();
         for (int k = 0; k < 16; ++k)
         {

@@ -107,16 +107,16 @@ TEST (Wobble, PublishesBothPhasesAtTheStartOfEachBlock)
 {
     auto run = makeWobble ({ { "wowRate", 0.5f }, { "flutterRate", 12.0f } }, 48000.0);
     auto& readouts = run.rig->rig.engine().readouts[slot];
-    readouts.fill (-1.0f);
+    fillReadouts (readouts, -1.0f);
     juce::AudioBuffer<float> buffer (2, 480);
     run.effect->process (buffer);
-    EXPECT_EQ (readouts[0], 0.0f);
-    EXPECT_EQ (readouts[1], 0.0f);
+    EXPECT_EQ (readouts.get (0), 0.0f);
+    EXPECT_EQ (readouts.get (1), 0.0f);
     run.effect->process (buffer);
-    EXPECT_NEAR (readouts[0], juce::MathConstants<float>::twoPi * 0.005f, 1.0e-5f);
-    EXPECT_NEAR (readouts[1], juce::MathConstants<float>::twoPi * 0.12f, 1.0e-4f);
-    EXPECT_EQ (readouts[2], -1.0f);
-    EXPECT_EQ (readouts[3], -1.0f);
+    EXPECT_NEAR (readouts.get (0), juce::MathConstants<float>::twoPi * 0.005f, 1.0e-5f);
+    EXPECT_NEAR (readouts.get (1), juce::MathConstants<float>::twoPi * 0.12f, 1.0e-4f);
+    EXPECT_EQ (readouts.get (2), -1.0f);
+    EXPECT_EQ (readouts.get (3), -1.0f);
 }
 
 TEST (Wobble, StaysFiniteBoundedAndAllocationFree)

@@ -13,6 +13,13 @@
 
 namespace tolvar::test
 {
+// Sets every entry of a slot's readouts, to show which entries an effect writes.
+inline void fillReadouts (SlotReadouts& readouts, float value)
+{
+    for (int i = 0; i < SlotReadouts::size; ++i)
+        readouts.set (i, value);
+}
+
 // A modulation engine over a hidden tree holding the parameters a test adds, for running real slot
 // effects from the factory. Values go straight into the records' final values, where effects read
 // them, as the engine's tick would leave them.
