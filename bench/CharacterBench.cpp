@@ -1,9 +1,8 @@
 #include "effects/Character.h"
 #include "effects/MotionRig.h"
+#include "RealtimeShare.h"
 
 #include <benchmark/benchmark.h>
-
-#include <chrono>
 
 namespace
 {
@@ -22,7 +21,6 @@ void addParametersOf (pid::EffectType type, juce::AudioProcessorValueTreeState::
 
 // One stereo 128-sample block at 48 kHz through the reflect, FM or vocoder effect; the vocoder at
 // its heaviest (32 bands, breath on, flatten below 1) when the second argument is 1.
-// "realtime_share" is the block time over the block's duration (2.67 ms).
 void processCharacterEffect (benchmark::State& state)
 {
     const auto type = static_cast<pid::EffectType> (state.range (0));
@@ -31,18 +29,7 @@ void processCharacterEffect (benchmark::State& state)
         for (const auto& [name, value] : { std::pair { "bands", 4.0f }, { "breath", 0.5f }, { "flatten", 0.5f }, { "chord", 7.0f }, { "shape", 0.7f } })
             rig.set (name, value);
     auto effect = rig.create (48000.0, 128);
-    const auto input = test::noise (2, 128, 1);
-    juce::AudioBuffer<float> buffer (2, 128);
-    const juce::ScopedNoDenormals noDenormals;
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state)
-    {
-        buffer.makeCopyOf (input, true);
-        effect->process (buffer);
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
-    }
-    const auto elapsed = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
-    state.counters["realtime_share"] = elapsed / (static_cast<double> (state.iterations()) * 128.0 / 48000.0);
+    bench::timeEffectBlocks (state, *effect, test::noise (2, 128, 1), 48000.0, [] (long long) {});
     state.SetLabel (pid::effectKeys[type - 1]);
 }
 

@@ -10,6 +10,7 @@
 #include "effects/Compressor.h"
 #include "effects/Delay.h"
 #include "effects/Distortion.h"
+#include "effects/Doubler.h"
 #include "effects/Drive.h"
 #include "effects/Duck.h"
 #include "effects/Dynamics.h"
@@ -125,6 +126,7 @@ namespace
         t[pid::Notch] = plain<NotchFilter>;
         t[pid::DualFilter] = plain<DualFilter>;
         t[pid::Formant] = plain<FormantFilter>;
+        t[pid::Doubler] = plain<DoublerEffect>;
         t[pid::Reflect] = plain<ReflectEffect>;
         t[pid::FM] = plain<FMEffect>;
         t[pid::Vocoder] = plain<VocoderEffect>;

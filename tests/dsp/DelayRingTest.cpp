@@ -41,6 +41,15 @@ TEST (DelayRing, ReadsBeforeTheNewestRepeatItInsteadOfReadingAhead)
         EXPECT_FLOAT_EQ (ring.interpolatedBeforeNewest (delay), expected) << delay;
 }
 
+TEST (DelayRing, StraightLineReadsBeforeTheNewestStayWithinTheRing)
+{
+    const auto ring = rampRing();
+    const std::pair<double, float> cases[] = { { 0.0, 11.0f }, { 0.25, 10.75f }, { 3.5, 7.5f }, { 6.0, 5.0f },
+                                               { -2.0, 11.0f }, { 40.0, 5.0f } };
+    for (const auto& [delay, expected] : cases)
+        EXPECT_FLOAT_EQ (ring.linearBeforeNewest (delay), expected) << delay;
+}
+
 TEST (DelayRing, ClearSilencesAndRestarts)
 {
     auto ring = rampRing();

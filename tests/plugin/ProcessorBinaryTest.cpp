@@ -177,11 +177,11 @@ TEST (ProcessorBinary, Vst3SpectralImpulsePeaksAtTheReportedLatency)
 
 // Effect types that add no latency: an impulse's dry half comes out at its own sample, with nothing
 // before it. FM at depth 0 passes the input unchanged even fully wet.
-TEST (ProcessorBinary, Vst3ReflectFMAndVocoderAddNoLatency)
+TEST (ProcessorBinary, Vst3ReflectFMVocoderAndDoublerAddNoLatency)
 {
     struct Row { int type; const char* firstControl; bool fmIdentity; };
     const Row rows[] = { { 53, "Slot 1 Reflect Size", false }, { 56, "Slot 1 FM Rate", true },
-                         { 57, "Slot 1 Vocoder Pitch", false } };
+                         { 57, "Slot 1 Vocoder Pitch", false }, { 86, "Slot 1 Doubler Mix", false } };
     HostedProcessor host;
     ASSERT_NE (host.plugin, nullptr) << host.error;
     host.start (false, false);
