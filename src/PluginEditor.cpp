@@ -2,6 +2,7 @@
 
 #include "PluginProcessor.h"
 #include "ui/ParameterEdit.h"
+#include "ui/SettingsPanel.h"
 
 #include <cmath>
 
@@ -56,6 +57,7 @@ TolvarAudioProcessorEditor::TolvarAudioProcessorEditor (TolvarAudioProcessor& ow
     : juce::AudioProcessorEditor (owner),
       processor (owner),
       hostQuit (*this),
+      presetBar (owner.presets, owner.parameters),
       picker (std::make_unique<ui::EffectPicker>()),
       chainView (owner.parameters, owner.modulation)
 {
@@ -65,12 +67,15 @@ TolvarAudioProcessorEditor::TolvarAudioProcessorEditor (TolvarAudioProcessor& ow
 
     content.setInterceptsMouseClicks (false, true);
     addAndMakeVisible (content);
+    content.addAndMakeVisible (presetBar);
     content.addAndMakeVisible (chainView);
 
     picker->setAlwaysOnTop (true);
     content.addChildComponent (*picker);
 
     rebuildSlotPanel();
+    hintBar = std::make_unique<ui::HintBar> (processor);
+    content.addAndMakeVisible (*hintBar);
     installActions();
 
     const auto restored = (ui::ChainView::Page) juce::jlimit (0, 3, processor.editorPage);
@@ -95,6 +100,13 @@ TolvarAudioProcessorEditor::~TolvarAudioProcessorEditor()
 
 void TolvarAudioProcessorEditor::installActions()
 {
+    presetBar.onMenu = [this] { showMainMenu(); };
+    presetBar.onPage = [this] (int p) {
+        const auto q = (ui::ChainView::Page) (p == chainView.getPage() ? 0 : p);
+        chainView.setPage (q);
+    };
+    presetBar.isSequencerActive = [this] { return isSequencerActive(); };
+    presetBar.onPresetLoaded = [] {};
     chainView.filterShapeOf = [this] (int slot) { return variantOf (slot); };
     chainView.makeIcon = [this] (int slot, pid::EffectType type) {
         return ui::makeAnimatedIcon (type, slot, processor.effectParameters, processor.modulation);
@@ -169,6 +181,7 @@ void TolvarAudioProcessorEditor::resized()
     setVisibleIf (modView.get(), (p == 2 || p == 3) && (! wide || t == 3 || t == 4));
     setVisibleIf (routingView.get(), wide ? t == 2 : p == 1);
 
+    setVisibleIf (hintBar.get(), true);
     const juce::Rectangle<int> all (0, 0, content.getWidth(), content.getHeight());
     setBoundsIf (picker.get(), all);
 
@@ -182,11 +195,11 @@ void TolvarAudioProcessorEditor::resized()
 void TolvarAudioProcessorEditor::layOutNormal()
 {
     juce::Rectangle<int> area (0, 0, designWidth, designHeight);
-    area.removeFromTop (30);
+    presetBar.setBounds (area.removeFromTop (30));
     area.removeFromTop (2);
     chainView.setBounds (area.removeFromTop (64));
     area.removeFromTop (2);
-    area.removeFromBottom (24);
+    setBoundsIf (hintBar.get(), area.removeFromBottom (24));
     area.removeFromBottom (72);
     area.removeFromBottom (2);
     setBoundsIf (routingView.get(), area);
@@ -210,11 +223,11 @@ void TolvarAudioProcessorEditor::layOutNormal()
 void TolvarAudioProcessorEditor::layOutWide (int contentWidth)
 {
     juce::Rectangle<int> area (0, 0, contentWidth, wideHeight);
-    area.removeFromTop (34);
+    presetBar.setBounds (area.removeFromTop (34));
     area.removeFromTop (2);
     area.removeFromBottom (40);
     area.removeFromBottom (2);
-    area.removeFromBottom (30);
+    setBoundsIf (hintBar.get(), area.removeFromBottom (30));
     area.removeFromBottom (2);
     const auto t = wideTab;
     if (t == 0 || t == 1)
@@ -244,6 +257,8 @@ void TolvarAudioProcessorEditor::showPage (ui::ChainView::Page newPage)
 {
     page = newPage;
     processor.editorPage = newPage;
+    for (int b = 0; b < 3; ++b)
+        presetBar.pageButtons[(size_t) b]->setToggleState (newPage == b + 1, juce::dontSendNotification);
     if (newPage == 1)
         wideTab = 2;
     else if (newPage == 2)
@@ -343,6 +358,91 @@ void TolvarAudioProcessorEditor::swap (int a, int b)
     if (target >= 0)
         chainView.setSelectedSlot (target);
     rebuildSlotPanel();
+}
+
+bool TolvarAudioProcessorEditor::isSequencerActive() const
+{
+    const auto& sequencer = processor.modulation.sequencer;
+    for (const auto& row : sequencer.ownedScene (sequencer.playingScene.load()).rows)
+    {
+        if (row.muted)
+            continue;
+        if (row.vary > 0.0f)
+            return true;
+        const auto n = juce::jlimit (1, SequencerRow::maxSteps, (int) row.length);
+        for (int i = 0; i < n; ++i)
+        {
+            const auto v = row.steps[(size_t) i];
+            if (row.probability[(size_t) i] < 1.0f)
+                return true;
+            if (row.gate ? (v <= 0.5f || row.ratchets[(size_t) i] > 1) : std::abs (v) > 0.0001f)
+                return true;
+        }
+    }
+    return false;
+}
+
+//==============================================================================
+juce::PopupMenu TolvarAudioProcessorEditor::buildMainMenu() const
+{
+    auto& undo = processor.undoManager;
+    const auto current = chainView.getPage();
+    auto* bypass = processor.parameters.getParameter ("bypass");
+    juce::PopupMenu menu;
+    menu.addItem (1, "Undo", undo.canUndo());
+    menu.addItem (2, "Redo", undo.canRedo());
+    menu.addSeparator();
+    menu.addItem (3, "Routing", true, current == 1);
+    menu.addItem (4, "Sequence", true, current == 2);
+    menu.addItem (5, "LFO", true, current == 3);
+    menu.addSeparator();
+    menu.addItem (6, "Settings...");
+    menu.addItem (7, "Bypass", bypass != nullptr, bypass != nullptr && bypass->getValue() >= 0.5f);
+    menu.addSeparator();
+    menu.addItem (8, "Manual");
+    menu.addItem (9, "Support");
+    return menu;
+}
+
+void TolvarAudioProcessorEditor::showMainMenu()
+{
+    auto menu = buildMainMenu();
+    juce::Component::SafePointer<TolvarAudioProcessorEditor> editor (this);
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&presetBar.menu), [editor] (int result) {
+        if (editor != nullptr && result != 0)
+            editor->performMenuItem (result);
+    });
+}
+
+void TolvarAudioProcessorEditor::performMenuItem (int result)
+{
+    switch (result)
+    {
+        case 1: processor.undoManager.undo(); break;
+        case 2: processor.undoManager.redo(); break;
+        case 3:
+        case 4:
+        case 5: chainView.setPage ((ui::ChainView::Page) (result - 2)); break;
+        case 6: showSettings(); break;
+        case 7:
+            if (auto* bypass = processor.parameters.getParameter ("bypass"))
+            {
+                ui::ParameterEdit edit (processor.undoManager);
+                edit.set (processor.parameters, "bypass", bypass->getValue() >= 0.5f ? 0.0f : 1.0f);
+            }
+            break;
+        case 8: openWebsite ("/manual"); break;
+        case 9: openWebsite ("/support"); break;
+        default: break;
+    }
+}
+
+void TolvarAudioProcessorEditor::showSettings()
+{
+    auto panel = std::make_unique<ui::SettingsPanel> (processor);
+    panel->setSize (ui::SettingsPanel::width, ui::SettingsPanel::height);
+    const auto area = getLocalArea (&presetBar.menu, presetBar.menu.getLocalBounds());
+    juce::CallOutBox::launchAsynchronously (std::move (panel), area, this);
 }
 
 //==============================================================================

@@ -2,8 +2,10 @@
 
 #include "ui/ChainView.h"
 #include "ui/EffectPicker.h"
+#include "ui/HintBar.h"
 #include "ui/HostQuit.h"
 #include "ui/LookAndFeel.h"
+#include "ui/PresetBar.h"
 #include "ui/SequencerRowOpener.h"
 #include "ui/Touch.h"
 
@@ -34,6 +36,10 @@ public:
     void showPage (ui::ChainView::Page newPage);
     void updateVisualizerForPage();
     void rebuildSlotPanel();
+    juce::PopupMenu buildMainMenu() const;
+    void showMainMenu();
+    void showSettings();
+    void performMenuItem (int result);
 
     static constexpr int designWidth = 960, designHeight = 668, wideHeight = 380;
     static constexpr int minWidth = 720, minHeight = 501, maxWidth = 1600, maxHeight = 1113;
@@ -48,6 +54,7 @@ public:
     ui::HostQuit hostQuit;
     juce::SharedResourcePointer<ui::touch::LongPress> longPress;
     juce::Component content;
+    ui::PresetBar presetBar;
     std::unique_ptr<ui::EffectPicker> picker;
     ui::ChainView chainView;
     std::unique_ptr<juce::Component> routingView;
@@ -58,6 +65,7 @@ public:
     std::unique_ptr<juce::Component> visualCompanion;
     std::unique_ptr<juce::Component> envelopeA, envelopeB;
     std::unique_ptr<juce::Component> modView;
+    std::unique_ptr<ui::HintBar> hintBar;
     int selectedSlot = 0;
     ui::ChainView::Page page = ui::ChainView::slotPage;
     bool wide = false;
@@ -68,6 +76,7 @@ private:
     void openPickerFor (int slot);
     void applyPick (int slot, pid::EffectType type, int variant);
     int variantOf (int slot) const;
+    bool isSequencerActive() const;
     void swap (int a, int b);
     void layOutNormal();
     void layOutWide (int contentWidth);

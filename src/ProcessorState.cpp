@@ -322,7 +322,10 @@ void TolvarAudioProcessor::setStateInformation (const void* data, int sizeInByte
 
     const bool low = tree.getProperty ("latencyMode").toString() == "low";
     if (lowLatency.exchange (low) != low)
+    {
         triggerAsyncUpdate();
+        sendChangeMessage();   // an open settings panel shows the restored mode
+    }
 
     const auto key = tree.getProperty ("presetKey").toString();
     const auto name = tree.getProperty ("presetName").toString();

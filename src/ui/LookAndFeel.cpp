@@ -45,7 +45,7 @@ juce::Justification comboJustification (const juce::ComboBox& box)
 
 Colour comboColour (const juce::ComboBox& box)
 {
-    auto c = isOn (box, "neutral") ? Colour (textColour) : accentOf (box);
+    auto c = isSwitchOn (box, "neutral") ? Colour (textColour) : accentOf (box);
     return box.isEnabled() ? c : c.withAlpha ((juce::uint8) 0x59);
 }
 
@@ -168,7 +168,7 @@ void drawStackedText (juce::Graphics& g, juce::TextButton& button, const juce::S
 }
 } // namespace
 
-bool isOn (const juce::Component& component, const char* key)
+bool isSwitchOn (const juce::Component& component, const char* key)
 {
     const auto& props = component.getProperties();
     const juce::Identifier id (key);
@@ -265,7 +265,7 @@ void LookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button,
     const bool on = button.getToggleState();
     const auto onColour = button.findColour (juce::TextButton::buttonOnColourId);
 
-    if (isOn (button, "choice"))
+    if (isSwitchOn (button, "choice"))
     {
         const juce::Rectangle<float> pill (1.0f, 1.0f, juce::jmax (0.0f, w - 2.0f), juce::jmax (0.0f, h - 2.0f));
         const auto corner = pill.getHeight() * 0.5f;
@@ -284,7 +284,7 @@ void LookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button,
     }
 
     const juce::Rectangle<float> box (0.5f, 0.5f, juce::jmax (0.0f, w - 1.0f), juce::jmax (0.0f, h - 1.0f));
-    if (isOn (button, "solid"))
+    if (isSwitchOn (button, "solid"))
     {
         Colour c = on ? (highlighted ? onColour.brighter (0.15f) : onColour)
                       : Colour (highlighted ? 0xff9497a3 : 0xff7e8290);
@@ -293,14 +293,14 @@ void LookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button,
         return;
     }
 
-    const bool master = isOn (button, "master");
+    const bool master = isSwitchOn (button, "master");
     const auto accent = accentOf (button);
     Colour fill = master ? Colour (on ? 0xff55555b : highlighted ? 0xff2a2a2e : 0xff1f1f22)
                          : on ? accent.interpolatedWith (Colour (windowColour), 0.78f)
                               : Colour (highlighted ? lineGrey : panelGrey);
     const auto& props = button.getProperties();
     const float corner = props.contains ("corner") ? (float) props["corner"]
-                       : isOn (button, "flat")     ? 0.0f
+                       : isSwitchOn (button, "flat")     ? 0.0f
                        : master                    ? 1.0f
                                                    : 4.0f;
     g.setColour (fill);
@@ -311,14 +311,14 @@ void LookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button,
 
 juce::Font LookAndFeel::getTextButtonFont (juce::TextButton& button, int)
 {
-    return baseFont (12.0f, ! (isOn (button, "choice") && ! button.getToggleState()));
+    return baseFont (12.0f, ! (isSwitchOn (button, "choice") && ! button.getToggleState()));
 }
 
 void LookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool highlighted, bool down)
 {
     const auto text = button.getButtonText();
     const auto arrow = juce::String (juce::CharPointer_UTF8 ("\xe2\x86\x92"));
-    if (isOn (button, "stacked") && text.contains (arrow))
+    if (isSwitchOn (button, "stacked") && text.contains (arrow))
     {
         auto colour = button.findColour (button.getToggleState() ? juce::TextButton::textColourOnId
                                                                  : juce::TextButton::textColourOffId);
@@ -337,7 +337,7 @@ void LookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& butto
     const bool on = button.getToggleState();
     const auto text = button.getButtonText();
 
-    if (isOn (button, "master"))
+    if (isSwitchOn (button, "master"))
     {
         drawOnLight (g, { 3.0f, h / 2.0f - 4.0f, 8.0f, 8.0f }, on);
         const auto gap = juce::jmin (w, 20.0f);
@@ -347,7 +347,7 @@ void LookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& butto
         return;
     }
 
-    const bool small = isOn (button, "small");
+    const bool small = isSwitchOn (button, "small");
     const auto d = juce::jmin (h - 4.0f, small ? 10.0f : 14.0f);
     const auto gap = juce::jmin (w, 6.0f + d);
     const auto accent = accentOf (button);
@@ -488,7 +488,7 @@ int LookAndFeel::getPopupMenuBorderSize()
 void LookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool, int, int, int, int, juce::ComboBox& box)
 {
     const auto w = (float) width, h = (float) height;
-    if (isOn (box, "master"))
+    if (isSwitchOn (box, "master"))
     {
         const juce::Rectangle<float> frame (0.5f, 0.5f, w - 1.0f, h - 1.0f);
         g.setColour (Colour (0xff1f1f22));
@@ -509,7 +509,7 @@ void LookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool, 
     }
 
     float X = w - 10.0f;
-    if (! isOn (box, "compact") && ! box.findColour (juce::ComboBox::textColourId).isTransparent())
+    if (! isSwitchOn (box, "compact") && ! box.findColour (juce::ComboBox::textColourId).isTransparent())
     {
         const auto tw = textWidth (getComboBoxFont (box), box.getText());
         const auto M = w - 14.0f, m = juce::jmin (tw, M - 2.0f);
@@ -537,7 +537,7 @@ void LookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
     if (label.getFont() != font)
         label.setFont (font);
     const auto w = box.getWidth(), h = box.getHeight();
-    const bool master = isOn (box, "master"), compact = isOn (box, "compact");
+    const bool master = isSwitchOn (box, "master"), compact = isSwitchOn (box, "compact");
     auto justification = label.getJustificationType();
     if (compact)
     {
@@ -574,7 +574,7 @@ juce::PopupMenu::Options LookAndFeel::getOptionsForComboBoxPopupMenu (juce::Comb
 void LookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
 {
     if (auto* box = dynamic_cast<juce::ComboBox*> (label.getParentComponent());
-        box != nullptr && ! isOn (*box, "master") && ! label.isBeingEdited())
+        box != nullptr && ! isSwitchOn (*box, "master") && ! label.isBeingEdited())
     {
         if (box->findColour (juce::ComboBox::textColourId).isTransparent())
             return;
@@ -615,10 +615,10 @@ void LookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, 
     const auto cx = (float) x + (float) width * 0.5f, cy = (float) y + (float) height * 0.5f;
     const auto a = startAngle + sliderPos * (endAngle - startAngle);
     const auto fill = slider.findColour (juce::Slider::rotarySliderFillColourId);
-    const bool hovered = slider.isEnabled() && (slider.isMouseOverOrDragging (false) || isOn (slider, "showHover"));
+    const bool hovered = slider.isEnabled() && (slider.isMouseOverOrDragging (false) || isSwitchOn (slider, "showHover"));
 
     if (slider.getProperties()["knobStyle"].toString() == "master")
-        drawMasterKnob (g, cx, cy, r, a, startAngle, endAngle, fill, hovered, isOn (slider, "inactive"));
+        drawMasterKnob (g, cx, cy, r, a, startAngle, endAngle, fill, hovered, isSwitchOn (slider, "inactive"));
     else
         drawStandardKnob (g, cx, cy, r, a, sliderPos, startAngle, endAngle, fill, hovered);
 }
@@ -631,7 +631,7 @@ juce::Label* LookAndFeel::createSliderTextBox (juce::Slider& slider)
         slider.setSliderSnapsToMousePosition (false);
     auto* label = juce::LookAndFeel_V4::createSliderTextBox (slider);
     label->setEditable (false, false, false);
-    if (isOn (slider, "valueLeft"))
+    if (isSwitchOn (slider, "valueLeft"))
     {
         label->setJustificationType (juce::Justification::centredLeft);
         label->setBorderSize ({ 1, 3, 1, 0 });

@@ -60,7 +60,7 @@ private:
 };
 
 // A property switch: on when present and true.
-bool isOn (const juce::Component& component, const char* key);
+bool isSwitchOn (const juce::Component& component, const char* key);
 
 // The "accent" of the component or its nearest ancestor that has the key.
 juce::Colour accentOf (const juce::Component& component);

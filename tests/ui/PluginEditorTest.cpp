@@ -56,6 +56,9 @@ TEST (EditorLayout, ScalesContentIntoEveryWindowSize)
             EXPECT_EQ (editor.chainView.getBounds(), juce::Rectangle<int> (0, 32, 960, 64));
         }
         EXPECT_EQ (editor.picker->getBounds(), editor.content.getLocalBounds());
+        const auto C = c.contentWidth;
+        EXPECT_EQ (editor.presetBar.getBounds(), c.wide ? juce::Rectangle<int> (0, 0, C, 34) : juce::Rectangle<int> (0, 0, 960, 30));
+        EXPECT_EQ (editor.hintBar->getBounds(), c.wide ? juce::Rectangle<int> (0, 308, C, 30) : juce::Rectangle<int> (0, 644, 960, 24));
     }
     editor.setSize (720, 501);
     EXPECT_NEAR (designToWindow (editor, { 0.0f, 0.0f, 960.0f, 668.0f }).getX(), 0.0f, 1.0e-3f);

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace tolvar
+{
+class TolvarAudioProcessor;
+}
+
+namespace tolvar::ui
+{
+// The three global settings, shown in a call-out box from the main menu: low latency, the slots'
+// mix law and the master's mix law.
+class SettingsPanel : public juce::Component, private juce::ChangeListener
+{
+public:
+    explicit SettingsPanel (TolvarAudioProcessor& processor);
+    ~SettingsPanel() override;
+
+    void resized() override;
+
+    static constexpr int width = 300, height = 236;
+
+    juce::Label title, lowLatencyText, mixLawLabel, mixLawText, masterLabel;
+    juce::ToggleButton lowLatency { "Low Latency" };
+    juce::ComboBox mixLaw, masterLaw;
+
+private:
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+
+    TolvarAudioProcessor& processor;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> mixLawAttachment, masterLawAttachment;
+};
+} // namespace tolvar::ui

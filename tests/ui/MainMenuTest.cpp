@@ -1,0 +1,128 @@
+#include "support/EditorRig.h"
+#include "ui/SettingsPanel.h"
+
+#include <gtest/gtest.h>
+
+namespace tolvar
+{
+namespace
+{
+using test::EditorRig;
+
+struct Item
+{
+    bool enabled, ticked;
+};
+
+std::map<int, Item> itemsOf (const juce::PopupMenu& menu)
+{
+    std::map<int, Item> items;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        if (! it.getItem().isSeparator)
+            items[it.getItem().itemID] = { it.getItem().isEnabled, it.getItem().isTicked };
+    return items;
+}
+
+TEST (MainMenu, ItemsFollowUndoPageAndBypass)
+{
+    EditorRig rig;
+    auto& editor = *rig.editor;
+    rig.processor.undoManager.clearUndoHistory();
+    auto items = itemsOf (editor.buildMainMenu());
+    ASSERT_EQ (items.size(), 9u);
+    EXPECT_FALSE (items[1].enabled);
+    EXPECT_FALSE (items[2].enabled);
+    EXPECT_FALSE (items[3].ticked);
+    EXPECT_FALSE (items[7].ticked);
+
+    // Routing from the slot page shows it and ticks it; choosing it again changes nothing.
+    editor.performMenuItem (3);
+    EXPECT_EQ (editor.page, ui::ChainView::routingPage);
+    EXPECT_TRUE (itemsOf (editor.buildMainMenu())[3].ticked);
+    editor.performMenuItem (3);
+    EXPECT_EQ (editor.page, ui::ChainView::routingPage);
+    editor.performMenuItem (5);
+    EXPECT_EQ (editor.page, ui::ChainView::lfoPage);
+
+    // Bypass from the menu is one undo step, and the undo restores exactly the state before it.
+    const auto before = rig.processor.parameterFingerprint();
+    const auto bypassBefore = rig.parameter ("bypass").getValue();
+    editor.performMenuItem (7);
+    EXPECT_EQ (rig.parameter ("bypass").getValue(), 1.0f);
+    items = itemsOf (editor.buildMainMenu());
+    EXPECT_TRUE (items[7].ticked);
+    EXPECT_TRUE (items[1].enabled);
+    editor.performMenuItem (1);
+    EXPECT_EQ (rig.parameter ("bypass").getValue(), bypassBefore);
+    EXPECT_EQ (rig.processor.parameterFingerprint(), before);
+    EXPECT_TRUE (itemsOf (editor.buildMainMenu())[2].enabled);
+    editor.performMenuItem (2);
+    EXPECT_EQ (rig.parameter ("bypass").getValue(), 1.0f);
+
+    juce::StringArray opened;
+    TolvarAudioProcessorEditor::setUrlOpenerForTesting ([&] (const juce::URL& url) { opened.add (url.toString (false)); });
+    editor.performMenuItem (8);
+    editor.performMenuItem (9);
+    TolvarAudioProcessorEditor::setUrlOpenerForTesting ({});
+    EXPECT_EQ (opened, juce::StringArray ("https://tolvar.audio/manual", "https://tolvar.audio/support"));
+}
+
+TEST (MainMenu, PageButtonsToggleTheirPage)
+{
+    EditorRig rig;
+    auto& editor = *rig.editor;
+    auto& bar = editor.presetBar;
+    bar.routing.triggerClick();
+    test::pump (20);
+    EXPECT_EQ (editor.page, ui::ChainView::routingPage);
+    EXPECT_TRUE (bar.routing.getToggleState());
+    bar.sequence.triggerClick();
+    test::pump (20);
+    EXPECT_EQ (editor.page, ui::ChainView::sequencerPage);
+    EXPECT_FALSE (bar.routing.getToggleState());
+    bar.sequence.triggerClick();
+    test::pump (20);
+    EXPECT_EQ (editor.page, ui::ChainView::slotPage);
+    EXPECT_FALSE (bar.sequence.getToggleState());
+}
+
+TEST (Settings, PanelLayoutAndLowLatencySwitch)
+{
+    EditorRig rig;
+    ui::SettingsPanel panel (rig.processor);
+    panel.setSize (300, 236);
+    const std::pair<juce::Component*, juce::Rectangle<int>> expected[] = {
+        { &panel.title, { 10, 8, 280, 20 } },          { &panel.lowLatency, { 10, 34, 280, 26 } },
+        { &panel.lowLatencyText, { 14, 62, 276, 48 } }, { &panel.mixLawLabel, { 10, 118, 70, 26 } },
+        { &panel.mixLaw, { 80, 118, 100, 26 } },       { &panel.mixLawText, { 14, 148, 276, 50 } },
+        { &panel.masterLabel, { 10, 202, 70, 26 } },   { &panel.masterLaw, { 80, 202, 100, 26 } },
+    };
+    for (const auto& [component, bounds] : expected)
+        EXPECT_EQ (component->getBounds(), bounds);
+
+    EXPECT_EQ (panel.mixLaw.getNumItems(), 3);
+    EXPECT_EQ (panel.mixLaw.getItemText (2), "0 dB");
+    EXPECT_EQ (panel.masterLaw.getProperties()["menuHint3"].toString(), "0 dB: the dry stays at full level until 50%");
+
+    panel.mixLaw.setSelectedId (3, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ (rig.value ("mix_law"), 2.0f);
+
+    EXPECT_FALSE (rig.processor.lowLatency.load());
+    panel.lowLatency.triggerClick();
+    test::pump (50);
+    EXPECT_TRUE (rig.processor.lowLatency.load());
+    panel.lowLatency.triggerClick();
+    test::pump (50);
+    EXPECT_FALSE (rig.processor.lowLatency.load());
+
+    // A restored session with the other latency mode moves the switch.
+    juce::MemoryBlock session;
+    rig.processor.lowLatency = true;
+    rig.processor.getStateInformation (session);
+    rig.processor.lowLatency = false;
+    rig.processor.setStateInformation (session.getData(), (int) session.getSize());
+    test::pump (50);
+    EXPECT_TRUE (panel.lowLatency.getToggleState());
+}
+} // namespace
+} // namespace tolvar
