@@ -91,6 +91,8 @@ TolvarAudioProcessorEditor::TolvarAudioProcessorEditor (TolvarAudioProcessor& ow
 
 TolvarAudioProcessorEditor::~TolvarAudioProcessorEditor()
 {
+    if (settingsPanel != nullptr)
+        settingsPanel->release();
     setLookAndFeel (nullptr);
     auto& looks = openLooks();
     looks.erase (std::remove (looks.begin(), looks.end(), &lookAndFeel), looks.end());
@@ -441,6 +443,9 @@ void TolvarAudioProcessorEditor::showSettings()
 {
     auto panel = std::make_unique<ui::SettingsPanel> (processor);
     panel->setSize (ui::SettingsPanel::width, ui::SettingsPanel::height);
+    if (settingsPanel != nullptr)
+        settingsPanel->release();
+    settingsPanel = panel.get();
     const auto area = getLocalArea (&presetBar.menu, presetBar.menu.getLocalBounds());
     juce::CallOutBox::launchAsynchronously (std::move (panel), area, this);
 }

@@ -7,6 +7,7 @@
 #include "ui/LookAndFeel.h"
 #include "ui/PresetBar.h"
 #include "ui/SequencerRowOpener.h"
+#include "ui/SettingsPanel.h"
 #include "ui/Touch.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -72,6 +73,8 @@ public:
     int wideTab = 0;
 
 private:
+    juce::Component::SafePointer<ui::SettingsPanel> settingsPanel;
+
     void installActions();
     void openPickerFor (int slot);
     void applyPick (int slot, pid::EffectType type, int variant);

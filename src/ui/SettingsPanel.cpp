@@ -34,7 +34,7 @@ void setUpLawBox (juce::ComboBox& box, juce::AudioProcessorValueTreeState& tree,
 }
 } // namespace
 
-SettingsPanel::SettingsPanel (TolvarAudioProcessor& owner) : processor (owner)
+SettingsPanel::SettingsPanel (TolvarAudioProcessor& owner) : processor (&owner)
 {
     const auto description = juce::Colour (0xff7e8290).getARGB();
     setUpLabel (title, "Settings", 0xff5aa9ff, baseFont (14.0f, true));
@@ -51,35 +51,47 @@ SettingsPanel::SettingsPanel (TolvarAudioProcessor& owner) : processor (owner)
     setUpLabel (masterLabel, "Master", description, baseFont (13.0f, false));
 
     lowLatency.setClickingTogglesState (true);
-    lowLatency.setToggleState (processor.lowLatency.load(), juce::dontSendNotification);
+    lowLatency.setToggleState (processor->lowLatency.load(), juce::dontSendNotification);
     lowLatency.onClick = [this] {
         const bool on = lowLatency.getToggleState();
-        if (processor.lowLatency.exchange (on) == on)
+        if (processor->lowLatency.exchange (on) == on)
             return;
-        processor.triggerAsyncUpdate();
-        processor.sendChangeMessage();
+        processor->triggerAsyncUpdate();
+        processor->sendChangeMessage();
     };
 
-    setUpLawBox (mixLaw, processor.parameters, "mix_law", mixLawAttachment);
-    setUpLawBox (masterLaw, processor.parameters, "master.mixlaw", masterLawAttachment);
+    setUpLawBox (mixLaw, processor->parameters, "mix_law", mixLawAttachment);
+    setUpLawBox (masterLaw, processor->parameters, "master.mixlaw", masterLawAttachment);
     masterLaw.setTooltip ("The master Mix's crossfade");
 
     for (auto* c : std::initializer_list<juce::Component*> { &title, &lowLatency, &lowLatencyText, &mixLawLabel, &mixLaw,
                                                               &mixLawText, &masterLabel, &masterLaw })
         addAndMakeVisible (c);
-    processor.addChangeListener (this);
+    processor->addChangeListener (this);
 }
 
 SettingsPanel::~SettingsPanel()
 {
-    processor.removeChangeListener (this);
+    release();
+}
+
+void SettingsPanel::release()
+{
+    if (processor == nullptr)
+        return;
+    processor->removeChangeListener (this);
     mixLawAttachment.reset();
     masterLawAttachment.reset();
+    lowLatency.onClick = nullptr;
+    processor = nullptr;
+    setEnabled (false);
 }
 
 void SettingsPanel::changeListenerCallback (juce::ChangeBroadcaster*)
 {
-    lowLatency.setToggleState (processor.lowLatency.load(), juce::dontSendNotification);
+    if (processor == nullptr)
+        return;
+    lowLatency.setToggleState (processor->lowLatency.load(), juce::dontSendNotification);
 }
 
 void SettingsPanel::resized()

@@ -19,6 +19,11 @@ public:
 
     void resized() override;
 
+    // Lets go of the processor. The call-out box that owns the panel is deleted by JUCE's modal
+    // manager some time after it is dismissed, possibly after the editor and the processor; the
+    // editor calls this as it closes.
+    void release();
+
     static constexpr int width = 300, height = 236;
 
     juce::Label title, lowLatencyText, mixLawLabel, mixLawText, masterLabel;
@@ -28,7 +33,7 @@ public:
 private:
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
 
-    TolvarAudioProcessor& processor;
+    TolvarAudioProcessor* processor;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> mixLawAttachment, masterLawAttachment;
 };
 } // namespace tolvar::ui

@@ -163,8 +163,10 @@ TEST_F (HintBarFixture, OpenListShowsTheHighlightedItemsHint)
     bar().refreshHint();
     EXPECT_EQ (bar().hintText.getText(), "0 dB: the dry stays at full level until 50%");
 
+    juce::Component::SafePointer<juce::Component> openMenu (menuWindow);
     juce::PopupMenu::dismissAllActiveMenus();
-    test::pump (100);
+    for (int i = 0; i < 200 && openMenu != nullptr && juce::Component::getCurrentlyModalComponent() == openMenu; ++i)
+        test::pump (10);
     bar().refreshHint();
     EXPECT_EQ (menuHints::highlight().itemId, 0);
 }

@@ -126,3 +126,22 @@ TEST (Settings, PanelLayoutAndLowLatencySwitch)
 }
 } // namespace
 } // namespace tolvar
+
+namespace tolvar
+{
+namespace
+{
+TEST (Settings, ClosingThePlugInWithTheSettingsOpenIsSafe)
+{
+    // JUCE deletes the call-out box (and the panel in it) after the editor and the processor.
+    auto rig = std::make_unique<test::EditorRig>();
+    rig->editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    rig->editor->setVisible (true);
+    rig->editor->showSettings();
+    test::pump (50);
+    rig.reset();
+    test::pump (200);
+    SUCCEED();
+}
+} // namespace
+} // namespace tolvar
