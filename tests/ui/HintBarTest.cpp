@@ -154,10 +154,12 @@ TEST_F (HintBarFixture, OpenListShowsTheHighlightedItemsHint)
     ASSERT_NE (menuWindow, nullptr);
     MouseDriver menuMouse (*menuWindow);
     // Walk down the list until the third item is highlighted.
-    for (float y = 4.0f; y < (float) menuWindow->getHeight() && menuHints::highlight().itemId != 3; y += 4.0f)
+    // The menu follows the pointer on its own timer, so each step waits for it.
+    for (float y = 4.0f; y < (float) menuWindow->getHeight() && menuHints::highlight().itemId != 3; y += 6.0f)
     {
         menuMouse.move ({ 30.0f, y });
-        test::pump (30);
+        for (int i = 0; i < 20 && menuHints::highlight().itemId != 3; ++i)
+            test::pump (10);
     }
     ASSERT_EQ (menuHints::highlight().itemId, 3);
     bar().refreshHint();
