@@ -2,7 +2,7 @@
 
 #include "ModulationEngine.h"
 #include "ParameterIds.h"
-#include "effects/Delay.h"
+#include "dsp/TempoDivisions.h"
 #include "effects/ParameterHelpers.h"
 
 #include <cmath>
@@ -34,7 +34,7 @@ void LFO::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& la
     layout.add (std::make_unique<SnappedBool> (juce::ParameterID { idFor (i, "sync"), 1 }, nameFor (i, " Sync"), false));
     layout.add (std::make_unique<juce::AudioParameterChoice> (
         juce::ParameterID { idFor (i, "division"), 1 }, nameFor (i, " Division"),
-        parameterHelpers::namesOf (Delay::divisions), 8));
+        parameterHelpers::namesOf (dsp::tempoDivisions), 8));
     layout.add (std::make_unique<juce::AudioParameterFloat> (
         juce::ParameterID { idFor (i, "depth"), 1 }, nameFor (i, " Depth"),
         juce::NormalisableRange<float> (0.0f, 1.0f, 0.001f, 1.0f, false), 1.0f));
@@ -90,8 +90,7 @@ void LFO::tick (int n) noexcept
     if (synced)
     {
         const float d = read (divisionValue, 8.0f);
-        const int division = std::isfinite (d) ? (int) juce::jlimit (0.0f, 13.0f, d) : 0;
-        beats = Delay::divisions[(size_t) division].beats;
+        beats = dsp::tempoDivisionOfChoice (std::isfinite (d) ? d : 0.0f).beats;
         const double cycleSeconds = 60.0 / juce::jmax (20.0, tempo->bpm.load (std::memory_order_relaxed)) * beats;
         if (cycleSeconds > 0.0)
             rate = (float) (1.0 / cycleSeconds);

@@ -1,7 +1,7 @@
 #include "Sequencer.h"
 
 #include "ModulationEngine.h"
-#include "effects/Delay.h"
+#include "dsp/TempoDivisions.h"
 
 #include <cmath>
 
@@ -168,7 +168,7 @@ void SequencerRow::evaluate (double b0) noexcept
     if (L <= 0)
         return;
 
-    const double beats = Delay::divisions[(size_t) juce::jlimit (0, (int) Delay::divisions.size() - 1, (int) division)].beats;
+    const double beats = dsp::tempoDivision (division).beats;
     double x = b0 / beats + 0.0000001;
     if (! std::isfinite (x))
         x = 0.0;

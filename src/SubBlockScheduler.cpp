@@ -1,7 +1,7 @@
 #include "SubBlockScheduler.h"
 
 #include "Sequencer.h"
-#include "effects/Delay.h"
+#include "dsp/TempoDivisions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -78,8 +78,7 @@ int SubBlockScheduler::samplesToNextEdge (const SequencerRow& row, double beat, 
     if (row.length <= 0 || row.muted || (row.smoothing && ! row.gate))
         return 0;
 
-    const auto division = static_cast<size_t> (std::clamp (static_cast<int> (row.division), 0, 13));
-    const double stepBeats = Delay::divisions[division].beats;
+    const double stepBeats = dsp::tempoDivision (row.division).beats;
     const double s = beat / stepBeats;
     const double shifted = s + stepEpsilon;
     const double swing = std::clamp (static_cast<double> (row.swing), 0.0, 0.5);

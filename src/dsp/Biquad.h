@@ -23,23 +23,39 @@ namespace cookbook
         return { (1 - c) / 2, 1 - c, (1 - c) / 2, 1 + alpha, -2 * c, 1 - alpha };
     }
 
-    // a is the amplitude A = 10^(gain dB / 40).
+    // The shelf and peak amplitude A = 10^(gain dB / 40).
     template <typename T>
-    std::array<T, 6> lowShelf (T w0, T a, T alpha) noexcept
+    T amplitude (T gainDb) noexcept
     {
-        const T c = std::cos (w0);
-        const T term = 2 * std::sqrt (a) * alpha;
+        return std::pow (T (10), gainDb / T (40));
+    }
+
+    // The shelves from cos w0, A and the shelf term (2 sqrt(A) alpha, or sqrt(A) sin w0 / Q).
+    template <typename T>
+    std::array<T, 6> lowShelfFromTerm (T c, T a, T term) noexcept
+    {
         return { a * ((a + 1) - (a - 1) * c + term), 2 * a * ((a - 1) - (a + 1) * c), a * ((a + 1) - (a - 1) * c - term),
                  (a + 1) + (a - 1) * c + term, -2 * ((a - 1) + (a + 1) * c), (a + 1) + (a - 1) * c - term };
     }
 
     template <typename T>
-    std::array<T, 6> highShelf (T w0, T a, T alpha) noexcept
+    std::array<T, 6> highShelfFromTerm (T c, T a, T term) noexcept
     {
-        const T c = std::cos (w0);
-        const T term = 2 * std::sqrt (a) * alpha;
         return { a * ((a + 1) + (a - 1) * c + term), -2 * a * ((a - 1) + (a + 1) * c), a * ((a + 1) + (a - 1) * c - term),
                  (a + 1) - (a - 1) * c + term, 2 * ((a - 1) - (a + 1) * c), (a + 1) - (a - 1) * c - term };
+    }
+
+    // a is the amplitude A = 10^(gain dB / 40).
+    template <typename T>
+    std::array<T, 6> lowShelf (T w0, T a, T alpha) noexcept
+    {
+        return lowShelfFromTerm (std::cos (w0), a, 2 * std::sqrt (a) * alpha);
+    }
+
+    template <typename T>
+    std::array<T, 6> highShelf (T w0, T a, T alpha) noexcept
+    {
+        return highShelfFromTerm (std::cos (w0), a, 2 * std::sqrt (a) * alpha);
     }
 
     template <typename T>
@@ -71,22 +87,60 @@ namespace biquad
     template <typename T>
     BiquadCoefficients<T> lowShelf (T gainDb, T omega, T q) noexcept
     {
-        const T a = std::pow (T (10), gainDb / T (40));
-        return normalised<T> (cookbook::lowShelf (omega, a, std::sin (omega) / (T (2) * q)));
+        return normalised<T> (cookbook::lowShelf (omega, cookbook::amplitude (gainDb), std::sin (omega) / (T (2) * q)));
     }
 
     template <typename T>
     BiquadCoefficients<T> highShelf (T gainDb, T omega, T q) noexcept
     {
-        const T a = std::pow (T (10), gainDb / T (40));
-        return normalised<T> (cookbook::highShelf (omega, a, std::sin (omega) / (T (2) * q)));
+        return normalised<T> (cookbook::highShelf (omega, cookbook::amplitude (gainDb), std::sin (omega) / (T (2) * q)));
     }
 
     template <typename T>
     BiquadCoefficients<T> peak (T gainDb, T omega, T q) noexcept
     {
-        const T a = std::pow (T (10), gainDb / T (40));
-        return normalised<T> (cookbook::peak (omega, a, std::sin (omega) / (T (2) * q)));
+        return normalised<T> (cookbook::peak (omega, cookbook::amplitude (gainDb), std::sin (omega) / (T (2) * q)));
+    }
+
+    // The cookbook low- and high-pass at a frequency in Hz with alpha = sin w0 / divisor (2 Q),
+    // computed in T and stored as Out.
+    template <typename Out, typename T>
+    BiquadCoefficients<Out> lowPass (T frequency, T sampleRate, T alphaDivisor) noexcept
+    {
+        const T w0 = T (6.283185307179586476925286766559) * frequency / sampleRate;
+        return normalised<Out> (cookbook::lowPass (w0, std::sin (w0) / alphaDivisor));
+    }
+
+    template <typename Out, typename T>
+    BiquadCoefficients<Out> highPass (T frequency, T sampleRate, T alphaDivisor) noexcept
+    {
+        const T w0 = T (6.283185307179586476925286766559) * frequency / sampleRate;
+        return normalised<Out> (cookbook::highPass (w0, std::sin (w0) / alphaDivisor));
+    }
+
+    // A second-order Butterworth low-pass by the bilinear transform, n = cot (pi f / rate).
+    template <typename T>
+    BiquadCoefficients<T> butterworthLowPass (T frequency, T sampleRate) noexcept
+    {
+        const T n = T (1) / std::tan (T (3.1415926535897932384626433832795) * frequency / sampleRate);
+        const T root2 = T (1.4142135623730950488016887242097);
+        const T k = T (1) / (T (1) + root2 * n + n * n);
+        return { k, T (2) * k, k, T (2) * k * (T (1) - n * n), k * (T (1) - root2 * n + n * n) };
+    }
+
+    // First-order shelves by the bilinear transform with k = tan (pi f / rate) and linear gain g.
+    template <typename T>
+    BiquadCoefficients<T> firstOrderLowShelf (T k, T g) noexcept
+    {
+        const T v = T (1) / k;
+        return { (g + v) / (T (1) + v), (g - v) / (T (1) + v), T (0), (T (1) - v) / (T (1) + v), T (0) };
+    }
+
+    template <typename T>
+    BiquadCoefficients<T> firstOrderHighShelf (T k, T g) noexcept
+    {
+        const T v = T (1) / k;
+        return { (v * g + T (1)) / (v + T (1)), (T (1) - v * g) / (v + T (1)), T (0), (T (1) - v) / (v + T (1)), T (0) };
     }
 } // namespace biquad
 

@@ -28,4 +28,13 @@ inline float readBehind (const float* ring, int length, int writeIndex, float de
     const int p1 = writeIndex - whole;
     return catmullRom (at (p1 + 1), at (p1), at (p1 - 1), at (p1 - 2), t);
 }
+// A ring read at an absolute position in 0 .. length, its neighbours wrapping around either end.
+inline float readAround (const float* ring, int length, double position) noexcept
+{
+    const auto whole = static_cast<int> (position);
+    const auto t = static_cast<float> (position - whole);
+    auto at = [ring, length] (int index) noexcept
+    { return ring[index < 0 ? index + length : (index >= length ? index - length : index)]; };
+    return catmullRom (at (whole - 1), at (whole), at (whole + 1), at (whole + 2), t);
+}
 } // namespace tolvar::dsp

@@ -1,34 +1,25 @@
 #pragma once
 
+#include "dsp/OnePole.h"
+
 #include <cmath>
 
 // The unit conversions every effect and engine shares.
 namespace tolvar::dsp
 {
-// 10^(dB/20); at or below -100 dB the gain is 0.
-inline float dbToGain (float db) noexcept
+// 10^(dB/20) with no floor.
+inline float unflooredDbToGain (float db) noexcept { return std::pow (10.0f, db * 0.05f); }
+
+// 10^(dB/20); at or below the floor (-100 dB unless a control has its own "off" end) the gain is 0.
+inline float dbToGain (float db, float floorDb = -100.0f) noexcept
 {
-    return db <= -100.0f ? 0.0f : std::pow (10.0f, db * 0.05f);
+    return db <= floorDb ? 0.0f : unflooredDbToGain (db);
 }
 
 // 20 log10 of a linear gain, floored at the given level (silence has no logarithm).
 inline float gainToDb (float gain, float floorDb = -100.0f) noexcept
 {
     return gain > 0.0f ? std::fmax (floorDb, 20.0f * std::log10 (gain)) : floorDb;
-}
-
-// One-pole coefficient exp(-1 / (seconds * sample rate)), the rate taken as a float.
-inline float onePoleCoefficient (float seconds, double sampleRate) noexcept
-{
-    const float samples = seconds * static_cast<float> (sampleRate);
-    return samples > 0.0f ? std::exp (-1.0f / samples) : 0.0f;
-}
-
-// The dynamics effects' time constants: ms above 0.01 ms, else a floor of 10 microseconds.
-inline float dynamicsCoefficient (float milliseconds, double sampleRate) noexcept
-{
-    const float seconds = milliseconds > 0.01f ? milliseconds * 0.001f : 0.00001f;
-    return onePoleCoefficient (seconds, sampleRate);
 }
 
 // On/off parameters count as on above one half.

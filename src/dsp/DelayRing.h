@@ -22,6 +22,8 @@ public:
     }
 
     int length() const noexcept { return static_cast<int> (store.size()); }
+    // The slot about to be written.
+    int writePosition() const noexcept { return writeIndex; }
 
     void clear() noexcept
     {
@@ -44,6 +46,22 @@ public:
 
     // A four-point read d writes ago, d in 2 .. length() - 3.
     float interpolatedBehind (float d) const noexcept { return readBehind (store.data(), length(), writeIndex, d); }
+
+    // A straight-line read d behind the slot about to be written (d in 0 .. length()), between the
+    // sample there and the next one, the next of the last being the first.
+    float linearBehind (float d) const noexcept
+    {
+        float position = static_cast<float> (writeIndex) - d;
+        if (position < 0.0f)
+            position += static_cast<float> (length());
+        const int i = std::min (static_cast<int> (position), length() - 1);
+        const int next = i + 1 == length() ? 0 : i + 1;
+        const float a = store[static_cast<size_t> (i)];
+        return a + (position - static_cast<float> (i)) * (store[static_cast<size_t> (next)] - a);
+    }
+
+    // A four-point read at an absolute position in 0 .. length(), wrapping around either end.
+    float interpolatedAt (double position) const noexcept { return readAround (store.data(), length(), position); }
 
     // A delay before the newest write as whole samples back to the read's base sample and the
     // fraction on from it towards the newest.

@@ -10,7 +10,7 @@ namespace tolvar
 {
 namespace
 {
-    constexpr int lastDivision = static_cast<int> (Delay::divisions.size()) - 1;
+    constexpr int lastDivision = dsp::lastTempoDivision;
 
     // The range of the delay's "time" knob, which also maps the knob to divisions.
     juce::NormalisableRange<float> timeRange() { return { 1.0f, 2000.0f, 0.01f, 0.4f }; }
@@ -42,8 +42,7 @@ float Delay::timeForDivision (int division)
 
 double Delay::secondsForDivision (int division, double beatsPerMinute)
 {
-    const auto& row = divisions[static_cast<size_t> (juce::jlimit (0, lastDivision, division))];
-    return static_cast<double> (row.beats) * 60.0 / juce::jmax (beatsPerMinute, 20.0);
+    return dsp::tempoDivisionSeconds (division, beatsPerMinute);
 }
 
 void Delay::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)

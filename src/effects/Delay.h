@@ -2,6 +2,7 @@
 
 #include "Effect.h"
 #include "dsp/LinearRamp.h"
+#include "dsp/TempoDivisions.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
@@ -75,8 +76,7 @@ private:
     bool firstRun = true;
 };
 
-// The stereo delay, type "delay". It also owns the table of tempo divisions that every tempo-synced
-// part of the system indexes; a stored division is an index into `divisions`.
+// The stereo delay, type "delay". Its synced "time" knob selects one of the tempo divisions.
 class Delay : public Effect
 {
 public:
@@ -88,34 +88,11 @@ public:
     void reset() override;
     double tailSeconds() const override;
 
-    struct Division
-    {
-        const char* name;
-        float beats; // quarter notes
-    };
+    using Division = dsp::TempoDivision;
 
-    // Each note value straight, triplet and dotted, so not sorted by length. The indices are stored
-    // in presets and sessions: the rows never move.
-    static constexpr std::array<Division, 14> divisions { {
-        { "1/32", 0.125f },
-        { "1/16T", 1.0f / 6.0f },
-        { "1/16", 0.25f },
-        { "1/16D", 0.375f },
-        { "1/8T", 1.0f / 3.0f },
-        { "1/8", 0.5f },
-        { "1/8D", 0.75f },
-        { "1/4T", 2.0f / 3.0f },
-        { "1/4", 1.0f },
-        { "1/4D", 1.5f },
-        { "1/2T", 4.0f / 3.0f },
-        { "1/2", 2.0f },
-        { "1/2D", 3.0f },
-        { "1/1", 4.0f },
-    } };
-
-    // The division indices from shortest to longest. It only swaps neighbours, so it is its own
-    // inverse: entry d is also the place of division d in the length order.
-    static constexpr std::array<int, 14> divisionsByLength { { 0, 1, 2, 4, 3, 5, 7, 6, 8, 10, 9, 11, 12, 13 } };
+    // The shared tempo divisions (a stored division is an index into them) and their length order.
+    static constexpr const std::array<Division, 14>& divisions = dsp::tempoDivisions;
+    static constexpr const std::array<int, 14>& divisionsByLength = dsp::tempoDivisionsByLength;
 
     // The division that a position of the "time" knob selects while the delay is synced: the
     // knob's travel is cut into 14 zones in order of length.
@@ -134,8 +111,7 @@ private:
     DelayControls readControls() const noexcept;
 
     const TempoProvider& tempo;
-    // Held by pointer so that this header, which every tempo-synced part includes for the division
-    // table, does not pull in the modulation engine.
+    // Held by pointer so that this header does not pull in the modulation engine.
     std::unique_ptr<BoundSettings<DelayControls>> parameters;
     DelayCore core;
 };

@@ -19,8 +19,7 @@ namespace
 
 double DuckCore::divisionLength (int index) noexcept
 {
-    const auto last = static_cast<int> (Delay::divisions.size()) - 1;
-    return Delay::divisions[static_cast<size_t> (std::clamp (index, 0, last))].beats;
+    return dsp::tempoDivision (index).beats;
 }
 
 void DuckCore::prepare (double newSampleRate, int)

@@ -126,8 +126,7 @@ void ShuffleEffect::process (juce::AudioBuffer<float>& buffer)
     clock.advance (tempo, sampleRate, numSamples);
     const double beatsPerSample = clock.perSample;
 
-    const auto divisionIndex = juce::jlimit (0, 13, static_cast<int> (readOr (division, 2.0f)));
-    const double sliceBeats = Delay::divisions[static_cast<size_t> (divisionIndex)].beats;
+    const double sliceBeats = dsp::tempoDivisionOfChoice (readOr (division, 2.0f)).beats;
     const auto rounded = static_cast<std::int64_t> (std::round (lengthBeats() / sliceBeats));
     const std::int64_t span = rounded < 2 ? 1 : rounded;
     sliceFrames = sliceBeats / beatsPerSample;

@@ -235,7 +235,7 @@ namespace
 {
     double reverseBeats (float division) noexcept
     {
-        return Delay::divisions[static_cast<size_t> (std::clamp (static_cast<int> (division), 0, 13))].beats;
+        return dsp::tempoDivisionOfChoice (division).beats;
     }
 } // namespace
 

@@ -39,7 +39,7 @@ namespace
 
     double beatsOf (int division) noexcept
     {
-        return static_cast<double> (Delay::divisions[static_cast<size_t> (juce::jlimit (0, 13, division))].beats);
+        return static_cast<double> (dsp::tempoDivision (division).beats);
     }
 } // namespace
 

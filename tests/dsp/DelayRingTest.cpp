@@ -50,6 +50,20 @@ TEST (DelayRing, StraightLineReadsBeforeTheNewestStayWithinTheRing)
         EXPECT_FLOAT_EQ (ring.linearBeforeNewest (delay), expected) << delay;
 }
 
+TEST (DelayRing, ReadsFromTheWriteSlotAndAtAbsolutePositionsWrap)
+{
+    const auto ring = rampRing();   // slot 3 is about to be written: slots 0 .. 7 hold 9, 10, 11, 4, 5, 6, 7, 8
+    struct Row { float at; float value; };
+    // Straight lines from the sample d behind the write slot to the next one; the write slot itself
+    // (d = 0) holds the oldest sample, so reads just behind it blend the newest with the oldest.
+    for (const Row& row : { Row { 1.0f, 11.0f }, Row { 1.5f, 10.5f }, Row { 3.25f, 8.75f }, Row { 7.0f, 5.0f },
+                            Row { 0.5f, 7.5f } })
+        EXPECT_FLOAT_EQ (ring.linearBehind (row.at), row.value) << row.at;
+    for (const Row& row : { Row { 4.0f, 5.0f }, Row { 4.5f, 5.5f }, Row { 6.25f, 7.25f }, Row { 7.0f, 8.0f } })
+        EXPECT_FLOAT_EQ (ring.interpolatedAt (row.at), row.value) << row.at;
+    EXPECT_EQ (ring.writePosition(), 3);
+}
+
 TEST (DelayRing, ClearSilencesAndRestarts)
 {
     auto ring = rampRing();
