@@ -74,8 +74,14 @@ TolvarAudioProcessorEditor::TolvarAudioProcessorEditor (TolvarAudioProcessor& ow
     content.addChildComponent (*picker);
 
     rebuildSlotPanel();
+    masterPanel = std::make_unique<ui::MasterPanel> (processor);
+    content.addAndMakeVisible (*masterPanel);
     hintBar = std::make_unique<ui::HintBar> (processor);
     content.addAndMakeVisible (*hintBar);
+    slotPager = std::make_unique<ui::SlotPager>();
+    content.addChildComponent (*slotPager);
+    tabBar = std::make_unique<ui::TabBar> (juce::StringArray { "Effect", "Env", "Routing", "Sequence", "LFO", "Master" });
+    content.addChildComponent (*tabBar);
     installActions();
 
     const auto restored = (ui::ChainView::Page) juce::jlimit (0, 3, processor.editorPage);
@@ -116,7 +122,34 @@ void TolvarAudioProcessorEditor::installActions()
     chainView.onPickEffect = [this] (int slot) { openPickerFor (slot); };
     picker->onPick = [this] (int slot, pid::EffectType type, int variant) { applyPick (slot, type, variant); };
 
+    slotPager->slotName = [this] (int slot) {
+        const auto type = chainView.tileType (slot);
+        return type > 0 && type <= pid::numEffectTypes ? juce::String (pid::effectNames[type - 1]) : juce::String();
+    };
+    slotPager->slotColour = [this] (int slot) { return ui::EffectPicker::colourOf (chainView.tileType (slot)); };
+    slotPager->slotEnabled = [this] (int slot) {
+        const auto* value = processor.parameters.getRawParameterValue (pid::slotEnabledID (slot));
+        return value == nullptr || value->load() > 0.5f;
+    };
+    slotPager->onSelect = [this] (int slot) { chainView.setSelectedSlot (slot); };
+    slotPager->onOpenPicker = [this] (int slot) {
+        if (chainView.onPickEffect)
+            chainView.onPickEffect (slot);
+    };
+    slotPager->onTogglePower = [this] (int slot) {
+        const auto id = pid::slotEnabledID (slot);
+        ui::ParameterEdit edit (processor.undoManager);
+        edit.set (processor.parameters, id, 1.0f - ui::ParameterEdit::read (processor.parameters, id, 1.0f));
+    };
+    tabBar->onTabSelected = [this] (int tab) { selectTab (tab); };
+
     chainView.onSelect = [this] (int slot) {
+        const auto shown = juce::jlimit (0, slotPager->count - 1, slot);
+        if (shown != slotPager->current)
+        {
+            slotPager->current = shown;
+            slotPager->repaint();
+        }
         if (slot != selectedSlot)
         {
             selectedSlot = slot;
@@ -183,7 +216,10 @@ void TolvarAudioProcessorEditor::resized()
     setVisibleIf (modView.get(), (p == 2 || p == 3) && (! wide || t == 3 || t == 4));
     setVisibleIf (routingView.get(), wide ? t == 2 : p == 1);
 
+    setVisibleIf (masterPanel.get(), ! wide || t == 5);
     setVisibleIf (hintBar.get(), true);
+    setVisibleIf (slotPager.get(), wide && (t == 0 || t == 1));
+    setVisibleIf (tabBar.get(), wide);
     const juce::Rectangle<int> all (0, 0, content.getWidth(), content.getHeight());
     setBoundsIf (picker.get(), all);
 
@@ -202,7 +238,7 @@ void TolvarAudioProcessorEditor::layOutNormal()
     chainView.setBounds (area.removeFromTop (64));
     area.removeFromTop (2);
     setBoundsIf (hintBar.get(), area.removeFromBottom (24));
-    area.removeFromBottom (72);
+    setBoundsIf (masterPanel.get(), area.removeFromBottom (72));
     area.removeFromBottom (2);
     setBoundsIf (routingView.get(), area);
     setBoundsIf (modView.get(), area);
@@ -227,14 +263,14 @@ void TolvarAudioProcessorEditor::layOutWide (int contentWidth)
     juce::Rectangle<int> area (0, 0, contentWidth, wideHeight);
     presetBar.setBounds (area.removeFromTop (34));
     area.removeFromTop (2);
-    area.removeFromBottom (40);
+    setBoundsIf (tabBar.get(), area.removeFromBottom (40));
     area.removeFromBottom (2);
     setBoundsIf (hintBar.get(), area.removeFromBottom (30));
     area.removeFromBottom (2);
     const auto t = wideTab;
     if (t == 0 || t == 1)
     {
-        area.removeFromTop (40);
+        setBoundsIf (slotPager.get(), area.removeFromTop (40));
         area.removeFromTop (2);
     }
     switch (t)
@@ -251,6 +287,7 @@ void TolvarAudioProcessorEditor::layOutWide (int contentWidth)
         case 2: setBoundsIf (routingView.get(), area); break;
         case 3:
         case 4: setBoundsIf (modView.get(), area); break;
+        case 5: setBoundsIf (masterPanel.get(), area.removeFromTop (150)); break;
         default: break;
     }
 }
@@ -269,7 +306,27 @@ void TolvarAudioProcessorEditor::showPage (ui::ChainView::Page newPage)
         wideTab = 4;
     else if (wideTab != 1 && wideTab != 5)
         wideTab = 0;
+    if (tabBar != nullptr && tabBar->selected != wideTab)
+    {
+        tabBar->selected = wideTab;
+        tabBar->repaint();
+    }
     resized();
+}
+
+void TolvarAudioProcessorEditor::selectTab (int tab)
+{
+    wideTab = tab;
+    if (tabBar != nullptr && tabBar->selected != tab)
+    {
+        tabBar->selected = tab;
+        tabBar->repaint();
+    }
+    const auto p = (ui::ChainView::Page) (tab == 2 ? 1 : tab == 3 ? 2 : tab == 4 ? 3 : 0);
+    if (p == chainView.getPage())
+        resized();
+    else
+        chainView.setPage (p);
 }
 
 void TolvarAudioProcessorEditor::updateVisualizerForPage()

@@ -5,6 +5,8 @@
 #include "ui/HintBar.h"
 #include "ui/HostQuit.h"
 #include "ui/LookAndFeel.h"
+#include "ui/MasterPanel.h"
+#include "ui/PhoneBars.h"
 #include "ui/PresetBar.h"
 #include "ui/SequencerRowOpener.h"
 #include "ui/SettingsPanel.h"
@@ -66,7 +68,10 @@ public:
     std::unique_ptr<juce::Component> visualCompanion;
     std::unique_ptr<juce::Component> envelopeA, envelopeB;
     std::unique_ptr<juce::Component> modView;
+    std::unique_ptr<ui::MasterPanel> masterPanel;
     std::unique_ptr<ui::HintBar> hintBar;
+    std::unique_ptr<ui::SlotPager> slotPager;
+    std::unique_ptr<ui::TabBar> tabBar;
     int selectedSlot = 0;
     ui::ChainView::Page page = ui::ChainView::slotPage;
     bool wide = false;
@@ -81,6 +86,7 @@ private:
     int variantOf (int slot) const;
     bool isSequencerActive() const;
     void swap (int a, int b);
+    void selectTab (int tab);
     void layOutNormal();
     void layOutWide (int contentWidth);
 

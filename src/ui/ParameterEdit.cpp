@@ -18,10 +18,14 @@ bool ParameterEdit::set (juce::AudioProcessorValueTreeState& tree, const juce::S
     if (parameter == nullptr)
         return false;
     const auto snapped = parameter->convertFrom0to1 (parameter->convertTo0to1 (value));
+    // Bring the tree's stored value up to the parameter's first, outside the undo history, so the
+    // step undoes to the value the parameter really had.
+    auto stored = tree.state.getChildWithProperty ("id", id);
+    if (stored.isValid())
+        stored.setProperty ("value", parameter->convertFrom0to1 (parameter->getValue()), nullptr);
     parameter->beginChangeGesture();
     tree.getParameterAsValue (id).setValue (snapped);
-    // The tree may still hold an older value than the parameter (its flush is pending), and then
-    // the line above changes nothing.
+    // Host and listeners hear of it even when the value was already the tree's.
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (snapped));
     parameter->endChangeGesture();
     return true;
