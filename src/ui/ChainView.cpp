@@ -17,6 +17,8 @@ ChainView::ChainView (juce::AudioProcessorValueTreeState& tree, ModulationEngine
     {
         auto& s = slots[(size_t) n];
         s.enabledValue = state.getRawParameterValue (pid::slotEnabledID (n));
+        s.typeValue = state.getRawParameterValue (pid::slotTypeID (n));
+        s.branchValue = state.getRawParameterValue (routeID (n, "branch"));
         s.type = readType (n);
         s.startValue = state.getRawParameterValue (routeID (n, "start"));
         s.branch = readBranch (n);
@@ -52,13 +54,13 @@ void ChainView::setSelectedSlot (int slot)
 
 int ChainView::readType (int slot) const
 {
-    const auto* value = state.getRawParameterValue (pid::slotTypeID (slot));
+    const auto* value = slots[(size_t) slot].typeValue;
     return value == nullptr ? 0 : juce::jlimit (0, pid::numEffectTypes, (int) value->load());
 }
 
 int ChainView::readBranch (int slot) const
 {
-    const auto* value = state.getRawParameterValue (routeID (slot, "branch"));
+    const auto* value = slots[(size_t) slot].branchValue;
     return value == nullptr ? 0 : juce::jlimit (0, 3, juce::roundToInt (value->load()));
 }
 

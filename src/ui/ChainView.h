@@ -37,6 +37,8 @@ public:
     struct Slot
     {
         const std::atomic<float>* enabledValue = nullptr;
+        const std::atomic<float>* typeValue = nullptr;     // looked up once: the poll reads them 30 times a second
+        const std::atomic<float>* branchValue = nullptr;
         juce::Rectangle<int> bounds, power;
         int type = 0;
         const std::atomic<float>* startValue = nullptr;

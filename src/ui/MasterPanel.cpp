@@ -204,8 +204,16 @@ void MasterPanel::timerCallback()
     lock.setVisible (hovered || lock.getToggleState());
     matchButton.setVisible (hovered);
 
-    for (auto area : { compressorReadout, matchReadout })
-        if (! (area = area.getIntersection (getLocalBounds())).isEmpty())
+    // A readout is drawn again only when its text or bar would change.
+    const auto changed = [] (float shown, float painted) {
+        return readoutText (shown) != readoutText (painted)
+            || std::abs (std::min (std::abs (shown) / 12.0f, 1.0f) - std::min (std::abs (painted) / 12.0f, 1.0f)) * 18.0f >= 0.05f
+            || (shown >= 0.0f) != (painted >= 0.0f);
+    };
+    const std::pair<juce::Rectangle<int>, bool> readouts[] = { { compressorReadout, changed (shownCompressor, paintedCompressor) },
+                                                               { matchReadout, changed (shownDifference, paintedDifference) } };
+    for (auto [area, dirty] : readouts)
+        if (dirty && ! (area = area.getIntersection (getLocalBounds())).isEmpty())
             repaint (area);
 }
 
@@ -249,6 +257,8 @@ void MasterPanel::paint (juce::Graphics& g)
         g.fillRect (d);
     paintReadout (g, compressorReadout, shownCompressor);
     paintReadout (g, matchReadout, shownDifference);
+    paintedCompressor = shownCompressor;
+    paintedDifference = shownDifference;
 }
 
 void MasterPanel::resized()

@@ -67,6 +67,7 @@ public:
     juce::Rectangle<int> compressorReadout, matchReadout;
     std::vector<juce::Rectangle<int>> dividers;
     float shownCompressor = 0.0f, shownDifference = 0.0f;
+    float paintedCompressor = 1.0e9f, paintedDifference = 1.0e9f;   // as last drawn
     bool hovered = false;
 
 private:

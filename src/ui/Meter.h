@@ -17,9 +17,12 @@ public:
     void paint (juce::Graphics&) override;
 
     float heldLevel() const noexcept { return held; }
+    // The bar's height in units for a level, negative at 0 dB and above (drawn in red).
+    static float barFor (float level, float innerHeight);
 
 private:
     const std::atomic<float>& peak;
     float held = 0.0f;
+    float shownBar = -1.0f;   // the bar height last painted, so an idle meter does not repaint
 };
 } // namespace tolvar::ui

@@ -1,0 +1,114 @@
+// The editor's costs on the message thread, in a real window under Xvfb: the time from construction
+// to the first complete paint, and the CPU the open editor takes while nothing happens.
+#include "PluginEditor.h"
+#include "PluginProcessor.h"
+
+#include <benchmark/benchmark.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <chrono>
+#include <ctime>
+
+namespace
+{
+double threadCpuSeconds()
+{
+    timespec t {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double) t.tv_sec + (double) t.tv_nsec * 1.0e-9;
+}
+
+void BM_EditorOpenToFirstPaint (benchmark::State& state)
+{
+    tolvar::TolvarAudioProcessor processor;
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        auto editor = std::make_unique<tolvar::TolvarAudioProcessorEditor> (processor);
+        auto image = editor->createComponentSnapshot (editor->getLocalBounds());
+        const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+        benchmark::DoNotOptimize (image);
+        state.SetIterationTime (seconds);
+        editor.reset();
+    }
+}
+BENCHMARK (BM_EditorOpenToFirstPaint)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (10);
+
+void BM_IdleEditorMessageThreadCpu (benchmark::State& state)
+{
+    tolvar::TolvarAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 128);
+    auto editor = std::make_unique<tolvar::TolvarAudioProcessorEditor> (processor);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (500);
+    double share = 0.0;
+    for (auto _ : state)
+    {
+        const auto cpu0 = threadCpuSeconds();
+        const auto wall0 = std::chrono::steady_clock::now();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (3000);
+        const auto wall = std::chrono::duration<double> (std::chrono::steady_clock::now() - wall0).count();
+        share = (threadCpuSeconds() - cpu0) / wall;
+        state.SetIterationTime (wall);
+    }
+    state.counters["core_share_percent"] = share * 100.0;
+    editor.reset();
+}
+BENCHMARK (BM_IdleEditorMessageThreadCpu)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (1);
+
+// What the message loop itself costs with a plain window of the same size open, for comparison.
+void BM_IdlePlainWindowMessageThreadCpu (benchmark::State& state)
+{
+    juce::Component window;
+    window.setSize (960, 668);
+    window.addToDesktop (0);
+    window.setVisible (true);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (500);
+    double share = 0.0;
+    for (auto _ : state)
+    {
+        const auto cpu0 = threadCpuSeconds();
+        const auto wall0 = std::chrono::steady_clock::now();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (3000);
+        const auto wall = std::chrono::duration<double> (std::chrono::steady_clock::now() - wall0).count();
+        share = (threadCpuSeconds() - cpu0) / wall;
+        state.SetIterationTime (wall);
+    }
+    state.counters["core_share_percent"] = share * 100.0;
+}
+BENCHMARK (BM_IdlePlainWindowMessageThreadCpu)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (1);
+
+class BenchApplication : public juce::JUCEApplicationBase
+{
+public:
+    const juce::String getApplicationName() override { return "tolvar_editor_bench"; }
+    const juce::String getApplicationVersion() override { return "1"; }
+    bool moreThanOneInstanceAllowed() override { return true; }
+    void anotherInstanceStarted (const juce::String&) override {}
+    void suspended() override {}
+    void resumed() override {}
+    void systemRequestedQuit() override {}
+    void unhandledException (const std::exception*, const juce::String&, int) override {}
+    void shutdown() override {}
+    void initialise (const juce::String&) override
+    {
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        std::fflush (stdout);
+        std::_Exit (0);   // see the UI tests' main: X11 can swallow the quit message
+    }
+};
+
+juce::JUCEApplicationBase* createApplication()
+{
+    return new BenchApplication();
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    benchmark::Initialize (&argc, argv);
+    juce::JUCEApplicationBase::createInstance = &createApplication;
+    return juce::JUCEApplicationBase::main (argc, (const char**) argv);
+}

@@ -1,0 +1,73 @@
+#include "support/EditorRig.h"
+#include "ui/FrameClock.h"
+#include "ui/PopupClick.h"
+#include "ui/PresetBar.h"
+
+#include <gtest/gtest.h>
+
+namespace tolvar::ui
+{
+namespace
+{
+TEST (FrameClock, AtMostSixtyFramesASecondStampedInSeconds)
+{
+    juce::Component component;
+    std::vector<double> stamps;
+    FrameClock frames (component, [&] (double seconds) { stamps.push_back (seconds); });
+    // A display without a rate: JUCE ticks every 10 ms.
+    for (int tick = 0; tick <= 100; ++tick)
+        frames.tick (1000.0 + 10.0 * tick);
+    ASSERT_FALSE (stamps.empty());
+    EXPECT_DOUBLE_EQ (stamps.front(), 1.0);
+    EXPECT_LE (stamps.size(), 61u);
+    EXPECT_GE (stamps.size(), 49u);
+    for (size_t i = 1; i < stamps.size(); ++i)
+        EXPECT_GE (stamps[i] - stamps[i - 1], 1.0 / 60.0 - 0.001);
+}
+
+TEST (PopupClick, RightButtonOrControl)
+{
+    using M = juce::ModifierKeys;
+    const std::pair<int, bool> cases[] = { { M::rightButtonModifier, true }, { M::leftButtonModifier | M::ctrlModifier, true },
+                                           { M::leftButtonModifier, false }, { M::leftButtonModifier | M::altModifier, false },
+                                           { M::leftButtonModifier | M::shiftModifier, false } };
+    for (auto [flags, popup] : cases)
+        EXPECT_EQ (isPopupClick (M (flags)), popup) << flags;
+}
+
+TEST (Wordmark, ShrinksAsAWholeAndNeverGrowsPast26)
+{
+    Wordmark mark;
+    mark.setSize (342, 30);
+    EXPECT_FLOAT_EQ (mark.name.getFont().getHeight(), 26.0f);
+    EXPECT_FLOAT_EQ (mark.number.getFont().getHeight(), 26.0f);
+    EXPECT_LT (mark.name.getX(), mark.number.getX());
+    EXPECT_GT (mark.name.getRight(), mark.number.getX());   // the digit tucks under the name's end
+    mark.setSize (342, 13);
+    EXPECT_FLOAT_EQ (mark.name.getFont().getHeight(), 13.0f);
+    mark.setSize (40, 30);
+    EXPECT_LT (mark.name.getFont().getHeight(), 13.0f);
+    EXPECT_LE (mark.number.getRight(), 40 + 1);
+    mark.setSize (0, 30);
+    EXPECT_TRUE (mark.name.getBounds().isEmpty());
+}
+
+TEST (EditorWindow, ClosingOneOfTwoEditorsLeavesTheOthersLongPressWorking)
+{
+    auto first = std::make_unique<test::EditorRig>();
+    auto* handler = &first->editor->longPress.get();
+    {
+        test::EditorRig second;
+        EXPECT_EQ (&second.editor->longPress.get(), handler);   // one handler for the process
+    }
+    EXPECT_EQ (&first->editor->longPress.get(), handler);
+    touch::setTouchTest ([] (const juce::MouseEvent&) { return true; });
+    test::OnDesktop onDesktop (*first->editor);
+    test::MouseDriver mouse (*first->editor);
+    mouse.press (mouse.pointOf (first->editor->chainView, { 20, 20 }));
+    EXPECT_TRUE (handler->isPending());
+    mouse.release (mouse.pointOf (first->editor->chainView, { 20, 20 }));
+    touch::setTouchTest ({});
+}
+} // namespace
+} // namespace tolvar::ui
