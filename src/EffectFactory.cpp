@@ -24,6 +24,7 @@
 #include "effects/Motion.h"
 #include "effects/Multiband.h"
 #include "effects/ParametricEQ.h"
+#include "effects/Plate.h"
 #include "effects/PitchShift.h"
 #include "effects/Pummel.h"
 #include "effects/Noise.h"
@@ -127,6 +128,7 @@ namespace
         t[pid::DualFilter] = plain<DualFilter>;
         t[pid::Formant] = plain<FormantFilter>;
         t[pid::Doubler] = plain<DoublerEffect>;
+        t[pid::Plate] = plain<PlateEffect>;
         t[pid::Reflect] = plain<ReflectEffect>;
         t[pid::FM] = plain<FMEffect>;
         t[pid::Vocoder] = plain<VocoderEffect>;

@@ -177,11 +177,13 @@ TEST (ProcessorBinary, Vst3SpectralImpulsePeaksAtTheReportedLatency)
 
 // Effect types that add no latency: an impulse's dry half comes out at its own sample, with nothing
 // before it. FM at depth 0 passes the input unchanged even fully wet.
-TEST (ProcessorBinary, Vst3ReflectFMVocoderAndDoublerAddNoLatency)
+TEST (ProcessorBinary, Vst3FilterAndSpaceEffectsAddNoLatency)
 {
-    struct Row { int type; const char* firstControl; bool fmIdentity; };
-    const Row rows[] = { { 53, "Slot 1 Reflect Size", false }, { 56, "Slot 1 FM Rate", true },
-                         { 57, "Slot 1 Vocoder Pitch", false }, { 86, "Slot 1 Doubler Mix", false } };
+    struct Row { int type; const char* firstControl; bool fmIdentity; float wetAtOnset; };
+    // The plate's onset mix answers at once, a little.
+    const Row rows[] = { { 53, "Slot 1 Reflect Size", false, 0.0f }, { 56, "Slot 1 FM Rate", true, 0.0f },
+                         { 57, "Slot 1 Vocoder Pitch", false, 0.0f }, { 86, "Slot 1 Doubler Mix", false, 0.0f },
+                         { 81, "Slot 1 Plate Plate", false, 0.05f } };
     HostedProcessor host;
     ASSERT_NE (host.plugin, nullptr) << host.error;
     host.start (false, false);
@@ -213,7 +215,7 @@ TEST (ProcessorBinary, Vst3ReflectFMVocoderAndDoublerAddNoLatency)
                 for (int i = 0; i < output.getNumSamples(); ++i)
                     ASSERT_EQ (output.getSample (c, i), input.getSample (c, i)) << "channel " << c << " sample " << i;
             else
-                EXPECT_NEAR (output.getSample (c, 3), 0.125f, 0.03f) << "channel " << c;
+                EXPECT_NEAR (output.getSample (c, 3), 0.125f, 0.03f + row.wetAtOnset) << "channel " << c;
         }
     }
     host.plugin->releaseResources();
