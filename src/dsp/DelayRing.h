@@ -98,13 +98,10 @@ public:
     float interpolatedBeforeNewest (double delay) const noexcept { return interpolatedBeforeNewest (split (delay)); }
 
     // A straight-line read delay samples before the newest write, delay held within
-    // 0 .. length() - 2.
+    // 0 .. length() - 2 so it never reaches round to the newest again.
     float linearBeforeNewest (double delay) const noexcept
     {
-        const double held = std::clamp (delay, 0.0, static_cast<double> (length() - 2));
-        const auto whole = static_cast<int> (held);
-        const auto fraction = static_cast<float> (held - whole);
-        return behind (whole + 2) * fraction + behind (whole + 1) * (1.0f - fraction);
+        return linearBehind (static_cast<float> (std::clamp (delay, 0.0, static_cast<double> (length() - 2))) + 1.0f);
     }
 
 private:

@@ -1,6 +1,7 @@
 #include "effects/Character.h"
 
 #include "dsp/Conversions.h"
+#include "dsp/OnePole.h"
 #include "effects/ParameterHelpers.h"
 
 #include <algorithm>
@@ -104,7 +105,7 @@ void ReflectCore::process (juce::AudioBuffer<float>& buffer, const Settings& set
     width.setTarget (std::clamp (settings.width, 0.0f, 1.0f));
     const double cutoff = std::min (settings.damping < 0.0f ? 18000.0 : 18000.0 * std::pow (1.0 / 12.0, std::min (settings.damping, 1.0f)),
                                     0.499 * sampleRate);
-    const float feed = 1.0f - dsp::onePoleCoefficient (static_cast<float> (1.0 / (twoPi * cutoff)), sampleRate);
+    const auto feed = static_cast<float> (1.0 - dsp::onePole::poleAt (cutoff, sampleRate));
 
     // While the size rests, the taps stay where they are for the whole block.
     const bool sizeMoves = size.isSmoothing();

@@ -1,6 +1,7 @@
 #include "effects/PlateDrive.h"
 
 #include "dsp/Conversions.h"
+#include "dsp/OnePole.h"
 #include "effects/PlateFills.h"
 
 #include <algorithm>
@@ -10,8 +11,6 @@ namespace tolvar::plate
 {
 namespace
 {
-    float followStep (float seconds, double sampleRate) noexcept { return 1.0f - dsp::onePoleCoefficient (seconds, sampleRate); }
-
     dsp::FirstOrderCoefficients shelfAt (double hz, double shelfDb, double sampleRate) noexcept
     {
         const double t = std::tan (3.14159265358979323846 * std::min (0.45 * sampleRate, hz) / sampleRate);
@@ -47,8 +46,8 @@ void DriveStage::prepare (double sampleRate)
     emphasis.c = shelfAt (700.0, 4.0, sampleRate);
     deEmphasis.c = shelfAt (700.0, -4.0, sampleRate);
     detector.c = shelfAt (400.0, 7.0, sampleRate);
-    attack = followStep (0.0005f, sampleRate);
-    release = followStep (0.08f, sampleRate);
+    attack = dsp::onePole::step (0.0005f, static_cast<float> (sampleRate));
+    release = dsp::onePole::step (0.08f, static_cast<float> (sampleRate));
     clear();
 }
 
@@ -81,11 +80,11 @@ float DriveStage::process (Electronics type, float x) noexcept
 void Gate::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate;
-    slowStep = followStep (0.145f, sampleRate);
-    fastStep = followStep (0.066f, sampleRate);
-    disarmStep = followStep (1.48f, sampleRate);
-    openStep = followStep (0.01f, sampleRate);
-    closeStep = followStep (0.505f, sampleRate);
+    slowStep = dsp::onePole::step (0.145f, static_cast<float> (sampleRate));
+    fastStep = dsp::onePole::step (0.066f, static_cast<float> (sampleRate));
+    disarmStep = dsp::onePole::step (1.48f, static_cast<float> (sampleRate));
+    openStep = dsp::onePole::step (0.01f, static_cast<float> (sampleRate));
+    closeStep = dsp::onePole::step (0.505f, static_cast<float> (sampleRate));
     clear();
 }
 
@@ -106,7 +105,7 @@ void Gate::set (float gate, float depth) noexcept
     const float spread = 499.0f * d * d + 1.0f;
     depthDb = spread * -0.0148f - 2.4f;
     extra = -2.31f - std::min (-2.31f, depthDb);
-    armStep = followStep (std::pow (125.0f / spread, 0.494f) * 0.662f, sampleRate);
+    armStep = dsp::onePole::step (std::pow (125.0f / spread, 0.494f) * 0.662f, static_cast<float> (sampleRate));
 }
 
 float Gate::next (float left, float right) noexcept

@@ -1,6 +1,7 @@
 #include "effects/VocoderCore.h"
 
 #include "dsp/Conversions.h"
+#include "dsp/OnePole.h"
 #include "dsp/FastLogExp.h"
 #include "dsp/StateVariableSection.h"
 
@@ -52,12 +53,6 @@ namespace
             saw -= t * t + 2.0 * t + 1.0;
         }
         return saw;
-    }
-
-    // A one-pole's share of the distance to its input per sample, for a time constant.
-    float followStep (float seconds, double sampleRate) noexcept
-    {
-        return 1.0f - dsp::onePoleCoefficient (seconds, sampleRate);
     }
 
     dsp::SvfCoefficients sectionAt (float hz, float q, double sampleRate, float& k) noexcept
@@ -207,10 +202,10 @@ VocoderCore::BlockValues VocoderCore::blockValues (const Settings& settings) noe
         v.pulseMix = std::min (2.0f * s, 1.0f);
         v.pulseOffset = s <= 0.5f ? 0.5f : 0.5f - 0.8f * (s - 0.5f);
     }
-    v.attackStep = followStep (0.002f, sampleRate);
-    v.releaseStep = followStep (std::clamp (settings.release, 5.0f, 500.0f) * 0.001f, sampleRate);
-    v.powerStep = followStep (0.02f, sampleRate);
-    v.breathStep = followStep (1.0f / 6283.1855f, sampleRate);
+    v.attackStep = dsp::onePole::step (0.002f, static_cast<float> (sampleRate));
+    v.releaseStep = dsp::onePole::step (std::clamp (settings.release, 5.0f, 500.0f) * 0.001f, static_cast<float> (sampleRate));
+    v.powerStep = dsp::onePole::step (0.02f, static_cast<float> (sampleRate));
+    v.breathStep = dsp::onePole::step (1.0f / 6283.1855f, static_cast<float> (sampleRate));
     v.flatten = std::clamp (settings.flatten, 0.0f, 1.0f);
     v.breath = std::clamp (settings.breath, 0.0f, 1.0f);
     v.outputGain = dsp::dbToGain (settings.makeup) * dsp::dbToGain (5.6f * std::clamp (settings.resonance, -1.0f, 1.0f));
