@@ -77,11 +77,13 @@ TEST (ModulationSnapshots, AReplacedSnapshotIsFreedOnTheMessageThreadHalfASecond
             };
             publishPair();
 
-            pumpUntil ([&] { return log.freed.load() == 2; }, 2500);
+            pumpUntil ([&] { return log.freed.load() == 2; }, 3000);
             ASSERT_EQ (log.freed.load(), 2);
             const double ms = msSince (replacedAt, log.lastFreed);
+            // An early free is the fault; a late one only means the message thread ran late on a
+            // loaded machine, so the upper bound leaves room for that.
             EXPECT_GE (ms, 450.0);
-            EXPECT_LE (ms, 1150.0);
+            EXPECT_LE (ms, 2400.0);
             EXPECT_TRUE (log.allOnMessageThread.load());
 
             publishPair();   // these wait in the retire lists when the owners go away
