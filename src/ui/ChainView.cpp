@@ -1,5 +1,7 @@
 #include "ui/ChainView.h"
 
+#include "ModulationEngine.h"
+
 namespace tolvar::ui
 {
 namespace
@@ -17,6 +19,7 @@ ChainView::ChainView (juce::AudioProcessorValueTreeState& tree, ModulationEngine
     {
         auto& s = slots[(size_t) n];
         s.enabledValue = state.getRawParameterValue (pid::slotEnabledID (n));
+        s.liveEnabled = engine.bindValue (pid::slotEnabledID (n));
         s.typeValue = state.getRawParameterValue (pid::slotTypeID (n));
         s.branchValue = state.getRawParameterValue (routeID (n, "branch"));
         s.type = readType (n);
@@ -62,6 +65,31 @@ int ChainView::readBranch (int slot) const
 {
     const auto* value = slots[(size_t) slot].branchValue;
     return value == nullptr ? 0 : juce::jlimit (0, 3, juce::roundToInt (value->load()));
+}
+
+bool ChainView::readGated (int slot) const
+{
+    // Every scene holds the same rows in the same order: the gate row is found by position.
+    const auto& sequencer = engine.sequencer;
+    const auto id = pid::slotEnabledID (slot);
+    const auto& owned = sequencer.ownedScene (0).rows;
+    const auto found = std::find_if (owned.begin(), owned.end(), [&] (const SequencerRow& r) { return r.dest == id; });
+    if (found == owned.end())
+        return false;
+    const auto& rows = sequencer.ownedScene (juce::jlimit (0, Sequencer::numScenes - 1, (int) sequencer.playingScene.load())).rows;
+    const auto index = (size_t) std::distance (owned.begin(), found);
+    if (index >= rows.size())
+        return false;
+    const auto& row = rows[index];
+    if (row.muted)
+        return false;
+    if (row.vary > 0.0f)
+        return true;
+    const auto n = juce::jlimit (1, SequencerRow::maxSteps, (int) row.length);
+    for (int i = 0; i < n; ++i)
+        if (row.steps[(size_t) i] <= 0.5f || row.probability[(size_t) i] < 1.0f)
+            return true;
+    return false;
 }
 
 bool ChainView::updateSplits()
@@ -130,9 +158,12 @@ void ChainView::timerCallback()
         const auto branch = readBranch (n);
         changed = changed || branch != s.branch;
         s.branch = branch;
-        const bool on = s.enabledValue == nullptr || s.enabledValue->load() > 0.5f;
-        changed = changed || on != s.on;
+        const bool on = s.liveEnabled != nullptr ? s.liveEnabled->load() > 0.5f
+                      : s.enabledValue == nullptr || s.enabledValue->load() > 0.5f;
+        const bool gated = readGated (n);
+        changed = changed || on != s.on || gated != s.gated;
         s.on = on;
+        s.gated = gated;
     }
     if (updateSplits() || changed)
         repaint();

@@ -37,6 +37,7 @@ public:
     struct Slot
     {
         const std::atomic<float>* enabledValue = nullptr;
+        const std::atomic<float>* liveEnabled = nullptr;   // as the audio side sees it, gating included
         const std::atomic<float>* typeValue = nullptr;     // looked up once: the poll reads them 30 times a second
         const std::atomic<float>* branchValue = nullptr;
         juce::Rectangle<int> bounds, power;
@@ -47,6 +48,7 @@ public:
         bool joinsNext = false;
         int filterShape = -1;
         bool on = true;
+        bool gated = false;
         std::unique_ptr<AnimatedIcon> icon;
         int iconType = pid::numTypeEntries;
     };
@@ -87,6 +89,7 @@ public:
 
 private:
     int readType (int slot) const;
+    bool readGated (int slot) const;
 
     juce::AudioProcessorValueTreeState& state;
     ModulationEngine& engine;

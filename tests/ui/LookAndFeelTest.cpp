@@ -251,5 +251,63 @@ TEST_F (LookAndFeelFixture, KnobRadiusIsClampedAndTheArcShowsTheValue)
     EXPECT_TRUE (coloursNear (shot.at (50.0f + ringMiddle, 50.0f), juce::Colour (0xff0e0f13), 6));
     EXPECT_TRUE (coloursNear (shot.at (50.0f, 50.0f - 30.0f), juce::Colour (0x00000000), 0));   // outside r = 24
 }
+TEST_F (LookAndFeelFixture, ToggleDotsAndComboChevronsSitWhereTheirSwitchesSay)
+{
+    // Dot diameter min(h - 4, 14), or min(h - 4, 10) with "small"; off, so there is no glow.
+    for (auto [height, small, d] : { std::tuple { 12, false, 8 }, { 30, true, 10 }, { 30, false, 14 } })
+    {
+        juce::ToggleButton toggle;
+        toggle.setBounds (0, 0, 80, height);
+        if (small)
+            toggle.getProperties().set ("small", true);
+        const Snapshot shot (toggle, 2.0f);
+        const auto cy = (float) height / 2.0f;
+        EXPECT_TRUE (coloursNear (shot.at (3.0f + (float) d / 2.0f, cy), juce::Colour (0xff060709), 4)) << height << small;
+        EXPECT_EQ (shot.at (3.0f + (float) d + 1.5f, cy).getAlpha(), 0) << height << small;
+    }
+
+    // Chevrons: the bottom point of the stroke at X + 3.5 in the combo colour.
+    struct Case
+    {
+        const char* name;
+        std::function<void (juce::ComboBox&)> setUp;
+        float X;
+        juce::uint32 colour;
+    };
+    const Case cases[] = {
+        { "right", [] (juce::ComboBox& b) { b.getProperties().set ("justify", "right"); }, 120.0f - 9.0f, 0xff5aa9ff },
+        { "compact", [] (juce::ComboBox& b) { b.getProperties().set ("compact", true); }, 120.0f - 10.0f, 0xff5aa9ff },
+        { "transparent text", [] (juce::ComboBox& b) { b.setColour (juce::ComboBox::textColourId, juce::Colours::transparentBlack); },
+          120.0f - 10.0f, 0xff5aa9ff },
+        { "neutral", [] (juce::ComboBox& b) { b.getProperties().set ("neutral", true); b.getProperties().set ("justify", "right"); },
+          120.0f - 9.0f, 0xffe0e2ea },
+    };
+    for (const auto& c : cases)
+    {
+        juce::ComboBox box;
+        box.addItem ("Tape", 1);
+        box.setSelectedId (1, juce::dontSendNotification);
+        box.setBounds (0, 0, 120, 24);
+        c.setUp (box);
+        box.resized();
+        const Snapshot shot (box, 4.0f);
+        EXPECT_TRUE (coloursNear (shot.at (c.X + 3.5f, 12.0f + 1.4f), juce::Colour (c.colour), 60)) << c.name;
+        EXPECT_EQ (shot.at (c.X - 2.0f, 12.0f + 1.4f).getAlpha(), 0) << c.name;
+    }
+
+    // Left justification: the chevron follows the text, 5 units after its end.
+    juce::ComboBox box;
+    box.addItem ("Tape", 1);
+    box.setSelectedId (1, juce::dontSendNotification);
+    box.setBounds (0, 0, 120, 24);
+    const auto tw = lnf.getComboBoxFont (box).getStringWidthFloat ("Tape");
+    EXPECT_TRUE (coloursNear (Snapshot (box, 4.0f).at (tw + 7.0f + 3.5f, 12.0f + 1.4f), juce::Colour (0xff5aa9ff), 60));
+
+    // Disabled: text and chevron at alpha 0x59.
+    box.getProperties().set ("justify", "right");
+    box.setEnabled (false);
+    const auto c = Snapshot (box, 4.0f).at (120.0f - 9.0f + 3.5f, 12.0f + 1.4f);
+    EXPECT_NEAR (c.getAlpha(), 0x59, 20);
+}
 } // namespace
 } // namespace tolvar::ui

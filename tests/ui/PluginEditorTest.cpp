@@ -234,3 +234,49 @@ TEST (EditorWindow, WebsiteIsTheProductSiteWithThePath)
 }
 } // namespace
 } // namespace tolvar
+
+namespace tolvar
+{
+namespace
+{
+TEST (ChainViewPoll, TypesLightsAndGateRingsFollowTheProcessor)
+{
+    test::EditorRig rig;
+    auto& chain = rig.editor->chainView;
+    rig.processor.prepareToPlay (48000.0, 128);
+    juce::AudioBuffer<float> buffer (2, 128);
+    juce::MidiBuffer midi;
+    const auto process = [&] {
+        buffer.clear();
+        rig.processor.processBlock (buffer, midi);
+        chain.timerCallback();
+    };
+
+    juce::Array<int> typeChanges;
+    chain.onTypeChanged = [&] (int slot) { typeChanges.add (slot); };
+    rig.parameter (pid::slotTypeID (4)).setValueNotifyingHost (rig.parameter (pid::slotTypeID (4)).convertTo0to1 ((float) pid::Delay));
+    rig.parameter (pid::slotEnabledID (4)).setValueNotifyingHost (0.0f);
+    process();
+    process();
+    EXPECT_EQ (typeChanges, juce::Array<int> ({ 4 }));
+    EXPECT_EQ (chain.tileType (4), (int) pid::Delay);
+    EXPECT_FALSE (chain.slot (4).on);
+
+    auto& sequencer = rig.processor.modulation.sequencer;
+    const auto row = sequencer.addRow (pid::slotEnabledID (2), 2);
+    SequencerRow gate = sequencer.ownedScene (0).rows[(size_t) row];
+    gate.gate = true;
+    gate.steps.fill (1.0f);
+    for (int scene = 0; scene < Sequencer::numScenes; ++scene)
+        sequencer.setPattern (row, gate, scene);
+    process();
+    EXPECT_FALSE (chain.slot (2).gated);   // all on at full probability: no ring
+    sequencer.setStep (row, 0, 0.0f);
+    process();
+    EXPECT_TRUE (chain.slot (2).gated);
+    sequencer.setMuted (row, true);
+    process();
+    EXPECT_FALSE (chain.slot (2).gated);
+}
+} // namespace
+} // namespace tolvar
