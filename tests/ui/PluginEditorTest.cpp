@@ -58,6 +58,12 @@ TEST (EditorLayout, ScalesContentIntoEveryWindowSize)
         EXPECT_EQ (editor.picker->getBounds(), editor.content.getLocalBounds());
         const auto C = c.contentWidth;
         EXPECT_EQ (editor.presetBar.getBounds(), c.wide ? juce::Rectangle<int> (0, 0, C, 34) : juce::Rectangle<int> (0, 0, 960, 30));
+        if (! c.wide)
+        {
+            EXPECT_EQ (editor.masterPanel->getBounds(), juce::Rectangle<int> (0, 572, 960, 72));
+        }
+        EXPECT_EQ (editor.masterPanel->isVisible(), ! c.wide);
+        EXPECT_EQ (editor.tabBar->isVisible(), c.wide);
         EXPECT_EQ (editor.hintBar->getBounds(), c.wide ? juce::Rectangle<int> (0, 308, C, 30) : juce::Rectangle<int> (0, 644, 960, 24));
     }
     editor.setSize (720, 501);
