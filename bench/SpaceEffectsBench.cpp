@@ -1,3 +1,4 @@
+#include "effects/Dub.h"
 #include "effects/PitchShift.h"
 #include "effects/Reverb.h"
 #include "effects/Shimmer.h"
@@ -34,6 +35,8 @@ const SpaceType spaceTypes[] = {
     { "reverb", pid::Reverb, Reverb::addParameters, {} },
     { "pitch", pid::Pitch, PitchShift::addParameters, {} },
     { "shimmer", pid::Shimmer, Shimmer::addParameters, {} },
+    { "dubecho", pid::DubEcho, DubEchoEffect::addParameters, {} },
+    { "spring", pid::Spring, SpringReverbEffect::addParameters, {} },
 };
 
 // Times process on a block per iteration and reports the share of the real-time budget.

@@ -12,6 +12,7 @@
 #include "effects/Distortion.h"
 #include "effects/Doubler.h"
 #include "effects/Drive.h"
+#include "effects/Dub.h"
 #include "effects/Duck.h"
 #include "effects/Dynamics.h"
 #include "effects/Filter.h"
@@ -157,6 +158,8 @@ namespace
         t[pid::Reverb] = plain<Reverb>;
         t[pid::Pitch] = plain<PitchShift>;
         t[pid::Shimmer] = plain<Shimmer>;
+        t[pid::DubEcho] = withTempo<DubEchoEffect>;
+        t[pid::Spring] = plain<SpringReverbEffect>;
         // Spectral effects.
         t[pid::Bandpass] = plain<SpectralBandpass>;
         t[pid::SpComp] = plain<SpectralCompress>;

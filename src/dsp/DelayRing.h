@@ -44,6 +44,15 @@ public:
         return store[static_cast<size_t> (i < 0 ? i + length() : i)];
     }
 
+    // The largest magnitude held.
+    float peak() const noexcept
+    {
+        float m = 0.0f;
+        for (const float x : store)
+            m = std::max (m, std::abs (x));
+        return m;
+    }
+
     // A four-point read d writes ago, d in 2 .. length() - 3.
     float interpolatedBehind (float d) const noexcept { return readBehind (store.data(), length(), writeIndex, d); }
 

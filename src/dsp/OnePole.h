@@ -62,12 +62,14 @@ inline float dynamicsCoefficient (float milliseconds, double sampleRate) noexcep
     return onePoleCoefficient (seconds, sampleRate);
 }
 
-// A one-pole low-pass (or smoother) moving towards its input by a step per sample.
+// A one-pole low-pass (or smoother) moving towards its input by a step per sample. Computed as
+// x + (y - x) (1 - step): in silence the state then shrinks by the pole per sample down to exact
+// zero under flush-to-zero, where y += step (x - y) sticks once step (x - y) underflows.
 struct OnePoleLowPass
 {
     float state = 0.0f;
 
-    float process (float x, float step) noexcept { return state += step * (x - state); }
+    float process (float x, float step) noexcept { return state = x + (state - x) * (1.0f - step); }
     void reset (float value = 0.0f) noexcept { state = value; }
 };
 } // namespace tolvar::dsp

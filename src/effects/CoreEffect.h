@@ -69,7 +69,7 @@ public:
     {
         blockLimit = std::max (1, maximumBlockSize);
         if constexpr (std::is_invocable_v<decltype (&Core::prepare), Core&, double, int, const Settings&>)
-            core.prepare (sampleRate, blockLimit, parameters.read());
+            core.prepare (sampleRate, blockLimit, readSettings());
         else
             core.prepare (sampleRate, blockLimit);
     }
@@ -77,7 +77,7 @@ public:
     void process (juce::AudioBuffer<float>& buffer) override
     {
         const juce::ScopedNoDenormals noDenormals;
-        const auto settings = parameters.read();
+        const auto settings = readSettings();
         const int numSamples = buffer.getNumSamples();
         if (numSamples <= blockLimit)
         {
@@ -97,7 +97,7 @@ public:
     void reset() override
     {
         if constexpr (std::is_invocable_v<decltype (&Core::reset), Core&, const Settings&>)
-            core.reset (parameters.read());
+            core.reset (readSettings());
         else
             core.reset();
     }
@@ -107,6 +107,9 @@ protected:
         : parameters (modulation, prefix, fields)
     {
     }
+
+    // The values a block runs with; an effect that also follows the host tempo adds it here.
+    virtual Settings readSettings() const { return parameters.read(); }
 
     BoundSettings<Settings> parameters;
     Core core;

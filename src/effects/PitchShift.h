@@ -70,7 +70,7 @@ class PitchShift final : public CoreEffect<PitchShiftCore>
 public:
     PitchShift (ModulationEngine& modulation, const juce::String& prefix);
 
-    double tailSeconds() const override { return core.tailSeconds (parameters.read()); }
+    double tailSeconds() const override { return core.tailSeconds (readSettings()); }
 
     static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
 };

@@ -59,7 +59,7 @@ class Reverb final : public CoreEffect<ReverbCore>
 public:
     Reverb (ModulationEngine& modulation, const juce::String& prefix);
 
-    double tailSeconds() const override { return core.tailSeconds (parameters.read()); }
+    double tailSeconds() const override { return core.tailSeconds (readSettings()); }
 
     static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
 };

@@ -1,5 +1,7 @@
 #include "dsp/OnePole.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -46,6 +48,28 @@ TEST (OnePole, TheFrequencyPoleSetsTheHalfPowerCornerOfTheLowPass)
     const double p = onePole::poleAt (corner, rate), w = 2.0 * 3.14159265358979323846 * corner / rate;
     const double magnitude = (1.0 - p) / std::sqrt (1.0 - 2.0 * p * std::cos (w) + p * p);
     EXPECT_NEAR (magnitude, std::sqrt (0.5), 0.01);
+}
+TEST (OnePole, ALowPassInSilenceSettlesOnExactZero)
+{
+    const juce::ScopedNoDenormals noDenormals;
+    for (const float k : { 0.0194f, 0.41f, 0.9f })
+    {
+        OnePoleLowPass filter;
+        for (int i = 0; i < 2000; ++i)
+            filter.process (0.75f, k);
+        // Like any float one-pole it settles within about half an ulp / k of a steady input.
+        EXPECT_NEAR (filter.state, 0.75f, 1.0e-5f) << k;
+
+        // Where step (x - y) falls below the smallest normal float, the state must still shrink.
+        int steps = 0;
+        while (filter.state != 0.0f && steps < 1000000)
+        {
+            filter.process (0.0f, k);
+            ++steps;
+        }
+        EXPECT_EQ (filter.state, 0.0f) << k;
+        EXPECT_LT (steps, 200000) << k;
+    }
 }
 } // namespace
 } // namespace tolvar::dsp

@@ -1,6 +1,7 @@
 #include "effects/PitchShift.h"
 
 #include "effects/MotionRig.h"
+#include "effects/TailCases.h"
 #include "support/EffectSweep.h"
 #include "support/Spectrum.h"
 #include "support/ParameterLayoutFixture.h"
@@ -149,17 +150,11 @@ TEST (PitchShift, AMonoBufferLeavesTheRightShifterAlone)
 TEST (PitchShift, TailIsTheWindowPlusTheFeedbackRingOut)
 {
     const double b = 0.06 + 2.0 / 48000.0;
-    const std::pair<float, double> cases[] = {
-        { 0.0f, b },
-        { 0.5f, b + 0.5 * b * (std::log (0.001) / std::log (0.5) + 1.0) },
-        { 0.0005f, b + 0.5 * b },
-    };
-    for (const auto& [feedback, tail] : cases)
-    {
-        auto rig = pitchRig();
-    setAll (rig, { { "feedback", feedback } });
-        EXPECT_NEAR (rig.create()->tailSeconds(), tail, 1e-9) << feedback;
-    }
+    expectTails (pid::Pitch, PitchShift::addParameters, {
+        { { { "feedback", 0.0f } }, b },
+        { { { "feedback", 0.5f } }, b + 0.5 * b * (std::log (0.001) / std::log (0.5) + 1.0) },
+        { { { "feedback", 0.0005f } }, b + 0.5 * b },
+    });
 }
 
 TEST (PitchShift, StaysFiniteWithoutAllocatingOverRandomParameters)

@@ -1,6 +1,7 @@
 #include "effects/Reverb.h"
 
 #include "effects/MotionRig.h"
+#include "effects/TailCases.h"
 #include "support/Decay.h"
 #include "support/EffectSweep.h"
 #include "support/ParameterLayoutFixture.h"
@@ -92,25 +93,17 @@ TEST (Reverb, DecaySetsTheNetworkGainAndTheTailCoversIt)
 
 TEST (Reverb, TailFollowsTheLongestLineAndTheLoopGain)
 {
-    struct Case
-    {
-        std::map<juce::String, float> values;
-        double tail;
-    };
     const double longest = 1.325 * 0.0971, unity = 2.0 * 0.0971;
-    const Case cases[] = {
-        { {}, 0.012 + longest * (std::log (0.001) / std::log (0.736) + 1.0) },   // about 3.04 s
+    const double defaults = 0.012 + longest * (std::log (0.001) / std::log (0.736) + 1.0);
+    const double widest = unity * (std::log (0.001) / std::log (0.97) + 1.0);
+    EXPECT_NEAR (defaults, 3.04, 0.005);
+    EXPECT_NEAR (widest, 44.2, 0.05);
+    expectTails (pid::Reverb, Reverb::addParameters, {
+        { {}, defaults },
         { { { "rt60", 2.0f } }, 2.012 },
-        { { { "decay", 1.0f }, { "size", 1.0f } }, 0.012 + unity * (std::log (0.001) / std::log (0.97) + 1.0) },
-        { { { "decay", 1.0f }, { "size", 1.0f }, { "preDelay", 0.0f } }, unity * (std::log (0.001) / std::log (0.97) + 1.0) },
-    };
-    for (const auto& c : cases)
-    {
-        auto made = makeSlotEffect (pid::Reverb, Reverb::addParameters, 0, c.values);
-        EXPECT_NEAR (made.effect->tailSeconds() / c.tail, 1.0, 1e-6) << c.tail;
-    }
-    EXPECT_NEAR (cases[0].tail, 3.04, 0.005);
-    EXPECT_NEAR (cases[2].tail, 44.2 + 0.012, 0.05);
+        { { { "decay", 1.0f }, { "size", 1.0f } }, 0.012 + widest },
+        { { { "decay", 1.0f }, { "size", 1.0f }, { "preDelay", 0.0f } }, widest },
+    });
 }
 
 TEST (Reverb, EvenAndOddLinesMakeADecorrelatedPair)

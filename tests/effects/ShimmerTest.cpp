@@ -1,6 +1,7 @@
 #include "effects/Shimmer.h"
 
 #include "effects/MotionRig.h"
+#include "effects/TailCases.h"
 #include "support/EffectSweep.h"
 #include "support/ParameterLayoutFixture.h"
 #include "support/Spectrum.h"
@@ -109,21 +110,12 @@ TEST (Shimmer, EachPassRaisesTheTailByThePitch)
 
 TEST (Shimmer, TailFollowsTheLongestLineAndTheFeedbackGain)
 {
-    struct Case
-    {
-        std::map<juce::String, float> values;
-        double tail;
-    };
-    const Case cases[] = {
-        { {}, 0.201815 * (std::log (0.001) / std::log (0.88875) + 1.0) },   // about 12.02 s
+    const double defaults = 0.201815 * (std::log (0.001) / std::log (0.88875) + 1.0);
+    EXPECT_NEAR (defaults, 12.02, 0.01);
+    expectTails (pid::Shimmer, Shimmer::addParameters, {
+        { {}, defaults },
         { { { "shimmer", 0.0f }, { "size", 0.0f }, { "decay", 0.0f } }, 0.05865 * (std::log (0.001) / std::log (0.6) + 1.0) },
-    };
-    for (const auto& c : cases)
-    {
-        auto made = makeSlotEffect (pid::Shimmer, Shimmer::addParameters, 0, c.values);
-        EXPECT_NEAR (made.effect->tailSeconds() / c.tail, 1.0, 1e-5) << c.tail;
-    }
-    EXPECT_NEAR (cases[0].tail, 12.02, 0.01);
+    }, 1e-5);
 }
 
 TEST (Shimmer, StaysFiniteWithoutAllocatingOverRandomParameters)

@@ -1,4 +1,5 @@
 #include "effects/MotionRig.h"
+#include "effects/Dub.h"
 #include "effects/PitchShift.h"
 #include "effects/Reverb.h"
 #include "effects/Shimmer.h"
@@ -26,6 +27,8 @@ const SpaceType spaceTypes[] = {
     { pid::Reverb, Reverb::addParameters },
     { pid::Pitch, PitchShift::addParameters },
     { pid::Shimmer, Shimmer::addParameters },
+    { pid::DubEcho, DubEchoEffect::addParameters },
+    { pid::Spring, SpringReverbEffect::addParameters },
 };
 
 // Runs half a second of full-scale stereo noise through the effect, then the given seconds of silence.
@@ -71,15 +74,16 @@ TEST (SpaceRingOut, WhatSoundsAfterTheTailIsSixtyDecibelsDown)
 }
 
 // A decaying network reaches exact zeros once its states fall below the smallest normal float
-// (about -760 dB), which the effects' own flush-to-zero then clears: within 60 s for the shorter
-// tails, within ten tails for the longer ones (the shimmer's 12 s tail takes some 112 s).
+// (-759 dB re full scale), which the effects' own flush-to-zero then clears: within 60 s for the
+// shorter tails, within 13 tails of 60 dB each for the longer ones (the dub echo's 5.45 s tail
+// takes some 63 s, the shimmer's 12 s tail some 112 s).
 TEST (SpaceRingOut, SilenceAfterABurstComesOutAsExactZeros)
 {
     for (const auto& row : spaceTypes)
     {
         MotionRig rig (row.type, row.addParameters);
         auto effect = rig.create (rate, blockSize);
-        burstThenSilence (*effect, std::max (60.0, 10.0 * effect->tailSeconds()));
+        burstThenSilence (*effect, std::max (60.0, 13.0 * effect->tailSeconds()));
         juce::AudioBuffer<float> last (2, blockSize);
         last.clear();
         effect->process (last);
