@@ -83,7 +83,7 @@ void DubEchoCore::prepare (double newSampleRate, int maximumBlockSize, const Set
     highCut.setType (juce::dsp::StateVariableTPTFilterType::lowpass);
 
     // The time glides with a 0.2 s time constant, so the repeats bend in pitch while it moves.
-    delaySmoothing = 1.0f - static_cast<float> (std::exp (-5.0 / sampleRate));
+    delaySmoothing = static_cast<float> (dsp::onePole::step (0.2, sampleRate));
     const auto ms50 = static_cast<int> (std::floor (0.05 * sampleRate));
     jumpTo (feedback, ms50, settings.feedback);
     jumpTo (drive, ms50, settings.drive);
@@ -298,8 +298,8 @@ void SpringReverbCore::process (juce::AudioBuffer<float>& buffer, const Settings
     drip.setTarget (settings.drip);
     length.setTarget (settings.length);
     width.setTarget (settings.width);
-    const float toneCoefficient = 1.0f - static_cast<float> (std::exp (-twoPi * cutoffWithin (settings.tone, sampleRate) / sampleRate));
-    const float highPassCoefficient = 1.0f - static_cast<float> (std::exp (-twoPi * 150.0 / sampleRate));
+    const auto toneCoefficient = static_cast<float> (dsp::onePole::stepAt (static_cast<double> (cutoffWithin (settings.tone, sampleRate)), sampleRate));
+    const auto highPassCoefficient = static_cast<float> (dsp::onePole::stepAt (150.0, sampleRate));
 
     // Each loop falls by 60 dB in the decay time, counting the chain's low-frequency delay.
     const double aimed = 0.72 * drip.getTargetValue();

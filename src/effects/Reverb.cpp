@@ -1,6 +1,7 @@
 #include "Reverb.h"
 
 #include "ParameterHelpers.h"
+#include "dsp/OnePole.h"
 #include "dsp/Conversions.h"
 #include "dsp/Hadamard.h"
 #include "effects/LoopTail.h"
@@ -74,7 +75,7 @@ void ReverbCore::updateFilters (const Settings& settings) noexcept
 {
     if (std::abs (settings.damping - dampingFor) > 0.5f)
     {
-        dampingCoefficient = static_cast<float> (std::exp (-juce::MathConstants<double>::twoPi * settings.damping / sampleRate));
+        dampingCoefficient = static_cast<float> (dsp::onePole::poleAt (static_cast<double> (settings.damping), sampleRate));
         dampingFor = settings.damping;
     }
     if (settings.tone != toneFor)

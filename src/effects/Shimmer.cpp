@@ -1,6 +1,7 @@
 #include "Shimmer.h"
 
 #include "ParameterHelpers.h"
+#include "dsp/OnePole.h"
 #include "dsp/Hadamard.h"
 #include "effects/LoopTail.h"
 
@@ -67,7 +68,7 @@ void ShimmerCore::process (juce::AudioBuffer<float>& buffer, const Settings& set
         return;
 
     const float g = 0.385f * settings.decay + 0.6f;
-    const auto a = static_cast<float> (std::exp (-2.0f * juce::MathConstants<float>::pi * settings.damping / static_cast<float> (sampleRate)));
+    const float a = dsp::onePole::poleAt (settings.damping, static_cast<float> (sampleRate));
     const double ratio = std::exp2 (static_cast<double> (settings.pitch) / 12.0);
     sizeScale.setTarget (scaleFor (settings.size));
     amount.setTarget (settings.shimmer);
