@@ -1,3 +1,4 @@
+#include "dsp/PolarMath.h"
 #include "dsp/RealFft.h"
 #include "support/SpectralTypes.h"
 
@@ -6,6 +7,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <random>
 #include <vector>
 
 // Each spectral type alone, at settings where it does its full work, stereo noise in 128-sample blocks. "realtime_share" is
@@ -102,4 +105,58 @@ void realTransformJuce (benchmark::State& state)
                                                              benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK (realTransformJuce)->RangeMultiplier (2)->Range (512, 8192)->Unit (benchmark::kMicrosecond);
+
+// One spectrum of 1025 bins to magnitudes and phases and back, with the shared polar functions
+// beside libm's hypotf, atan2f, sinf and cosf; "seconds_per_bin" covers the round trip.
+struct PolarRig
+{
+    static constexpr int bins = 1025;
+    std::vector<std::complex<float>> spectrum = std::vector<std::complex<float>> (bins);
+    std::vector<float> magnitude = std::vector<float> (bins), phase = std::vector<float> (bins);
+
+    PolarRig()
+    {
+        std::mt19937 random (3);
+        std::normal_distribution<float> gauss;
+        for (auto& x : spectrum)
+            x = { gauss (random), gauss (random) };
+    }
+};
+
+void polarRoundTripShared (benchmark::State& state)
+{
+    PolarRig rig;
+    for (auto _ : state)
+    {
+        dsp::polar::toPolar (rig.spectrum.data(), rig.magnitude.data(), rig.phase.data(), PolarRig::bins);
+        dsp::polar::fromPolar (rig.magnitude.data(), rig.phase.data(), rig.spectrum.data(), PolarRig::bins);
+        benchmark::DoNotOptimize (rig.spectrum.data());
+    }
+    state.counters["seconds_per_bin"] = benchmark::Counter (static_cast<double> (state.iterations()) * PolarRig::bins,
+                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK (polarRoundTripShared)->Unit (benchmark::kMicrosecond);
+
+void polarRoundTripLibm (benchmark::State& state)
+{
+    PolarRig rig;
+    for (auto _ : state)
+    {
+        for (int k = 0; k < PolarRig::bins; ++k)
+        {
+            const auto x = rig.spectrum[static_cast<size_t> (k)];
+            rig.magnitude[static_cast<size_t> (k)] = std::hypot (x.real(), x.imag());
+            rig.phase[static_cast<size_t> (k)] = std::atan2 (x.imag(), x.real());
+        }
+        for (int k = 0; k < PolarRig::bins; ++k)
+        {
+            const float m = rig.magnitude[static_cast<size_t> (k)], p = rig.phase[static_cast<size_t> (k)];
+            rig.spectrum[static_cast<size_t> (k)] = { m * std::cos (p), m * std::sin (p) };
+        }
+        benchmark::DoNotOptimize (rig.spectrum.data());
+    }
+    state.counters["seconds_per_bin"] = benchmark::Counter (static_cast<double> (state.iterations()) * PolarRig::bins,
+                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK (polarRoundTripLibm)->Unit (benchmark::kMicrosecond);
 } // namespace

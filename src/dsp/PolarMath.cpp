@@ -2,7 +2,9 @@
 
 namespace tolvar::dsp::polar
 {
-// The spectra are read as interleaved floats so the loops vectorise over bins.
+// The spectra are read as interleaved floats so the loops vectorise over bins. This file is compiled
+// without errno for square roots and without trapping floating-point operations (neither changes a
+// result here), or the compiler keeps the selects and the square root as branches.
 void toPolar (const std::complex<float>* spectrum, float* magnitude, float* phase, int count) noexcept
 {
     const float* xy = reinterpret_cast<const float*> (spectrum);
@@ -38,5 +40,10 @@ void fromPolar (const float* magnitude, const float* phase, std::complex<float>*
         xy[2 * k] = magnitude[k] * c;
         xy[2 * k + 1] = magnitude[k] * s;
     }
+}
+void wrapAll (float* phase, int count) noexcept
+{
+    for (int k = 0; k < count; ++k)
+        phase[k] = wrap (phase[k]);
 }
 } // namespace tolvar::dsp::polar

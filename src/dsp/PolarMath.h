@@ -9,7 +9,8 @@ namespace tolvar::dsp
 {
 // Arc tangent, sine/cosine, hypotenuse and phase wrap for whole spectra, within about 1e-6 of libm.
 // libm's atan2f and sinf/cosf cost 30 to 60 ns a bin here, which would dominate a spectral frame; these
-// are branch-free (selects only, no floor or rounding call) so the loops over bins vectorise on SSE2.
+// are branch-free (selects only, no floor or rounding call), and the array forms below are compiled so
+// that their loops over bins vectorise on SSE2.
 namespace polar
 {
     constexpr float pi = 3.1415927f;
@@ -21,7 +22,7 @@ namespace polar
     {
         const float bounded = std::max (-2.0e9f, std::min (2.0e9f, x));
         const float truncated = static_cast<float> (static_cast<std::int32_t> (bounded));
-        return truncated > bounded ? truncated - 1.0f : truncated;
+        return truncated - (truncated > bounded ? 1.0f : 0.0f);
     }
 
     // x brought into [-pi, pi).
@@ -36,15 +37,15 @@ namespace polar
         const float larger = std::max (ax, ay), smaller = std::min (ax, ay);
         // Above tan(pi/8) the argument is moved down by pi/4, where the short polynomial holds.
         const bool upper = smaller > 0.41421356f * larger;
-        const float numerator = upper ? smaller - larger : smaller;
-        const float denominator = upper ? smaller + larger : larger;
-        const float t = denominator > 0.0f ? numerator / denominator : 0.0f;
+        const float numerator = smaller - (upper ? larger : 0.0f);
+        const float denominator = larger + (upper ? smaller : 0.0f);
+        const float t = numerator / std::max (denominator, 1.0e-30f);   // 0 / tiny is 0 at the origin
         const float z = t * t;
         float r = (((8.05374449538e-2f * z - 1.38776856032e-1f) * z + 1.99777106478e-1f) * z - 3.33329491539e-1f) * z * t + t;
         r += upper ? 0.78539816f : 0.0f;
-        r = ay > ax ? halfPi - r : r;
-        r = x < 0.0f ? pi - r : r;
-        return y < 0.0f ? -r : r;
+        r = (ay > ax ? halfPi : 0.0f) + (ay > ax ? -1.0f : 1.0f) * r;
+        r = (x < 0.0f ? pi : 0.0f) + (x < 0.0f ? -1.0f : 1.0f) * r;
+        return (y < 0.0f ? -1.0f : 1.0f) * r;
     }
 
     inline void sinCosOf (float x, float& sine, float& cosine) noexcept
@@ -69,7 +70,7 @@ namespace polar
     {
         const float ax = std::fabs (x), ay = std::fabs (y);
         const float larger = std::max (ax, ay), smaller = std::min (ax, ay);
-        const float ratio = larger > 0.0f ? smaller / larger : 0.0f;
+        const float ratio = smaller / std::max (larger, 1.0e-30f);
         return larger * std::sqrt (1.0f + ratio * ratio);
     }
 
@@ -86,5 +87,7 @@ namespace polar
     void phases (const std::complex<float>* spectrum, float* phase, int count) noexcept;
     // spectrum[k] = magnitude[k] at phase[k].
     void fromPolar (const float* magnitude, const float* phase, std::complex<float>* spectrum, int count) noexcept;
+    // Every value brought into [-pi, pi).
+    void wrapAll (float* phase, int count) noexcept;
 } // namespace polar
 } // namespace tolvar::dsp

@@ -31,12 +31,13 @@ void PhaseVocoder::analyse (const std::complex<float>* spectrum, float* magnitud
     float* last = lastPhase.data();
     for (int k = 0; k < count; ++k)
     {
-        const float bin = static_cast<float> (k);
         const float phi = phase[k];
-        const float d = polar::wrap (phi - last[k] - advance * bin);
+        trueFrequency[k] = phi - last[k] - advance * static_cast<float> (k);
         last[k] = phi;
-        trueFrequency[k] = d * inverseAdvance + bin;
     }
+    polar::wrapAll (trueFrequency, count);
+    for (int k = 0; k < count; ++k)
+        trueFrequency[k] = trueFrequency[k] * inverseAdvance + static_cast<float> (k);
 }
 
 void PhaseVocoder::synthesise (const float* magnitude, const float* frequency, std::complex<float>* spectrum) noexcept
@@ -44,7 +45,8 @@ void PhaseVocoder::synthesise (const float* magnitude, const float* frequency, s
     const int count = static_cast<int> (runningPhase.size());
     float* running = runningPhase.data();
     for (int k = 0; k < count; ++k)
-        running[k] = polar::wrap (advance * frequency[k] + running[k]);
+        running[k] = advance * frequency[k] + running[k];
+    polar::wrapAll (running, count);
     polar::fromPolar (magnitude, running, spectrum, count);
 }
 

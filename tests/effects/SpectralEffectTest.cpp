@@ -135,8 +135,9 @@ TEST (SpectralEffect, PhaseVocoderReadsTheTrueFrequency)
     effect.onFrame = [&] (SpectralEffect::Frame& frame)
     {
         vocoder.analyse (frame.channels[0], magnitude.data(), frequency.data());
-        // From the second frame that holds a full window of the tone.
-        if (frame.frameIndex < 5)
+        // Frame 3 is the first whose window the tone fills; from the one after it the phase change
+        // between frames is the tone's alone.
+        if (frame.frameIndex < 4)
             return;
         const auto peak = static_cast<size_t> (std::max_element (magnitude.begin(), magnitude.end()) - magnitude.begin());
         EXPECT_NEAR (frequency[peak], expected, 0.01) << "frame " << frame.frameIndex;
@@ -144,7 +145,7 @@ TEST (SpectralEffect, PhaseVocoderReadsTheTrueFrequency)
     };
     auto buffer = sineBuffer (1003.0, 44100.0, 44100, 0.5f);
     runSpectral (effect, buffer);
-    EXPECT_GT (checked, 70);
+    EXPECT_GT (checked, 80);
 }
 
 TEST (SpectralEffect, NeutralSettingsGiveTheInputDelayedByN)

@@ -129,6 +129,7 @@ TEST (ProcessorBinary, Vst3AnImpulseComesOutAtTheReportedLatency)
         host.plugin->releaseResources();
     }
 }
+
 // A spectral effect at neutral settings alone in slot 1, fully wet: its frame delay is the whole
 // latency in both latency modes, which the state selects.
 TEST (ProcessorBinary, Vst3SpectralImpulsePeaksAtTheReportedLatency)
