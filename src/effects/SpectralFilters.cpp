@@ -2,6 +2,7 @@
 
 #include "ParameterHelpers.h"
 #include "dsp/Conversions.h"
+#include "dsp/OnePole.h"
 #include "dsp/PolarMath.h"
 
 #include <algorithm>
@@ -69,8 +70,8 @@ void SpectralCompress::processFrame (Frame& frame)
 {
     const auto settings = parameters.read();
     const float h = hopSeconds();
-    const float attack = std::exp (-h / std::max (settings.attack * 0.001f, 0.0001f));
-    const float release = std::exp (-h / std::max (settings.release * 0.001f, 0.0001f));
+    const float attack = dsp::onePole::poleOver (h, std::max (settings.attack * 0.001f, 0.0001f));
+    const float release = dsp::onePole::poleOver (h, std::max (settings.release * 0.001f, 0.0001f));
     const float slope = 1.0f - 1.0f / std::max (settings.ratio, 1.0f);
 
     binLevels (frame, level.data());

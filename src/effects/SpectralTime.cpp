@@ -2,6 +2,7 @@
 
 #include "ParameterHelpers.h"
 #include "dsp/Conversions.h"
+#include "dsp/OnePole.h"
 #include "dsp/PolarMath.h"
 
 #include <algorithm>
@@ -174,7 +175,7 @@ double SpectralSmear::spectralTailSeconds() const
 
 void SpectralSmear::processFrame (Frame& frame)
 {
-    const float alpha = std::exp (-hopSeconds() / std::max (parameters.read().time, 0.0001f));
+    const float alpha = dsp::onePole::poleOver (hopSeconds(), std::max (parameters.read().time, 0.0001f));
     const int bins = getBins();
     for (int c = 0; c < frame.numChannels; ++c)
     {
@@ -236,7 +237,7 @@ void SpectralReverb::processFrame (Frame& frame)
         // 60 dB over decay · (1 - damping · i / B) seconds: damping shortens the top bins to a tenth.
         const float h = hopSeconds();
         for (int i = 0; i < bins; ++i)
-            coefficients[static_cast<size_t> (i)] = std::exp (h * -6.9078f / ((1.0f - static_cast<float> (i) * damping / static_cast<float> (bins)) * decay));
+            coefficients[static_cast<size_t> (i)] = dsp::onePole::poleOver (h * 6.9078f, (1.0f - static_cast<float> (i) * damping / static_cast<float> (bins)) * decay);
         coefficientDecay = decay;
         coefficientDamping = damping;
     }
