@@ -1,4 +1,5 @@
 #include "effects/Dub.h"
+#include "effects/Granular.h"
 #include "effects/PitchShift.h"
 #include "effects/Reverb.h"
 #include "effects/Shimmer.h"
@@ -33,6 +34,7 @@ struct SpaceType
 
 const SpaceType spaceTypes[] = {
     { "reverb", pid::Reverb, Reverb::addParameters, {} },
+    { "granular (density 100, size 500)", pid::Granular, Granular::addParameters, { { "density", 100.0f }, { "size", 500.0f } } },
     { "pitch", pid::Pitch, PitchShift::addParameters, {} },
     { "shimmer", pid::Shimmer, Shimmer::addParameters, {} },
     { "dubecho", pid::DubEcho, DubEchoEffect::addParameters, {} },

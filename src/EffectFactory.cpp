@@ -18,6 +18,7 @@
 #include "effects/Filter.h"
 #include "effects/FreqShift.h"
 #include "effects/GainPan.h"
+#include "effects/Granular.h"
 #include "effects/Loudness.h"
 #include "effects/Magnetic.h"
 #include "effects/MidiCC.h"
@@ -156,6 +157,7 @@ namespace
         t[pid::Valve] = plain<ValveEffect>;
         // Time and space effects.
         t[pid::Reverb] = plain<Reverb>;
+        t[pid::Granular] = plain<Granular>;
         t[pid::Pitch] = plain<PitchShift>;
         t[pid::Shimmer] = plain<Shimmer>;
         t[pid::DubEcho] = withTempo<DubEchoEffect>;

@@ -1,6 +1,11 @@
 #include "Granular.h"
 
 #include "ParameterHelpers.h"
+#include "dsp/Conversions.h"
+#include "effects/LoopTail.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace tolvar
 {
@@ -19,5 +24,162 @@ void Granular::addParameters (juce::AudioProcessorValueTreeState::ParameterLayou
     addFloat (layout, prefix, "feedback", "Granular Feedback", { 0.0f, 0.95f, 0.001f, 1.0f }, 0.2f);
     addSwitch (layout, prefix, "freeze", "Granular Freeze", false);
     addSwitch (layout, prefix, "enabled", "Granular On", true);
+}
+GranularCore::GranularCore()
+{
+    random.setSeedRandomly();
+}
+
+void GranularCore::prepare (double newSampleRate, int)
+{
+    sampleRate = newSampleRate;
+    const int length = std::max (16, static_cast<int> (std::ceil (4.0 * sampleRate)));
+    if (length != ringLength || ring.empty())
+    {
+        ring.assign (static_cast<size_t> (2 * length), 0.0f);
+        ringLength = length;
+        ringClear = true;
+    }
+    // A periodic Hann window, with a closing zero for the grain's last step.
+    for (int i = 0; i < windowSize; ++i)
+        window[static_cast<size_t> (i)] = 0.5f - 0.5f * std::cos (2.0f * juce::MathConstants<float>::pi * static_cast<float> (i) / windowSize);
+    window[windowSize] = 0.0f;
+    reset();
+}
+
+void GranularCore::reset() noexcept
+{
+    if (! ringClear)
+        std::fill (ring.begin(), ring.end(), 0.0f);
+    ringClear = true;
+    writeIndex = 0;
+    for (auto& grain : grains)
+        grain.active = false;
+    countdown = 0.0;
+    feedbackLeft = feedbackRight = 0.0f;
+}
+
+void GranularCore::startGrain (const Settings& settings, double writeSpeed) noexcept
+{
+    auto free = std::find_if (grains.begin(), grains.end(), [] (const Grain& g) { return ! g.active; });
+    if (free == grains.end())
+        return;
+
+    const double length = std::max (static_cast<double> (settings.size) * 0.001 * sampleRate, 16.0);
+    double rate = std::exp2 ((settings.pitchRand * (2.0 * random.nextDouble() - 1.0) + settings.pitch) / 12.0);
+    if (random.nextFloat() < settings.reverse)
+        rate = -rate;
+    const double wanted = (settings.spray * (2.0 * random.nextDouble() - 1.0) + settings.delay) * 0.001 * sampleRate;
+
+    // Keep the whole grain behind the write index and inside what the ring holds.
+    const double drift = (writeSpeed - rate) * length;
+    const double shortest = std::max (-drift, 0.0) + 4.0;
+    const double longest = std::max (ringLength - 4.0 - std::max (drift, 0.0), shortest);
+    const double delay = wanted >= shortest ? std::min (wanted, longest) : shortest;
+    double position = writeIndex - delay;
+    while (position < 0.0)
+        position += ringLength;
+
+    const double angle = (1.0 + settings.width * (2.0 * random.nextFloat() - 1.0)) * juce::MathConstants<double>::pi / 4.0;
+    free->leftGain = static_cast<float> (juce::MathConstants<double>::sqrt2 * std::cos (angle));
+    free->rightGain = static_cast<float> (juce::MathConstants<double>::sqrt2 * std::sin (angle));
+    free->active = true;
+    free->position = position;
+    free->increment = rate;
+    free->windowPosition = 0.0;
+    free->windowIncrement = windowSize / length;
+    ++started;
+}
+
+void GranularCore::process (juce::AudioBuffer<float>& buffer, const Settings& settings) noexcept
+{
+    const int numSamples = buffer.getNumSamples();
+    const int channels = std::min (buffer.getNumChannels(), 2);
+    if (ring.empty() || channels == 0 || numSamples < 1)
+        return;
+
+    const bool frozen = dsp::isOn (settings.freeze);
+    const float g = settings.feedback;
+    const double density = std::max (static_cast<double> (settings.density), 0.1);
+    // Overlapping grains add up: scale by the square root of the overlap, never above 1.
+    const auto scale = static_cast<float> (1.0 / std::sqrt (std::max (settings.size * settings.density * 0.001, 1.0)));
+    const double writeSpeed = frozen ? 0.0 : 1.0;
+    const double length = ringLength;
+
+    float* left = buffer.getWritePointer (0);
+    float* right = channels > 1 ? buffer.getWritePointer (1) : nullptr;
+    for (int n = 0; n < numSamples; ++n)
+    {
+        countdown -= 1.0;
+        if (countdown <= 0.0)
+        {
+            startGrain (settings, writeSpeed);
+            // Grains start d times a second on average, each gap jittered by up to 10 %.
+            countdown += sampleRate / density * (0.9 + 0.2 * random.nextDouble());
+        }
+
+        float sumL = 0.0f, sumR = 0.0f;
+        for (auto& grain : grains)
+        {
+            if (! grain.active)
+                continue;
+            const auto i = static_cast<int> (grain.position);
+            const int next = i + 1 == ringLength ? 0 : i + 1;
+            const auto t = static_cast<float> (grain.position - i);
+            const float* a = ring.data() + 2 * i;
+            const float* b = ring.data() + 2 * next;
+            const float w = window[static_cast<size_t> (grain.windowPosition)];
+            sumL += w * (a[0] + (b[0] - a[0]) * t) * grain.leftGain;
+            sumR += w * (a[1] + (b[1] - a[1]) * t) * grain.rightGain;
+
+            grain.position += grain.increment;
+            if (grain.position >= length)
+                grain.position -= length;
+            else if (grain.position < 0.0)
+                grain.position += length;
+            grain.windowPosition += grain.windowIncrement;
+            grain.active = grain.windowPosition < windowSize;
+        }
+
+        const float xL = left[n];
+        const float xR = right != nullptr ? right[n] : xL;
+        if (! frozen)
+        {
+            float* slot = ring.data() + 2 * writeIndex;
+            slot[0] = xL + g * feedbackLeft;
+            slot[1] = xR + g * feedbackRight;
+            ringClear = false;
+            writeIndex = writeIndex + 1 == ringLength ? 0 : writeIndex + 1;
+        }
+
+        feedbackLeft = sumL * scale;
+        feedbackRight = sumR * scale;
+        left[n] = feedbackLeft;
+        if (right != nullptr)
+            right[n] = feedbackRight;
+    }
+}
+
+double GranularCore::tailSeconds (const Settings& settings) const noexcept
+{
+    if (dsp::isOn (settings.freeze))
+        return frozenTailSeconds;
+    const double base = (static_cast<double> (settings.delay) + settings.spray + settings.size) * 0.001;
+    return loopTailSeconds (base, settings.feedback);
+}
+
+Granular::Granular (ModulationEngine& modulation, const juce::String& prefix)
+    : CoreEffect (modulation, prefix,
+                  { { "size", &Settings::size },
+                    { "density", &Settings::density },
+                    { "delay", &Settings::delay },
+                    { "spray", &Settings::spray },
+                    { "pitch", &Settings::pitch },
+                    { "pitchRand", &Settings::pitchRand },
+                    { "reverse", &Settings::reverse },
+                    { "width", &Settings::width },
+                    { "feedback", &Settings::feedback },
+                    { "freeze", &Settings::freeze } })
+{
 }
 } // namespace tolvar

@@ -1,13 +1,80 @@
 #pragma once
 
+#include "effects/CoreEffect.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <cstdint>
+#include <vector>
 
 namespace tolvar
 {
-// The granular delay, type "granular".
-class Granular
+// The granular delay's processing: the input (plus feedback) runs into a 4-second stereo ring, and up
+// to 64 grains read windowed pieces of it back, each with its own delay, pitch, direction and place.
+class GranularCore
 {
 public:
+    static constexpr int maxGrains = 64;
+    static constexpr int windowSize = 2048;
+
+    struct Settings
+    {
+        float size = 80.0f;        // ms per grain
+        float density = 20.0f;     // grains per second
+        float delay = 200.0f;      // ms
+        float spray = 30.0f;       // ms of random delay either way
+        float pitch = 0.0f;        // semitones
+        float pitchRand = 0.0f;    // semitones of random pitch either way
+        float reverse = 0.0f;      // the chance that a grain plays backwards
+        float width = 0.5f;
+        float feedback = 0.2f;
+        float freeze = 0.0f;
+    };
+
+    // The generator starts from a seed taken from the system, so no two instances sound alike.
+    GranularCore();
+
+    void prepare (double sampleRate, int maximumBlockSize);
+    void reset() noexcept;
+    void process (juce::AudioBuffer<float>& buffer, const Settings& settings) noexcept;
+    double tailSeconds (const Settings& settings) const noexcept;
+
+    // For tests: a known sequence of draws, and how many grains have started since construction.
+    void seed (juce::int64 newSeed) noexcept { random.setSeed (newSeed); }
+    std::uint64_t grainStarts() const noexcept { return started; }
+
+private:
+    struct Grain
+    {
+        bool active = false;
+        double position = 0.0, increment = 1.0;   // ring samples; negative plays backwards
+        double windowPosition = 0.0, windowIncrement = 1.0;
+        float leftGain = 1.0f, rightGain = 1.0f;
+    };
+
+    void startGrain (const Settings& settings, double writeSpeed) noexcept;
+
+    double sampleRate = 44100.0;
+    std::vector<float> ring;   // interleaved left and right
+    int ringLength = 16, writeIndex = 0;
+    bool ringClear = true;
+    std::array<float, windowSize + 1> window {};
+    std::array<Grain, maxGrains> grains;
+    double countdown = 0.0;
+    float feedbackLeft = 0.0f, feedbackRight = 0.0f;
+    juce::Random random;
+    std::uint64_t started = 0;
+};
+
+// The granular delay, type "granular".
+class Granular final : public CoreEffect<GranularCore>
+{
+public:
+    Granular (ModulationEngine& modulation, const juce::String& prefix);
+
+    double tailSeconds() const override { return core.tailSeconds (readSettings()); }
+
     static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
 };
 } // namespace tolvar

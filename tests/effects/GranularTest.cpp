@@ -1,6 +1,12 @@
 #include "effects/Granular.h"
 
+#include "effects/MotionRig.h"
+#include "effects/TailCases.h"
+#include "support/EffectSweep.h"
 #include "support/ParameterLayoutFixture.h"
+#include "support/Spectrum.h"
+
+#include <cmath>
 
 namespace tolvar
 {
@@ -24,6 +30,156 @@ TEST (GranularParameters, MatchTheStoredLayout)
         switchRow ("freeze", "Granular Freeze", false),
         switchRow ("enabled", "Granular On", true),
     });
+}
+
+constexpr double rate = 48000.0;
+
+// A core at 48 kHz with the given changes from the defaults, its draws seeded for repeatability
+// (the tests below hold for any seed).
+struct GranularRun
+{
+    GranularCore core;
+    GranularCore::Settings settings;
+
+    explicit GranularRun (juce::int64 seed = 1)
+    {
+        core.seed (seed);
+        core.prepare (rate, 512);
+    }
+
+    juce::AudioBuffer<float> run (juce::AudioBuffer<float> buffer)
+    {
+        processInBlocks (buffer, 512, [this] (auto& view) { core.process (view, settings); });
+        return buffer;
+    }
+};
+
+// Grains that never overlap, all centred, none delayed at random, no feedback.
+GranularRun isolatedGrains (juce::int64 seed = 1)
+{
+    GranularRun g (seed);
+    g.settings.density = 1.0f;
+    g.settings.spray = 0.0f;
+    g.settings.width = 0.0f;
+    g.settings.feedback = 0.0f;
+    return g;
+}
+
+TEST (Granular, GrainsStartAtTheDensityAndLastTheirSize)
+{
+    for (const juce::int64 seed : { 1, 2, 3 })
+    {
+        GranularRun defaults (seed);
+        juce::AudioBuffer<float> silence (2, static_cast<int> (10.0 * rate));
+        silence.clear();
+        defaults.run (silence);
+        // 200 gaps of 2400 samples on average in 10 s, the first grain at once.
+        EXPECT_NEAR (static_cast<double> (defaults.core.grainStarts()), 201.0, 4.0) << seed;
+
+        // A steady input shows each lone grain as its window: 3840 samples (one more where the
+        // summed window steps fall just short of its end), the first two on the window's zero.
+        auto g = isolatedGrains (seed);
+        juce::AudioBuffer<float> steady (1, static_cast<int> (3.0 * rate));
+        for (int i = 0; i < steady.getNumSamples(); ++i)
+            steady.setSample (0, i, 1.0f);
+        const auto out = g.run (steady);
+        int run = 0, longest = 0;
+        for (int i = 0; i < out.getNumSamples(); ++i)
+        {
+            run = out.getSample (0, i) != 0.0f ? run + 1 : 0;
+            longest = std::max (longest, run);
+        }
+        EXPECT_GE (longest, 3838) << seed;
+        EXPECT_LE (longest, 3839) << seed;
+    }
+}
+
+TEST (Granular, AnImpulseReturnsOnlyAtTheDelay)
+{
+    GranularRun g;
+    g.settings.spray = 0.0f;
+    g.settings.width = 0.0f;
+    g.settings.feedback = 0.0f;
+    juce::AudioBuffer<float> buffer (2, 20000);
+    buffer.clear();
+    buffer.setSample (0, 0, 1.0f);
+    buffer.setSample (1, 0, 1.0f);
+    const auto out = g.run (buffer);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < out.getNumSamples(); ++i)
+        {
+            if (i != 9600)
+            {
+                ASSERT_EQ (out.getSample (c, i), 0.0f) << c << ", " << i;
+            }
+        }
+    // Windowed by the grains that happen to play it.
+    EXPECT_GT (out.getSample (0, 9600), 0.0f);
+    EXPECT_LE (out.getSample (0, 9600), 2.0f);
+}
+
+TEST (Granular, PitchTwelveDoublesASine)
+{
+    GranularRun g;
+    g.settings.pitch = 12.0f;
+    g.settings.feedback = 0.0f;
+    const auto out = g.run (sine (2, static_cast<int> (3.0 * rate), 440.0, rate));
+    EXPECT_NEAR (averagedPeak (out, 0, 24000, out.getNumSamples() - 24000, 880.0, rate, 0.1) / 880.0, 1.0, 0.01);
+}
+
+TEST (Granular, ReverseSetsTheDirectionOfEveryGrain)
+{
+    // On a rising line each lone grain reads frames one apart, backwards when reversed.
+    for (const float reverse : { 0.0f, 1.0f })
+    {
+        auto g = isolatedGrains();
+        g.settings.reverse = reverse;
+        const auto out = g.run (frameLine (1, static_cast<int> (5.0 * rate)));
+        int grainsSeen = 0;
+        for (int i = 1; i + 3000 < out.getNumSamples(); ++i)
+            if (out.getSample (0, i - 1) == 0.0f && out.getSample (0, i) != 0.0f)
+            {
+                // The window's first point is 0 and the grain steps 0.53 points a sample, so i is the
+                // grain's third sample; k samples into it the window holds point floor (k 2048 / 3840).
+                const auto frameAt = [&] (int k) {
+                    const double point = std::floor (k * 2048.0 / 3840.0);
+                    const auto w = static_cast<float> (0.5f - 0.5f * std::cos (2.0f * juce::MathConstants<float>::pi * static_cast<float> (point) / 2048.0f));
+                    return frameOf (out, 0, i - 2 + k) / w;
+                };
+                EXPECT_NEAR (frameAt (2000) - frameAt (1000), reverse > 0.5f ? -1000.0 : 1000.0, 1.0) << reverse;
+                ++grainsSeen;
+                i += 3000;
+            }
+        EXPECT_GE (grainsSeen, 3) << reverse;
+    }
+}
+
+TEST (Granular, FreezeKeepsSoundingAndStopsRecording)
+{
+    MotionRig rig (pid::Granular, Granular::addParameters);
+    auto effect = rig.create (rate, 512);
+    auto input = noise (2, static_cast<int> (2.0 * rate), 9);
+    processInBlocks (*effect, input, 512);
+    rig.set ("freeze", 1.0f);
+    EXPECT_EQ (effect->tailSeconds(), 1.0e6);
+    juce::AudioBuffer<float> silence (2, static_cast<int> (10.0 * rate));
+    silence.clear();
+    processInBlocks (*effect, silence, 512);
+    EXPECT_GT (silence.getRMSLevel (0, silence.getNumSamples() - 48000, 48000), 0.05f);
+}
+
+TEST (Granular, TailIsTheLongestReachTimesItsRepeats)
+{
+    expectTails (pid::Granular, Granular::addParameters, {
+        { {}, 0.31 * (std::log (0.001) / std::log (0.2) + 1.0) },
+        { { { "feedback", 0.0f } }, 0.31 },
+        { { { "freeze", 1.0f } }, 1.0e6 },
+    });
+}
+
+TEST (Granular, StaysFiniteWithoutAllocatingOverRandomParameters)
+{
+    expectFiniteOverRandomParameters (pid::Granular, Granular::addParameters, 50.0f, false);
 }
 } // namespace
 } // namespace tolvar

@@ -1,5 +1,6 @@
 #include "effects/MotionRig.h"
 #include "effects/Dub.h"
+#include "effects/Granular.h"
 #include "effects/PitchShift.h"
 #include "effects/Reverb.h"
 #include "effects/Shimmer.h"
@@ -25,6 +26,7 @@ struct SpaceType
 // The time and space types, each at its defaults.
 const SpaceType spaceTypes[] = {
     { pid::Reverb, Reverb::addParameters },
+    { pid::Granular, Granular::addParameters },
     { pid::Pitch, PitchShift::addParameters },
     { pid::Shimmer, Shimmer::addParameters },
     { pid::DubEcho, DubEchoEffect::addParameters },
