@@ -184,7 +184,10 @@ TEST (ProcessorBinary, Vst3FilterAndSpaceEffectsAddNoLatency)
     // The plate's onset mix answers at once, a little.
     const Row rows[] = { { 53, "Slot 1 Reflect Size", false, 0.0f }, { 56, "Slot 1 FM Rate", true, 0.0f },
                          { 57, "Slot 1 Vocoder Pitch", false, 0.0f }, { 86, "Slot 1 Doubler Mix", false, 0.0f },
-                         { 81, "Slot 1 Plate Plate", false, 0.05f } };
+                         { 81, "Slot 1 Plate Plate", false, 0.05f }, { 9, "Slot 1 Reverb Size", false, 0.0f },
+                         { 15, "Slot 1 Granular Size", false, 0.0f }, { 25, "Slot 1 Pitch Shift", false, 0.0f },
+                         { 26, "Slot 1 Shimmer Size", false, 0.0f }, { 60, "Slot 1 Dub Echo Time", false, 0.0f },
+                         { 61, "Slot 1 Spring Decay", false, 0.0f } };
     HostedProcessor host;
     ASSERT_NE (host.plugin, nullptr) << host.error;
     host.start (false, false);
