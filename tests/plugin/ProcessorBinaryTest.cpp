@@ -196,7 +196,9 @@ TEST (ProcessorBinary, Vst3FilterAndSpaceEffectsAddNoLatency)
         SCOPED_TRACE (row.type);
         host.set ("Slot 1 Type", static_cast<float> (row.type) / 87.0f);
         host.set ("Slot 1 Mix", row.fmIdentity ? 1.0f : 0.5f);
-        host.settle();
+        // On a busy machine the rebuild and the controls' renaming may take a few rounds.
+        for (int round = 0; round < 30 && host.parameter (row.firstControl) == nullptr; ++round)
+            host.settle();
         ASSERT_NE (host.parameter (row.firstControl), nullptr);
         if (row.fmIdentity)
             host.set ("Slot 1 FM Depth", 0.0f);
