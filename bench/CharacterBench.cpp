@@ -12,11 +12,11 @@ void addParametersOf (pid::EffectType type, juce::AudioProcessorValueTreeState::
                       const juce::String& prefix)
 {
     if (type == pid::Reflect)
-        ReflectEffect::addParameters (layout, prefix);
+        ReflectEffect::parameters().addTo (layout, prefix);
     else if (type == pid::FM)
-        FMEffect::addParameters (layout, prefix);
+        FMEffect::parameters().addTo (layout, prefix);
     else
-        VocoderEffect::addParameters (layout, prefix);
+        VocoderEffect::parameters().addTo (layout, prefix);
 }
 
 // One stereo 128-sample block at 48 kHz through the reflect, FM or vocoder effect; the vocoder at

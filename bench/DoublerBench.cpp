@@ -1,6 +1,7 @@
 #include "effects/Doubler.h"
 #include "effects/MotionRig.h"
 #include "RealtimeShare.h"
+#include "support/RegisteredTypes.h"
 
 namespace
 {
@@ -11,7 +12,7 @@ using namespace tolvar;
 // block (the dearest block there is).
 void processDoubler (benchmark::State& state)
 {
-    test::MotionRig rig (pid::Doubler, DoublerEffect::addParameters);
+    test::MotionRig rig (pid::Doubler, test::parameterAdderOf (pid::Doubler));
     auto effect = rig.create (48000.0, 128);
     const bool splicing = state.range (0) != 0;
     bench::timeEffectBlocks (state, *effect, test::noise (2, 128, 1), 48000.0, [&] (long long block) {

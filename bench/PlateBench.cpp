@@ -1,6 +1,7 @@
 #include "effects/MotionRig.h"
 #include "effects/Plate.h"
 #include "RealtimeShare.h"
+#include "support/RegisteredTypes.h"
 
 namespace
 {
@@ -10,7 +11,7 @@ using namespace tolvar;
 // electronics driven, the gate on and both EQ bands in (the most a block asks of it).
 void processPlate (benchmark::State& state)
 {
-    test::MotionRig rig (pid::Plate, PlateEffect::addParameters);
+    test::MotionRig rig (pid::Plate, test::parameterAdderOf (pid::Plate));
     if (state.range (0) != 0)
         for (const auto& [name, value] : { std::pair { "electronics", 1.0f }, { "drive", 12.0f }, { "gate", 0.5f }, { "eq", 1.0f },
                                            { "lowSlope", 2.0f }, { "highSlope", 2.0f } })

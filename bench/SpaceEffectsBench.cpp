@@ -5,6 +5,7 @@
 #include "effects/Shimmer.h"
 #include "support/EffectRig.h"
 #include "support/TestSignals.h"
+#include "support/RegisteredTypes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -33,12 +34,12 @@ struct SpaceType
 };
 
 const SpaceType spaceTypes[] = {
-    { "reverb", pid::Reverb, Reverb::addParameters, {} },
-    { "granular (density 100, size 500)", pid::Granular, Granular::addParameters, { { "density", 100.0f }, { "size", 500.0f } } },
-    { "pitch", pid::Pitch, PitchShift::addParameters, {} },
-    { "shimmer", pid::Shimmer, Shimmer::addParameters, {} },
-    { "dubecho", pid::DubEcho, DubEchoEffect::addParameters, {} },
-    { "spring", pid::Spring, SpringReverbEffect::addParameters, {} },
+    { "reverb", pid::Reverb, test::parameterAdderOf (pid::Reverb), {} },
+    { "granular (density 100, size 500)", pid::Granular, test::parameterAdderOf (pid::Granular), { { "density", 100.0f }, { "size", 500.0f } } },
+    { "pitch", pid::Pitch, test::parameterAdderOf (pid::Pitch), {} },
+    { "shimmer", pid::Shimmer, test::parameterAdderOf (pid::Shimmer), {} },
+    { "dubecho", pid::DubEcho, test::parameterAdderOf (pid::DubEcho), {} },
+    { "spring", pid::Spring, test::parameterAdderOf (pid::Spring), {} },
 };
 
 // Times process on a block per iteration and reports the share of the real-time budget.

@@ -238,13 +238,23 @@ ModulationEngine::Slot* ModulationEngine::findRecord (juce::StringRef identifier
 
 std::atomic<float>* ModulationEngine::bindValue (juce::StringRef identifier) const
 {
-    auto* record = findRecord (identifier);
+    auto* record = bindRecord (identifier);
     return record != nullptr ? &record->value : nullptr;
+}
+
+ModulationEngine::Slot* ModulationEngine::bindRecord (juce::StringRef identifier) const
+{
+    auto* record = findRecord (identifier);
+    if (record != nullptr)
+        record->bound = true;
+    else
+        ++unmatched;
+    return record;
 }
 
 ModulationEngine::Slot* ModulationEngine::bindStereoPair (juce::StringRef identifier)
 {
-    auto* record = findRecord (identifier);
+    auto* record = bindRecord (identifier);
     if (record != nullptr && ! record->pairRequested)
     {
         record->left = record->right = record->value.load();

@@ -91,6 +91,7 @@ public:
         bool glideWasOn = false;
         float left = 0.0f, right = 0.0f;
         bool pairRequested = false;
+        bool bound = false;        // a reader asked for the value (bindValue or bindStereoPair)
         bool drifts = false;
         bool modulated = false;
         bool active = false;
@@ -139,13 +140,15 @@ public:
     // Finishes one record for the tick and stores its final value.
     void publish (Slot& record) noexcept;
 
-    // Binding by full identifier (first match wins); null when no record has it.
+    // Binding by full identifier (first match wins); null when no record has it. The binds mark the
+    // record as read and count identifiers no record carries: a layout test expects none.
     Slot* findRecord (juce::StringRef identifier) const;
     std::atomic<float>* bindValue (juce::StringRef identifier) const;
     // The record's left/right pair: copies the final value into both and asks the tick to spread it.
     Slot* bindStereoPair (juce::StringRef identifier);
     // The record whose display an effect overwrites (setting displayHold) with the value it uses.
     Slot* bindDisplay (juce::StringRef identifier) const;
+    int unmatchedBindings() const noexcept { return unmatched; }
 
     // Index in records of the first record with the identifier, or -1.
     int resolveDestSlot (juce::StringRef identifier) const;
@@ -187,6 +190,7 @@ private:
     };
 
     void addRecords (juce::AudioProcessorValueTreeState& tree, bool effectTree);
+    Slot* bindRecord (juce::StringRef identifier) const;
     void applyRoute (const ModRoute& route, bool full) noexcept;
     void applyPitchRoute (Slot& record, const SlotEnvelope& env, float amount) noexcept;
     void applyRows (bool full) noexcept;
@@ -195,6 +199,7 @@ private:
     Slot* recordAt (int index) const noexcept;
 
     std::unordered_map<juce::String, int, StringHash> indexById;
+    mutable int unmatched = 0;   // binds of identifiers no record carries
 
     JUCE_DECLARE_NON_COPYABLE (ModulationEngine)
 };

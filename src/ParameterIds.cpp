@@ -4,30 +4,6 @@ namespace tolvar
 {
 namespace pid
 {
-    const char* const effectKeys[numEffectTypes] = {
-        "eq", "filterclean", "filterladder", "filterdiode", "filtersk", "comp", "sat", "delay", "reverb", "comb",
-        "chorus", "flanger", "phaser", "stutter", "granular", "crush", "utility", "freqshift", "tape", "tremolo",
-        "autopan", "ringmod", "transient", "resonator", "pitch", "shimmer", "lowshelf", "bell", "highshelf", "gain",
-        "pan", "compress", "gate", "midicc", "spshift", "mirror", "scatter", "spreverb", "lofi", "rotate",
-        "bandpass", "cascade", "spcomp", "spread", "twist", "stretch", "smear", "corrupt", "filter101", "notch",
-        "dualfilter", "formant", "reflect", "slow", "reverse", "fm", "vocoder", "varispeed", "multiband", "dubecho",
-        "spring", "wavefolder", "limiter", "clipper", "shuffle", "rotary", "vinyl", "octaver", "ensemble", "duck",
-        "echochamber", "twinfilter", "overload", "distortion", "loudness", "noise", "magnetic", "wobble", "toneeq", "pummel",
-        "plate", "throb", "swirl", "twintap", "splinter", "doubler", "valve"
-    };
-
-    const char* const effectNames[numEffectTypes] = {
-        "EQ", "Clean Filter", "Ladder Filter", "Diode Filter", "Sallen-Key Filter", "Comp", "Saturate", "Delay", "Reverb", "Comb",
-        "Chorus", "Flanger", "Phaser", "Stutter", "Granular", "Bitcrush", "Stereo", "Freq Shift", "Tape", "Tremolo",
-        "Auto-pan", "Ring Mod", "Transient", "Resonator", "Pitch Shift", "Shimmer", "Low Shelf", "Bell", "High Shelf", "Gain",
-        "Pan", "Compress", "Gate", "Midi CC", "Shift", "Mirror", "Scatter", "Spectral Reverb", "Lofi", "Rotate",
-        "Bandpass", "Cascade", "Spectral Comp", "Spread", "Twist", "Stretch", "Smear", "Corrupt", "101 Filter", "Notch",
-        "Dual Filter", "Formant", "Reflect", "Slow", "Reverse", "FM", "Vocoder", "Varispeed", "Multiband", "Dub Echo",
-        "Spring Reverb", "Wavefolder", "Limiter", "Clipper", "Slice Shuffle", "Rotary", "Vinyl", "Octaver", "Ensemble", "Duck",
-        "EchoChamber", "Twin Filter", "Overload", "Distortion", "Loudness", "Noise", "Magnetic", "Wobble", "Tone EQ", "Pummel",
-        "Plate", "Throb", "Swirl", "Twin Tap", "Splinter", "Doubler", "Valve"
-    };
-
     namespace
     {
         juce::String slotPrefix (int slot) { return "slot." + juce::String (slot) + "."; }

@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
+
 namespace tolvar
 {
 namespace pid
@@ -26,9 +28,10 @@ namespace pid
     constexpr int numEffectTypes = 87;      // types 1 to 87
     constexpr int numTypeEntries = 88;      // tables indexed by the type number, entry 0 = empty slot
 
-    // Entry t - 1 belongs to type t; there is no entry for the empty slot.
-    extern const char* const effectKeys[numEffectTypes];
-    extern const char* const effectNames[numEffectTypes];
+    // Entry t - 1 belongs to type t; there is no entry for the empty slot. Views over the effect
+    // registry's rows (effects/EffectRegistry.h).
+    extern const std::array<const char*, numEffectTypes>& effectKeys;
+    extern const std::array<const char*, numEffectTypes>& effectNames;
 
     juce::String slotTypeID (int slot);
     juce::String slotEnabledID (int slot);

@@ -1,6 +1,6 @@
 #include "Bitcrush.h"
 
-#include "ParameterHelpers.h"
+#include "effects/EffectParameters.h"
 #include "dsp/Conversions.h"
 #include "dsp/IirChannel.h"
 
@@ -122,28 +122,22 @@ void BitcrushCore::smoothOut (juce::AudioBuffer<float>& buffer, const Settings& 
 }
 
 Bitcrush::Bitcrush (ModulationEngine& modulation, const juce::String& prefix)
-    : CoreEffect (modulation, prefix,
-                  { { "bits", &Settings::bits },
-                    { "rate", &Settings::rate },
-                    { "smooth", &Settings::smooth },
-                    { "focusLow", &Settings::focusLow },
-                    { "focusHigh", &Settings::focusHigh },
-                    { "focusCut", &Settings::focusCut } })
+    : CoreEffect (modulation, prefix, parameters())
 {
 }
 
-void Bitcrush::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)
+const EffectParameters<Bitcrush::Settings>& Bitcrush::parameters()
 {
-    using namespace parameterHelpers;
     // Puts 632 Hz at the middle of the focus knobs' travel.
     constexpr float focusSkew = 0.19885139f;
-
-    addFloat (layout, prefix, "bits", "Crush Bits", 1.0f, 16.0f, 0.01f, 1.0f, 8.0f);
-    addFloat (layout, prefix, "rate", "Crush Rate", 20.0f, 48000.0f, 1.0f, 0.3f, 11025.0f);
-    addSwitch (layout, prefix, "enabled", "Crush On", true);
-    addFloat (layout, prefix, "smooth", "Crush Smooth", 0.0f, 100.0f, 0.1f, 1.0f, 0.0f);
-    addFloat (layout, prefix, "focusLow", "Crush Focus Low", 20.0f, 20000.0f, 0.1f, focusSkew, 20.0f);
-    addFloat (layout, prefix, "focusHigh", "Crush Focus High", 20.0f, 20000.0f, 0.1f, focusSkew, 20000.0f);
-    addSwitch (layout, prefix, "focusCut", "Crush Focus Cut", false);
+    static const auto declared = EffectParameters<Settings> ("Crush")
+        .number ("bits", &Settings::bits, "Bits", linearRange (1.0f, 16.0f, 0.01f), 8.0f)
+        .number ("rate", &Settings::rate, "Rate", linearRange (20.0f, 48000.0f, 1.0f, 0.3f), 11025.0f)
+        .enabledSwitch()
+        .number ("smooth", &Settings::smooth, "Smooth", linearRange (0.0f, 100.0f, 0.1f), 0.0f)
+        .number ("focusLow", &Settings::focusLow, "Focus Low", linearRange (20.0f, 20000.0f, 0.1f, focusSkew), 20.0f)
+        .number ("focusHigh", &Settings::focusHigh, "Focus High", linearRange (20.0f, 20000.0f, 0.1f, focusSkew), 20000.0f)
+        .onOff ("focusCut", &Settings::focusCut, "Focus Cut", false);
+    return declared;
 }
 } // namespace tolvar

@@ -47,6 +47,6 @@ class Bitcrush final : public CoreEffect<BitcrushCore>
 public:
     Bitcrush (ModulationEngine& modulation, const juce::String& prefix);
 
-    static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
+    static const EffectParameters<Settings>& parameters();
 };
 } // namespace tolvar

@@ -2,7 +2,7 @@
 
 #include "dsp/Conversions.h"
 #include "dsp/OnePole.h"
-#include "effects/ParameterHelpers.h"
+#include "effects/EffectParameters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +14,7 @@ namespace
     constexpr double twoPi = 6.283185307179586;
 
     // Note names with sharps, middle C (note 60) as "C3".
-    juce::String noteText (float value, int)
+    juce::String noteText (float value)
     {
         return juce::MidiMessage::getMidiNoteName (juce::roundToInt (value), true, true, 3);
     }
@@ -134,18 +134,18 @@ void ReflectCore::process (juce::AudioBuffer<float>& buffer, const Settings& set
 
 ReflectEffect::ReflectEffect (ModulationEngine& modulation, const juce::String& prefix)
     : CoreEffect (modulation, prefix,
-                  { { "size", &Settings::size }, { "damping", &Settings::damping }, { "width", &Settings::width } })
+                  parameters())
 {
 }
 
-void ReflectEffect::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout,
-                                   const juce::String& prefix)
+const EffectParameters<ReflectEffect::Settings>& ReflectEffect::parameters()
 {
-    using namespace parameterHelpers;
-    addFloat (layout, prefix, "size", "Reflect Size", 0.0f, 1.0f, 0.001f, 1.0f, 0.4f);
-    addFloat (layout, prefix, "damping", "Reflect Damping", 0.0f, 1.0f, 0.001f, 1.0f, 0.4f);
-    addFloat (layout, prefix, "width", "Reflect Width", 0.0f, 1.0f, 0.001f, 1.0f, 0.8f);
-    addSwitch (layout, prefix, "enabled", "Reflect On", true);
+    static const auto declared = EffectParameters<Settings> ("Reflect")
+        .number ("size", &Settings::size, "Size", linearRange (0.0f, 1.0f, 0.001f), 0.4f)
+        .number ("damping", &Settings::damping, "Damping", linearRange (0.0f, 1.0f, 0.001f), 0.4f)
+        .number ("width", &Settings::width, "Width", linearRange (0.0f, 1.0f, 0.001f), 0.8f)
+        .enabledSwitch();
+    return declared;
 }
 
 // ---- FM ----
@@ -204,40 +204,27 @@ void FMCore::process (juce::AudioBuffer<float>& buffer, const Settings& settings
 
 FMEffect::FMEffect (ModulationEngine& modulation, const juce::String& prefix)
     : CoreEffect (modulation, prefix,
-                  { { "rate", &Settings::rate }, { "depth", &Settings::depth }, { "spread", &Settings::spread } })
+                  parameters())
 {
     core.setBlockCounter (readoutsFor (modulation, prefix));
 }
 
-void FMEffect::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)
+const EffectParameters<FMEffect::Settings>& FMEffect::parameters()
 {
-    using namespace parameterHelpers;
-    // The skew puts 110 Hz at the middle of the travel.
-    addFloat (layout, prefix, "rate", "FM Rate", 0.1f, 5000.0f, 0.001f, 0.1815661f, 110.0f);
-    addFloat (layout, prefix, "depth", "FM Depth", 0.0f, 1.0f, 0.001f, 1.0f, 0.3f);
-    addFloat (layout, prefix, "spread", "FM Spread", 0.0f, 1.0f, 0.001f, 1.0f, 0.0f);
-    addSwitch (layout, prefix, "enabled", "FM On", true);
+    static const auto declared = EffectParameters<Settings> ("FM")
+        // The skew puts 110 Hz at the middle of the travel.
+        .number ("rate", &Settings::rate, "Rate", linearRange (0.1f, 5000.0f, 0.001f, 0.1815661f), 110.0f)
+        .number ("depth", &Settings::depth, "Depth", linearRange (0.0f, 1.0f, 0.001f), 0.3f)
+        .number ("spread", &Settings::spread, "Spread", linearRange (0.0f, 1.0f, 0.001f), 0.0f)
+        .enabledSwitch();
+    return declared;
 }
 
 // ---- Vocoder ----
 
 VocoderEffect::VocoderEffect (ModulationEngine& modulation, const juce::String& prefix)
     : CoreEffect (modulation, prefix,
-                  { { "pitch", &Settings::pitch },
-                    { "chord", &Settings::chord },
-                    { "bands", &Settings::bands },
-                    { "speed", &Settings::release },
-                    { "noise", &Settings::noise },
-                    { "shift", &Settings::shift },
-                    { "lowHz", &Settings::lowHz },
-                    { "highHz", &Settings::highHz },
-                    { "shape", &Settings::shape },
-                    { "flatten", &Settings::flatten },
-                    { "makeup", &Settings::makeup },
-                    { "formant", &Settings::formant },
-                    { "resonance", &Settings::resonance },
-                    { "openEdges", &Settings::openEdges },
-                    { "breath", &Settings::breath } })
+                  parameters())
 {
     core.setReadouts (readoutsFor (modulation, prefix));
 }
@@ -254,27 +241,26 @@ const juce::StringArray& VocoderEffect::bandNames()
     return names;
 }
 
-void VocoderEffect::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout,
-                                   const juce::String& prefix)
+const EffectParameters<VocoderEffect::Settings>& VocoderEffect::parameters()
 {
-    using namespace parameterHelpers;
-    addFloat (layout, prefix, "pitch", "Vocoder Pitch", juce::NormalisableRange<float> (0.0f, 96.0f, 1.0f, 1.0f), 48.0f,
-              noteText);
-    addChoice (layout, prefix, "chord", "Vocoder Chord", chordNames(), 0);
-    addChoice (layout, prefix, "bands", "Vocoder Bands", bandNames(), 2);
-    // Named "speed" but sets the release; the skew puts 60 ms at the middle of the travel.
-    addFloat (layout, prefix, "speed", "Vocoder Release", 5.0f, 500.0f, 0.1f, 0.31546488f, 60.0f);
-    addFloat (layout, prefix, "noise", "Vocoder Noise", 0.0f, 1.0f, 0.001f, 1.0f, 0.1f);
-    addFloat (layout, prefix, "shift", "Vocoder Shift", -12.0f, 12.0f, 0.01f, 1.0f, 0.0f);
-    addSwitch (layout, prefix, "enabled", "Vocoder On", true);
-    addFloat (layout, prefix, "lowHz", "Vocoder Low", 20.0f, 1000.0f, 0.1f, 0.4f, 120.0f);
-    addFloat (layout, prefix, "highHz", "Vocoder High", 2000.0f, 20000.0f, 1.0f, 0.4f, 7500.0f);
-    addFloat (layout, prefix, "shape", "Vocoder Shape", 0.0f, 1.0f, 0.001f, 1.0f, 0.0f);
-    addFloat (layout, prefix, "flatten", "Vocoder Flatten", 0.0f, 1.0f, 0.001f, 1.0f, 1.0f);
-    addFloat (layout, prefix, "makeup", "Vocoder Makeup", -24.0f, 24.0f, 0.01f, 1.0f, 0.0f);
-    addFloat (layout, prefix, "formant", "Vocoder Formant", -1.0f, 1.0f, 0.001f, 1.0f, 0.0f);
-    addFloat (layout, prefix, "resonance", "Vocoder Resonance", -1.0f, 1.0f, 0.001f, 1.0f, 0.0f);
-    addSwitch (layout, prefix, "openEdges", "Vocoder Open Edges", false);
-    addFloat (layout, prefix, "breath", "Vocoder Breath", 0.0f, 1.0f, 0.001f, 1.0f, 0.0f);
+    static const auto declared = EffectParameters<Settings> ("Vocoder")
+        .number ("pitch", &Settings::pitch, "Pitch", juce::NormalisableRange<float> (0.0f, 96.0f, 1.0f, 1.0f), 48.0f, noteText)
+        .choice ("chord", &Settings::chord, "Chord", chordNames(), 0)
+        .choice ("bands", &Settings::bands, "Bands", bandNames(), 2)
+        // Named "speed" but sets the release; the skew puts 60 ms at the middle of the travel.
+        .number ("speed", &Settings::release, "Release", linearRange (5.0f, 500.0f, 0.1f, 0.31546488f), 60.0f)
+        .number ("noise", &Settings::noise, "Noise", linearRange (0.0f, 1.0f, 0.001f), 0.1f)
+        .number ("shift", &Settings::shift, "Shift", linearRange (-12.0f, 12.0f, 0.01f), 0.0f)
+        .enabledSwitch()
+        .number ("lowHz", &Settings::lowHz, "Low", linearRange (20.0f, 1000.0f, 0.1f, 0.4f), 120.0f)
+        .number ("highHz", &Settings::highHz, "High", linearRange (2000.0f, 20000.0f, 1.0f, 0.4f), 7500.0f)
+        .number ("shape", &Settings::shape, "Shape", linearRange (0.0f, 1.0f, 0.001f), 0.0f)
+        .number ("flatten", &Settings::flatten, "Flatten", linearRange (0.0f, 1.0f, 0.001f), 1.0f)
+        .number ("makeup", &Settings::makeup, "Makeup", linearRange (-24.0f, 24.0f, 0.01f), 0.0f)
+        .number ("formant", &Settings::formant, "Formant", linearRange (-1.0f, 1.0f, 0.001f), 0.0f)
+        .number ("resonance", &Settings::resonance, "Resonance", linearRange (-1.0f, 1.0f, 0.001f), 0.0f)
+        .onOff ("openEdges", &Settings::openEdges, "Open Edges", false)
+        .number ("breath", &Settings::breath, "Breath", linearRange (0.0f, 1.0f, 0.001f), 0.0f);
+    return declared;
 }
 } // namespace tolvar

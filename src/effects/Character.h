@@ -90,9 +90,9 @@ class ReflectEffect final : public CoreEffect<ReflectCore>
 public:
     ReflectEffect (ModulationEngine& modulation, const juce::String& prefix);
 
-    static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
+    static const EffectParameters<Settings>& parameters();
 
-    double tailSeconds() const override { return ReflectCore::tailSeconds (parameters.read().size); }
+    double tailSeconds() const override { return ReflectCore::tailSeconds (bound.read().size); }
 };
 
 // Frequency modulation of the input through a delay swept by a sine of up to 5 kHz.
@@ -101,7 +101,7 @@ class FMEffect final : public CoreEffect<FMCore>
 public:
     FMEffect (ModulationEngine& modulation, const juce::String& prefix);
 
-    static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
+    static const EffectParameters<Settings>& parameters();
 };
 
 // Channel vocoder with its own chord carrier.
@@ -114,6 +114,6 @@ public:
     static const juce::StringArray& chordNames();
     static const juce::StringArray& bandNames();
 
-    static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
+    static const EffectParameters<Settings>& parameters();
 };
 } // namespace tolvar

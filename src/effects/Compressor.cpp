@@ -1,6 +1,6 @@
 #include "Compressor.h"
 
-#include "ParameterHelpers.h"
+#include "effects/EffectParameters.h"
 #include "dsp/Conversions.h"
 #include "dsp/RampedGain.h"
 
@@ -11,7 +11,7 @@ namespace tolvar
 {
 namespace
 {
-    juce::String highPassText (float value, int)
+    juce::String highPassText (float value)
     {
         if (value <= 20.5f)
             return "Off";
@@ -95,27 +95,21 @@ void CompressorCore::process (juce::AudioBuffer<float>& buffer, const Settings& 
 }
 
 Compressor::Compressor (ModulationEngine& modulation, const juce::String& prefix)
-    : CoreEffect (modulation, prefix,
-                  { { "threshold", &Settings::threshold },
-                    { "ratio", &Settings::ratio },
-                    { "attack", &Settings::attack },
-                    { "release", &Settings::release },
-                    { "makeup", &Settings::makeup },
-                    { "scHpf", &Settings::scHpf } })
+    : CoreEffect (modulation, prefix, parameters())
 {
 }
 
-void Compressor::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)
+const EffectParameters<Compressor::Settings>& Compressor::parameters()
 {
-    using namespace parameterHelpers;
-    addFloat (layout, prefix, "threshold", "Comp Threshold", -60.0f, 0.0f, 0.01f, 1.0f, -12.0f);
-    addFloat (layout, prefix, "ratio", "Comp Ratio", 1.0f, 20.0f, 0.01f, 0.4f, 4.0f);
-    addFloat (layout, prefix, "attack", "Comp Attack", 0.1f, 200.0f, 0.01f, 0.4f, 10.0f);
-    addFloat (layout, prefix, "release", "Comp Release", 5.0f, 2000.0f, 0.01f, 0.4f, 100.0f);
-    addFloat (layout, prefix, "makeup", "Comp Makeup", -12.0f, 24.0f, 0.01f, 1.0f, 0.0f);
-    addSwitch (layout, prefix, "enabled", "Comp On", true);
-    // Its place after "enabled" is its host-control position: keep it there.
-    addFloat (layout, prefix, "scHpf", "Comp SC High-Pass", juce::NormalisableRange<float> (20.0f, 1000.0f, 0.1f, 0.3f),
-              20.0f, highPassText);
+    static const auto declared = EffectParameters<Settings> ("Comp")
+        .number ("threshold", &Settings::threshold, "Threshold", linearRange (-60.0f, 0.0f, 0.01f), -12.0f)
+        .number ("ratio", &Settings::ratio, "Ratio", linearRange (1.0f, 20.0f, 0.01f, 0.4f), 4.0f)
+        .number ("attack", &Settings::attack, "Attack", linearRange (0.1f, 200.0f, 0.01f, 0.4f), 10.0f)
+        .number ("release", &Settings::release, "Release", linearRange (5.0f, 2000.0f, 0.01f, 0.4f), 100.0f)
+        .number ("makeup", &Settings::makeup, "Makeup", linearRange (-12.0f, 24.0f, 0.01f), 0.0f)
+        .enabledSwitch()
+        // Its place after "enabled" is its host-control position: keep it there.
+        .number ("scHpf", &Settings::scHpf, "SC High-Pass", juce::NormalisableRange<float> (20.0f, 1000.0f, 0.1f, 0.3f), 20.0f, highPassText);
+    return declared;
 }
 } // namespace tolvar

@@ -41,6 +41,6 @@ class Compressor final : public CoreEffect<CompressorCore>
 public:
     Compressor (ModulationEngine& modulation, const juce::String& prefix);
 
-    static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
+    static const EffectParameters<Settings>& parameters();
 };
 } // namespace tolvar

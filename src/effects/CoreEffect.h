@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BoundValue.h"
+#include "effects/BoundValue.h"
 #include "ModulationEngine.h"
 #include "ParameterIds.h"
 #include "effects/Effect.h"
@@ -16,40 +16,6 @@
 
 namespace tolvar
 {
-// One parameter an effect binds: its name after the prefix and the settings field it feeds.
-template <typename Settings>
-struct BoundField
-{
-    const char* name;
-    float Settings::*field;
-};
-
-// An effect's parameter values, bound at construction to the modulation engine's records of
-// prefix + name and read into a settings record once per block. A name no record carries keeps the
-// field's default.
-template <typename Settings>
-class BoundSettings
-{
-public:
-    BoundSettings (ModulationEngine& modulation, const juce::String& prefix, std::initializer_list<BoundField<Settings>> fields)
-    {
-        for (const auto& f : fields)
-            values.push_back ({ modulation.bindValue (prefix + f.name), f.field });
-    }
-
-    Settings read() const noexcept
-    {
-        Settings settings;
-        for (const auto& [value, field] : values)
-            if (value != nullptr)
-                settings.*field = value->load (std::memory_order_relaxed);
-        return settings;
-    }
-
-private:
-    std::vector<std::pair<const std::atomic<float>*, float Settings::*>> values;
-};
-
 // The four readouts of the slot the prefix names, or null for a prefix that names no slot.
 inline SlotReadouts* readoutsFor (ModulationEngine& modulation, const juce::String& prefix)
 {
@@ -104,14 +70,19 @@ public:
 
 protected:
     CoreEffect (ModulationEngine& modulation, const juce::String& prefix, std::initializer_list<BoundField<Settings>> fields)
-        : parameters (modulation, prefix, fields)
+        : bound (modulation, prefix, fields)
+    {
+    }
+
+    CoreEffect (ModulationEngine& modulation, const juce::String& prefix, const EffectParameters<Settings>& declared)
+        : bound (modulation, prefix, declared)
     {
     }
 
     // The values a block runs with; an effect that also follows the host tempo adds it here.
-    virtual Settings readSettings() const { return parameters.read(); }
+    virtual Settings readSettings() const { return bound.read(); }
 
-    BoundSettings<Settings> parameters;
+    BoundSettings<Settings> bound;
     Core core;
     int blockLimit = 1;
 };

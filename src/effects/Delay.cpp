@@ -255,7 +255,7 @@ void DelayCore::process (juce::AudioBuffer<float>& buffer, const DelayControls& 
 //==============================================================================
 Delay::Delay (ModulationEngine& modulation, juce::String prefix, const TempoProvider& tempoProvider)
     : tempo (tempoProvider),
-      parameters (std::make_unique<BoundSettings<DelayControls>> (
+      bound (std::make_unique<BoundSettings<DelayControls>> (
           modulation, prefix,
           std::initializer_list<BoundField<DelayControls>> { { "time", &DelayControls::time },
                                                              { "sync", &DelayControls::sync },
@@ -271,7 +271,7 @@ Delay::~Delay() = default;
 
 DelayControls Delay::readControls() const noexcept
 {
-    auto c = parameters->read();
+    auto c = bound->read();
     c.bpm = tempo.bpm.load (std::memory_order_relaxed);
     return c;
 }

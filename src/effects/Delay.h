@@ -112,7 +112,7 @@ private:
 
     const TempoProvider& tempo;
     // Held by pointer so that this header does not pull in the modulation engine.
-    std::unique_ptr<BoundSettings<DelayControls>> parameters;
+    std::unique_ptr<BoundSettings<DelayControls>> bound;
     DelayCore core;
 };
 } // namespace tolvar

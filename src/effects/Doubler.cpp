@@ -1,7 +1,7 @@
 #include "effects/Doubler.h"
 
 #include "dsp/Conversions.h"
-#include "effects/EffectParameterAdders.h"
+#include "effects/EffectParameters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -215,27 +215,22 @@ void DoublerCore::process (juce::AudioBuffer<float>& buffer, const Settings& set
 
 DoublerEffect::DoublerEffect (ModulationEngine& modulation, const juce::String& prefix)
     : CoreEffect (modulation, prefix,
-                  { { "mix", &Settings::mix },
-                    { "detune", &Settings::detune },
-                    { "delay", &Settings::delay },
-                    { "focus", &Settings::focus },
-                    { "output", &Settings::output },
-                    { "style", &Settings::style } })
+                  parameters())
 {
 }
 
-void DoublerEffect::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)
+const EffectParameters<DoublerEffect::Settings>& DoublerEffect::parameters()
 {
-    const EffectParameterAdder add (layout, prefix, "Doubler");
     constexpr float interval = 0.0001f;
-
-    add.addKnob ("mix", "Mix", 1.0f, valueText::rounded (100.0f, " %"), interval);
-    add.addKnob ("detune", "Detune", 0.5f, spreadText, interval);
-    add.addKnob ("delay", "Delay", 0.5f, spreadText, interval);
-    add.addKnob ("focus", "Focus", 0.0f, focusText, interval);
-    // One third puts the output at 0 dB.
-    add.addKnob ("output", "Output", 1.0f / 3.0f, outputText, interval);
-    add.addChoice ("style", "Style", { "I", "II", "III" }, 0);
-    add.addOnOff ("enabled", "On", true);
+    static const auto declared = EffectParameters<Settings> ("Doubler")
+        .knob ("mix", &Settings::mix, "Mix", 1.0f, valueText::rounded (100.0f, " %"), interval)
+        .knob ("detune", &Settings::detune, "Detune", 0.5f, spreadText, interval)
+        .knob ("delay", &Settings::delay, "Delay", 0.5f, spreadText, interval)
+        .knob ("focus", &Settings::focus, "Focus", 0.0f, focusText, interval)
+        // One third puts the output at 0 dB.
+        .knob ("output", &Settings::output, "Output", 1.0f / 3.0f, outputText, interval)
+        .choice ("style", &Settings::style, "Style", { "I", "II", "III" }, 0)
+        .enabledSwitch();
+    return declared;
 }
 } // namespace tolvar

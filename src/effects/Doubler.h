@@ -82,7 +82,7 @@ class DoublerEffect final : public CoreEffect<DoublerCore>
 public:
     DoublerEffect (ModulationEngine& modulation, const juce::String& prefix);
 
-    static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
+    static const EffectParameters<Settings>& parameters();
 
     double tailSeconds() const override { return 0.06; }
 };

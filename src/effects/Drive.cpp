@@ -1,6 +1,6 @@
 #include "Drive.h"
 
-#include "ParameterHelpers.h"
+#include "effects/EffectParameters.h"
 #include "dsp/Conversions.h"
 
 #include <algorithm>
@@ -239,58 +239,48 @@ void ClipperCore::process (juce::AudioBuffer<float>& buffer, const Settings& set
 }
 
 WavefolderEffect::WavefolderEffect (ModulationEngine& modulation, const juce::String& prefix)
-    : CoreEffect (modulation, prefix,
-                  { { "fold", &Settings::fold },
-                    { "bias", &Settings::bias },
-                    { "shape", &Settings::shape },
-                    { "output", &Settings::output } })
+    : CoreEffect (modulation, prefix, parameters())
 {
 }
 
-void WavefolderEffect::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout,
-                                      const juce::String& prefix)
+const EffectParameters<WavefolderEffect::Settings>& WavefolderEffect::parameters()
 {
-    using namespace parameterHelpers;
-    addFloat (layout, prefix, "fold", "Folder Fold", 0.0f, 1.0f, 0.001f, 1.0f, 0.3f);
-    addFloat (layout, prefix, "bias", "Folder Bias", -1.0f, 1.0f, 0.001f, 1.0f, 0.0f);
-    addChoice (layout, prefix, "shape", "Folder Shape", { "Triangle", "Sine" }, 1);
-    addFloat (layout, prefix, "output", "Folder Output", -24.0f, 6.0f, 0.01f, 1.0f, 0.0f);
-    addSwitch (layout, prefix, "enabled", "Folder On", true);
+    static const auto declared = EffectParameters<Settings> ("Folder")
+        .number ("fold", &Settings::fold, "Fold", linearRange (0.0f, 1.0f, 0.001f), 0.3f)
+        .number ("bias", &Settings::bias, "Bias", linearRange (-1.0f, 1.0f, 0.001f), 0.0f)
+        .choice ("shape", &Settings::shape, "Shape", { "Triangle", "Sine" }, 1)
+        .number ("output", &Settings::output, "Output", linearRange (-24.0f, 6.0f, 0.01f), 0.0f)
+        .enabledSwitch();
+    return declared;
 }
 
 LimiterEffect::LimiterEffect (ModulationEngine& modulation, const juce::String& prefix)
-    : CoreEffect (modulation, prefix,
-                  { { "input", &Settings::input },
-                    { "ceiling", &Settings::ceiling },
-                    { "release", &Settings::release } })
+    : CoreEffect (modulation, prefix, parameters())
 {
 }
 
-void LimiterEffect::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout,
-                                   const juce::String& prefix)
+const EffectParameters<LimiterEffect::Settings>& LimiterEffect::parameters()
 {
-    using namespace parameterHelpers;
-    addFloat (layout, prefix, "input", "Limiter Input", 0.0f, 24.0f, 0.01f, 1.0f, 0.0f);
-    addFloat (layout, prefix, "ceiling", "Limiter Ceiling", -24.0f, 0.0f, 0.01f, 1.0f, -0.3f);
-    addFloat (layout, prefix, "release", "Limiter Release", 1.0f, 1000.0f, 0.01f, 0.4f, 60.0f);
-    addSwitch (layout, prefix, "enabled", "Limiter On", true);
+    static const auto declared = EffectParameters<Settings> ("Limiter")
+        .number ("input", &Settings::input, "Input", linearRange (0.0f, 24.0f, 0.01f), 0.0f)
+        .number ("ceiling", &Settings::ceiling, "Ceiling", linearRange (-24.0f, 0.0f, 0.01f), -0.3f)
+        .number ("release", &Settings::release, "Release", linearRange (1.0f, 1000.0f, 0.01f, 0.4f), 60.0f)
+        .enabledSwitch();
+    return declared;
 }
 
 ClipperEffect::ClipperEffect (ModulationEngine& modulation, const juce::String& prefix)
-    : CoreEffect (modulation, prefix,
-                  { { "input", &Settings::input },
-                    { "ceiling", &Settings::ceiling },
-                    { "softness", &Settings::softness } })
+    : CoreEffect (modulation, prefix, parameters())
 {
 }
 
-void ClipperEffect::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout,
-                                   const juce::String& prefix)
+const EffectParameters<ClipperEffect::Settings>& ClipperEffect::parameters()
 {
-    using namespace parameterHelpers;
-    addFloat (layout, prefix, "input", "Clipper Input", 0.0f, 24.0f, 0.01f, 1.0f, 0.0f);
-    addFloat (layout, prefix, "ceiling", "Clipper Ceiling", -24.0f, 0.0f, 0.01f, 1.0f, -0.3f);
-    addFloat (layout, prefix, "softness", "Clipper Softness", 0.0f, 1.0f, 0.001f, 1.0f, 0.3f);
-    addSwitch (layout, prefix, "enabled", "Clipper On", true);
+    static const auto declared = EffectParameters<Settings> ("Clipper")
+        .number ("input", &Settings::input, "Input", linearRange (0.0f, 24.0f, 0.01f), 0.0f)
+        .number ("ceiling", &Settings::ceiling, "Ceiling", linearRange (-24.0f, 0.0f, 0.01f), -0.3f)
+        .number ("softness", &Settings::softness, "Softness", linearRange (0.0f, 1.0f, 0.001f), 0.3f)
+        .enabledSwitch();
+    return declared;
 }
 } // namespace tolvar

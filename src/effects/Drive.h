@@ -121,7 +121,7 @@ class WavefolderEffect final : public CoreEffect<WavefolderCore>
 public:
     WavefolderEffect (ModulationEngine& modulation, const juce::String& prefix);
 
-    static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
+    static const EffectParameters<Settings>& parameters();
 
     int latencySamples() const override { return core.latencySamples(); }
 };
@@ -132,7 +132,7 @@ class LimiterEffect final : public CoreEffect<LimiterCore>
 public:
     LimiterEffect (ModulationEngine& modulation, const juce::String& prefix);
 
-    static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
+    static const EffectParameters<Settings>& parameters();
 
     int latencySamples() const override { return core.latencySamples(); }
 };
@@ -143,7 +143,7 @@ class ClipperEffect final : public CoreEffect<ClipperCore>
 public:
     ClipperEffect (ModulationEngine& modulation, const juce::String& prefix);
 
-    static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
+    static const EffectParameters<Settings>& parameters();
 
     int latencySamples() const override { return core.latencySamples(); }
 };

@@ -2,7 +2,7 @@
 
 #include "Delay.h"
 #include "ModulationEngine.h"
-#include "ParameterHelpers.h"
+#include "effects/EffectParameters.h"
 #include "dsp/Conversions.h"
 #include "dsp/TempoDivisions.h"
 #include "effects/LoopTail.h"
@@ -12,34 +12,35 @@
 
 namespace tolvar
 {
-void DubEchoEffect::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)
+const EffectParameters<DubEchoEffect::Settings>& DubEchoEffect::parameters()
 {
-    using namespace parameterHelpers;
-    addFloat (layout, prefix, "time", "Dub Echo Time", { 20.0f, 2000.0f, 0.01f, 0.4f }, 375.0f);
-    addSwitch (layout, prefix, "sync", "Dub Echo Sync", true);
-    addChoice (layout, prefix, "division", "Dub Echo Division", namesOf (Delay::divisions), 6);
-    // Above 1 the saturating loop runs into bounded self-oscillation.
-    addFloat (layout, prefix, "feedback", "Dub Echo Feedback", { 0.0f, 1.2f, 0.001f, 1.0f }, 0.6f);
-    addFloat (layout, prefix, "lowCut", "Dub Echo Low Cut", { 20.0f, 1000.0f, 0.1f, 0.4f }, 150.0f);
-    addFloat (layout, prefix, "highCut", "Dub Echo High Cut", { 500.0f, 12000.0f, 0.1f, 0.4f }, 3500.0f);
-    addFloat (layout, prefix, "drive", "Dub Echo Drive", unitRange(), 0.3f);
-    addFloat (layout, prefix, "wow", "Dub Echo Wow", unitRange(), 0.25f);
-    addSwitch (layout, prefix, "pingpong", "Dub Echo Ping-Pong", false);
-    addSwitch (layout, prefix, "freeze", "Dub Echo Freeze", false);
-    addFloat (layout, prefix, "duck", "Dub Echo Duck", { 0.0f, 100.0f, 0.1f, 1.0f }, 0.0f, nullptr, "%");
-    addSwitch (layout, prefix, "enabled", "Dub Echo On", true);
+    static const auto declared = EffectParameters<Settings> ("Dub Echo")
+        .number ("time", &Settings::time, "Time", { 20.0f, 2000.0f, 0.01f, 0.4f }, 375.0f)
+        .onOff ("sync", &Settings::sync, "Sync", true)
+        .choice ("division", &Settings::division, "Division", namesOf (Delay::divisions), 6)
+        // Above 1 the saturating loop runs into bounded self-oscillation.
+        .number ("feedback", &Settings::feedback, "Feedback", { 0.0f, 1.2f, 0.001f, 1.0f }, 0.6f)
+        .number ("lowCut", &Settings::lowCut, "Low Cut", { 20.0f, 1000.0f, 0.1f, 0.4f }, 150.0f)
+        .number ("highCut", &Settings::highCut, "High Cut", { 500.0f, 12000.0f, 0.1f, 0.4f }, 3500.0f)
+        .number ("drive", &Settings::drive, "Drive", unitRange(), 0.3f)
+        .number ("wow", &Settings::wow, "Wow", unitRange(), 0.25f)
+        .onOff ("pingpong", &Settings::pingpong, "Ping-Pong", false)
+        .onOff ("freeze", &Settings::freeze, "Freeze", false)
+        .number ("duck", &Settings::duck, "Duck", { 0.0f, 100.0f, 0.1f, 1.0f }, 0.0f, nullptr, "%")
+        .enabledSwitch();
+    return declared;
 }
 
-void SpringReverbEffect::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout,
-                                        const juce::String& prefix)
+const EffectParameters<SpringReverbEffect::Settings>& SpringReverbEffect::parameters()
 {
-    using namespace parameterHelpers;
-    addFloat (layout, prefix, "decay", "Spring Decay", { 0.3f, 6.0f, 0.001f, 0.5f }, 2.0f);
-    addFloat (layout, prefix, "tone", "Spring Tone", { 1000.0f, 8000.0f, 0.1f, 0.5f }, 4000.0f);
-    addFloat (layout, prefix, "drip", "Spring Drip", unitRange(), 0.8f);
-    addFloat (layout, prefix, "length", "Spring Length", unitRange(), 0.5f);
-    addFloat (layout, prefix, "width", "Spring Width", unitRange(), 0.7f);
-    addSwitch (layout, prefix, "enabled", "Spring On", true);
+    static const auto declared = EffectParameters<Settings> ("Spring")
+        .number ("decay", &Settings::decay, "Decay", { 0.3f, 6.0f, 0.001f, 0.5f }, 2.0f)
+        .number ("tone", &Settings::tone, "Tone", { 1000.0f, 8000.0f, 0.1f, 0.5f }, 4000.0f)
+        .number ("drip", &Settings::drip, "Drip", unitRange(), 0.8f)
+        .number ("length", &Settings::length, "Length", unitRange(), 0.5f)
+        .number ("width", &Settings::width, "Width", unitRange(), 0.7f)
+        .enabledSwitch();
+    return declared;
 }
 namespace
 {
@@ -216,24 +217,14 @@ double DubEchoCore::tailSeconds (const Settings& settings) const noexcept
 
 DubEchoEffect::DubEchoEffect (ModulationEngine& modulation, const juce::String& prefix, const TempoProvider& tempoProvider)
     : CoreEffect (modulation, prefix,
-                  { { "time", &Settings::time },
-                    { "sync", &Settings::sync },
-                    { "division", &Settings::division },
-                    { "feedback", &Settings::feedback },
-                    { "lowCut", &Settings::lowCut },
-                    { "highCut", &Settings::highCut },
-                    { "drive", &Settings::drive },
-                    { "wow", &Settings::wow },
-                    { "pingpong", &Settings::pingpong },
-                    { "freeze", &Settings::freeze },
-                    { "duck", &Settings::duck } }),
+                  parameters()),
       tempo (tempoProvider)
 {
 }
 
 DubEchoCore::Settings DubEchoEffect::readSettings() const
 {
-    auto settings = parameters.read();
+    auto settings = bound.read();
     settings.bpm = tempo.bpm.load (std::memory_order_relaxed);
     return settings;
 }
@@ -422,11 +413,7 @@ double SpringReverbCore::tailSeconds (const Settings& settings) const noexcept
 
 SpringReverbEffect::SpringReverbEffect (ModulationEngine& modulation, const juce::String& prefix)
     : CoreEffect (modulation, prefix,
-                  { { "decay", &Settings::decay },
-                    { "tone", &Settings::tone },
-                    { "drip", &Settings::drip },
-                    { "length", &Settings::length },
-                    { "width", &Settings::width } })
+                  parameters())
 {
 }
 } // namespace tolvar

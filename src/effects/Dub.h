@@ -69,7 +69,7 @@ public:
 
     double tailSeconds() const override { return core.tailSeconds (readSettings()); }
 
-    static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
+    static const EffectParameters<Settings>& parameters();
 
 private:
     Settings readSettings() const override;
@@ -134,6 +134,6 @@ public:
 
     double tailSeconds() const override { return core.tailSeconds (readSettings()); }
 
-    static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
+    static const EffectParameters<Settings>& parameters();
 };
 } // namespace tolvar

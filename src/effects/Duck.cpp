@@ -1,7 +1,7 @@
 #include "Duck.h"
 
 #include "Delay.h"
-#include "ParameterHelpers.h"
+#include "effects/EffectParameters.h"
 #include "dsp/Conversions.h"
 
 #include <algorithm>
@@ -119,14 +119,8 @@ DuckEffect::DuckEffect (ModulationEngine& modulation, const juce::String& prefix
                         const SidechainInput* sidechainInput)
     : tempo (tempoProvider),
       sidechain (sidechainInput),
-      parameters (modulation, prefix,
-                  { { "source", &DuckCore::Settings::source },
-                    { "division", &DuckCore::Settings::division },
-                    { "threshold", &DuckCore::Settings::threshold },
-                    { "amount", &DuckCore::Settings::amount },
-                    { "attack", &DuckCore::Settings::attack },
-                    { "hold", &DuckCore::Settings::hold },
-                    { "release", &DuckCore::Settings::release } })
+      bound (modulation, prefix,
+                  parameters())
 {
     core.setReadouts (readoutsFor (modulation, prefix));
 }
@@ -143,19 +137,20 @@ void DuckEffect::process (juce::AudioBuffer<float>& buffer)
     transport.playing = tempo.playing.load (std::memory_order_relaxed);
     transport.positionValid = tempo.positionValid.load (std::memory_order_relaxed);
     transport.ppq = tempo.ppq.load (std::memory_order_relaxed);
-    core.process (buffer, parameters.read(), transport, sidechain);
+    core.process (buffer, bound.read(), transport, sidechain);
 }
 
-void DuckEffect::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)
+const EffectParameters<DuckEffect::Settings>& DuckEffect::parameters()
 {
-    using namespace parameterHelpers;
-    addChoice (layout, prefix, "source", "Duck Source", { "Beat", "Sidechain" }, 0);
-    addChoice (layout, prefix, "division", "Duck Division", namesOf (Delay::divisions), 8);
-    addFloat (layout, prefix, "threshold", "Duck Threshold", -60.0f, 0.0f, 0.01f, 1.0f, -24.0f);
-    addFloat (layout, prefix, "amount", "Duck Amount", -48.0f, 0.0f, 0.01f, 1.0f, -18.0f);
-    addFloat (layout, prefix, "attack", "Duck Attack", 0.1f, 100.0f, 0.01f, 0.4f, 1.0f);
-    addFloat (layout, prefix, "hold", "Duck Hold", 0.0f, 500.0f, 0.1f, 0.5f, 30.0f);
-    addFloat (layout, prefix, "release", "Duck Release", 10.0f, 1000.0f, 0.1f, 0.4f, 200.0f);
-    addSwitch (layout, prefix, "enabled", "Duck On", true);
+    static const auto declared = EffectParameters<Settings> ("Duck")
+        .choice ("source", &Settings::source, "Source", { "Beat", "Sidechain" }, 0)
+        .choice ("division", &Settings::division, "Division", namesOf (Delay::divisions), 8)
+        .number ("threshold", &Settings::threshold, "Threshold", linearRange (-60.0f, 0.0f, 0.01f), -24.0f)
+        .number ("amount", &Settings::amount, "Amount", linearRange (-48.0f, 0.0f, 0.01f), -18.0f)
+        .number ("attack", &Settings::attack, "Attack", linearRange (0.1f, 100.0f, 0.01f, 0.4f), 1.0f)
+        .number ("hold", &Settings::hold, "Hold", linearRange (0.0f, 500.0f, 0.1f, 0.5f), 30.0f)
+        .number ("release", &Settings::release, "Release", linearRange (10.0f, 1000.0f, 0.1f, 0.4f), 200.0f)
+        .enabledSwitch();
+    return declared;
 }
 } // namespace tolvar

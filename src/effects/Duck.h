@@ -62,11 +62,13 @@ private:
 class DuckEffect final : public Effect
 {
 public:
+    using Settings = DuckCore::Settings;
+
     // The sidechain may be null (no sidechain bus); the transport is read once per block.
     DuckEffect (ModulationEngine& modulation, const juce::String& prefix, const TempoProvider& tempo,
                 const SidechainInput* sidechain);
 
-    static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
+    static const EffectParameters<Settings>& parameters();
 
     void prepare (double sampleRate, int maximumBlockSize) override;
     void process (juce::AudioBuffer<float>& buffer) override;
@@ -75,7 +77,7 @@ public:
 private:
     const TempoProvider& tempo;
     const SidechainInput* sidechain;
-    BoundSettings<DuckCore::Settings> parameters;
+    BoundSettings<Settings> bound;
     DuckCore core;
 };
 } // namespace tolvar

@@ -1,6 +1,6 @@
 #include "Dynamics.h"
 
-#include "ParameterHelpers.h"
+#include "effects/EffectParameters.h"
 #include "dsp/Conversions.h"
 
 #include <algorithm>
@@ -145,41 +145,34 @@ void GateCore::process (juce::AudioBuffer<float>& buffer, const Settings& settin
 }
 
 SimpleCompressor::SimpleCompressor (ModulationEngine& modulation, const juce::String& prefix)
-    : CoreEffect (modulation, prefix,
-                  { { "amount", &Settings::amount },
-                    { "speed", &Settings::speed },
-                    { "output", &Settings::output } })
+    : CoreEffect (modulation, prefix, parameters())
 {
 }
 
-void SimpleCompressor::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout,
-                                      const juce::String& prefix)
+const EffectParameters<SimpleCompressor::Settings>& SimpleCompressor::parameters()
 {
-    using namespace parameterHelpers;
-    addFloat (layout, prefix, "amount", "Compress Amount", 0.0f, 1.0f, 0.001f, 1.0f, 0.5f);
-    addFloat (layout, prefix, "speed", "Compress Speed", 0.0f, 1.0f, 0.001f, 1.0f, 0.5f);
-    addFloat (layout, prefix, "output", "Compress Output", -12.0f, 12.0f, 0.01f, 1.0f, 0.0f);
-    addSwitch (layout, prefix, "enabled", "Compress On", true);
+    static const auto declared = EffectParameters<Settings> ("Compress")
+        .number ("amount", &Settings::amount, "Amount", linearRange (0.0f, 1.0f, 0.001f), 0.5f)
+        .number ("speed", &Settings::speed, "Speed", linearRange (0.0f, 1.0f, 0.001f), 0.5f)
+        .number ("output", &Settings::output, "Output", linearRange (-12.0f, 12.0f, 0.01f), 0.0f)
+        .enabledSwitch();
+    return declared;
 }
 
 Gate::Gate (ModulationEngine& modulation, const juce::String& prefix)
-    : CoreEffect (modulation, prefix,
-                  { { "threshold", &Settings::threshold },
-                    { "attack", &Settings::attack },
-                    { "hold", &Settings::hold },
-                    { "release", &Settings::release },
-                    { "range", &Settings::range } })
+    : CoreEffect (modulation, prefix, parameters())
 {
 }
 
-void Gate::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)
+const EffectParameters<Gate::Settings>& Gate::parameters()
 {
-    using namespace parameterHelpers;
-    addFloat (layout, prefix, "threshold", "Gate Threshold", gateThresholdRange(), -40.0f);
-    addFloat (layout, prefix, "attack", "Gate Attack", 0.1f, 50.0f, 0.01f, 0.4f, 1.0f);
-    addFloat (layout, prefix, "hold", "Gate Hold", 0.0f, 500.0f, 0.1f, 0.5f, 20.0f);
-    addFloat (layout, prefix, "release", "Gate Release", 5.0f, 2000.0f, 0.1f, 0.4f, 150.0f);
-    addFloat (layout, prefix, "range", "Gate Range", -80.0f, 0.0f, 0.01f, 1.0f, -80.0f);
-    addSwitch (layout, prefix, "enabled", "Gate On", true);
+    static const auto declared = EffectParameters<Settings> ("Gate")
+        .number ("threshold", &Settings::threshold, "Threshold", gateThresholdRange(), -40.0f)
+        .number ("attack", &Settings::attack, "Attack", linearRange (0.1f, 50.0f, 0.01f, 0.4f), 1.0f)
+        .number ("hold", &Settings::hold, "Hold", linearRange (0.0f, 500.0f, 0.1f, 0.5f), 20.0f)
+        .number ("release", &Settings::release, "Release", linearRange (5.0f, 2000.0f, 0.1f, 0.4f), 150.0f)
+        .number ("range", &Settings::range, "Range", linearRange (-80.0f, 0.0f, 0.01f), -80.0f)
+        .enabledSwitch();
+    return declared;
 }
 } // namespace tolvar

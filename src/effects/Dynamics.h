@@ -69,7 +69,7 @@ class SimpleCompressor final : public CoreEffect<SimpleCompressorCore>
 public:
     SimpleCompressor (ModulationEngine& modulation, const juce::String& prefix);
 
-    static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
+    static const EffectParameters<Settings>& parameters();
 };
 
 // Noise gate with hysteresis, hold and a floor for the closed state.
@@ -78,6 +78,6 @@ class Gate final : public CoreEffect<GateCore>
 public:
     Gate (ModulationEngine& modulation, const juce::String& prefix);
 
-    static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
+    static const EffectParameters<Settings>& parameters();
 };
 } // namespace tolvar

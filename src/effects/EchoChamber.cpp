@@ -1,6 +1,6 @@
 #include "effects/EchoChamber.h"
 
-#include "effects/EffectParameterAdders.h"
+#include "effects/EffectParameters.h"
 
 #include <cmath>
 
@@ -153,98 +153,100 @@ float EchoChamberEffect::widthAmount (float width)
     return at[i] + (x - static_cast<float> (i)) * (at[i + 1] - at[i]);
 }
 
-void EchoChamberEffect::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout,
-                                       const juce::String& prefix)
+const EffectParameterList& EchoChamberEffect::parameters()
 {
-    const EffectParameterAdder add (layout, prefix, "EchoChamber");
+    static const auto declared = [] {
+        EffectParameters<NoSettings> p ("EchoChamber");
 
-    juce::StringArray notes;
-    for (const auto& division : Delay::divisions)
-        notes.add (division.name);
-    for (const auto& note : extraNotes)
-        notes.add (note.name);
+        juce::StringArray notes;
+        for (const auto& division : Delay::divisions)
+            notes.add (division.name);
+        for (const auto& note : extraNotes)
+            notes.add (note.name);
 
-    const juce::StringArray satModels { "Soft Lim", "Warm Lim", "Brt Lim", "Warm", "Tape 2", "Amp 1", "Dirt", "Custom",
-                                        "Pump", "Tape 1", "Clean", "Limit 2", "Limit 1", "Fuzz 2", "Fuzz 1", "Amp 2" };
+        const juce::StringArray satModels { "Soft Lim", "Warm Lim", "Brt Lim", "Warm", "Tape 2", "Amp 1", "Dirt", "Custom",
+                                            "Pump", "Tape 1", "Clean", "Limit 2", "Limit 1", "Fuzz 2", "Fuzz 1", "Amp 2" };
 
-    add.addChoice ("mode", "Mode", modeNames(), Single);
-    add.addOnOff ("sync", "Sync", false);
-    add.addFloat ("time", "Time", linearRange (0.0f, 5000.0f, 0.01f, 0.3f), 375.0f, msText);
-    add.addChoice ("division", "Note", notes, 6);
-    add.addFloat ("time2", "Time 2", linearRange (0.0f, 5000.0f, 0.01f, 0.3f), 250.0f, msText);
-    add.addChoice ("division2", "Note 2", notes, 5);
-    add.addKnob ("feedback", "Feedback", 0.35f, percentText);
-    add.addFloat ("input", "Input", linearRange (-24.0f, 24.0f, 0.01f), 0.0f, dbText);
-    add.addFloat ("output", "Output", linearRange (-24.0f, 24.0f, 0.01f), 0.0f, dbText);
-    add.addKnob ("saturation", "Saturation", 0.0f, percentText);
-    add.addKnob ("lowCut", "Low Cut", 0.0f, lowCutText);
-    add.addKnob ("highCut", "High Cut", 0.0f, highCutText);
-    add.addKnob ("groove", "Groove", 0.5f, grooveText);
-    add.addKnob ("feel", "Feel", 0.5f, feelText);
-    add.addKnob ("width", "Width", 0.75f, widthText);
-    add.addFloat ("offset", "L/R Offset", linearRange (0.0f, 25.0f, 0.01f), 0.0f, msText);
-    add.addOnOff ("enabled", "On", true);
-    add.addKnob ("accent", "Accent", 0.5f, accentText);
-    add.addKnob ("accent2", "Accent 2", 0.5f, accentText);
-    add.addKnob ("balance", "Balance", 0.5f, balanceText);
-    add.addKnob ("fbMix", "FB Mix", 0.0f, crossText);
-    add.addKnob ("fbBal", "FB Balance", 0.5f, balanceText);
-    add.addChoice ("rhythmShape", "Rhythm Shape", { "Decay", "Nonlin", "Fade", "Swell", "Reverse" }, 0);
-    add.addKnob ("shapeAmount", "Shape", 0.5f, percentText);
-    add.addFloat ("repeats", "Repeats", linearRange (1.0f, 16.0f, 1.0f), 8.0f, countText);
-    add.addFloat ("rhythmLength", "Length", linearRange (1.0f, 5000.0f, 0.01f, 0.3f), 1000.0f, msText);
-    add.addChoice ("lengthBeats", "Length (Sync)", { "1 beat", "2 beats", "3 beats", "4 beats" }, 1);
-    add.addChoice ("panShape", "Pan Shape", { "Center", "Pan", "Sweep R", "Sweep L", "Alt 3", "Alt 2", "Alt 1", "Double" }, 0);
-    add.addKnob ("warp", "Warp", 0.5f, warpText);
-    add.addOnOff ("prime", "Prime Numbers", false);
+        p.choice ("mode", notBuiltYet, "Mode", modeNames(), Single);
+        p.onOff ("sync", notBuiltYet, "Sync", false);
+        p.number ("time", notBuiltYet, "Time", linearRange (0.0f, 5000.0f, 0.01f, 0.3f), 375.0f, msText);
+        p.choice ("division", notBuiltYet, "Note", notes, 6);
+        p.number ("time2", notBuiltYet, "Time 2", linearRange (0.0f, 5000.0f, 0.01f, 0.3f), 250.0f, msText);
+        p.choice ("division2", notBuiltYet, "Note 2", notes, 5);
+        p.knob ("feedback", notBuiltYet, "Feedback", 0.35f, percentText);
+        p.number ("input", notBuiltYet, "Input", linearRange (-24.0f, 24.0f, 0.01f), 0.0f, dbText);
+        p.number ("output", notBuiltYet, "Output", linearRange (-24.0f, 24.0f, 0.01f), 0.0f, dbText);
+        p.knob ("saturation", notBuiltYet, "Saturation", 0.0f, percentText);
+        p.knob ("lowCut", notBuiltYet, "Low Cut", 0.0f, lowCutText);
+        p.knob ("highCut", notBuiltYet, "High Cut", 0.0f, highCutText);
+        p.knob ("groove", notBuiltYet, "Groove", 0.5f, grooveText);
+        p.knob ("feel", notBuiltYet, "Feel", 0.5f, feelText);
+        p.knob ("width", notBuiltYet, "Width", 0.75f, widthText);
+        p.number ("offset", notBuiltYet, "L/R Offset", linearRange (0.0f, 25.0f, 0.01f), 0.0f, msText);
+        p.enabledSwitch();
+        p.knob ("accent", notBuiltYet, "Accent", 0.5f, accentText);
+        p.knob ("accent2", notBuiltYet, "Accent 2", 0.5f, accentText);
+        p.knob ("balance", notBuiltYet, "Balance", 0.5f, balanceText);
+        p.knob ("fbMix", notBuiltYet, "FB Mix", 0.0f, crossText);
+        p.knob ("fbBal", notBuiltYet, "FB Balance", 0.5f, balanceText);
+        p.choice ("rhythmShape", notBuiltYet, "Rhythm Shape", { "Decay", "Nonlin", "Fade", "Swell", "Reverse" }, 0);
+        p.knob ("shapeAmount", notBuiltYet, "Shape", 0.5f, percentText);
+        p.number ("repeats", notBuiltYet, "Repeats", linearRange (1.0f, 16.0f, 1.0f), 8.0f, countText);
+        p.number ("rhythmLength", notBuiltYet, "Length", linearRange (1.0f, 5000.0f, 0.01f, 0.3f), 1000.0f, msText);
+        p.choice ("lengthBeats", notBuiltYet, "Length (Sync)", { "1 beat", "2 beats", "3 beats", "4 beats" }, 1);
+        p.choice ("panShape", notBuiltYet, "Pan Shape", { "Center", "Pan", "Sweep R", "Sweep L", "Alt 3", "Alt 2", "Alt 1", "Double" }, 0);
+        p.knob ("warp", notBuiltYet, "Warp", 0.5f, warpText);
+        p.onOff ("prime", notBuiltYet, "Prime Numbers", false);
 
-    // The style group: its defaults are what picking the first style writes.
-    add.addKnob ("lowFreq", "Low Freq", 0.36f, lowFreqText);
-    add.addKnob ("lowGain", "Low Gain", 0.0f, lowGainText);
-    add.addKnob ("lowDecay", "Low Decay", 0.0f, lowGainText);
-    add.addKnob ("midFreq", "Mid Freq", 0.16f, midFreqText);
-    add.addKnob ("midRes", "Mid Res", 0.5f, resText);
-    add.addKnob ("midGain", "Mid Gain", 0.5f, bandGainText);
-    add.addKnob ("midDecay", "Mid Decay", 0.58f, bandGainText);
-    add.addKnob ("highFreq", "High Freq", 0.44f, highFreqText);
-    add.addKnob ("highGain", "High Gain", 0.5f, bandGainText);
-    add.addKnob ("highDecay", "High Decay", 0.48f, bandGainText);
-    add.addKnob ("diffAmount", "Diffusion", 0.0f, percentText);
-    add.addKnob ("diffSize", "Diff Size", 0.0f, diffSizeText);
-    add.addOnOff ("diffLoop", "Diffusion In Loop", false);
-    add.addKnob ("wobDepth", "Wobble Depth", 0.0f, wobDepthText);
-    add.addKnob ("wobRate", "Wobble Rate", 0.54f, wobRateText);
-    add.addKnob ("wobSync", "Wobble Sync", 0.5f, wobSyncText);
-    add.addChoice ("wobShape", "Wobble Shape", { "Walk", "S/H", "Sine", "Square" }, 0);
-    add.addOnOff ("wobFB", "Wobble Repeats", false);
-    add.addOnOff ("wobOut", "Wobble Output", false);
-    add.addKnob ("decaySat", "Decay Sat", 0.5f, driveText);
-    add.addKnob ("outSat", "Out Sat", 0.5f, driveText);
-    add.addChoice ("satType", "Sat Type", satModels, 7);
-    add.addFloat ("hcFreq", "High Cut Freq", linearRange (100.0f, 20000.0f, 0.1f, 0.3f), 2492.1f, hzText);
-    add.addFloat ("hcDepth", "High Cut Depth", linearRange (-60.0f, 0.0f, 0.1f), -18.0f, dbText);
-    add.addFloat ("lcFreq", "Low Cut Freq", linearRange (20.0f, 5000.0f, 0.1f, 0.3f), 1188.5f, hzText);
-    add.addFloat ("lcDepth", "Low Cut Depth", linearRange (-60.0f, 0.0f, 0.1f), -44.6f, dbText);
-    add.addFloat ("bandLow", "Band Low", linearRange (10.0f, 5000.0f, 0.1f, 0.3f), 20.0f, hzText);
-    add.addFloat ("bandLowOrder", "Band Low Order", linearRange (0.0f, 6.0f, 1.0f), 0.0f, orderText);
-    add.addFloat ("bandHigh", "Band High", linearRange (500.0f, 24000.0f, 0.1f, 0.3f), 20000.0f, hzText);
-    add.addFloat ("bandHighOrder", "Band High Order", linearRange (0.0f, 6.0f, 1.0f), 0.0f, orderText);
-    add.addFloat ("bandTrim", "Band Trim", linearRange (-30.0f, 30.0f, 0.1f), 0.0f, dbText);
-    add.addFloat ("mkShift", "Makeup Shift", linearRange (-30.0f, 30.0f, 0.1f), 0.0f, dbText);
-    add.addFloat ("mkRate", "Makeup Rate", linearRange (0.1f, 3.0f, 0.01f), 0.73f, rateText);
-    add.addFloat ("mkMax", "Makeup Max", linearRange (-20.0f, 20.0f, 0.1f), 0.0f, dbText);
-    add.addFloat ("bandLowQ", "Band Low Q", linearRange (0.0f, 12.0f, 0.01f), 0.0f, bandQText);
-    add.addFloat ("bandHighQ", "Band High Q", linearRange (0.0f, 12.0f, 0.01f), 0.0f, bandQText);
-    add.addFloat ("bandLowLoopQ", "Band Low Loop Q", linearRange (0.0f, 12.0f, 0.01f), 0.0f, loopQText);
-    add.addFloat ("satClip", "Sat Clip", linearRange (-24.0f, 24.0f, 0.1f), 0.0f, dbText);
+        // The style group: its defaults are what picking the first style writes.
+        p.knob ("lowFreq", notBuiltYet, "Low Freq", 0.36f, lowFreqText);
+        p.knob ("lowGain", notBuiltYet, "Low Gain", 0.0f, lowGainText);
+        p.knob ("lowDecay", notBuiltYet, "Low Decay", 0.0f, lowGainText);
+        p.knob ("midFreq", notBuiltYet, "Mid Freq", 0.16f, midFreqText);
+        p.knob ("midRes", notBuiltYet, "Mid Res", 0.5f, resText);
+        p.knob ("midGain", notBuiltYet, "Mid Gain", 0.5f, bandGainText);
+        p.knob ("midDecay", notBuiltYet, "Mid Decay", 0.58f, bandGainText);
+        p.knob ("highFreq", notBuiltYet, "High Freq", 0.44f, highFreqText);
+        p.knob ("highGain", notBuiltYet, "High Gain", 0.5f, bandGainText);
+        p.knob ("highDecay", notBuiltYet, "High Decay", 0.48f, bandGainText);
+        p.knob ("diffAmount", notBuiltYet, "Diffusion", 0.0f, percentText);
+        p.knob ("diffSize", notBuiltYet, "Diff Size", 0.0f, diffSizeText);
+        p.onOff ("diffLoop", notBuiltYet, "Diffusion In Loop", false);
+        p.knob ("wobDepth", notBuiltYet, "Wobble Depth", 0.0f, wobDepthText);
+        p.knob ("wobRate", notBuiltYet, "Wobble Rate", 0.54f, wobRateText);
+        p.knob ("wobSync", notBuiltYet, "Wobble Sync", 0.5f, wobSyncText);
+        p.choice ("wobShape", notBuiltYet, "Wobble Shape", { "Walk", "S/H", "Sine", "Square" }, 0);
+        p.onOff ("wobFB", notBuiltYet, "Wobble Repeats", false);
+        p.onOff ("wobOut", notBuiltYet, "Wobble Output", false);
+        p.knob ("decaySat", notBuiltYet, "Decay Sat", 0.5f, driveText);
+        p.knob ("outSat", notBuiltYet, "Out Sat", 0.5f, driveText);
+        p.choice ("satType", notBuiltYet, "Sat Type", satModels, 7);
+        p.number ("hcFreq", notBuiltYet, "High Cut Freq", linearRange (100.0f, 20000.0f, 0.1f, 0.3f), 2492.1f, hzText);
+        p.number ("hcDepth", notBuiltYet, "High Cut Depth", linearRange (-60.0f, 0.0f, 0.1f), -18.0f, dbText);
+        p.number ("lcFreq", notBuiltYet, "Low Cut Freq", linearRange (20.0f, 5000.0f, 0.1f, 0.3f), 1188.5f, hzText);
+        p.number ("lcDepth", notBuiltYet, "Low Cut Depth", linearRange (-60.0f, 0.0f, 0.1f), -44.6f, dbText);
+        p.number ("bandLow", notBuiltYet, "Band Low", linearRange (10.0f, 5000.0f, 0.1f, 0.3f), 20.0f, hzText);
+        p.number ("bandLowOrder", notBuiltYet, "Band Low Order", linearRange (0.0f, 6.0f, 1.0f), 0.0f, orderText);
+        p.number ("bandHigh", notBuiltYet, "Band High", linearRange (500.0f, 24000.0f, 0.1f, 0.3f), 20000.0f, hzText);
+        p.number ("bandHighOrder", notBuiltYet, "Band High Order", linearRange (0.0f, 6.0f, 1.0f), 0.0f, orderText);
+        p.number ("bandTrim", notBuiltYet, "Band Trim", linearRange (-30.0f, 30.0f, 0.1f), 0.0f, dbText);
+        p.number ("mkShift", notBuiltYet, "Makeup Shift", linearRange (-30.0f, 30.0f, 0.1f), 0.0f, dbText);
+        p.number ("mkRate", notBuiltYet, "Makeup Rate", linearRange (0.1f, 3.0f, 0.01f), 0.73f, rateText);
+        p.number ("mkMax", notBuiltYet, "Makeup Max", linearRange (-20.0f, 20.0f, 0.1f), 0.0f, dbText);
+        p.number ("bandLowQ", notBuiltYet, "Band Low Q", linearRange (0.0f, 12.0f, 0.01f), 0.0f, bandQText);
+        p.number ("bandHighQ", notBuiltYet, "Band High Q", linearRange (0.0f, 12.0f, 0.01f), 0.0f, bandQText);
+        p.number ("bandLowLoopQ", notBuiltYet, "Band Low Loop Q", linearRange (0.0f, 12.0f, 0.01f), 0.0f, loopQText);
+        p.number ("satClip", notBuiltYet, "Sat Clip", linearRange (-24.0f, 24.0f, 0.1f), 0.0f, dbText);
 
-    add.addChoice ("style", "Style", juce::StringArray (styleNames, static_cast<int> (std::size (styleNames))), 0);
-    add.addOnOff ("pattern", "Step Pattern", false);
+        p.choice ("style", notBuiltYet, "Style", juce::StringArray (styleNames, static_cast<int> (std::size (styleNames))), 0);
+        p.onOff ("pattern", notBuiltYet, "Step Pattern", false);
 
-    for (int step = 1; step <= 16; ++step)
-        add.addFloat ("step" + juce::String (step), "Step " + juce::String (step),
-                      linearRange (-60.0f, 0.0f, 0.01f), 0.0f, dbText);
+        for (int step = 1; step <= 16; ++step)
+            p.number ("step" + juce::String (step), notBuiltYet, "Step " + juce::String (step), linearRange (-60.0f, 0.0f, 0.01f), 0.0f, dbText);
 
-    add.addFloat ("primeShift", "Prime Shift", linearRange (-1.0f, 40.0f, 0.001f), -1.0f, primeShiftText);
+        p.number ("primeShift", notBuiltYet, "Prime Shift", linearRange (-1.0f, 40.0f, 0.001f), -1.0f, primeShiftText);
+        return p;
+    }();
+    return declared;
 }
 } // namespace tolvar

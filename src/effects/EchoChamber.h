@@ -2,6 +2,8 @@
 
 #include "effects/Delay.h"
 
+#include "effects/EffectParameters.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace tolvar
@@ -34,6 +36,6 @@ public:
     // The side gain of the output width stage for the width knob.
     static float widthAmount (float width);
 
-    static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
+    static const EffectParameterList& parameters();
 };
 } // namespace tolvar

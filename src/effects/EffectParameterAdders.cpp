@@ -36,25 +36,4 @@ void EffectParameterAdder::addOnOff (const juce::String& suffix, const juce::Str
     parameterHelpers::addSwitch (layout, prefix, suffix, namePrefix + label, defaultOn);
 }
 
-namespace valueText
-{
-    EffectParameterAdder::ValueText fixed (int decimals, const juce::String& unit)
-    {
-        return [decimals, unit] (float value) { return juce::String (value, decimals) + unit; };
-    }
-
-    EffectParameterAdder::ValueText rounded (float scale, const juce::String& unit)
-    {
-        return [scale, unit] (float value) { return nearest (value * scale) + unit; };
-    }
-
-    juce::String hertz (float hz, int kiloDecimals, int tenKiloDecimals, float oneDecimalBelow)
-    {
-        if (hz >= 1000.0f)
-            return juce::String (hz / 1000.0f, hz < 10000.0f ? kiloDecimals : tenKiloDecimals) + " kHz";
-        if (hz < oneDecimalBelow)
-            return juce::String (hz, 1) + " Hz";
-        return nearest (hz) + " Hz";
-    }
-} // namespace valueText
 } // namespace tolvar

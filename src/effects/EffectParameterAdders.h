@@ -1,9 +1,6 @@
 #pragma once
 
-#include "ParameterIds.h"
-
-#include <cmath>
-#include <functional>
+#include "effects/EffectParameters.h"
 
 namespace tolvar
 {
@@ -14,7 +11,7 @@ class EffectParameterAdder
 {
 public:
     using Layout = juce::AudioProcessorValueTreeState::ParameterLayout;
-    using ValueText = std::function<juce::String (float)>;
+    using ValueText = tolvar::ValueText;
 
     EffectParameterAdder (Layout& layout, const juce::String& prefix, const juce::String& effectName);
 
@@ -33,35 +30,4 @@ private:
     juce::String namePrefix;
 };
 
-// start, end, interval and skew; never symmetric.
-inline juce::NormalisableRange<float> linearRange (float start, float end, float interval, float skew = 1.0f)
-{
-    return { start, end, interval, skew, false };
-}
-
-// A knob clamped to its 0 to 1 travel.
-inline float clampKnob (float knob) { return juce::jlimit (0.0f, 1.0f, knob); }
-
-// An exponential knob law: base × ratio^knob, the knob held at 1 above its travel and the base
-// itself for a negative knob.
-inline float knobSweep (float knob, float base, float ratio)
-{
-    return knob < 0.0f ? base : base * std::pow (ratio, juce::jmin (knob, 1.0f));
-}
-
-namespace valueText
-{
-    // The nearest integer, ties to even.
-    inline juce::String nearest (float value) { return juce::String (juce::roundToInt (value)); }
-
-    // The value with a fixed number of decimals (at least one) and a unit.
-    EffectParameterAdder::ValueText fixed (int decimals, const juce::String& unit);
-
-    // The nearest integer (ties to even) of value × scale, and a unit.
-    EffectParameterAdder::ValueText rounded (float scale, const juce::String& unit);
-
-    // A frequency from 1000 Hz on in kHz (kiloDecimals below 10 kHz, tenKiloDecimals from 10 kHz on);
-    // below 1000 Hz with one decimal under oneDecimalBelow Hz, else as the nearest integer.
-    juce::String hertz (float hz, int kiloDecimals, int tenKiloDecimals, float oneDecimalBelow = 0.0f);
-} // namespace valueText
 } // namespace tolvar

@@ -143,7 +143,7 @@ bool FilterCore::process (juce::AudioBuffer<float>& buffer, const FilterControls
 
 //==============================================================================
 Filter::Filter (ModulationEngine& modulation, juce::String prefix, Model model)
-    : parameters (modulation, prefix,
+    : bound (modulation, prefix,
                   { { "mode", &FilterControls::mode },
                     { "slope", &FilterControls::slope },
                     { "cutoff", &FilterControls::cutoff },
@@ -166,7 +166,7 @@ Filter::~Filter() = default;
 
 FilterControls Filter::readControls() const noexcept
 {
-    auto c = parameters.read();
+    auto c = bound.read();
     c.cutoffLeft = cutoffPair.channel (0);
     c.cutoffRight = cutoffPair.channel (1);
     return c;

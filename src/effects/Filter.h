@@ -96,7 +96,7 @@ public:
 private:
     FilterControls readControls() const noexcept;
 
-    BoundSettings<FilterControls> parameters;
+    BoundSettings<FilterControls> bound;
     StereoValue cutoffPair;               // one cutoff per channel
     float* display = nullptr;             // the cutoff record's display value, shown for 4 publishes
     int* displayHold = nullptr;

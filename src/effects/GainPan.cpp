@@ -1,6 +1,6 @@
 #include "GainPan.h"
 
-#include "ParameterHelpers.h"
+#include "effects/EffectParameters.h"
 #include "dsp/RampedGain.h"
 
 #include <algorithm>
@@ -78,31 +78,30 @@ void PanCore::process (juce::AudioBuffer<float>& buffer, const Settings& setting
 }
 
 Gain::Gain (ModulationEngine& modulation, const juce::String& prefix)
-    : CoreEffect (modulation, prefix,
-                  { { "gain", &Settings::gain },
-                    { "level", &Settings::level } })
+    : CoreEffect (modulation, prefix, parameters())
 {
 }
 
-void Gain::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)
+const EffectParameters<Gain::Settings>& Gain::parameters()
 {
-    using namespace parameterHelpers;
-    // Skew 2 puts the middle of the travel near 0 dB and a quarter at -18 dB.
-    addFloat (layout, prefix, "gain", "Gain", -60.0f, 24.0f, 0.01f, 2.0f, 0.0f);
-    addSwitch (layout, prefix, "enabled", "Gain On", true);
-    addFloat (layout, prefix, "level", "Gain Level", 0.0f, 1.0f, 0.001f, 1.0f, 1.0f);
+    static const auto declared = EffectParameters<Settings> ("")
+        // Skew 2 puts the middle of the travel near 0 dB and a quarter at -18 dB.
+        .number ("gain", &Settings::gain, "Gain", linearRange (-60.0f, 24.0f, 0.01f, 2.0f), 0.0f)
+        .onOff ("enabled", readByGraph, "Gain On", true)
+        .number ("level", &Settings::level, "Gain Level", linearRange (0.0f, 1.0f, 0.001f), 1.0f);
+    return declared;
 }
 
 Pan::Pan (ModulationEngine& modulation, const juce::String& prefix)
-    : CoreEffect (modulation, prefix,
-                  { { "pan", &Settings::pan } })
+    : CoreEffect (modulation, prefix, parameters())
 {
 }
 
-void Pan::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)
+const EffectParameters<Pan::Settings>& Pan::parameters()
 {
-    using namespace parameterHelpers;
-    addFloat (layout, prefix, "pan", "Pan", -1.0f, 1.0f, 0.001f, 1.0f, 0.0f);
-    addSwitch (layout, prefix, "enabled", "Pan On", true);
+    static const auto declared = EffectParameters<Settings> ("")
+        .number ("pan", &Settings::pan, "Pan", linearRange (-1.0f, 1.0f, 0.001f), 0.0f)
+        .onOff ("enabled", readByGraph, "Pan On", true);
+    return declared;
 }
 } // namespace tolvar

@@ -56,7 +56,7 @@ class Gain final : public CoreEffect<GainCore>
 public:
     Gain (ModulationEngine& modulation, const juce::String& prefix);
 
-    static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
+    static const EffectParameters<Settings>& parameters();
 };
 
 // Constant-power panner, unity gain at the centre.
@@ -65,6 +65,6 @@ class Pan final : public CoreEffect<PanCore>
 public:
     Pan (ModulationEngine& modulation, const juce::String& prefix);
 
-    static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
+    static const EffectParameters<Settings>& parameters();
 };
 } // namespace tolvar

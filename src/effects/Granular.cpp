@@ -1,6 +1,6 @@
 #include "Granular.h"
 
-#include "ParameterHelpers.h"
+#include "effects/EffectParameters.h"
 #include "dsp/Conversions.h"
 #include "effects/LoopTail.h"
 
@@ -9,21 +9,22 @@
 
 namespace tolvar
 {
-void Granular::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)
+const EffectParameters<Granular::Settings>& Granular::parameters()
 {
-    using namespace parameterHelpers;
-    addFloat (layout, prefix, "size", "Granular Size", { 10.0f, 500.0f, 0.1f, 0.5f }, 80.0f);
-    addFloat (layout, prefix, "density", "Granular Density", { 1.0f, 100.0f, 0.01f, 0.4f }, 20.0f);
-    addFloat (layout, prefix, "delay", "Granular Delay", { 0.0f, 2000.0f, 0.1f, 0.5f }, 200.0f);
-    addFloat (layout, prefix, "spray", "Granular Spray", { 0.0f, 1000.0f, 0.1f, 0.4f }, 30.0f);
-    addFloat (layout, prefix, "pitch", "Granular Pitch", { -24.0f, 24.0f, 0.01f, 1.0f }, 0.0f);
-    addFloat (layout, prefix, "pitchRand", "Granular Pitch Random", { 0.0f, 12.0f, 0.01f, 1.0f }, 0.0f);
-    // The chance that a grain plays backwards.
-    addFloat (layout, prefix, "reverse", "Granular Reverse", unitRange(), 0.0f);
-    addFloat (layout, prefix, "width", "Granular Width", unitRange(), 0.5f);
-    addFloat (layout, prefix, "feedback", "Granular Feedback", { 0.0f, 0.95f, 0.001f, 1.0f }, 0.2f);
-    addSwitch (layout, prefix, "freeze", "Granular Freeze", false);
-    addSwitch (layout, prefix, "enabled", "Granular On", true);
+    static const auto declared = EffectParameters<Settings> ("Granular")
+        .number ("size", &Settings::size, "Size", { 10.0f, 500.0f, 0.1f, 0.5f }, 80.0f)
+        .number ("density", &Settings::density, "Density", { 1.0f, 100.0f, 0.01f, 0.4f }, 20.0f)
+        .number ("delay", &Settings::delay, "Delay", { 0.0f, 2000.0f, 0.1f, 0.5f }, 200.0f)
+        .number ("spray", &Settings::spray, "Spray", { 0.0f, 1000.0f, 0.1f, 0.4f }, 30.0f)
+        .number ("pitch", &Settings::pitch, "Pitch", { -24.0f, 24.0f, 0.01f, 1.0f }, 0.0f)
+        .number ("pitchRand", &Settings::pitchRand, "Pitch Random", { 0.0f, 12.0f, 0.01f, 1.0f }, 0.0f)
+        // The chance that a grain plays backwards.
+        .number ("reverse", &Settings::reverse, "Reverse", unitRange(), 0.0f)
+        .number ("width", &Settings::width, "Width", unitRange(), 0.5f)
+        .number ("feedback", &Settings::feedback, "Feedback", { 0.0f, 0.95f, 0.001f, 1.0f }, 0.2f)
+        .onOff ("freeze", &Settings::freeze, "Freeze", false)
+        .enabledSwitch();
+    return declared;
 }
 GranularCore::GranularCore()
 {
@@ -170,16 +171,7 @@ double GranularCore::tailSeconds (const Settings& settings) const noexcept
 
 Granular::Granular (ModulationEngine& modulation, const juce::String& prefix)
     : CoreEffect (modulation, prefix,
-                  { { "size", &Settings::size },
-                    { "density", &Settings::density },
-                    { "delay", &Settings::delay },
-                    { "spray", &Settings::spray },
-                    { "pitch", &Settings::pitch },
-                    { "pitchRand", &Settings::pitchRand },
-                    { "reverse", &Settings::reverse },
-                    { "width", &Settings::width },
-                    { "feedback", &Settings::feedback },
-                    { "freeze", &Settings::freeze } })
+                  parameters())
 {
 }
 } // namespace tolvar

@@ -1,6 +1,6 @@
 #include "MidiCC.h"
 
-#include "ParameterHelpers.h"
+#include "effects/EffectParameters.h"
 #include "dsp/Conversions.h"
 
 #include <algorithm>
@@ -26,10 +26,8 @@ void MidiCCCore::render (juce::MidiBuffer& output, int samplePosition, const Set
 }
 
 MidiCC::MidiCC (ModulationEngine& modulation, const juce::String& prefix)
-    : parameters (modulation, prefix,
-                  { { "value", &MidiCCCore::Settings::value },
-                    { "number", &MidiCCCore::Settings::number },
-                    { "channel", &MidiCCCore::Settings::channel } }),
+    : bound (modulation, prefix,
+                  parameters()),
       enabled (modulation.bindValue (prefix + "enabled"))
 {
 }
@@ -46,15 +44,16 @@ void MidiCC::renderMidi (juce::MidiBuffer& midiOutput, int samplePosition)
     // nothing is sent while off whoever calls.
     if (isBypassed() || (enabled != nullptr && ! dsp::isOn (enabled->load (std::memory_order_relaxed))))
         return;
-    core.render (midiOutput, samplePosition, parameters.read());
+    core.render (midiOutput, samplePosition, bound.read());
 }
 
-void MidiCC::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)
+const EffectParameters<MidiCC::Settings>& MidiCC::parameters()
 {
-    using namespace parameterHelpers;
-    addFloat (layout, prefix, "value", "Midi CC Value", 0.0f, 127.0f, 1.0f, 1.0f, 0.0f);
-    addFloat (layout, prefix, "number", "Midi CC Number", 0.0f, 127.0f, 1.0f, 1.0f, 1.0f);
-    addFloat (layout, prefix, "channel", "Midi CC Channel", 1.0f, 16.0f, 1.0f, 1.0f, 1.0f);
-    addSwitch (layout, prefix, "enabled", "Midi CC On", true);
+    static const auto declared = EffectParameters<Settings> ("Midi CC")
+        .number ("value", &Settings::value, "Value", linearRange (0.0f, 127.0f, 1.0f), 0.0f)
+        .number ("number", &Settings::number, "Number", linearRange (0.0f, 127.0f, 1.0f), 1.0f)
+        .number ("channel", &Settings::channel, "Channel", linearRange (1.0f, 16.0f, 1.0f), 1.0f)
+        .enabledSwitch();
+    return declared;
 }
 } // namespace tolvar

@@ -31,9 +31,11 @@ private:
 class MidiCC final : public Effect
 {
 public:
+    using Settings = MidiCCCore::Settings;
+
     MidiCC (ModulationEngine& modulation, const juce::String& prefix);
 
-    static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
+    static const EffectParameters<Settings>& parameters();
 
     void prepare (double sampleRate, int maximumBlockSize) override;
     void process (juce::AudioBuffer<float>& buffer) override;
@@ -41,7 +43,7 @@ public:
     void renderMidi (juce::MidiBuffer& midiOutput, int samplePosition) override;
 
 private:
-    BoundSettings<MidiCCCore::Settings> parameters;
+    BoundSettings<Settings> bound;
     const std::atomic<float>* enabled;
     MidiCCCore core;
 };

@@ -172,7 +172,7 @@ void ShuffleEffect::process (juce::AudioBuffer<float>& buffer)
 }
 
 RotaryEffect::RotaryEffect (ModulationEngine& modulation, const juce::String& prefix)
-    : parameters (modulation, prefix, { { "fast", &Settings::fast }, { "ramp", &Settings::ramp }, { "drive", &Settings::drive },
+    : bound (modulation, prefix, { { "fast", &Settings::fast }, { "ramp", &Settings::ramp }, { "drive", &Settings::drive },
                                         { "balance", &Settings::balance }, { "width", &Settings::width } }),
       readouts (readoutsFor (modulation, prefix))
 {
@@ -186,7 +186,7 @@ void RotaryEffect::prepare (double newSampleRate, int)
     drumLine.assign (lineLength, 0.0f);
     crossover.prepare ({ sampleRate, 1, 1 });
     crossover.setCutoffFrequency (800.0f);
-    const auto settings = parameters.read();
+    const auto settings = bound.read();
     const auto rampLength = static_cast<int> (0.05 * sampleRate);
     const std::array<std::pair<dsp::LinearRamp*, float>, 3> ramps { { { &drive, settings.drive },
                                                                       { &balance, settings.balance },
@@ -224,7 +224,7 @@ void RotaryEffect::process (juce::AudioBuffer<float>& buffer)
         return;
 
     const juce::ScopedNoDenormals noDenormals;
-    const auto settings = parameters.read();
+    const auto settings = bound.read();
     drive.setTarget (settings.drive);
     balance.setTarget (settings.balance);
     width.setTarget (settings.width);

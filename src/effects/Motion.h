@@ -89,7 +89,7 @@ public:
     };
 
 private:
-    BoundSettings<Settings> parameters;
+    BoundSettings<Settings> bound;
     SlotReadouts* readouts = nullptr;
     double sampleRate = 44100.0;
     bool prepared = false;

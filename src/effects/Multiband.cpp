@@ -1,6 +1,6 @@
 #include "Multiband.h"
 
-#include "ParameterHelpers.h"
+#include "effects/EffectParameters.h"
 #include "dsp/Conversions.h"
 
 #include <algorithm>
@@ -185,46 +185,46 @@ void MultibandCore::alignDry (juce::AudioBuffer<float>& dry, int numSamples) noe
 }
 
 MultibandCompressor::MultibandCompressor (ModulationEngine& modulation, const juce::String& prefix)
-    : CoreEffect (modulation, prefix,
-                  { { "lowFreq", &Settings::lowFreq },
-                    { "highFreq", &Settings::highFreq },
-                    { "lowThreshold", &Settings::lowThreshold },
-                    { "lowRatio", &Settings::lowRatio },
-                    { "lowGain", &Settings::lowGain },
-                    { "midThreshold", &Settings::midThreshold },
-                    { "midRatio", &Settings::midRatio },
-                    { "midGain", &Settings::midGain },
-                    { "highThreshold", &Settings::highThreshold },
-                    { "highRatio", &Settings::highRatio },
-                    { "highGain", &Settings::highGain },
-                    { "attack", &Settings::attack },
-                    { "release", &Settings::release },
-                    { "output", &Settings::output } })
+    : CoreEffect (modulation, prefix, parameters())
 {
     core.setReadouts (readoutsFor (modulation, prefix));
 }
 
-void MultibandCompressor::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout,
-                                         const juce::String& prefix)
+const EffectParameters<MultibandCompressor::Settings>& MultibandCompressor::parameters()
 {
-    using namespace parameterHelpers;
-    // Each skew puts the default at the middle of the knob's travel.
-    addFloat (layout, prefix, "lowFreq", "Multiband Low Crossover", 40.0f, 1000.0f, 0.1f, 0.3868528f, 200.0f);
-    addFloat (layout, prefix, "highFreq", "Multiband High Crossover", 500.0f, 12000.0f, 0.1f, 0.3962653f, 2500.0f);
-
-    for (int band = 0; band < numBands; ++band)
+    using Field = EffectParameters<Settings>::Field;
+    struct BandFields
     {
-        const juce::String key (bandKeys[band]);
-        const auto name = "Multiband " + juce::String (bandNames[band]);
-        addFloat (layout, prefix, key + "Threshold", name + " Threshold", -60.0f, 0.0f, 0.1f, 1.0f, -18.0f);
-        // The ratio's skew centres 4:1, not its default of 3:1.
-        addFloat (layout, prefix, key + "Ratio", name + " Ratio", 1.0f, 20.0f, 0.1f, 0.37552127f, 3.0f);
-        addFloat (layout, prefix, key + "Gain", name + " Gain", -24.0f, 24.0f, 0.01f, 1.0f, 0.0f);
-    }
+        Field threshold, ratio, gain;
+    };
+    static constexpr BandFields bandFields[numBands] = {
+        { &Settings::lowThreshold, &Settings::lowRatio, &Settings::lowGain },
+        { &Settings::midThreshold, &Settings::midRatio, &Settings::midGain },
+        { &Settings::highThreshold, &Settings::highRatio, &Settings::highGain },
+    };
 
-    addFloat (layout, prefix, "attack", "Multiband Attack", 0.1f, 100.0f, 0.1f, 0.29985148f, 10.0f);
-    addFloat (layout, prefix, "release", "Multiband Release", 10.0f, 1000.0f, 0.1f, 0.3543584f, 150.0f);
-    addFloat (layout, prefix, "output", "Multiband Output", -24.0f, 24.0f, 0.01f, 1.0f, 0.0f);
-    addSwitch (layout, prefix, "enabled", "Multiband On", true);
+    static const auto declared = [] {
+        EffectParameters<Settings> p ("Multiband");
+        // Each skew puts the default at the middle of the knob's travel.
+        p.number ("lowFreq", &Settings::lowFreq, "Low Crossover", linearRange (40.0f, 1000.0f, 0.1f, 0.3868528f), 200.0f)
+            .number ("highFreq", &Settings::highFreq, "High Crossover", linearRange (500.0f, 12000.0f, 0.1f, 0.3962653f), 2500.0f);
+
+        for (int band = 0; band < numBands; ++band)
+        {
+            const juce::String key (bandKeys[band]), name (bandNames[band]);
+            const auto& fields = bandFields[band];
+            p.number (key + "Threshold", fields.threshold, name + " Threshold", linearRange (-60.0f, 0.0f, 0.1f), -18.0f)
+                // The ratio's skew centres 4:1, not its default of 3:1.
+                .number (key + "Ratio", fields.ratio, name + " Ratio", linearRange (1.0f, 20.0f, 0.1f, 0.37552127f), 3.0f)
+                .number (key + "Gain", fields.gain, name + " Gain", linearRange (-24.0f, 24.0f, 0.01f), 0.0f);
+        }
+
+        p.number ("attack", &Settings::attack, "Attack", linearRange (0.1f, 100.0f, 0.1f, 0.29985148f), 10.0f)
+            .number ("release", &Settings::release, "Release", linearRange (10.0f, 1000.0f, 0.1f, 0.3543584f), 150.0f)
+            .number ("output", &Settings::output, "Output", linearRange (-24.0f, 24.0f, 0.01f), 0.0f)
+            .enabledSwitch();
+        return p;
+    }();
+    return declared;
 }
 } // namespace tolvar

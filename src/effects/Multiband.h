@@ -82,7 +82,7 @@ class MultibandCompressor final : public CoreEffect<MultibandCore>
 public:
     MultibandCompressor (ModulationEngine& modulation, const juce::String& prefix);
 
-    static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
+    static const EffectParameters<Settings>& parameters();
 
     void alignDry (juce::AudioBuffer<float>& dry, int numSamples) override { core.alignDry (dry, numSamples); }
 };

@@ -1,6 +1,6 @@
 #include "effects/Overload.h"
 
-#include "effects/EffectParameterAdders.h"
+#include "effects/EffectParameters.h"
 
 namespace tolvar
 {
@@ -24,20 +24,20 @@ namespace
     juce::String outputText (float v) { return juce::String (clampKnob (v) * 24.0f - 24.0f, 1) + " dB"; }
 } // namespace
 
-void OverloadEffect::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)
+const EffectParameterList& OverloadEffect::parameters()
 {
-    const EffectParameterAdder add (layout, prefix, "Overload");
-
-    add.addKnob ("drive", "Drive", 0.3f, driveText);
-    add.addChoice ("style", "Style", { "Tape", "Console", "Germanium", "Triode", "Pentode" }, 0);
-    add.addOnOff ("punish", "Punish", false);
-    add.addKnob ("lowCut", "Low Cut", 0.0f, lowCutText);
-    add.addOnOff ("thump", "Thump", false);
-    add.addKnob ("tone", "Tone", 0.5f, toneText);
-    add.addKnob ("highCut", "High Cut", 1.0f, highCutText);
-    add.addOnOff ("steep", "Steep", false);
-    add.addKnob ("output", "Output", 1.0f, outputText);
-    add.addOnOff ("auto", "Auto", false);
-    add.addOnOff ("enabled", "On", true);
+    static const auto declared = EffectParameters<NoSettings> ("Overload")
+        .knob ("drive", notBuiltYet, "Drive", 0.3f, driveText)
+        .choice ("style", notBuiltYet, "Style", { "Tape", "Console", "Germanium", "Triode", "Pentode" }, 0)
+        .onOff ("punish", notBuiltYet, "Punish", false)
+        .knob ("lowCut", notBuiltYet, "Low Cut", 0.0f, lowCutText)
+        .onOff ("thump", notBuiltYet, "Thump", false)
+        .knob ("tone", notBuiltYet, "Tone", 0.5f, toneText)
+        .knob ("highCut", notBuiltYet, "High Cut", 1.0f, highCutText)
+        .onOff ("steep", notBuiltYet, "Steep", false)
+        .knob ("output", notBuiltYet, "Output", 1.0f, outputText)
+        .onOff ("auto", notBuiltYet, "Auto", false)
+        .enabledSwitch();
+    return declared;
 }
 } // namespace tolvar

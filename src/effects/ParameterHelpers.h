@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ParameterIds.h"
+#include "effects/EffectParameters.h"
 
 #include <functional>
 
@@ -12,9 +12,6 @@ namespace parameterHelpers
 {
     using Layout = juce::AudioProcessorValueTreeState::ParameterLayout;
     using ValueText = std::function<juce::String (float value, int maximumLength)>;
-
-    // Puts 1000 Hz at the middle of the travel of a 20 Hz to 20 kHz knob.
-    constexpr float kiloHertzCentreSkew = 0.22990455f;
 
     inline juce::ParameterID parameterID (const juce::String& prefix, const juce::String& suffix)
     {
@@ -54,25 +51,9 @@ namespace parameterHelpers
         layout.add (std::make_unique<SnappedBool> (parameterID (prefix, suffix), name, defaultOn));
     }
 
-    // 0 to 1 in steps of 0.001, the range of most amounts and mixes.
-    inline juce::NormalisableRange<float> unitRange() { return { 0.0f, 1.0f, 0.001f, 1.0f }; }
-
-    // A choice item that stands for a length in beats; a bar counts as 4 beats whatever the host's
-    // time signature.
-    struct LengthChoice
-    {
-        const char* name;
-        double beats;
-    };
-
-    // The item texts of a choice taken from a table of rows with a `name` field, in table order.
-    template <typename Rows>
-    juce::StringArray namesOf (const Rows& rows)
-    {
-        juce::StringArray names;
-        for (const auto& row : rows)
-            names.add (row.name);
-        return names;
-    }
+    using tolvar::kiloHertzCentreSkew;
+    using tolvar::LengthChoice;
+    using tolvar::namesOf;
+    using tolvar::unitRange;
 } // namespace parameterHelpers
 } // namespace tolvar

@@ -1,6 +1,6 @@
 #include "PitchShift.h"
 
-#include "ParameterHelpers.h"
+#include "effects/EffectParameters.h"
 #include "dsp/CatmullRom.h"
 #include "effects/LoopTail.h"
 
@@ -9,15 +9,16 @@
 
 namespace tolvar
 {
-void PitchShift::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)
+const EffectParameters<PitchShift::Settings>& PitchShift::parameters()
 {
-    using namespace parameterHelpers;
-    addFloat (layout, prefix, "pitch", "Pitch Shift", { -24.0f, 24.0f, 0.01f, 1.0f }, 12.0f);
-    addFloat (layout, prefix, "fine", "Pitch Fine", { -100.0f, 100.0f, 0.1f, 1.0f }, 0.0f);
-    addFloat (layout, prefix, "spread", "Pitch Spread", { 0.0f, 50.0f, 0.1f, 1.0f }, 0.0f);
-    addFloat (layout, prefix, "window", "Pitch Window", { 10.0f, 200.0f, 0.1f, 0.6f }, 60.0f);
-    addFloat (layout, prefix, "feedback", "Pitch Feedback", { 0.0f, 0.9f, 0.001f, 1.0f }, 0.0f);
-    addSwitch (layout, prefix, "enabled", "Pitch On", true);
+    static const auto declared = EffectParameters<Settings> ("Pitch")
+        .number ("pitch", &Settings::pitch, "Shift", { -24.0f, 24.0f, 0.01f, 1.0f }, 12.0f)
+        .number ("fine", &Settings::fine, "Fine", { -100.0f, 100.0f, 0.1f, 1.0f }, 0.0f)
+        .number ("spread", &Settings::spread, "Spread", { 0.0f, 50.0f, 0.1f, 1.0f }, 0.0f)
+        .number ("window", &Settings::window, "Window", { 10.0f, 200.0f, 0.1f, 0.6f }, 60.0f)
+        .number ("feedback", &Settings::feedback, "Feedback", { 0.0f, 0.9f, 0.001f, 1.0f }, 0.0f)
+        .enabledSwitch();
+    return declared;
 }
 } // namespace tolvar
 
@@ -141,11 +142,7 @@ double PitchShiftCore::tailSeconds (const Settings& settings) const noexcept
 
 PitchShift::PitchShift (ModulationEngine& modulation, const juce::String& prefix)
     : CoreEffect (modulation, prefix,
-                  { { "pitch", &Settings::pitch },
-                    { "fine", &Settings::fine },
-                    { "spread", &Settings::spread },
-                    { "window", &Settings::window },
-                    { "feedback", &Settings::feedback } })
+                  parameters())
 {
 }
 } // namespace tolvar

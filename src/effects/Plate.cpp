@@ -1,7 +1,7 @@
 #include "effects/Plate.h"
 
 #include "dsp/Conversions.h"
-#include "effects/EffectParameterAdders.h"
+#include "effects/EffectParameters.h"
 #include "effects/PlateTables.h"
 
 #include <algorithm>
@@ -357,15 +357,7 @@ void PlateCore::process (juce::AudioBuffer<float>& buffer, const Settings& setti
 }
 
 PlateEffect::PlateEffect (ModulationEngine& modulation, const juce::String& prefix)
-    : CoreEffect (modulation, prefix,
-                  { { "plate", &Settings::plate }, { "electronics", &Settings::electronics }, { "decay", &Settings::decay },
-                    { "preDelay", &Settings::preDelay }, { "modulation", &Settings::modulation }, { "drive", &Settings::drive },
-                    { "level", &Settings::level }, { "lowCut", &Settings::lowCut }, { "highCut", &Settings::highCut },
-                    { "lowSlope", &Settings::lowSlope }, { "highSlope", &Settings::highSlope }, { "eq", &Settings::eq },
-                    { "eq1Gain", &Settings::eq1Gain }, { "eq1Freq", &Settings::eq1Freq }, { "eq1Q", &Settings::eq1Q },
-                    { "eq2Gain", &Settings::eq2Gain }, { "eq2Freq", &Settings::eq2Freq }, { "eq2Q", &Settings::eq2Q },
-                    { "width", &Settings::width }, { "pan", &Settings::pan }, { "gate", &Settings::gate },
-                    { "gateDepth", &Settings::gateDepth } })
+    : CoreEffect (modulation, prefix, parameters())
 {
 }
 
@@ -375,40 +367,55 @@ const juce::StringArray& PlateEffect::plateNames()
     return names;
 }
 
-void PlateEffect::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)
+const EffectParameters<PlateEffect::Settings>& PlateEffect::parameters()
 {
-    const EffectParameterAdder add (layout, prefix, "Plate");
-    const auto dbText = valueText::fixed (1, " dB");
-    const auto percentText = valueText::rounded (100.0f, " %");
-    const auto gain = linearRange (-24.0f, 24.0f, 0.01f);
-    const juce::StringArray slopes { "6", "12", "24" };
-
-    add.addChoice ("plate", "Plate", plateNames(), 4);
-    add.addChoice ("electronics", "Electronics", { "Tube", "Solid", "Clean" }, 0);
-    add.addKnob ("decay", "Decay", 0.3f, decayText);
-    add.addKnob ("preDelay", "Pre-Delay", 0.0f, preDelayText);
-    add.addKnob ("modulation", "Modulation", 0.25f, percentText);
-    add.addFloat ("drive", "Drive", gain, 0.0f, dbText);
-    add.addFloat ("level", "Level", gain, 0.0f, dbText);
-    add.addKnob ("lowCut", "Low Cut", 0.0f, lowCutText);
-    add.addKnob ("highCut", "High Cut", 1.0f, highCutText);
-    add.addChoice ("lowSlope", "Low Cut Slope", slopes, 1);
-    add.addChoice ("highSlope", "High Cut Slope", slopes, 1);
-    add.addOnOff ("eq", "EQ", false);
-
-    const float bandFreqDefaults[] = { 0.392f, 0.667f };
-    for (int band = 0; band < 2; ++band)
+    using Field = EffectParameters<Settings>::Field;
+    struct BandFields
     {
-        const juce::String digit (band + 1);
-        add.addFloat ("eq" + digit + "Gain", "EQ " + digit + " Gain", gain, 0.0f, dbText);
-        add.addKnob ("eq" + digit + "Freq", "EQ " + digit + " Freq", bandFreqDefaults[band], eqFreqText);
-        add.addKnob ("eq" + digit + "Q", "EQ " + digit + " Q", 0.4225f, eqQText);
-    }
+        Field gain, freq, q;
+        float freqDefault;
+    };
+    static constexpr BandFields bands[] = {
+        { &Settings::eq1Gain, &Settings::eq1Freq, &Settings::eq1Q, 0.392f },
+        { &Settings::eq2Gain, &Settings::eq2Freq, &Settings::eq2Q, 0.667f },
+    };
 
-    add.addKnob ("width", "Width", 1.0f, percentText);
-    add.addFloat ("pan", "Pan", linearRange (-1.0f, 1.0f, 0.001f), 0.0f, panText);
-    add.addKnob ("gate", "Gate", 1.0f, gateText);
-    add.addKnob ("gateDepth", "Gate Depth", 0.5f, gateDepthText);
-    add.addOnOff ("enabled", "On", true);
+    static const auto declared = [] {
+        EffectParameters<Settings> p ("Plate");
+        const auto dbText = valueText::fixed (1, " dB");
+        const auto percentText = valueText::rounded (100.0f, " %");
+        const auto gain = linearRange (-24.0f, 24.0f, 0.01f);
+        const juce::StringArray slopes { "6", "12", "24" };
+
+        p.choice ("plate", &Settings::plate, "Plate", plateNames(), 4)
+            .choice ("electronics", &Settings::electronics, "Electronics", { "Tube", "Solid", "Clean" }, 0)
+            .knob ("decay", &Settings::decay, "Decay", 0.3f, decayText)
+            .knob ("preDelay", &Settings::preDelay, "Pre-Delay", 0.0f, preDelayText)
+            .knob ("modulation", &Settings::modulation, "Modulation", 0.25f, percentText)
+            .number ("drive", &Settings::drive, "Drive", gain, 0.0f, dbText)
+            .number ("level", &Settings::level, "Level", gain, 0.0f, dbText)
+            .knob ("lowCut", &Settings::lowCut, "Low Cut", 0.0f, lowCutText)
+            .knob ("highCut", &Settings::highCut, "High Cut", 1.0f, highCutText)
+            .choice ("lowSlope", &Settings::lowSlope, "Low Cut Slope", slopes, 1)
+            .choice ("highSlope", &Settings::highSlope, "High Cut Slope", slopes, 1)
+            .onOff ("eq", &Settings::eq, "EQ", false);
+
+        for (int band = 0; band < 2; ++band)
+        {
+            const juce::String digit (band + 1);
+            const auto& fields = bands[band];
+            p.number ("eq" + digit + "Gain", fields.gain, "EQ " + digit + " Gain", gain, 0.0f, dbText)
+                .knob ("eq" + digit + "Freq", fields.freq, "EQ " + digit + " Freq", fields.freqDefault, eqFreqText)
+                .knob ("eq" + digit + "Q", fields.q, "EQ " + digit + " Q", 0.4225f, eqQText);
+        }
+
+        p.knob ("width", &Settings::width, "Width", 1.0f, percentText)
+            .number ("pan", &Settings::pan, "Pan", linearRange (-1.0f, 1.0f, 0.001f), 0.0f, panText)
+            .knob ("gate", &Settings::gate, "Gate", 1.0f, gateText)
+            .knob ("gateDepth", &Settings::gateDepth, "Gate Depth", 0.5f, gateDepthText)
+            .enabledSwitch();
+        return p;
+    }();
+    return declared;
 }
 } // namespace tolvar

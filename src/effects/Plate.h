@@ -86,8 +86,8 @@ public:
     // The decay loss in dB per second at a frequency, for the editor's icon as well.
     static float lossDbPerSecond (int model, float decay, float hz) noexcept { return plate::lossDbPerSecond (model, decay, hz); }
 
-    static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
+    static const EffectParameters<Settings>& parameters();
 
-    double tailSeconds() const override { return PlateCore::tailSeconds (parameters.read()); }
+    double tailSeconds() const override { return PlateCore::tailSeconds (bound.read()); }
 };
 } // namespace tolvar

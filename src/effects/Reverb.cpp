@@ -1,7 +1,7 @@
 #include "Reverb.h"
 
-#include "ParameterHelpers.h"
 #include "dsp/OnePole.h"
+#include "effects/EffectParameters.h"
 #include "dsp/Conversions.h"
 #include "dsp/Hadamard.h"
 #include "effects/LoopTail.h"
@@ -11,19 +11,20 @@
 
 namespace tolvar
 {
-void Reverb::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)
+const EffectParameters<Reverb::Settings>& Reverb::parameters()
 {
-    using namespace parameterHelpers;
-    addFloat (layout, prefix, "size", "Reverb Size", unitRange(), 0.55f);
-    addFloat (layout, prefix, "decay", "Reverb Decay", unitRange(), 0.55f);
-    addFloat (layout, prefix, "damping", "Reverb Damping", { 500.0f, 18000.0f, 0.01f, 0.3f }, 6500.0f);
-    addFloat (layout, prefix, "preDelay", "Reverb Pre-Delay", { 0.0f, 200.0f, 0.01f, 1.0f }, 12.0f);
-    // 0 s switches the RT60 mode off.
-    addFloat (layout, prefix, "rt60", "Reverb RT60", { 0.0f, 30.0f, 0.001f, 0.4f }, 0.0f);
-    addFloat (layout, prefix, "tone", "Reverb Tone", { 100.0f, 20000.0f, 0.1f, 0.3f }, 20000.0f);
-    addFloat (layout, prefix, "hpf", "Reverb HPF", { 20.0f, 10000.0f, 0.1f, 0.3f }, 20.0f);
-    addFloat (layout, prefix, "level", "Reverb Level", { -30.0f, 12.0f, 0.01f, 1.0f }, 0.0f);
-    addSwitch (layout, prefix, "enabled", "Reverb On", true);
+    static const auto declared = EffectParameters<Settings> ("Reverb")
+        .number ("size", &Settings::size, "Size", unitRange(), 0.55f)
+        .number ("decay", &Settings::decay, "Decay", unitRange(), 0.55f)
+        .number ("damping", &Settings::damping, "Damping", { 500.0f, 18000.0f, 0.01f, 0.3f }, 6500.0f)
+        .number ("preDelay", &Settings::preDelay, "Pre-Delay", { 0.0f, 200.0f, 0.01f, 1.0f }, 12.0f)
+        // 0 s switches the RT60 mode off.
+        .number ("rt60", &Settings::rt60, "RT60", { 0.0f, 30.0f, 0.001f, 0.4f }, 0.0f)
+        .number ("tone", &Settings::tone, "Tone", { 100.0f, 20000.0f, 0.1f, 0.3f }, 20000.0f)
+        .number ("hpf", &Settings::hpf, "HPF", { 20.0f, 10000.0f, 0.1f, 0.3f }, 20.0f)
+        .number ("level", &Settings::level, "Level", { -30.0f, 12.0f, 0.01f, 1.0f }, 0.0f)
+        .enabledSwitch();
+    return declared;
 }
 namespace
 {
@@ -175,14 +176,7 @@ double ReverbCore::tailSeconds (const Settings& settings) const noexcept
 
 Reverb::Reverb (ModulationEngine& modulation, const juce::String& prefix)
     : CoreEffect (modulation, prefix,
-                  { { "size", &Settings::size },
-                    { "decay", &Settings::decay },
-                    { "damping", &Settings::damping },
-                    { "preDelay", &Settings::preDelay },
-                    { "rt60", &Settings::rt60 },
-                    { "tone", &Settings::tone },
-                    { "hpf", &Settings::hpf },
-                    { "level", &Settings::level } })
+                  parameters())
 {
 }
 } // namespace tolvar

@@ -61,6 +61,6 @@ public:
 
     double tailSeconds() const override { return core.tailSeconds (readSettings()); }
 
-    static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
+    static const EffectParameters<Settings>& parameters();
 };
 } // namespace tolvar

@@ -1,6 +1,6 @@
 #include "Saturator.h"
 
-#include "ParameterHelpers.h"
+#include "effects/EffectParameters.h"
 #include "dsp/Conversions.h"
 #include "dsp/IirChannel.h"
 
@@ -121,19 +121,17 @@ void SaturatorCore::process (juce::AudioBuffer<float>& buffer, const Settings& s
 }
 
 Saturator::Saturator (ModulationEngine& modulation, const juce::String& prefix)
-    : CoreEffect (modulation, prefix,
-                  { { "type", &Settings::type },
-                    { "drive", &Settings::drive },
-                    { "tone", &Settings::tone } })
+    : CoreEffect (modulation, prefix, parameters())
 {
 }
 
-void Saturator::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)
+const EffectParameters<Saturator::Settings>& Saturator::parameters()
 {
-    using namespace parameterHelpers;
-    addChoice (layout, prefix, "type", "Sat Type", { "Tube", "Tape", "Hard Clip" }, 0);
-    addFloat (layout, prefix, "drive", "Sat Drive", -12.0f, 24.0f, 0.01f, 1.0f, 0.0f);
-    addFloat (layout, prefix, "tone", "Sat Tone", -1.0f, 1.0f, 0.001f, 1.0f, 0.0f);
-    addSwitch (layout, prefix, "enabled", "Sat On", true);
+    static const auto declared = EffectParameters<Settings> ("Sat")
+        .choice ("type", &Settings::type, "Type", { "Tube", "Tape", "Hard Clip" }, 0)
+        .number ("drive", &Settings::drive, "Drive", linearRange (-12.0f, 24.0f, 0.01f), 0.0f)
+        .number ("tone", &Settings::tone, "Tone", linearRange (-1.0f, 1.0f, 0.001f), 0.0f)
+        .enabledSwitch();
+    return declared;
 }
 } // namespace tolvar

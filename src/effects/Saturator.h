@@ -45,7 +45,7 @@ class Saturator final : public CoreEffect<SaturatorCore>
 public:
     Saturator (ModulationEngine& modulation, const juce::String& prefix);
 
-    static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
+    static const EffectParameters<Settings>& parameters();
 
     int latencySamples() const override { return core.latencySamples(); }
 };

@@ -1,7 +1,7 @@
 #include "Shimmer.h"
 
-#include "ParameterHelpers.h"
 #include "dsp/OnePole.h"
+#include "effects/EffectParameters.h"
 #include "dsp/Hadamard.h"
 #include "effects/LoopTail.h"
 
@@ -10,15 +10,16 @@
 
 namespace tolvar
 {
-void Shimmer::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)
+const EffectParameters<Shimmer::Settings>& Shimmer::parameters()
 {
-    using namespace parameterHelpers;
-    addFloat (layout, prefix, "size", "Shimmer Size", unitRange(), 0.7f);
-    addFloat (layout, prefix, "decay", "Shimmer Decay", unitRange(), 0.75f);
-    addFloat (layout, prefix, "damping", "Shimmer Damping", { 500.0f, 18000.0f, 0.01f, 0.3f }, 9000.0f);
-    addFloat (layout, prefix, "shimmer", "Shimmer Amount", unitRange(), 0.5f);
-    addFloat (layout, prefix, "pitch", "Shimmer Pitch", { -12.0f, 24.0f, 0.01f, 1.0f }, 12.0f);
-    addSwitch (layout, prefix, "enabled", "Shimmer On", true);
+    static const auto declared = EffectParameters<Settings> ("Shimmer")
+        .number ("size", &Settings::size, "Size", unitRange(), 0.7f)
+        .number ("decay", &Settings::decay, "Decay", unitRange(), 0.75f)
+        .number ("damping", &Settings::damping, "Damping", { 500.0f, 18000.0f, 0.01f, 0.3f }, 9000.0f)
+        .number ("shimmer", &Settings::shimmer, "Amount", unitRange(), 0.5f)
+        .number ("pitch", &Settings::pitch, "Pitch", { -12.0f, 24.0f, 0.01f, 1.0f }, 12.0f)
+        .enabledSwitch();
+    return declared;
 }
 namespace
 {
@@ -116,11 +117,7 @@ double ShimmerCore::tailSeconds (const Settings& settings) const noexcept
 
 Shimmer::Shimmer (ModulationEngine& modulation, const juce::String& prefix)
     : CoreEffect (modulation, prefix,
-                  { { "size", &Settings::size },
-                    { "decay", &Settings::decay },
-                    { "damping", &Settings::damping },
-                    { "shimmer", &Settings::shimmer },
-                    { "pitch", &Settings::pitch } })
+                  parameters())
 {
 }
 } // namespace tolvar

@@ -1,6 +1,6 @@
 #include "SpectralFilters.h"
 
-#include "ParameterHelpers.h"
+#include "effects/EffectParameters.h"
 #include "dsp/Conversions.h"
 #include "dsp/OnePole.h"
 #include "dsp/PolarMath.h"
@@ -27,13 +27,13 @@ namespace
 } // namespace
 
 SpectralBandpass::SpectralBandpass (ModulationEngine& modulation, const juce::String& prefix)
-    : parameters (modulation, prefix, { { "center", &Settings::center }, { "width", &Settings::width } })
+    : bound (modulation, prefix, parameters())
 {
 }
 
 void SpectralBandpass::processFrame (Frame& frame)
 {
-    const auto settings = parameters.read();
+    const auto settings = bound.read();
     const float centre = std::max (settings.center, 1.0f);
     const float ratio = std::pow (2.0f, std::max (settings.width, 0.0f) * 0.5f);
     const float low = centre / ratio, high = centre * ratio;
@@ -46,12 +46,8 @@ void SpectralBandpass::processFrame (Frame& frame)
 }
 
 SpectralCompress::SpectralCompress (ModulationEngine& modulation, const juce::String& prefix)
-    : parameters (modulation, prefix,
-                  { { "threshold", &Settings::threshold },
-                    { "ratio", &Settings::ratio },
-                    { "attack", &Settings::attack },
-                    { "release", &Settings::release },
-                    { "makeup", &Settings::makeup } })
+    : bound (modulation, prefix,
+                  parameters())
 {
 }
 
@@ -68,7 +64,7 @@ void SpectralCompress::resetSpectral()
 
 void SpectralCompress::processFrame (Frame& frame)
 {
-    const auto settings = parameters.read();
+    const auto settings = bound.read();
     const float h = hopSeconds();
     const float attack = dsp::onePole::poleOver (h, std::max (settings.attack * 0.001f, 0.0001f));
     const float release = dsp::onePole::poleOver (h, std::max (settings.release * 0.001f, 0.0001f));
@@ -88,7 +84,7 @@ void SpectralCompress::processFrame (Frame& frame)
 }
 
 SpectralCorrupt::SpectralCorrupt (ModulationEngine& modulation, const juce::String& prefix)
-    : parameters (modulation, prefix, { { "mode", &Settings::mode }, { "amount", &Settings::amount } })
+    : bound (modulation, prefix, parameters())
 {
 }
 
@@ -100,7 +96,7 @@ void SpectralCorrupt::prepareSpectral()
 
 void SpectralCorrupt::processFrame (Frame& frame)
 {
-    const auto settings = parameters.read();
+    const auto settings = bound.read();
     binLevels (frame, level.data());
     int count = 0;
     for (int k = 0; k < getBins(); ++k)
@@ -126,8 +122,8 @@ void SpectralCorrupt::processFrame (Frame& frame)
 }
 
 SpectralLofi::SpectralLofi (ModulationEngine& modulation, const juce::String& prefix)
-    : parameters (modulation, prefix,
-                  { { "factor", &Settings::factor }, { "randomness", &Settings::randomness }, { "speed", &Settings::speed } }),
+    : bound (modulation, prefix,
+                  parameters()),
       frameCounter (readoutsFor (modulation, prefix))
 {
 }
@@ -172,7 +168,7 @@ void SpectralLofi::pickDeletedBins (const Frame& frame, const Settings& settings
 
 void SpectralLofi::processFrame (Frame& frame)
 {
-    const auto settings = parameters.read();
+    const auto settings = bound.read();
     countFrame (frameCounter);
 
     const int old = holdCounter;
@@ -186,7 +182,7 @@ void SpectralLofi::processFrame (Frame& frame)
 }
 
 SpectralSpread::SpectralSpread (ModulationEngine& modulation, const juce::String& prefix)
-    : parameters (modulation, prefix, { { "amount", &Settings::amount } })
+    : bound (modulation, prefix, parameters())
 {
 }
 
@@ -197,7 +193,7 @@ void SpectralSpread::prepareSpectral()
 
 void SpectralSpread::processFrame (Frame& frame)
 {
-    const float amount = std::clamp (parameters.read().amount, 0.0f, 1.0f);
+    const float amount = std::clamp (bound.read().amount, 0.0f, 1.0f);
     if (amount <= 0.0f)
         return;
 
@@ -232,51 +228,51 @@ void SpectralSpread::processFrame (Frame& frame)
     }
 }
 
-void SpectralBandpass::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout,
-                                      const juce::String& prefix)
+const EffectParameters<SpectralBandpass::Settings>& SpectralBandpass::parameters()
 {
-    using namespace parameterHelpers;
-    addFloat (layout, prefix, "center", "Bandpass Center", 20.0f, 20000.0f, 0.01f, kiloHertzCentreSkew, 1000.0f);
-    addFloat (layout, prefix, "width", "Bandpass Width", 0.1f, 10.0f, 0.001f, 0.5f, 2.0f);
-    addSwitch (layout, prefix, "enabled", "Bandpass On", true);
+    static const auto declared = EffectParameters<Settings> ("Bandpass")
+        .number ("center", &Settings::center, "Center", linearRange (20.0f, 20000.0f, 0.01f, kiloHertzCentreSkew), 1000.0f)
+        .number ("width", &Settings::width, "Width", linearRange (0.1f, 10.0f, 0.001f, 0.5f), 2.0f)
+        .enabledSwitch();
+    return declared;
 }
 
-void SpectralCompress::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout,
-                                      const juce::String& prefix)
+const EffectParameters<SpectralCompress::Settings>& SpectralCompress::parameters()
 {
-    using namespace parameterHelpers;
-    addFloat (layout, prefix, "threshold", "Spectral Comp Threshold", -80.0f, 0.0f, 0.01f, 1.0f, -30.0f);
-    addFloat (layout, prefix, "ratio", "Spectral Comp Ratio", 1.0f, 20.0f, 0.01f, 0.4f, 4.0f);
-    addFloat (layout, prefix, "attack", "Spectral Comp Attack", 1.0f, 500.0f, 0.1f, 0.4f, 10.0f);
-    addFloat (layout, prefix, "release", "Spectral Comp Release", 10.0f, 2000.0f, 0.1f, 0.4f, 150.0f);
-    addFloat (layout, prefix, "makeup", "Spectral Comp Makeup", 0.0f, 24.0f, 0.01f, 1.0f, 0.0f);
-    addSwitch (layout, prefix, "enabled", "Spectral Comp On", true);
+    static const auto declared = EffectParameters<Settings> ("Spectral Comp")
+        .number ("threshold", &Settings::threshold, "Threshold", linearRange (-80.0f, 0.0f, 0.01f), -30.0f)
+        .number ("ratio", &Settings::ratio, "Ratio", linearRange (1.0f, 20.0f, 0.01f, 0.4f), 4.0f)
+        .number ("attack", &Settings::attack, "Attack", linearRange (1.0f, 500.0f, 0.1f, 0.4f), 10.0f)
+        .number ("release", &Settings::release, "Release", linearRange (10.0f, 2000.0f, 0.1f, 0.4f), 150.0f)
+        .number ("makeup", &Settings::makeup, "Makeup", linearRange (0.0f, 24.0f, 0.01f), 0.0f)
+        .enabledSwitch();
+    return declared;
 }
 
-void SpectralCorrupt::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout,
-                                     const juce::String& prefix)
+const EffectParameters<SpectralCorrupt::Settings>& SpectralCorrupt::parameters()
 {
-    using namespace parameterHelpers;
-    addChoice (layout, prefix, "mode", "Corrupt Mode", { "Loudest", "Quietest" }, 0);
-    addFloat (layout, prefix, "amount", "Corrupt Amount", 0.0f, 1.0f, 0.001f, 1.0f, 0.3f);
-    addSwitch (layout, prefix, "enabled", "Corrupt On", true);
+    static const auto declared = EffectParameters<Settings> ("Corrupt")
+        .choice ("mode", &Settings::mode, "Mode", { "Loudest", "Quietest" }, 0)
+        .number ("amount", &Settings::amount, "Amount", linearRange (0.0f, 1.0f, 0.001f), 0.3f)
+        .enabledSwitch();
+    return declared;
 }
 
-void SpectralLofi::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout,
-                                  const juce::String& prefix)
+const EffectParameters<SpectralLofi::Settings>& SpectralLofi::parameters()
 {
-    using namespace parameterHelpers;
-    addFloat (layout, prefix, "factor", "Lofi Factor", 0.0f, 0.99f, 0.001f, 1.0f, 0.6f);
-    addFloat (layout, prefix, "randomness", "Lofi Randomness", 0.0f, 1.0f, 0.001f, 1.0f, 0.2f);
-    addFloat (layout, prefix, "speed", "Lofi Speed", 0.0f, 1.0f, 0.001f, 1.0f, 0.5f);
-    addSwitch (layout, prefix, "enabled", "Lofi On", true);
+    static const auto declared = EffectParameters<Settings> ("Lofi")
+        .number ("factor", &Settings::factor, "Factor", linearRange (0.0f, 0.99f, 0.001f), 0.6f)
+        .number ("randomness", &Settings::randomness, "Randomness", linearRange (0.0f, 1.0f, 0.001f), 0.2f)
+        .number ("speed", &Settings::speed, "Speed", linearRange (0.0f, 1.0f, 0.001f), 0.5f)
+        .enabledSwitch();
+    return declared;
 }
 
-void SpectralSpread::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout,
-                                    const juce::String& prefix)
+const EffectParameters<SpectralSpread::Settings>& SpectralSpread::parameters()
 {
-    using namespace parameterHelpers;
-    addFloat (layout, prefix, "amount", "Spread Amount", 0.0f, 1.0f, 0.001f, 1.0f, 0.5f);
-    addSwitch (layout, prefix, "enabled", "Spread On", true);
+    static const auto declared = EffectParameters<Settings> ("Spread")
+        .number ("amount", &Settings::amount, "Amount", linearRange (0.0f, 1.0f, 0.001f), 0.5f)
+        .enabledSwitch();
+    return declared;
 }
 } // namespace tolvar

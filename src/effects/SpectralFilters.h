@@ -23,10 +23,10 @@ public:
     SpectralBandpass (ModulationEngine& modulation, const juce::String& prefix);
     void processFrame (Frame& frame) override;
 
-    static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
+    static const EffectParameters<Settings>& parameters();
 
 private:
-    BoundSettings<Settings> parameters;
+    BoundSettings<Settings> bound;
 };
 
 // Compressor working independently in every bin, both channels linked.
@@ -45,13 +45,13 @@ public:
     SpectralCompress (ModulationEngine& modulation, const juce::String& prefix);
     void processFrame (Frame& frame) override;
 
-    static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
+    static const EffectParameters<Settings>& parameters();
 
 private:
     void prepareSpectral() override;
     void resetSpectral() override;
 
-    BoundSettings<Settings> parameters;
+    BoundSettings<Settings> bound;
     std::vector<float> envelope;   // dB per bin
     std::vector<float> level;
 };
@@ -69,12 +69,12 @@ public:
     SpectralCorrupt (ModulationEngine& modulation, const juce::String& prefix);
     void processFrame (Frame& frame) override;
 
-    static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
+    static const EffectParameters<Settings>& parameters();
 
 private:
     void prepareSpectral() override;
 
-    BoundSettings<Settings> parameters;
+    BoundSettings<Settings> bound;
     std::vector<float> level;
     std::vector<int> candidates;
 };
@@ -93,14 +93,14 @@ public:
     SpectralLofi (ModulationEngine& modulation, const juce::String& prefix);
     void processFrame (Frame& frame) override;
 
-    static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
+    static const EffectParameters<Settings>& parameters();
 
 private:
     void prepareSpectral() override;
     void resetSpectral() override;
     void pickDeletedBins (const Frame& frame, const Settings& settings) noexcept;
 
-    BoundSettings<Settings> parameters;
+    BoundSettings<Settings> bound;
     SlotReadouts* frameCounter = nullptr;   // the slot's readout 0, for its icon
     std::vector<float> score;
     std::vector<int> order;
@@ -120,12 +120,12 @@ public:
     SpectralSpread (ModulationEngine& modulation, const juce::String& prefix);
     void processFrame (Frame& frame) override;
 
-    static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
+    static const EffectParameters<Settings>& parameters();
 
 private:
     void prepareSpectral() override;
 
-    BoundSettings<Settings> parameters;
+    BoundSettings<Settings> bound;
     std::vector<double> energySums;   // prefix sums of |X|², B + 1
 };
 } // namespace tolvar

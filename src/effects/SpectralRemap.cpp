@@ -1,6 +1,6 @@
 #include "SpectralRemap.h"
 
-#include "ParameterHelpers.h"
+#include "effects/EffectParameters.h"
 #include "dsp/PolarMath.h"
 
 #include <algorithm>
@@ -114,38 +114,38 @@ void SpectralRemap::remapChannel (std::complex<float>* spectrum, std::vector<flo
 }
 
 SpectralShift::SpectralShift (ModulationEngine& modulation, const juce::String& prefix)
-    : parameters (modulation, prefix, { { "scale", &Settings::scale }, { "translate", &Settings::translate } })
+    : bound (modulation, prefix, parameters())
 {
 }
 
 bool SpectralShift::updateMapping()
 {
-    const auto settings = parameters.read();
+    const auto settings = bound.read();
     scale = std::clamp (settings.scale, 0.25f, 4.0f);
     translation = settings.translate;
     return std::abs (translation) > 0.05f || std::abs (scale - 1.0f) > 0.0001f;
 }
 
 SpectralMirror::SpectralMirror (ModulationEngine& modulation, const juce::String& prefix)
-    : parameters (modulation, prefix, { { "pivot", &Settings::pivot } })
+    : bound (modulation, prefix, parameters())
 {
 }
 
 bool SpectralMirror::updateMapping()
 {
-    const float pivot = std::clamp (parameters.read().pivot, 20.0f, 20000.0f);
+    const float pivot = std::clamp (bound.read().pivot, 20.0f, 20000.0f);
     pivotSquared = pivot * pivot;
     return true;
 }
 
 SpectralRotate::SpectralRotate (ModulationEngine& modulation, const juce::String& prefix)
-    : parameters (modulation, prefix, { { "rotate", &Settings::rotate } })
+    : bound (modulation, prefix, parameters())
 {
 }
 
 bool SpectralRotate::updateMapping()
 {
-    rotation = parameters.read().rotate;
+    rotation = bound.read().rotate;
     return std::abs (rotation) > 0.05f;
 }
 
@@ -157,13 +157,13 @@ float SpectralRotate::mapFrequency (float frequency) const
 }
 
 SpectralTwist::SpectralTwist (ModulationEngine& modulation, const juce::String& prefix)
-    : parameters (modulation, prefix, { { "center", &Settings::center }, { "amount", &Settings::amount } })
+    : bound (modulation, prefix, parameters())
 {
 }
 
 bool SpectralTwist::updateMapping()
 {
-    const auto settings = parameters.read();
+    const auto settings = bound.read();
     centre = std::clamp (settings.center, 20.0f, 20000.0f);
     const float a = std::clamp (settings.amount, -1.0f, 1.0f);
     exponent = std::pow (2.0f, a);
@@ -174,38 +174,38 @@ float SpectralTwist::mapFrequency (float frequency) const
 {
     return frequency <= 1.0f ? -1.0f : centre * std::pow (frequency / centre, exponent);
 }
-void SpectralShift::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout,
-                                   const juce::String& prefix)
+const EffectParameters<SpectralShift::Settings>& SpectralShift::parameters()
 {
-    using namespace parameterHelpers;
-    // The skew puts a scale of 1 at the middle of the travel.
-    addFloat (layout, prefix, "scale", "Shift Scale", 0.25f, 4.0f, 0.0001f, 0.43067655f, 1.0f);
-    addFloat (layout, prefix, "translate", "Shift Translate", -5000.0f, 5000.0f, 0.1f, 1.0f, 0.0f);
-    addSwitch (layout, prefix, "enabled", "Shift On", true);
+    static const auto declared = EffectParameters<Settings> ("Shift")
+        // The skew puts a scale of 1 at the middle of the travel.
+        .number ("scale", &Settings::scale, "Scale", linearRange (0.25f, 4.0f, 0.0001f, 0.43067655f), 1.0f)
+        .number ("translate", &Settings::translate, "Translate", linearRange (-5000.0f, 5000.0f, 0.1f), 0.0f)
+        .enabledSwitch();
+    return declared;
 }
 
-void SpectralMirror::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout,
-                                    const juce::String& prefix)
+const EffectParameters<SpectralMirror::Settings>& SpectralMirror::parameters()
 {
-    using namespace parameterHelpers;
-    addFloat (layout, prefix, "pivot", "Mirror Pivot", 20.0f, 20000.0f, 0.01f, kiloHertzCentreSkew, 1000.0f);
-    addSwitch (layout, prefix, "enabled", "Mirror On", true);
+    static const auto declared = EffectParameters<Settings> ("Mirror")
+        .number ("pivot", &Settings::pivot, "Pivot", linearRange (20.0f, 20000.0f, 0.01f, kiloHertzCentreSkew), 1000.0f)
+        .enabledSwitch();
+    return declared;
 }
 
-void SpectralRotate::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout,
-                                    const juce::String& prefix)
+const EffectParameters<SpectralRotate::Settings>& SpectralRotate::parameters()
 {
-    using namespace parameterHelpers;
-    addFloat (layout, prefix, "rotate", "Rotate Amount", -10000.0f, 10000.0f, 0.1f, 1.0f, 0.0f);
-    addSwitch (layout, prefix, "enabled", "Rotate On", true);
+    static const auto declared = EffectParameters<Settings> ("Rotate")
+        .number ("rotate", &Settings::rotate, "Amount", linearRange (-10000.0f, 10000.0f, 0.1f), 0.0f)
+        .enabledSwitch();
+    return declared;
 }
 
-void SpectralTwist::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout,
-                                   const juce::String& prefix)
+const EffectParameters<SpectralTwist::Settings>& SpectralTwist::parameters()
 {
-    using namespace parameterHelpers;
-    addFloat (layout, prefix, "center", "Twist Center", 20.0f, 20000.0f, 0.01f, kiloHertzCentreSkew, 1000.0f);
-    addFloat (layout, prefix, "amount", "Twist Amount", -1.0f, 1.0f, 0.001f, 1.0f, 0.0f);
-    addSwitch (layout, prefix, "enabled", "Twist On", true);
+    static const auto declared = EffectParameters<Settings> ("Twist")
+        .number ("center", &Settings::center, "Center", linearRange (20.0f, 20000.0f, 0.01f, kiloHertzCentreSkew), 1000.0f)
+        .number ("amount", &Settings::amount, "Amount", linearRange (-1.0f, 1.0f, 0.001f), 0.0f)
+        .enabledSwitch();
+    return declared;
 }
 } // namespace tolvar

@@ -51,10 +51,10 @@ public:
     float mapFrequency (float frequency) const override { return frequency * scale + translation; }
     bool updateMapping() override;
 
-    static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
+    static const EffectParameters<Settings>& parameters();
 
 private:
-    BoundSettings<Settings> parameters;
+    BoundSettings<Settings> bound;
     float scale = 1.0f, translation = 0.0f;
 };
 
@@ -71,10 +71,10 @@ public:
     float mapFrequency (float frequency) const override { return frequency > 1.0f ? pivotSquared / frequency : -1.0f; }
     bool updateMapping() override;
 
-    static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
+    static const EffectParameters<Settings>& parameters();
 
 private:
-    BoundSettings<Settings> parameters;
+    BoundSettings<Settings> bound;
     float pivotSquared = 1000000.0f;
 };
 
@@ -91,10 +91,10 @@ public:
     float mapFrequency (float frequency) const override;
     bool updateMapping() override;
 
-    static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
+    static const EffectParameters<Settings>& parameters();
 
 private:
-    BoundSettings<Settings> parameters;
+    BoundSettings<Settings> bound;
     float rotation = 0.0f;
 };
 
@@ -112,10 +112,10 @@ public:
     float mapFrequency (float frequency) const override;
     bool updateMapping() override;
 
-    static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
+    static const EffectParameters<Settings>& parameters();
 
 private:
-    BoundSettings<Settings> parameters;
+    BoundSettings<Settings> bound;
     float centre = 1000.0f, exponent = 1.0f;
 };
 } // namespace tolvar

@@ -1,6 +1,6 @@
 #include "SpectralTime.h"
 
-#include "ParameterHelpers.h"
+#include "effects/EffectParameters.h"
 #include "dsp/Conversions.h"
 #include "dsp/OnePole.h"
 #include "dsp/PolarMath.h"
@@ -12,10 +12,7 @@ namespace tolvar
 {
 namespace polar = dsp::polar;
 
-SpectralDelay::SpectralDelay (ModulationEngine& modulation, const juce::String& prefix)
-    : parameters (modulation, prefix, { { "time", &Settings::time }, { "feedback", &Settings::feedback } })
-{
-}
+SpectralDelay::SpectralDelay() = default;
 
 void SpectralDelay::prepareRings()
 {
@@ -39,7 +36,7 @@ void SpectralDelay::resetSpectral()
 
 double SpectralDelay::spectralTailSeconds() const
 {
-    const auto settings = parameters.read();
+    const auto settings = delaySettings();
     const double time = std::clamp (static_cast<double> (settings.time), 0.0, 1.0);
     const double feedback = std::clamp (static_cast<double> (settings.feedback), 0.0, 0.95);
     // Repeats until the feedback has fallen by 60 dB.
@@ -50,7 +47,7 @@ double SpectralDelay::spectralTailSeconds() const
 void SpectralDelay::processFrame (Frame& frame)
 {
     beginFrame();
-    const auto settings = parameters.read();
+    const auto settings = delaySettings();
     const double time = std::clamp (static_cast<double> (settings.time), 0.0, 1.0);
     const float longest = static_cast<float> (time / (getHop() / getSampleRate()));
     const float feedback = std::clamp (settings.feedback, 0.0f, 0.95f);
@@ -82,8 +79,7 @@ void SpectralDelay::processFrame (Frame& frame)
 }
 
 SpectralScatter::SpectralScatter (ModulationEngine& modulation, const juce::String& prefix)
-    : SpectralDelay (modulation, prefix),
-      parameters (modulation, prefix, { { "speed", &Settings::speed } }),
+    : bound (modulation, prefix, parameters()),
       frameCounter (readoutsFor (modulation, prefix))
 {
 }
@@ -98,7 +94,7 @@ void SpectralScatter::prepareSpectral()
 
 void SpectralScatter::beginFrame()
 {
-    const float speed = std::clamp (parameters.read().speed, 0.0f, 1.0f);
+    const float speed = std::clamp (bound.read().speed, 0.0f, 1.0f);
     changeProbability = 0.25f * speed * speed;
     countFrame (frameCounter);
 }
@@ -112,8 +108,7 @@ float SpectralScatter::delayShare (int bin)
 }
 
 SpectralCascade::SpectralCascade (ModulationEngine& modulation, const juce::String& prefix)
-    : SpectralDelay (modulation, prefix),
-      parameters (modulation, prefix, { { "center", &Settings::center }, { "width", &Settings::width } })
+    : bound (modulation, prefix, parameters())
 {
 }
 
@@ -127,7 +122,7 @@ void SpectralCascade::prepareSpectral()
 
 void SpectralCascade::beginFrame()
 {
-    const auto settings = parameters.read();
+    const auto settings = bound.read();
     logCentre = settings.center < 20.0f ? 4.321928f : std::log2 (std::min (settings.center, 20000.0f));
     inverseWidth = settings.width < 0.25f ? 4.0f : 1.0f / std::min (settings.width, 10.0f);
 }
@@ -138,7 +133,7 @@ float SpectralCascade::delayShare (int bin)
 }
 
 SpectralSmear::SpectralSmear (ModulationEngine& modulation, const juce::String& prefix)
-    : parameters (modulation, prefix, { { "time", &Settings::time } })
+    : bound (modulation, prefix, parameters())
 {
 }
 
@@ -170,12 +165,12 @@ void SpectralSmear::resetSpectral()
 double SpectralSmear::spectralTailSeconds() const
 {
     // e^-7 is about -61 dB.
-    return std::max (static_cast<double> (parameters.read().time), 0.0) * 7.0;
+    return std::max (static_cast<double> (bound.read().time), 0.0) * 7.0;
 }
 
 void SpectralSmear::processFrame (Frame& frame)
 {
-    const float alpha = dsp::onePole::poleOver (hopSeconds(), std::max (parameters.read().time, 0.0001f));
+    const float alpha = dsp::onePole::poleOver (hopSeconds(), std::max (bound.read().time, 0.0001f));
     const int bins = getBins();
     for (int c = 0; c < frame.numChannels; ++c)
     {
@@ -194,8 +189,8 @@ void SpectralSmear::processFrame (Frame& frame)
 }
 
 SpectralReverb::SpectralReverb (ModulationEngine& modulation, const juce::String& prefix)
-    : parameters (modulation, prefix,
-                  { { "decay", &Settings::decay }, { "damping", &Settings::damping }, { "freeze", &Settings::freeze } })
+    : bound (modulation, prefix,
+                  parameters())
 {
 }
 
@@ -220,12 +215,12 @@ void SpectralReverb::resetSpectral()
 
 double SpectralReverb::spectralTailSeconds() const
 {
-    return std::max (static_cast<double> (parameters.read().decay), 0.1);
+    return std::max (static_cast<double> (bound.read().decay), 0.1);
 }
 
 void SpectralReverb::processFrame (Frame& frame)
 {
-    const auto settings = parameters.read();
+    const auto settings = bound.read();
     // A switched-off slot releases the freeze, so a frozen reverb fades out.
     const bool frozen = dsp::isOn (settings.freeze) && ! inputGated;
     const float decay = std::max (settings.decay, 0.1f);
@@ -266,7 +261,7 @@ void SpectralReverb::processFrame (Frame& frame)
 }
 
 SpectralStretch::SpectralStretch (ModulationEngine& modulation, const juce::String& prefix)
-    : parameters (modulation, prefix, { { "stretch", &Settings::stretch }, { "random", &Settings::random } })
+    : bound (modulation, prefix, parameters())
 {
 }
 
@@ -300,7 +295,7 @@ void SpectralStretch::resetSpectral()
 
 double SpectralStretch::spectralTailSeconds() const
 {
-    return parameters.read().stretch > 1.001f ? 4.0 : 0.0;
+    return bound.read().stretch > 1.001f ? 4.0 : 0.0;
 }
 
 void SpectralStretch::processFrame (Frame& frame)
@@ -313,7 +308,7 @@ void SpectralStretch::processFrame (Frame& frame)
         analysis[c].analyse (frame.channels[c], magnitudeRing[c].data() + slot, frequencyRing[c].data() + slot);
     const std::uint64_t newest = written++;
 
-    const auto settings = parameters.read();
+    const auto settings = bound.read();
     const float stretch = std::clamp (settings.stretch, 1.0f, 32.0f);
     const float jitter = std::clamp (settings.random, 0.0f, 1.0f);
     const auto newestPosition = static_cast<double> (newest);
@@ -349,54 +344,54 @@ void SpectralStretch::processFrame (Frame& frame)
     }
     position += 1.0 / static_cast<double> (stretch);
 }
-void SpectralScatter::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout,
-                                     const juce::String& prefix)
+const EffectParameters<SpectralScatter::Settings>& SpectralScatter::parameters()
 {
-    using namespace parameterHelpers;
-    addFloat (layout, prefix, "time", "Scatter Time", 0.0f, 1.0f, 0.001f, 0.5f, 0.3f);
-    addFloat (layout, prefix, "feedback", "Scatter Feedback", 0.0f, 0.95f, 0.001f, 1.0f, 0.3f);
-    addFloat (layout, prefix, "speed", "Scatter Speed", 0.0f, 1.0f, 0.001f, 1.0f, 0.2f);
-    addSwitch (layout, prefix, "enabled", "Scatter On", true);
+    static const auto declared = EffectParameters<Settings> ("Scatter")
+        .number ("time", &Settings::time, "Time", linearRange (0.0f, 1.0f, 0.001f, 0.5f), 0.3f)
+        .number ("feedback", &Settings::feedback, "Feedback", linearRange (0.0f, 0.95f, 0.001f), 0.3f)
+        .number ("speed", &Settings::speed, "Speed", linearRange (0.0f, 1.0f, 0.001f), 0.2f)
+        .enabledSwitch();
+    return declared;
 }
 
-void SpectralCascade::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout,
-                                     const juce::String& prefix)
+const EffectParameters<SpectralCascade::Settings>& SpectralCascade::parameters()
 {
-    using namespace parameterHelpers;
-    addFloat (layout, prefix, "time", "Cascade Time", 0.0f, 1.0f, 0.001f, 0.5f, 0.3f);
-    addFloat (layout, prefix, "center", "Cascade Center", 20.0f, 20000.0f, 0.1f, kiloHertzCentreSkew, 1000.0f);
-    addFloat (layout, prefix, "width", "Cascade Width", 0.25f, 10.0f, 0.01f, 1.0f, 4.0f);
-    addFloat (layout, prefix, "feedback", "Cascade Feedback", 0.0f, 0.95f, 0.001f, 1.0f, 0.3f);
-    addSwitch (layout, prefix, "enabled", "Cascade On", true);
+    static const auto declared = EffectParameters<Settings> ("Cascade")
+        .number ("time", &Settings::time, "Time", linearRange (0.0f, 1.0f, 0.001f, 0.5f), 0.3f)
+        .number ("center", &Settings::center, "Center", linearRange (20.0f, 20000.0f, 0.1f, kiloHertzCentreSkew), 1000.0f)
+        .number ("width", &Settings::width, "Width", linearRange (0.25f, 10.0f, 0.01f), 4.0f)
+        .number ("feedback", &Settings::feedback, "Feedback", linearRange (0.0f, 0.95f, 0.001f), 0.3f)
+        .enabledSwitch();
+    return declared;
 }
 
-void SpectralSmear::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout,
-                                   const juce::String& prefix)
+const EffectParameters<SpectralSmear::Settings>& SpectralSmear::parameters()
 {
-    using namespace parameterHelpers;
-    // The skew puts 0.5 s at the middle of the travel.
-    addFloat (layout, prefix, "time", "Smear Time", 0.01f, 8.0f, 0.001f, 0.24830274f, 0.5f);
-    addSwitch (layout, prefix, "enabled", "Smear On", true);
+    static const auto declared = EffectParameters<Settings> ("Smear")
+        // The skew puts 0.5 s at the middle of the travel.
+        .number ("time", &Settings::time, "Time", linearRange (0.01f, 8.0f, 0.001f, 0.24830274f), 0.5f)
+        .enabledSwitch();
+    return declared;
 }
 
-void SpectralReverb::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout,
-                                    const juce::String& prefix)
+const EffectParameters<SpectralReverb::Settings>& SpectralReverb::parameters()
 {
-    using namespace parameterHelpers;
-    // The skew puts 3 s at the middle of the travel.
-    addFloat (layout, prefix, "decay", "Spectral Reverb Decay", 0.1f, 20.0f, 0.001f, 0.35988784f, 3.0f);
-    addFloat (layout, prefix, "damping", "Spectral Reverb Damping", 0.0f, 1.0f, 0.001f, 1.0f, 0.3f);
-    addSwitch (layout, prefix, "freeze", "Spectral Reverb Freeze", false);
-    addSwitch (layout, prefix, "enabled", "Spectral Reverb On", true);
+    static const auto declared = EffectParameters<Settings> ("Spectral Reverb")
+        // The skew puts 3 s at the middle of the travel.
+        .number ("decay", &Settings::decay, "Decay", linearRange (0.1f, 20.0f, 0.001f, 0.35988784f), 3.0f)
+        .number ("damping", &Settings::damping, "Damping", linearRange (0.0f, 1.0f, 0.001f), 0.3f)
+        .onOff ("freeze", &Settings::freeze, "Freeze", false)
+        .enabledSwitch();
+    return declared;
 }
 
-void SpectralStretch::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout,
-                                     const juce::String& prefix)
+const EffectParameters<SpectralStretch::Settings>& SpectralStretch::parameters()
 {
-    using namespace parameterHelpers;
-    // The skew puts a factor of 4 at the middle of the travel.
-    addFloat (layout, prefix, "stretch", "Stretch Amount", 1.0f, 32.0f, 0.001f, 0.29680339f, 4.0f);
-    addFloat (layout, prefix, "random", "Stretch Random Phase", 0.0f, 1.0f, 0.001f, 1.0f, 0.0f);
-    addSwitch (layout, prefix, "enabled", "Stretch On", true);
+    static const auto declared = EffectParameters<Settings> ("Stretch")
+        // The skew puts a factor of 4 at the middle of the travel.
+        .number ("stretch", &Settings::stretch, "Amount", linearRange (1.0f, 32.0f, 0.001f, 0.29680339f), 4.0f)
+        .number ("random", &Settings::random, "Random Phase", linearRange (0.0f, 1.0f, 0.001f), 0.0f)
+        .enabledSwitch();
+    return declared;
 }
 } // namespace tolvar

@@ -22,7 +22,7 @@ public:
         float feedback = 0.3f;
     };
 
-    SpectralDelay (ModulationEngine& modulation, const juce::String& prefix);
+    SpectralDelay();
     void processFrame (Frame& frame) override;
 
 protected:
@@ -33,11 +33,12 @@ protected:
     // Share 0 .. 1 of the delay time for bin k; called once per bin per frame, in increasing k.
     virtual float delayShare (int bin) = 0;
     virtual void beginFrame() {}
+    // The delay's time and feedback, which the subclass's settings carry with its own.
+    virtual Settings delaySettings() const noexcept = 0;
 
     void prepareRings();
 
 private:
-    BoundSettings<Settings> parameters;
     int ringLength = 1;
     int writeIndex = 0;
     std::vector<std::complex<float>> rings[2];
@@ -47,21 +48,22 @@ private:
 class SpectralScatter final : public SpectralDelay
 {
 public:
-    struct Settings
+    struct Settings : SpectralDelay::Settings
     {
         float speed = 0.2f;
     };
 
     SpectralScatter (ModulationEngine& modulation, const juce::String& prefix);
 
-    static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
+    static const EffectParameters<Settings>& parameters();
 
 private:
     void prepareSpectral() override;
     float delayShare (int bin) override;
     void beginFrame() override;
+    SpectralDelay::Settings delaySettings() const noexcept override { return bound.read(); }
 
-    BoundSettings<Settings> parameters;
+    BoundSettings<Settings> bound;
     SlotReadouts* frameCounter = nullptr;   // the slot's readout 0, for its icon
     std::vector<float> share;
     float changeProbability = 0.0f;
@@ -71,7 +73,7 @@ private:
 class SpectralCascade final : public SpectralDelay
 {
 public:
-    struct Settings
+    struct Settings : SpectralDelay::Settings
     {
         float center = 1000.0f;   // Hz
         float width = 4.0f;       // octaves
@@ -79,14 +81,15 @@ public:
 
     SpectralCascade (ModulationEngine& modulation, const juce::String& prefix);
 
-    static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
+    static const EffectParameters<Settings>& parameters();
 
 private:
     void prepareSpectral() override;
     float delayShare (int bin) override;
     void beginFrame() override;
+    SpectralDelay::Settings delaySettings() const noexcept override { return bound.read(); }
 
-    BoundSettings<Settings> parameters;
+    BoundSettings<Settings> bound;
     std::vector<float> logFrequency;
     float logCentre = 0.0f;
     float inverseWidth = 0.25f;
@@ -104,14 +107,14 @@ public:
     SpectralSmear (ModulationEngine& modulation, const juce::String& prefix);
     void processFrame (Frame& frame) override;
 
-    static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
+    static const EffectParameters<Settings>& parameters();
 
 private:
     void prepareSpectral() override;
     void resetSpectral() override;
     double spectralTailSeconds() const override;
 
-    BoundSettings<Settings> parameters;
+    BoundSettings<Settings> bound;
     PhaseVocoder vocoders[2];
     std::vector<float> magnitude, trueFrequency;
     std::vector<float> held[2], heldFrequency[2];
@@ -132,14 +135,14 @@ public:
     void processFrame (Frame& frame) override;
     void setInputGated (bool gated) override { inputGated = gated; }
 
-    static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
+    static const EffectParameters<Settings>& parameters();
 
 private:
     void prepareSpectral() override;
     void resetSpectral() override;
     double spectralTailSeconds() const override;
 
-    BoundSettings<Settings> parameters;
+    BoundSettings<Settings> bound;
     bool inputGated = false;
     std::vector<float> envelope[2];
     // Per-bin decay coefficients, recomputed only when decay or damping change.
@@ -161,7 +164,7 @@ public:
     SpectralStretch (ModulationEngine& modulation, const juce::String& prefix);
     void processFrame (Frame& frame) override;
 
-    static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
+    static const EffectParameters<Settings>& parameters();
 
     // Stored frames and the reader's position in them, for tests.
     std::uint64_t framesWritten() const noexcept { return written; }
@@ -172,7 +175,7 @@ private:
     void resetSpectral() override;
     double spectralTailSeconds() const override;
 
-    BoundSettings<Settings> parameters;
+    BoundSettings<Settings> bound;
     PhaseVocoder analysis[2], synthesis[2];
     int ringLength = 1;
     std::uint64_t written = 0;

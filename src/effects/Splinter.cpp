@@ -1,6 +1,6 @@
 #include "effects/Splinter.h"
 
-#include "effects/EffectParameterAdders.h"
+#include "effects/EffectParameters.h"
 
 #include <cmath>
 
@@ -41,40 +41,44 @@ namespace
     juce::String levelText (float v) { return juce::String (v < 0.0f ? -24.0f : 48.0f * clampKnob (v) - 24.0f, 1) + " dB"; }
 } // namespace
 
-void SplinterEffect::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)
+const EffectParameterList& SplinterEffect::parameters()
 {
-    const EffectParameterAdder add (layout, prefix, "Splinter");
-    const auto addKnob = [&add] (const char* suffix, const char* label, float defaultValue,
-                                 EffectParameterAdder::ValueText text) {
-        add.addKnob (suffix, label, defaultValue, std::move (text), 0.0001f);
-    };
-    // Every switch starts on and every choice at its first entry.
-    const auto addOnOff = [&add] (const char* suffix, const char* label) { add.addOnOff (suffix, label, true); };
-    const auto addChoice = [&add] (const char* suffix, const char* label, const juce::StringArray& names) {
-        add.addChoice (suffix, label, names, 0);
-    };
+    static const auto declared = [] {
+        EffectParameters<NoSettings> p ("Splinter");
+        const auto addKnob = [&p] (const char* suffix, const char* label, float defaultValue,
+                                     ValueText text) {
+            p.knob (suffix, notBuiltYet, label, defaultValue, std::move (text), 0.0001f);
+        };
+        // Every switch starts on and every choice at its first entry.
+        const auto addOnOff = [&p] (const char* suffix, const char* label) { p.onOff (suffix, notBuiltYet, label, true); };
+        const auto addChoice = [&p] (const char* suffix, const char* label, const juce::StringArray& names) {
+            p.choice (suffix, notBuiltYet, label, names, 0);
+        };
 
-    addKnob ("pitch", "Pitch", 0.5f, pitchText);
-    addKnob ("splice", "Splice", 0.5f, windowText);
-    addKnob ("delay", "Delay", 0.5714f, windowText);
-    addKnob ("recycle", "Recycle", 0.21f, valueText::rounded (100.0f, " %"));
-    addOnOff ("reverse", "Reverse");
-    addOnOff ("sync", "Sync");
-    addKnob ("threshold", "Threshold", 1.0f / 3.0f, thresholdText);
-    addKnob ("gateDuck", "Gate/Duck", 0.5f, gateDuckText);
-    addKnob ("pitchOfs", "Pitch Ofs", 0.3113f, pitchOffsetText);
-    addKnob ("spliceOfs", "Splice Ofs", 0.06f, offsetText);
-    addKnob ("delayOfs", "Delay Ofs", 0.02f, offsetText);
-    addKnob ("smoothing", "Smoothing", 0.0f, smoothingText);
-    addKnob ("lowCut", "Low Cut", 0.2703f, lowCutText);
-    addKnob ("highCut", "High Cut", 0.8121f, highCutText);
-    addChoice ("fbMode", "Feedback Mode", { "Mixed", "Dual", "Ping-Pong" });
-    addChoice ("duckMode", "Ducking Mode", { "Output", "Feedback", "Both" });
-    addKnob ("attack", "Attack", 0.6384f, envelopeText);
-    addKnob ("release", "Release", 0.7872f, envelopeText);
-    addKnob ("input", "Input", 0.5f, levelText);
-    addKnob ("output", "Output", 0.5f, levelText);
-    addOnOff ("analog", "Analog");
-    addOnOff ("enabled", "On");
+        addKnob ("pitch", "Pitch", 0.5f, pitchText);
+        addKnob ("splice", "Splice", 0.5f, windowText);
+        addKnob ("delay", "Delay", 0.5714f, windowText);
+        addKnob ("recycle", "Recycle", 0.21f, valueText::rounded (100.0f, " %"));
+        addOnOff ("reverse", "Reverse");
+        addOnOff ("sync", "Sync");
+        addKnob ("threshold", "Threshold", 1.0f / 3.0f, thresholdText);
+        addKnob ("gateDuck", "Gate/Duck", 0.5f, gateDuckText);
+        addKnob ("pitchOfs", "Pitch Ofs", 0.3113f, pitchOffsetText);
+        addKnob ("spliceOfs", "Splice Ofs", 0.06f, offsetText);
+        addKnob ("delayOfs", "Delay Ofs", 0.02f, offsetText);
+        addKnob ("smoothing", "Smoothing", 0.0f, smoothingText);
+        addKnob ("lowCut", "Low Cut", 0.2703f, lowCutText);
+        addKnob ("highCut", "High Cut", 0.8121f, highCutText);
+        addChoice ("fbMode", "Feedback Mode", { "Mixed", "Dual", "Ping-Pong" });
+        addChoice ("duckMode", "Ducking Mode", { "Output", "Feedback", "Both" });
+        addKnob ("attack", "Attack", 0.6384f, envelopeText);
+        addKnob ("release", "Release", 0.7872f, envelopeText);
+        addKnob ("input", "Input", 0.5f, levelText);
+        addKnob ("output", "Output", 0.5f, levelText);
+        addOnOff ("analog", "Analog");
+        p.enabledSwitch();
+        return p;
+    }();
+    return declared;
 }
 } // namespace tolvar

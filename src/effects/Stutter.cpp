@@ -66,7 +66,7 @@ void Stutter::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout
 
 Stutter::Stutter (ModulationEngine& modulation, const juce::String& prefix, const TempoProvider& tempoProvider)
     : tempo (tempoProvider),
-      parameters (modulation, prefix,
+      bound (modulation, prefix,
                   { { "repeat", &Settings::repeat }, { "division", &Settings::division }, { "gate", &Settings::gate },
                     { "fade", &Settings::fade }, { "pitch", &Settings::pitch }, { "reverse", &Settings::reverse },
                     { "every", &Settings::every }, { "free", &Settings::free }, { "freq", &Settings::freq } }),
@@ -124,7 +124,7 @@ int64_t Stutter::Grid::everyOf (double p) const noexcept
 
 void Stutter::process (juce::AudioBuffer<float>& buffer)
 {
-    const auto settings = parameters.read();
+    const auto settings = bound.read();
     const int numSamples = buffer.getNumSamples();
     const double perSample = std::max (tempo.bpm.load (std::memory_order_relaxed), minimumTempo) / (sampleRate * 60.0);
     const Grid grid { sliceBeatsFor (settings.division), everyBeatsFor (settings.every),
@@ -176,7 +176,7 @@ void Stutter::startCapture (SliceSize size) noexcept
 
 void Stutter::beginRepeat (bool fromCapture) noexcept
 {
-    const auto settings = parameters.read();
+    const auto settings = bound.read();
     position = 0;
     repeatNumber = fromCapture ? 1 : repeatNumber + 1;
     rate = std::clamp (std::pow (2.0, repeatNumber * static_cast<double> (settings.pitch) / 12.0), 0.125, 8.0);
@@ -441,7 +441,7 @@ double Stutter::tailSeconds() const
     if (! tailOn)
         return 0.0;
     const double base = tailBase;
-    const auto fade = parameters.read().fade;
+    const auto fade = bound.read().fade;
     const double f = fade < 0.0f ? 1.0 : std::abs (1.0 - std::min (static_cast<double> (fade), 1.0));
     if (base <= 0.0)
         return 0.0;

@@ -76,7 +76,7 @@ private:
     void release (State& state) noexcept;
 
     const TempoProvider& tempo;
-    BoundSettings<Settings> parameters;
+    BoundSettings<Settings> bound;
     const ModulationEngine::Slot* freqPair = nullptr;
     bool inputGated = false;
     double sampleRate = 44100.0;

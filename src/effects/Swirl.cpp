@@ -1,6 +1,6 @@
 #include "effects/Swirl.h"
 
-#include "effects/EffectParameterAdders.h"
+#include "effects/EffectParameters.h"
 #include "effects/Throb.h"
 
 #include <cmath>
@@ -61,39 +61,43 @@ const juce::StringArray& SwirlEffect::divisionNames()
     return names;
 }
 
-void SwirlEffect::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)
+const EffectParameterList& SwirlEffect::parameters()
 {
-    const EffectParameterAdder add (layout, prefix, "Swirl");
-    const auto percentText = valueText::rounded (100.0f, " %");
-    const auto dbText = valueText::fixed (1, " dB");
-    const auto octaveText = valueText::fixed (1, " oct");
+    static const auto declared = [] {
+        EffectParameters<NoSettings> p ("Swirl");
+        const auto percentText = valueText::rounded (100.0f, " %");
+        const auto dbText = valueText::fixed (1, " dB");
+        const auto octaveText = valueText::fixed (1, " oct");
 
-    add.addChoice ("style", "Style", styleNames(), 35);
-    add.addKnob ("frequency", "Frequency", 0.5f, frequencyText);
-    add.addKnob ("resonance", "Resonance", 0.2f, valueText::rounded (100.0f, ""));
-    add.addKnob ("depth", "Depth", 0.5f, percentText);
-    add.addFloat ("freqMod", "Freq Mod", linearRange (-10.0f, 10.0f, 0.01f), 8.0f, octaveText);
-    add.addChoice ("shape", "Shape", shapeNames(), 0);
-    add.addOnOff ("sync", "Sync", false);
-    add.addKnob ("rate", "Rate", 0.5f, rateText);
-    add.addChoice ("division", "Division", divisionNames(), 3);
-    add.addFloat ("lrOffset", "L/R Offset", linearRange (-2.0f, 2.0f, 0.01f), 0.0f, valueText::fixed (2, " oct"));
-    add.addOnOff ("lrReverse", "L/R Reverse", false);
-    add.addFloat ("resMod", "Res Mod", linearRange (-60.0f, 60.0f, 0.1f), 0.0f, dbText);
-    add.addOnOff ("resModRev", "Res Mod Rev", false);
-    add.addFloat ("resOfsMod", "Res Ofs Mod", linearRange (-12.0f, 12.0f, 0.01f), 0.0f, octaveText);
-    add.addOnOff ("resOfsRev", "Res Ofs Rev", false);
-    add.addChoice ("analog", "Analog", ThrobEffect::styleNames(), 1);
-    add.addFloat ("input", "Input", linearRange (-24.0f, 24.0f, 0.01f), 0.0f, dbText);
-    add.addFloat ("output", "Output", linearRange (-24.0f, 24.0f, 0.01f), 0.0f, dbText);
-    add.addKnob ("mix", "Mix", 1.0f, percentText);
+        p.choice ("style", notBuiltYet, "Style", styleNames(), 35);
+        p.knob ("frequency", notBuiltYet, "Frequency", 0.5f, frequencyText);
+        p.knob ("resonance", notBuiltYet, "Resonance", 0.2f, valueText::rounded (100.0f, ""));
+        p.knob ("depth", notBuiltYet, "Depth", 0.5f, percentText);
+        p.number ("freqMod", notBuiltYet, "Freq Mod", linearRange (-10.0f, 10.0f, 0.01f), 8.0f, octaveText);
+        p.choice ("shape", notBuiltYet, "Shape", shapeNames(), 0);
+        p.onOff ("sync", notBuiltYet, "Sync", false);
+        p.knob ("rate", notBuiltYet, "Rate", 0.5f, rateText);
+        p.choice ("division", notBuiltYet, "Division", divisionNames(), 3);
+        p.number ("lrOffset", notBuiltYet, "L/R Offset", linearRange (-2.0f, 2.0f, 0.01f), 0.0f, valueText::fixed (2, " oct"));
+        p.onOff ("lrReverse", notBuiltYet, "L/R Reverse", false);
+        p.number ("resMod", notBuiltYet, "Res Mod", linearRange (-60.0f, 60.0f, 0.1f), 0.0f, dbText);
+        p.onOff ("resModRev", notBuiltYet, "Res Mod Rev", false);
+        p.number ("resOfsMod", notBuiltYet, "Res Ofs Mod", linearRange (-12.0f, 12.0f, 0.01f), 0.0f, octaveText);
+        p.onOff ("resOfsRev", notBuiltYet, "Res Ofs Rev", false);
+        p.choice ("analog", notBuiltYet, "Analog", ThrobEffect::styleNames(), 1);
+        p.number ("input", notBuiltYet, "Input", linearRange (-24.0f, 24.0f, 0.01f), 0.0f, dbText);
+        p.number ("output", notBuiltYet, "Output", linearRange (-24.0f, 24.0f, 0.01f), 0.0f, dbText);
+        p.knob ("mix", notBuiltYet, "Mix", 1.0f, percentText);
 
-    for (int point = 0; point < numCustomPoints; ++point)
-        add.addKnob ("c" + juce::String (point), "Custom " + juce::String (point + 1), customDefault (point), percentText);
+        for (int point = 0; point < numCustomPoints; ++point)
+            p.knob ("c" + juce::String (point), notBuiltYet, "Custom " + juce::String (point + 1), customDefault (point), percentText);
 
-    add.addChoice ("source", "Source", { "LFO", "Step" }, 0);
-    add.addFloat ("stepThreshold", "Step Threshold", linearRange (-60.0f, 0.0f, 0.1f), -29.0f, dbText);
-    add.addFloat ("stepGlide", "Step Glide", linearRange (1.0f, 500.0f, 0.1f), 45.0f, valueText::rounded (1.0f, " ms"));
-    add.addOnOff ("enabled", "On", true);
+        p.choice ("source", notBuiltYet, "Source", { "LFO", "Step" }, 0);
+        p.number ("stepThreshold", notBuiltYet, "Step Threshold", linearRange (-60.0f, 0.0f, 0.1f), -29.0f, dbText);
+        p.number ("stepGlide", notBuiltYet, "Step Glide", linearRange (1.0f, 500.0f, 0.1f), 45.0f, valueText::rounded (1.0f, " ms"));
+        p.enabledSwitch();
+        return p;
+    }();
+    return declared;
 }
 } // namespace tolvar

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "effects/EffectParameters.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace tolvar
@@ -13,6 +15,6 @@ public:
     static const juce::StringArray& shapeNames();
     static const juce::StringArray& divisionNames();
 
-    static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
+    static const EffectParameterList& parameters();
 };
 } // namespace tolvar

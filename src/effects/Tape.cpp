@@ -1,6 +1,6 @@
 #include "Tape.h"
 
-#include "ParameterHelpers.h"
+#include "effects/EffectParameters.h"
 #include "dsp/Conversions.h"
 
 #include <algorithm>
@@ -179,28 +179,22 @@ void TapeCore::process (juce::AudioBuffer<float>& buffer, const Settings& settin
 }
 
 Tape::Tape (ModulationEngine& modulation, const juce::String& prefix)
-    : CoreEffect (modulation, prefix,
-                  { { "wow", &Settings::wow },
-                    { "flutter", &Settings::flutter },
-                    { "drive", &Settings::drive },
-                    { "tone", &Settings::tone },
-                    { "hiss", &Settings::hiss },
-                    { "stop", &Settings::stop },
-                    { "stopTime", &Settings::stopTime } })
+    : CoreEffect (modulation, prefix, parameters())
 {
     core.setReadouts (readoutsFor (modulation, prefix));
 }
 
-void Tape::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)
+const EffectParameters<Tape::Settings>& Tape::parameters()
 {
-    using namespace parameterHelpers;
-    addFloat (layout, prefix, "wow", "Tape Wow", 0.0f, 1.0f, 0.001f, 1.0f, 0.2f);
-    addFloat (layout, prefix, "flutter", "Tape Flutter", 0.0f, 1.0f, 0.001f, 1.0f, 0.1f);
-    addFloat (layout, prefix, "drive", "Tape Drive", 0.0f, 1.0f, 0.001f, 1.0f, 0.2f);
-    addFloat (layout, prefix, "tone", "Tape Tone", 1000.0f, 20000.0f, 1.0f, 0.4f, 12000.0f);
-    addFloat (layout, prefix, "hiss", "Tape Hiss", 0.0f, 1.0f, 0.001f, 1.0f, 0.0f);
-    addSwitch (layout, prefix, "stop", "Tape Stop", false);
-    addFloat (layout, prefix, "stopTime", "Tape Stop Time", 50.0f, 4000.0f, 1.0f, 0.4f, 800.0f);
-    addSwitch (layout, prefix, "enabled", "Tape On", true);
+    static const auto declared = EffectParameters<Settings> ("Tape")
+        .number ("wow", &Settings::wow, "Wow", linearRange (0.0f, 1.0f, 0.001f), 0.2f)
+        .number ("flutter", &Settings::flutter, "Flutter", linearRange (0.0f, 1.0f, 0.001f), 0.1f)
+        .number ("drive", &Settings::drive, "Drive", linearRange (0.0f, 1.0f, 0.001f), 0.2f)
+        .number ("tone", &Settings::tone, "Tone", linearRange (1000.0f, 20000.0f, 1.0f, 0.4f), 12000.0f)
+        .number ("hiss", &Settings::hiss, "Hiss", linearRange (0.0f, 1.0f, 0.001f), 0.0f)
+        .onOff ("stop", &Settings::stop, "Stop", false)
+        .number ("stopTime", &Settings::stopTime, "Stop Time", linearRange (50.0f, 4000.0f, 1.0f, 0.4f), 800.0f)
+        .enabledSwitch();
+    return declared;
 }
 } // namespace tolvar

@@ -112,7 +112,7 @@ void SlowEffect::addParameters (juce::AudioProcessorValueTreeState::ParameterLay
 
 SlowEffect::SlowEffect (ModulationEngine& modulation, const juce::String& prefix, const TempoProvider& tempoProvider)
     : tempo (tempoProvider),
-      parameters (modulation, prefix, { { "speed", &Settings::speed }, { "length", &Settings::length }, { "ramp", &Settings::ramp } })
+      bound (modulation, prefix, { { "speed", &Settings::speed }, { "length", &Settings::length }, { "ramp", &Settings::ramp } })
 {
 }
 
@@ -144,7 +144,7 @@ namespace
 
 void SlowEffect::process (juce::AudioBuffer<float>& buffer)
 {
-    const auto settings = parameters.read();
+    const auto settings = bound.read();
     const int numSamples = buffer.getNumSamples();
     const double beats = slowBeats (settings.length);
     const double speed = std::clamp (settings.speed, 0.25f, 1.0f);
@@ -195,7 +195,7 @@ void SlowEffect::process (juce::AudioBuffer<float>& buffer)
 
 double SlowEffect::tailSeconds() const
 {
-    const auto settings = parameters.read();
+    const auto settings = bound.read();
     const double seconds = slowBeats (settings.length) * 60.0 / std::max (tempo.bpm.load (std::memory_order_relaxed), minimumTempo);
     return std::min (16.0, seconds * (1.0 - std::clamp (settings.speed, 0.25f, 1.0f)));
 }
@@ -211,7 +211,7 @@ void ReverseEffect::addParameters (juce::AudioProcessorValueTreeState::Parameter
 
 ReverseEffect::ReverseEffect (ModulationEngine& modulation, const juce::String& prefix, const TempoProvider& tempoProvider)
     : tempo (tempoProvider),
-      parameters (modulation, prefix, { { "division", &Settings::division }, { "feedback", &Settings::feedback } })
+      bound (modulation, prefix, { { "division", &Settings::division }, { "feedback", &Settings::feedback } })
 {
 }
 
@@ -241,7 +241,7 @@ namespace
 
 void ReverseEffect::process (juce::AudioBuffer<float>& buffer)
 {
-    const auto settings = parameters.read();
+    const auto settings = bound.read();
     const int numSamples = buffer.getNumSamples();
     const double beats = reverseBeats (settings.division);
     const float feedback = std::clamp (settings.feedback, 0.0f, 0.9f);
@@ -285,7 +285,7 @@ void ReverseEffect::process (juce::AudioBuffer<float>& buffer)
 
 double ReverseEffect::tailSeconds() const
 {
-    const auto settings = parameters.read();
+    const auto settings = bound.read();
     const double slice = std::min (8.0, reverseBeats (settings.division) * 60.0 / std::max (tempo.bpm.load (std::memory_order_relaxed), minimumTempo));
     const double feedback = std::clamp (static_cast<double> (settings.feedback), 0.0, 0.9);
     const double repeats = feedback > 0.001 ? std::ceil (std::log (0.001) / std::log (feedback)) : 1.0;
@@ -303,7 +303,7 @@ void VarispeedEffect::addParameters (juce::AudioProcessorValueTreeState::Paramet
 }
 
 VarispeedEffect::VarispeedEffect (ModulationEngine& modulation, const juce::String& prefix)
-    : parameters (modulation, prefix, { { "speed", &Settings::speed }, { "inertia", &Settings::inertia } })
+    : bound (modulation, prefix, { { "speed", &Settings::speed }, { "inertia", &Settings::inertia } })
 {
 }
 
@@ -320,7 +320,7 @@ void VarispeedEffect::reset()
     tape.clear();
     readPosition = -1.0;
     // No glide after a reset: the head starts at the set speed.
-    currentSpeed = std::clamp (parameters.read().speed, -2.0f, 2.0f);
+    currentSpeed = std::clamp (bound.read().speed, -2.0f, 2.0f);
     fadingPosition = 0.0;
     fadeRemaining = 0;
     level = 1.0f;
@@ -329,7 +329,7 @@ void VarispeedEffect::reset()
 
 void VarispeedEffect::process (juce::AudioBuffer<float>& buffer)
 {
-    const auto settings = parameters.read();
+    const auto settings = bound.read();
     const int numSamples = buffer.getNumSamples();
     const double target = std::clamp (settings.speed, -2.0f, 2.0f);
     const double inertiaMs = std::clamp (settings.inertia, 0.0f, 4000.0f);

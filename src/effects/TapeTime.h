@@ -78,7 +78,7 @@ public:
 
 private:
     const TempoProvider& tempo;
-    BoundSettings<Settings> parameters;
+    BoundSettings<Settings> bound;
     double sampleRate = 44100.0;
     TapeBuffer tape;
     TapeBeatClock clock;
@@ -108,7 +108,7 @@ public:
 
 private:
     const TempoProvider& tempo;
-    BoundSettings<Settings> parameters;
+    BoundSettings<Settings> bound;
     double sampleRate = 44100.0;
     TapeBuffer tape;
     TapeBeatClock clock;
@@ -136,7 +136,7 @@ public:
     };
 
 private:
-    BoundSettings<Settings> parameters;
+    BoundSettings<Settings> bound;
     double sampleRate = 44100.0;
     TapeBuffer tape;
     double readPosition = -1.0, currentSpeed = 1.0, fadingPosition = 0.0;

@@ -65,7 +65,7 @@ namespace tolvar
 // Vinyl -------------------------------------------------------------------------------------------
 
 VinylEffect::VinylEffect (ModulationEngine& modulation, const juce::String& prefix)
-    : parameters (modulation, prefix, { { "crackle", &Settings::crackle }, { "noise", &Settings::noise },
+    : bound (modulation, prefix, { { "crackle", &Settings::crackle }, { "noise", &Settings::noise },
                                         { "rumble", &Settings::rumble }, { "wow", &Settings::wow },
                                         { "wear", &Settings::wear } }),
       turntableReadout (readoutsFor (modulation, prefix))
@@ -115,7 +115,7 @@ void VinylEffect::process (juce::AudioBuffer<float>& buffer)
         return;
 
     const juce::ScopedNoDenormals noDenormals;
-    const auto settings = parameters.read();
+    const auto settings = bound.read();
     aim (wow, settings.wow, firstBlock);
     aim (wear, settings.wear, firstBlock);
     firstBlock = false;
@@ -193,7 +193,7 @@ namespace
 } // namespace
 
 OctaverEffect::OctaverEffect (ModulationEngine& modulation, const juce::String& prefix)
-    : parameters (modulation, prefix, { { "sub", &Settings::sub }, { "sub2", &Settings::sub2 }, { "up", &Settings::up },
+    : bound (modulation, prefix, { { "sub", &Settings::sub }, { "sub2", &Settings::sub2 }, { "up", &Settings::up },
                                         { "interval", &Settings::interval }, { "voice", &Settings::voice },
                                         { "tone", &Settings::tone }, { "dry", &Settings::dry } })
 {
@@ -235,7 +235,7 @@ void OctaverEffect::process (juce::AudioBuffer<float>& buffer)
         return;
 
     const juce::ScopedNoDenormals noDenormals;
-    const auto settings = parameters.read();
+    const auto settings = bound.read();
     const std::array<float, numVoices + 1> targets { settings.sub, settings.sub2, settings.up, settings.voice, settings.dry };
     for (size_t g = 0; g < gains.size(); ++g)
         aim (gains[g], targets[g], firstBlock);
@@ -269,7 +269,7 @@ void OctaverEffect::process (juce::AudioBuffer<float>& buffer)
 // Ensemble -----------------------------------------------------------------------------------------
 
 EnsembleEffect::EnsembleEffect (ModulationEngine& modulation, const juce::String& prefix)
-    : parameters (modulation, prefix, { { "speed", &Settings::speed }, { "depth", &Settings::depth },
+    : bound (modulation, prefix, { { "speed", &Settings::speed }, { "depth", &Settings::depth },
                                         { "shimmer", &Settings::shimmer }, { "width", &Settings::width } }),
       readouts (readoutsFor (modulation, prefix))
 {
@@ -305,7 +305,7 @@ void EnsembleEffect::process (juce::AudioBuffer<float>& buffer)
         return;
 
     const juce::ScopedNoDenormals noDenormals;
-    const auto settings = parameters.read();
+    const auto settings = bound.read();
     aim (depth, settings.depth, firstBlock);
     aim (shimmer, settings.shimmer, firstBlock);
     aim (width, settings.width, firstBlock);

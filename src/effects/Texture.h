@@ -34,7 +34,7 @@ private:
     // drand48's generator; the sequence is part of the sound, so it is never reseeded.
     float nextRandom() noexcept;
 
-    BoundSettings<Settings> parameters;
+    BoundSettings<Settings> bound;
     SlotReadouts* turntableReadout = nullptr;
     double sampleRate = 44100.0;
     bool prepared = false;
@@ -74,7 +74,7 @@ public:
     static constexpr int numVoices = 4;
 
 private:
-    BoundSettings<Settings> parameters;
+    BoundSettings<Settings> bound;
     double sampleRate = 44100.0;
     bool prepared = false;
     std::array<std::array<PitchShifter, numVoices>, 2> shifters;
@@ -102,7 +102,7 @@ public:
     };
 
 private:
-    BoundSettings<Settings> parameters;
+    BoundSettings<Settings> bound;
     SlotReadouts* readouts = nullptr;
     double sampleRate = 44100.0;
     bool prepared = false;

@@ -1,6 +1,6 @@
 #include "effects/Throb.h"
 
-#include "effects/EffectParameterAdders.h"
+#include "effects/EffectParameters.h"
 
 #include <cmath>
 
@@ -57,40 +57,44 @@ const juce::StringArray& ThrobEffect::styleNames()
     return names;
 }
 
-void ThrobEffect::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)
+const EffectParameterList& ThrobEffect::parameters()
 {
-    const EffectParameterAdder add (layout, prefix, "Throb");
-    const auto percentText = valueText::rounded (100.0f, " %");
-    const auto dbText = valueText::fixed (1, " dB");
-    const auto addCustomPoints = [&] (int first, int end) {
-        for (int point = first; point < end; ++point)
-            add.addKnob ("c" + juce::String (point), "Custom " + juce::String (point + 1), customDefault (point), percentText);
-    };
+    static const auto declared = [] {
+        EffectParameters<NoSettings> p ("Throb");
+        const auto percentText = valueText::rounded (100.0f, " %");
+        const auto dbText = valueText::fixed (1, " dB");
+        const auto addCustomPoints = [&] (int first, int end) {
+            for (int point = first; point < end; ++point)
+                p.knob ("c" + juce::String (point), notBuiltYet, "Custom " + juce::String (point + 1), customDefault (point), percentText);
+        };
 
-    add.addChoice ("shape", "Shape", shapeNames(), 12);
-    add.addChoice ("rhythm", "Rhythm", rhythmNames(), 3);
-    add.addOnOff ("sync", "Sync", true);
-    add.addFloat ("rate", "Rate", linearRange (30.0f, 240.0f, 0.01f), 120.0f, valueText::fixed (1, " BPM"));
-    add.addKnob ("depth", "Depth", 0.8f, percentText);
-    add.addFloat ("groove", "Groove", linearRange (-0.25f, 0.25f, 0.001f), 0.0f, grooveText);
-    add.addFloat ("accent", "Accent", linearRange (-20.0f, 20.0f, 0.01f), 0.0f, dbText);
-    add.addKnob ("width", "Width", 0.0f, percentText);
-    add.addFloat ("feel", "Feel", linearRange (-0.5f, 0.5f, 0.001f), 0.0f, feelText);
-    add.addChoice ("style", "Style", styleNames(), 4);
-    add.addFloat ("input", "Input", linearRange (-24.0f, 24.0f, 0.01f), 0.0f, dbText);
-    add.addFloat ("output", "Output", linearRange (-24.0f, 24.0f, 0.01f), 0.0f, dbText);
-    add.addChoice ("dynMode", "Dynamics", { "Env", "Gate" }, 0);
-    add.addFloat ("threshold", "Threshold", linearRange (-80.0f, 0.0f, 0.01f), -20.0f, dbText);
-    add.addKnob ("attack", "Attack", 0.8f, timeText);
-    add.addKnob ("release", "Release", 0.8f, timeText);
-    add.addFloat ("rateMod", "Rate Mod", linearRange (-6.0f, 6.0f, 0.01f), 0.0f, valueText::fixed (2, ""));
-    add.addFloat ("depthMod", "Depth Mod", linearRange (-1.0f, 1.0f, 0.001f), 0.0f, percentText);
+        p.choice ("shape", notBuiltYet, "Shape", shapeNames(), 12);
+        p.choice ("rhythm", notBuiltYet, "Rhythm", rhythmNames(), 3);
+        p.onOff ("sync", notBuiltYet, "Sync", true);
+        p.number ("rate", notBuiltYet, "Rate", linearRange (30.0f, 240.0f, 0.01f), 120.0f, valueText::fixed (1, " BPM"));
+        p.knob ("depth", notBuiltYet, "Depth", 0.8f, percentText);
+        p.number ("groove", notBuiltYet, "Groove", linearRange (-0.25f, 0.25f, 0.001f), 0.0f, grooveText);
+        p.number ("accent", notBuiltYet, "Accent", linearRange (-20.0f, 20.0f, 0.01f), 0.0f, dbText);
+        p.knob ("width", notBuiltYet, "Width", 0.0f, percentText);
+        p.number ("feel", notBuiltYet, "Feel", linearRange (-0.5f, 0.5f, 0.001f), 0.0f, feelText);
+        p.choice ("style", notBuiltYet, "Style", styleNames(), 4);
+        p.number ("input", notBuiltYet, "Input", linearRange (-24.0f, 24.0f, 0.01f), 0.0f, dbText);
+        p.number ("output", notBuiltYet, "Output", linearRange (-24.0f, 24.0f, 0.01f), 0.0f, dbText);
+        p.choice ("dynMode", notBuiltYet, "Dynamics", { "Env", "Gate" }, 0);
+        p.number ("threshold", notBuiltYet, "Threshold", linearRange (-80.0f, 0.0f, 0.01f), -20.0f, dbText);
+        p.knob ("attack", notBuiltYet, "Attack", 0.8f, timeText);
+        p.knob ("release", notBuiltYet, "Release", 0.8f, timeText);
+        p.number ("rateMod", notBuiltYet, "Rate Mod", linearRange (-6.0f, 6.0f, 0.01f), 0.0f, valueText::fixed (2, ""));
+        p.number ("depthMod", notBuiltYet, "Depth Mod", linearRange (-1.0f, 1.0f, 0.001f), 0.0f, percentText);
 
-    addCustomPoints (0, numLeadingCustomPoints);
-    add.addOnOff ("cstep", "Custom Steps", false);
-    add.addChoice ("cpoints", "Custom Points", { "64", "128", "256" }, 0);
-    addCustomPoints (numLeadingCustomPoints, numCustomPoints);
+        addCustomPoints (0, numLeadingCustomPoints);
+        p.onOff ("cstep", notBuiltYet, "Custom Steps", false);
+        p.choice ("cpoints", notBuiltYet, "Custom Points", { "64", "128", "256" }, 0);
+        addCustomPoints (numLeadingCustomPoints, numCustomPoints);
 
-    add.addOnOff ("enabled", "On", true);
+        p.enabledSwitch();
+        return p;
+    }();
+    return declared;
 }
 } // namespace tolvar

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "effects/EffectParameters.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace tolvar
@@ -16,6 +18,6 @@ public:
     // Also the choices of the Swirl phaser's analog stage.
     static const juce::StringArray& styleNames();
 
-    static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
+    static const EffectParameterList& parameters();
 };
 } // namespace tolvar

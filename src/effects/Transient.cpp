@@ -1,6 +1,6 @@
 #include "Transient.h"
 
-#include "ParameterHelpers.h"
+#include "effects/EffectParameters.h"
 #include "dsp/Conversions.h"
 
 #include <algorithm>
@@ -77,21 +77,18 @@ void TransientCore::process (juce::AudioBuffer<float>& buffer, const Settings& s
 }
 
 Transient::Transient (ModulationEngine& modulation, const juce::String& prefix)
-    : CoreEffect (modulation, prefix,
-                  { { "attack", &Settings::attack },
-                    { "sustain", &Settings::sustain },
-                    { "speed", &Settings::speed },
-                    { "output", &Settings::output } })
+    : CoreEffect (modulation, prefix, parameters())
 {
 }
 
-void Transient::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)
+const EffectParameters<Transient::Settings>& Transient::parameters()
 {
-    using namespace parameterHelpers;
-    addFloat (layout, prefix, "attack", "Transient Attack", -1.0f, 1.0f, 0.001f, 1.0f, 0.0f);
-    addFloat (layout, prefix, "sustain", "Transient Sustain", -1.0f, 1.0f, 0.001f, 1.0f, 0.0f);
-    addFloat (layout, prefix, "speed", "Transient Speed", 0.25f, 4.0f, 0.001f, 0.5f, 1.0f);
-    addFloat (layout, prefix, "output", "Transient Output", -24.0f, 12.0f, 0.01f, 1.0f, 0.0f);
-    addSwitch (layout, prefix, "enabled", "Transient On", true);
+    static const auto declared = EffectParameters<Settings> ("Transient")
+        .number ("attack", &Settings::attack, "Attack", linearRange (-1.0f, 1.0f, 0.001f), 0.0f)
+        .number ("sustain", &Settings::sustain, "Sustain", linearRange (-1.0f, 1.0f, 0.001f), 0.0f)
+        .number ("speed", &Settings::speed, "Speed", linearRange (0.25f, 4.0f, 0.001f, 0.5f), 1.0f)
+        .number ("output", &Settings::output, "Output", linearRange (-24.0f, 12.0f, 0.01f), 0.0f)
+        .enabledSwitch();
+    return declared;
 }
 } // namespace tolvar

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "effects/EffectParameters.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace tolvar
@@ -7,6 +9,6 @@ namespace tolvar
 class TwinFilterEffect
 {
 public:
-    static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
+    static const EffectParameterList& parameters();
 };
 } // namespace tolvar

@@ -1,6 +1,6 @@
 #include "effects/TwinTap.h"
 
-#include "effects/EffectParameterAdders.h"
+#include "effects/EffectParameters.h"
 
 #include <cmath>
 
@@ -74,41 +74,41 @@ float TwinTapEffect::vcoScale (float knob)
     return vs[segment] + (v - ps[segment]) * (vs[segment + 1] - vs[segment]) / (ps[segment + 1] - ps[segment]);
 }
 
-void TwinTapEffect::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)
+const EffectParameterList& TwinTapEffect::parameters()
 {
-    const EffectParameterAdder add (layout, prefix, "Twin Tap");
-
-    add.addOnOff ("unitA", "A in Beats", true);
-    add.addKnob ("timeA", "Time A", 0.66f, timeText);
-    add.addKnob ("beatsA", "Beats A", 0.125f, beatsText);
-    add.addOnOff ("unitB", "B in Beats", true);
-    add.addKnob ("timeB", "Time B", 0.72f, timeText);
-    add.addKnob ("beatsB", "Beats B", 0.1875f, beatsText);
-    add.addOnOff ("link", "Link", false);
-    add.addKnob ("adjust", "Adjust", 0.0f, adjustText);
-    add.addChoice ("multiply", "Multiply", { "1x", "2x", "4x", "8x" }, 0);
-    add.addKnob ("inLevel", "In", 0.11f, inLevelText);
-    add.addOnOff ("autoGain", "Auto Gain", false);
-    add.addChoice ("algorithm", "Algorithm", algorithmNames(), 5);
-    add.addKnob ("fbA", "Feedback A", 0.55f, feedbackText);
-    add.addKnob ("fbB", "Feedback B", 0.55f, feedbackText);
-    add.addKnob ("outA", "Output A", 1.0f, outputText);
-    add.addKnob ("outB", "Output B", 1.0f, outputText);
-    add.addKnob ("depth", "Depth", 0.0f, depthText);
-    add.addKnob ("rate", "Rate", 0.3f, rateText);
-    add.addOnOff ("freeze", "Freeze", false);
-    add.addChoice ("rolloff", "Rolloff", { "Feedback", "Output" }, 0);
-    add.addKnob ("highCut", "High Cut", 1.0f, highCutText);
-    add.addKnob ("lowCut", "Low Cut", 0.3f, lowCutText);
-    add.addKnob ("panA", "Pan A", 0.125f, panText);
-    add.addKnob ("panB", "Pan B", 0.875f, panText);
-    add.addOnOff ("phaseA", "VCO A Invert", false);
-    add.addOnOff ("phaseB", "VCO B Invert", false);
-    add.addKnob ("vcoA", "VCO A", 1.0f, vcoText);
-    add.addKnob ("vcoB", "VCO B", 1.0f, vcoText);
-    add.addChoice ("shape", "VCO Shape", { "Triangle", "Square", "Sine", "Ramp Up", "Ramp Down" }, 2);
-    add.addOnOff ("flipA", "Output A Invert", false);
-    add.addOnOff ("flipB", "Output B Invert", false);
-    add.addOnOff ("enabled", "On", true);
+    static const auto declared = EffectParameters<NoSettings> ("Twin Tap")
+        .onOff ("unitA", notBuiltYet, "A in Beats", true)
+        .knob ("timeA", notBuiltYet, "Time A", 0.66f, timeText)
+        .knob ("beatsA", notBuiltYet, "Beats A", 0.125f, beatsText)
+        .onOff ("unitB", notBuiltYet, "B in Beats", true)
+        .knob ("timeB", notBuiltYet, "Time B", 0.72f, timeText)
+        .knob ("beatsB", notBuiltYet, "Beats B", 0.1875f, beatsText)
+        .onOff ("link", notBuiltYet, "Link", false)
+        .knob ("adjust", notBuiltYet, "Adjust", 0.0f, adjustText)
+        .choice ("multiply", notBuiltYet, "Multiply", { "1x", "2x", "4x", "8x" }, 0)
+        .knob ("inLevel", notBuiltYet, "In", 0.11f, inLevelText)
+        .onOff ("autoGain", notBuiltYet, "Auto Gain", false)
+        .choice ("algorithm", notBuiltYet, "Algorithm", algorithmNames(), 5)
+        .knob ("fbA", notBuiltYet, "Feedback A", 0.55f, feedbackText)
+        .knob ("fbB", notBuiltYet, "Feedback B", 0.55f, feedbackText)
+        .knob ("outA", notBuiltYet, "Output A", 1.0f, outputText)
+        .knob ("outB", notBuiltYet, "Output B", 1.0f, outputText)
+        .knob ("depth", notBuiltYet, "Depth", 0.0f, depthText)
+        .knob ("rate", notBuiltYet, "Rate", 0.3f, rateText)
+        .onOff ("freeze", notBuiltYet, "Freeze", false)
+        .choice ("rolloff", notBuiltYet, "Rolloff", { "Feedback", "Output" }, 0)
+        .knob ("highCut", notBuiltYet, "High Cut", 1.0f, highCutText)
+        .knob ("lowCut", notBuiltYet, "Low Cut", 0.3f, lowCutText)
+        .knob ("panA", notBuiltYet, "Pan A", 0.125f, panText)
+        .knob ("panB", notBuiltYet, "Pan B", 0.875f, panText)
+        .onOff ("phaseA", notBuiltYet, "VCO A Invert", false)
+        .onOff ("phaseB", notBuiltYet, "VCO B Invert", false)
+        .knob ("vcoA", notBuiltYet, "VCO A", 1.0f, vcoText)
+        .knob ("vcoB", notBuiltYet, "VCO B", 1.0f, vcoText)
+        .choice ("shape", notBuiltYet, "VCO Shape", { "Triangle", "Square", "Sine", "Ramp Up", "Ramp Down" }, 2)
+        .onOff ("flipA", notBuiltYet, "Output A Invert", false)
+        .onOff ("flipB", notBuiltYet, "Output B Invert", false)
+        .enabledSwitch();
+    return declared;
 }
 } // namespace tolvar

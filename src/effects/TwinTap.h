@@ -1,5 +1,7 @@
 #pragma once
 
+#include "effects/EffectParameters.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace tolvar
@@ -12,6 +14,6 @@ public:
     // The VCO amount of a head for its knob: a piecewise-linear curve from 0 to 1.
     static float vcoScale (float knob);
 
-    static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
+    static const EffectParameterList& parameters();
 };
 } // namespace tolvar

@@ -1,6 +1,6 @@
 #include "Utility.h"
 
-#include "ParameterHelpers.h"
+#include "effects/EffectParameters.h"
 #include "dsp/Conversions.h"
 
 #include <algorithm>
@@ -86,24 +86,20 @@ void UtilityCore::process (juce::AudioBuffer<float>& buffer, const Settings& set
 }
 
 Utility::Utility (ModulationEngine& modulation, const juce::String& prefix)
-    : CoreEffect (modulation, prefix,
-                  { { "width", &Settings::width },
-                    { "monoBass", &Settings::monoBass },
-                    { "bassFreq", &Settings::bassFreq },
-                    { "invertL", &Settings::invertL },
-                    { "invertR", &Settings::invertR } })
+    : CoreEffect (modulation, prefix, parameters())
 {
     core.setReadouts (readoutsFor (modulation, prefix));
 }
 
-void Utility::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)
+const EffectParameters<Utility::Settings>& Utility::parameters()
 {
-    using namespace parameterHelpers;
-    addFloat (layout, prefix, "width", "Stereo Width", 0.0f, 2.0f, 0.001f, 1.0f, 1.0f);
-    addSwitch (layout, prefix, "monoBass", "Stereo Mono Bass", false);
-    addFloat (layout, prefix, "bassFreq", "Stereo Bass Freq", 20.0f, 500.0f, 0.1f, 0.5f, 120.0f);
-    addSwitch (layout, prefix, "invertL", "Stereo Invert L", false);
-    addSwitch (layout, prefix, "invertR", "Stereo Invert R", false);
-    addSwitch (layout, prefix, "enabled", "Stereo On", true);
+    static const auto declared = EffectParameters<Settings> ("Stereo")
+        .number ("width", &Settings::width, "Width", linearRange (0.0f, 2.0f, 0.001f), 1.0f)
+        .onOff ("monoBass", &Settings::monoBass, "Mono Bass", false)
+        .number ("bassFreq", &Settings::bassFreq, "Bass Freq", linearRange (20.0f, 500.0f, 0.1f, 0.5f), 120.0f)
+        .onOff ("invertL", &Settings::invertL, "Invert L", false)
+        .onOff ("invertR", &Settings::invertR, "Invert R", false)
+        .enabledSwitch();
+    return declared;
 }
 } // namespace tolvar

@@ -42,6 +42,6 @@ class Utility final : public CoreEffect<UtilityCore>
 public:
     Utility (ModulationEngine& modulation, const juce::String& prefix);
 
-    static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
+    static const EffectParameters<Settings>& parameters();
 };
 } // namespace tolvar

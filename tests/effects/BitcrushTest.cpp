@@ -12,7 +12,7 @@ using namespace test;
 
 const auto prefix = pid::effectPrefix (5, pid::Crush);
 
-void build (juce::AudioProcessorValueTreeState::ParameterLayout& layout) { Bitcrush::addParameters (layout, prefix); }
+void build (juce::AudioProcessorValueTreeState::ParameterLayout& layout) { Bitcrush::parameters().addTo (layout, prefix); }
 
 TEST (Bitcrush, ParametersInCreationOrder)
 {

@@ -3,6 +3,7 @@
 #include "support/EffectSweep.h"
 #include "support/ParameterLayoutFixture.h"
 #include "support/Spectrum.h"
+#include "support/RegisteredTypes.h"
 
 #include <numeric>
 
@@ -15,7 +16,7 @@ using namespace test;
 TEST (ReflectEffect, ParametersInCreationOrder)
 {
     const auto prefix = pid::effectPrefix (0, pid::Reflect);
-    expectParameters ([&] (auto& layout) { ReflectEffect::addParameters (layout, prefix); }, prefix, {
+    expectParameters ([&] (auto& layout) { ReflectEffect::parameters().addTo (layout, prefix); }, prefix, {
         floatRow ("size", "Reflect Size", 0.0f, 1.0f, 0.001f, 1.0f, 0.4f),
         floatRow ("damping", "Reflect Damping", 0.0f, 1.0f, 0.001f, 1.0f, 0.4f),
         floatRow ("width", "Reflect Width", 0.0f, 1.0f, 0.001f, 1.0f, 0.8f),
@@ -26,7 +27,7 @@ TEST (ReflectEffect, ParametersInCreationOrder)
 TEST (FMEffect, ParametersInCreationOrder)
 {
     const auto prefix = pid::effectPrefix (1, pid::FM);
-    expectParameters ([&] (auto& layout) { FMEffect::addParameters (layout, prefix); }, prefix, {
+    expectParameters ([&] (auto& layout) { FMEffect::parameters().addTo (layout, prefix); }, prefix, {
         floatRow ("rate", "FM Rate", 0.1f, 5000.0f, 0.001f, 0.1815661f, 110.0f),
         floatRow ("depth", "FM Depth", 0.0f, 1.0f, 0.001f, 1.0f, 0.3f),
         floatRow ("spread", "FM Spread", 0.0f, 1.0f, 0.001f, 1.0f, 0.0f),
@@ -38,7 +39,7 @@ const auto vocoderPrefix = pid::effectPrefix (2, pid::Vocoder);
 
 void buildVocoder (juce::AudioProcessorValueTreeState::ParameterLayout& layout)
 {
-    VocoderEffect::addParameters (layout, vocoderPrefix);
+    VocoderEffect::parameters().addTo (layout, vocoderPrefix);
 }
 
 TEST (VocoderEffect, ParametersInCreationOrder)
@@ -78,12 +79,12 @@ TEST (VocoderEffect, PitchTextIsTheNoteNameWithMiddleCAsC3)
 
 MotionRig reflectRig()
 {
-    return MotionRig (pid::Reflect, ReflectEffect::addParameters);
+    return MotionRig (pid::Reflect, test::parameterAdderOf (pid::Reflect));
 }
 
 MotionRig fmRig()
 {
-    return MotionRig (pid::FM, FMEffect::addParameters);
+    return MotionRig (pid::FM, test::parameterAdderOf (pid::FM));
 }
 
 juce::AudioBuffer<float> stereoImpulse (int numSamples)
@@ -271,9 +272,9 @@ struct CharacterType
 };
 
 const CharacterType characterEffects[] = {
-    { pid::Reflect, ReflectEffect::addParameters, 4.0f, false },
-    { pid::FM, FMEffect::addParameters, 1.0f, true },
-    { pid::Vocoder, VocoderEffect::addParameters, 2.0e4f, true },
+    { pid::Reflect, test::parameterAdderOf (pid::Reflect), 4.0f, false },
+    { pid::FM, test::parameterAdderOf (pid::FM), 1.0f, true },
+    { pid::Vocoder, test::parameterAdderOf (pid::Vocoder), 2.0e4f, true },
 };
 
 TEST (ReflectFMVocoder, StayFiniteOverRandomParametersWithoutAllocating)

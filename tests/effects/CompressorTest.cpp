@@ -10,7 +10,7 @@ using namespace test;
 
 const auto prefix = pid::effectPrefix (3, pid::Comp);
 
-void build (juce::AudioProcessorValueTreeState::ParameterLayout& layout) { Compressor::addParameters (layout, prefix); }
+void build (juce::AudioProcessorValueTreeState::ParameterLayout& layout) { Compressor::parameters().addTo (layout, prefix); }
 
 TEST (Compressor, ParametersInCreationOrder)
 {

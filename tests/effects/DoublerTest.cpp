@@ -3,6 +3,7 @@
 #include "support/EffectSweep.h"
 #include "support/ParameterLayoutFixture.h"
 #include "support/TestSignals.h"
+#include "support/RegisteredTypes.h"
 
 #include <cmath>
 
@@ -15,7 +16,7 @@ using namespace tolvar::test;
 TEST (DoublerParameters, MatchTheirTableInCreationOrder)
 {
     const auto prefix = pid::effectPrefix (3, pid::Doubler);
-    expectParameters ([&prefix] (auto& layout) { DoublerEffect::addParameters (layout, prefix); }, prefix, {
+    expectParameters ([&prefix] (auto& layout) { DoublerEffect::parameters().addTo (layout, prefix); }, prefix, {
         floatRow ("mix", "Doubler Mix", 0, 1, 0.0001f, 1, 1).withText (1, "100 %"),
         floatRow ("detune", "Doubler Detune", 0, 1, 0.0001f, 1, 0.5f).withText (0.5f, "100.0 %"),
         floatRow ("delay", "Doubler Delay", 0, 1, 0.0001f, 1, 0.5f).withText (0, "50.0 %"),
@@ -135,7 +136,7 @@ TEST (Doubler, ASpliceCrossfadesOverTwoMillisecondsWithoutADip)
 
 TEST (Doubler, TailIsSixtyMilliseconds)
 {
-    auto made = makeSlotEffect (pid::Doubler, DoublerEffect::addParameters, 3, {});
+    auto made = makeSlotEffect (pid::Doubler, test::parameterAdderOf (pid::Doubler), 3, {});
     EXPECT_EQ (made.effect->tailSeconds(), 0.06);
     EXPECT_EQ (made.effect->latencySamples(), 0);
 }
@@ -144,7 +145,7 @@ TEST (Doubler, StaysFiniteOverRandomParametersWithoutAllocating)
 {
     // A focus change keeps the crossover states, so a jump of the knob rings for a moment (at a
     // fixed focus the peak stays near the input's).
-    expectFiniteOverRandomParameters (pid::Doubler, DoublerEffect::addParameters, 64.0f, false);
+    expectFiniteOverRandomParameters (pid::Doubler, test::parameterAdderOf (pid::Doubler), 64.0f, false);
 }
 
 TEST (Doubler, AMonoBufferRunsChannelZerosVoiceAlone)

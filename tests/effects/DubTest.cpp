@@ -6,6 +6,7 @@
 #include "support/Decay.h"
 #include "support/EffectSweep.h"
 #include "support/ParameterLayoutFixture.h"
+#include "support/RegisteredTypes.h"
 
 #include <cmath>
 
@@ -18,7 +19,7 @@ using namespace test;
 TEST (DubEchoParameters, MatchTheStoredLayout)
 {
     const auto prefix = pid::effectPrefix (0, pid::DubEcho);
-    expectParameters ([&] (auto& layout) { DubEchoEffect::addParameters (layout, prefix); }, prefix, {
+    expectParameters ([&] (auto& layout) { DubEchoEffect::parameters().addTo (layout, prefix); }, prefix, {
         floatRow ("time", "Dub Echo Time", 20.0f, 2000.0f, 0.01f, 0.4f, 375.0f).withText (375.0f, "375.00"),
         switchRow ("sync", "Dub Echo Sync", true),
         choiceRow ("division", "Dub Echo Division", divisionItems, 6),
@@ -37,7 +38,7 @@ TEST (DubEchoParameters, MatchTheStoredLayout)
 TEST (SpringReverbParameters, MatchTheStoredLayout)
 {
     const auto prefix = pid::effectPrefix (1, pid::Spring);
-    expectParameters ([&] (auto& layout) { SpringReverbEffect::addParameters (layout, prefix); }, prefix, {
+    expectParameters ([&] (auto& layout) { SpringReverbEffect::parameters().addTo (layout, prefix); }, prefix, {
         floatRow ("decay", "Spring Decay", 0.3f, 6.0f, 0.001f, 0.5f, 2.0f).withText (2.0f, "2.000"),
         floatRow ("tone", "Spring Tone", 1000.0f, 8000.0f, 0.1f, 0.5f, 4000.0f).withText (4000.0f, "4000.0"),
         floatRow ("drip", "Spring Drip", 0.0f, 1.0f, 0.001f, 1.0f, 0.8f).withText (0.8f, "0.800"),
@@ -49,8 +50,8 @@ TEST (SpringReverbParameters, MatchTheStoredLayout)
 
 constexpr double rate = 48000.0;
 
-MotionRig dubRig() { return { pid::DubEcho, DubEchoEffect::addParameters }; }
-MotionRig springRig() { return { pid::Spring, SpringReverbEffect::addParameters }; }
+MotionRig dubRig() { return { pid::DubEcho, test::parameterAdderOf (pid::DubEcho) }; }
+MotionRig springRig() { return { pid::Spring, test::parameterAdderOf (pid::Spring) }; }
 
 // A dub echo at 120 BPM synced to 1/8D (18000 samples at 48 kHz), with nothing moving the echo.
 void makePlain (MotionRig& rig, float feedback)
@@ -180,7 +181,7 @@ TEST (DubEcho, TailIsTheEchoTimeTimesItsRepeats)
 {
     const double defaults = 0.375 * (std::log (0.001) / std::log (0.6) + 1.0);
     EXPECT_NEAR (defaults, 5.45, 0.005);
-    expectTails (pid::DubEcho, DubEchoEffect::addParameters, {
+    expectTails (pid::DubEcho, test::parameterAdderOf (pid::DubEcho), {
         { {}, defaults },
         { { { "feedback", 1.1f } }, 1.0e6 },
         { { { "freeze", 1.0f } }, 1.0e6 },
@@ -190,7 +191,7 @@ TEST (DubEcho, TailIsTheEchoTimeTimesItsRepeats)
 
 TEST (DubEcho, StaysFiniteWithoutAllocatingOverRandomParameters)
 {
-    expectFiniteOverRandomParameters (pid::DubEcho, DubEchoEffect::addParameters, 2.0f, false);
+    expectFiniteOverRandomParameters (pid::DubEcho, test::parameterAdderOf (pid::DubEcho), 2.0f, false);
 }
 
 TEST (SpringReverb, StretchFollowsTheRate)
@@ -257,12 +258,12 @@ TEST (SpringReverb, WidthCrossMixesTheSprings)
 
 TEST (SpringReverb, TailIsTheDecayAndTheLongestLoop)
 {
-    expectTails (pid::Spring, SpringReverbEffect::addParameters, { { { { "decay", 2.0f } }, 2.0 + 0.1015999984741211 } }, 1e-12);
+    expectTails (pid::Spring, test::parameterAdderOf (pid::Spring), { { { { "decay", 2.0f } }, 2.0 + 0.1015999984741211 } }, 1e-12);
 }
 
 TEST (SpringReverb, StaysFiniteWithoutAllocatingOverRandomParameters)
 {
-    expectFiniteOverRandomParameters (pid::Spring, SpringReverbEffect::addParameters, 20.0f, false);
+    expectFiniteOverRandomParameters (pid::Spring, test::parameterAdderOf (pid::Spring), 20.0f, false);
 }
 } // namespace
 } // namespace tolvar

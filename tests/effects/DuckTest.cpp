@@ -13,7 +13,7 @@ using namespace test;
 TEST (DuckEffect, ParametersInCreationOrder)
 {
     const auto prefix = pid::effectPrefix (1, pid::Duck);
-    expectParameters ([&] (auto& layout) { DuckEffect::addParameters (layout, prefix); }, prefix, {
+    expectParameters ([&] (auto& layout) { DuckEffect::parameters().addTo (layout, prefix); }, prefix, {
         choiceRow ("source", "Duck Source", "Beat|Sidechain", 0),
         choiceRow ("division", "Duck Division",
                    "1/32|1/16T|1/16|1/16D|1/8T|1/8|1/8D|1/4T|1/4|1/4D|1/2T|1/2|1/2D|1/1", 8),

@@ -1,6 +1,10 @@
+#include "effects/Duck.h"
+#include "effects/Multiband.h"
+#include "effects/Tape.h"
+#include "effects/Utility.h"
 #include "support/AllocationCounter.h"
-#include "support/DynamicsTypes.h"
 #include "support/EffectRig.h"
+#include "support/RegisteredTypes.h"
 #include "support/TestSignals.h"
 
 #include <algorithm>
@@ -33,7 +37,7 @@ void fill (juce::AudioBuffer<float>& buffer, Input input, unsigned seed)
     }
 }
 
-class DynamicsSweep : public ::testing::TestWithParam<DynamicsType>
+class DynamicsSweep : public ::testing::TestWithParam<TypeAndAdder>
 {
 };
 
@@ -190,11 +194,11 @@ TEST (DynamicsEffects, WriteTheReadoutsOfTheirSlot)
     }
 }
 
-std::string typeName (const ::testing::TestParamInfo<DynamicsType>& info)
+std::string typeName (const ::testing::TestParamInfo<TypeAndAdder>& info)
 {
     return pid::effectKeys[info.param.first - 1];
 }
 
-INSTANTIATE_TEST_SUITE_P (EveryDynamicsType, DynamicsSweep, ::testing::ValuesIn (dynamicsTypes), typeName);
+INSTANTIATE_TEST_SUITE_P (EveryDynamicsType, DynamicsSweep, ::testing::ValuesIn (builtTypesOf ({ EffectFamily::dynamics })), typeName);
 } // namespace
 } // namespace tolvar

@@ -13,7 +13,7 @@ using namespace test;
 TEST (SimpleCompressor, ParametersInCreationOrder)
 {
     const auto prefix = pid::effectPrefix (6, pid::Compress);
-    expectParameters ([&] (auto& layout) { SimpleCompressor::addParameters (layout, prefix); }, prefix, {
+    expectParameters ([&] (auto& layout) { SimpleCompressor::parameters().addTo (layout, prefix); }, prefix, {
         floatRow ("amount", "Compress Amount", 0.0f, 1.0f, 0.001f, 1.0f, 0.5f),
         floatRow ("speed", "Compress Speed", 0.0f, 1.0f, 0.001f, 1.0f, 0.5f),
         floatRow ("output", "Compress Output", -12.0f, 12.0f, 0.01f, 1.0f, 0.0f),
@@ -23,7 +23,7 @@ TEST (SimpleCompressor, ParametersInCreationOrder)
 
 const auto gatePrefix = pid::effectPrefix (7, pid::Gate);
 
-void buildGate (juce::AudioProcessorValueTreeState::ParameterLayout& layout) { Gate::addParameters (layout, gatePrefix); }
+void buildGate (juce::AudioProcessorValueTreeState::ParameterLayout& layout) { Gate::parameters().addTo (layout, gatePrefix); }
 
 TEST (Gate, ParametersInCreationOrder)
 {

@@ -109,12 +109,12 @@ std::vector<ParameterRow> echoChamberRows()
 TEST (EchoChamberParameters, MatchTheirTableInCreationOrder)
 {
     const auto prefix = pid::effectPrefix (3, pid::EchoChamber);
-    expectParameters ([&prefix] (auto& layout) { EchoChamberEffect::addParameters (layout, prefix); }, prefix, echoChamberRows());
+    expectParameters ([&prefix] (auto& layout) { EchoChamberEffect::parameters().addTo (layout, prefix); }, prefix, echoChamberRows());
 }
 TEST (EchoChamberParameters, ShowTheirValuesAsTheirTextsSay)
 {
     const auto prefix = pid::effectPrefix (3, pid::EchoChamber);
-    expectTexts ([&prefix] (auto& layout) { EchoChamberEffect::addParameters (layout, prefix); }, prefix, {
+    expectTexts ([&prefix] (auto& layout) { EchoChamberEffect::parameters().addTo (layout, prefix); }, prefix, {
         { "feedback", 0.35f, "35 %" },
         { "input", -24, "-24.0 dB" },
         { "bandHigh", 999.6f, "1000 Hz" },

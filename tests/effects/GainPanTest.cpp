@@ -13,7 +13,7 @@ using namespace test;
 TEST (Gain, ParametersInCreationOrder)
 {
     const auto prefix = pid::effectPrefix (4, pid::Gain);
-    expectParameters ([&] (auto& layout) { Gain::addParameters (layout, prefix); }, prefix, {
+    expectParameters ([&] (auto& layout) { Gain::parameters().addTo (layout, prefix); }, prefix, {
         floatRow ("gain", "Gain", -60.0f, 24.0f, 0.01f, 2.0f, 0.0f),
         switchRow ("enabled", "Gain On", true),
         floatRow ("level", "Gain Level", 0.0f, 1.0f, 0.001f, 1.0f, 1.0f),
@@ -23,14 +23,14 @@ TEST (Gain, ParametersInCreationOrder)
 TEST (Gain, QuarterTravelReachesMinusEighteenDecibels)
 {
     const auto prefix = pid::effectPrefix (4, pid::Gain);
-    ParameterLayoutFixture fixture ([&] (auto& layout) { Gain::addParameters (layout, prefix); });
+    ParameterLayoutFixture fixture ([&] (auto& layout) { Gain::parameters().addTo (layout, prefix); });
     EXPECT_FLOAT_EQ (fixture.tree().getParameter (prefix + "gain")->convertFrom0to1 (0.25f), -18.0f);
 }
 
 TEST (Pan, ParametersInCreationOrder)
 {
     const auto prefix = pid::effectPrefix (4, pid::Pan);
-    expectParameters ([&] (auto& layout) { Pan::addParameters (layout, prefix); }, prefix, {
+    expectParameters ([&] (auto& layout) { Pan::parameters().addTo (layout, prefix); }, prefix, {
         floatRow ("pan", "Pan", -1.0f, 1.0f, 0.001f, 1.0f, 0.0f),
         switchRow ("enabled", "Pan On", true),
     });

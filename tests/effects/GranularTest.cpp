@@ -5,6 +5,7 @@
 #include "support/EffectSweep.h"
 #include "support/ParameterLayoutFixture.h"
 #include "support/Spectrum.h"
+#include "support/RegisteredTypes.h"
 
 #include <cmath>
 
@@ -17,7 +18,7 @@ using namespace test;
 TEST (GranularParameters, MatchTheStoredLayout)
 {
     const auto prefix = pid::effectPrefix (6, pid::Granular);
-    expectParameters ([&] (auto& layout) { Granular::addParameters (layout, prefix); }, prefix, {
+    expectParameters ([&] (auto& layout) { Granular::parameters().addTo (layout, prefix); }, prefix, {
         floatRow ("size", "Granular Size", 10.0f, 500.0f, 0.1f, 0.5f, 80.0f).withText (80.0f, "80.0"),
         floatRow ("density", "Granular Density", 1.0f, 100.0f, 0.01f, 0.4f, 20.0f).withText (20.0f, "20.00"),
         floatRow ("delay", "Granular Delay", 0.0f, 2000.0f, 0.1f, 0.5f, 200.0f).withText (200.0f, "200.0"),
@@ -156,7 +157,7 @@ TEST (Granular, ReverseSetsTheDirectionOfEveryGrain)
 
 TEST (Granular, FreezeKeepsSoundingAndStopsRecording)
 {
-    MotionRig rig (pid::Granular, Granular::addParameters);
+    MotionRig rig (pid::Granular, test::parameterAdderOf (pid::Granular));
     auto effect = rig.create (rate, 512);
     auto input = noise (2, static_cast<int> (2.0 * rate), 9);
     processInBlocks (*effect, input, 512);
@@ -170,7 +171,7 @@ TEST (Granular, FreezeKeepsSoundingAndStopsRecording)
 
 TEST (Granular, TailIsTheLongestReachTimesItsRepeats)
 {
-    expectTails (pid::Granular, Granular::addParameters, {
+    expectTails (pid::Granular, test::parameterAdderOf (pid::Granular), {
         { {}, 0.31 * (std::log (0.001) / std::log (0.2) + 1.0) },
         { { { "feedback", 0.0f } }, 0.31 },
         { { { "freeze", 1.0f } }, 1.0e6 },
@@ -179,7 +180,7 @@ TEST (Granular, TailIsTheLongestReachTimesItsRepeats)
 
 TEST (Granular, StaysFiniteWithoutAllocatingOverRandomParameters)
 {
-    expectFiniteOverRandomParameters (pid::Granular, Granular::addParameters, 50.0f, false);
+    expectFiniteOverRandomParameters (pid::Granular, test::parameterAdderOf (pid::Granular), 50.0f, false);
 }
 } // namespace
 } // namespace tolvar

@@ -14,7 +14,7 @@ using namespace test;
 TEST (MidiCC, ParametersInCreationOrder)
 {
     const auto prefix = pid::effectPrefix (0, pid::MidiCC);
-    expectParameters ([&] (auto& layout) { MidiCC::addParameters (layout, prefix); }, prefix, {
+    expectParameters ([&] (auto& layout) { MidiCC::parameters().addTo (layout, prefix); }, prefix, {
         floatRow ("value", "Midi CC Value", 0.0f, 127.0f, 1.0f, 1.0f, 0.0f).withText (64.0f, "64"),
         floatRow ("number", "Midi CC Number", 0.0f, 127.0f, 1.0f, 1.0f, 1.0f),
         floatRow ("channel", "Midi CC Channel", 1.0f, 16.0f, 1.0f, 1.0f, 1.0f),
@@ -76,7 +76,7 @@ TEST (MidiCC, ResetForgetsWhatWasSent)
 TEST (MidiCC, SendsNothingWhileBypassedOrOff)
 {
     const auto prefix = pid::effectPrefix (2, pid::MidiCC);
-    EffectRig rig ([&] (auto& layout) { MidiCC::addParameters (layout, prefix); });
+    EffectRig rig ([&] (auto& layout) { MidiCC::parameters().addTo (layout, prefix); });
     auto effect = rig.create (2, pid::MidiCC);
     ASSERT_NE (effect, nullptr);
     effect->prepare (48000.0, 512);

@@ -14,7 +14,7 @@ const auto prefix = pid::effectPrefix (8, pid::Multiband);
 
 void build (juce::AudioProcessorValueTreeState::ParameterLayout& layout)
 {
-    MultibandCompressor::addParameters (layout, prefix);
+    MultibandCompressor::parameters().addTo (layout, prefix);
 }
 
 TEST (MultibandCompressor, ParametersInCreationOrder)

@@ -11,7 +11,7 @@ using namespace tolvar::test;
 TEST (OverloadParameters, MatchTheirTableInCreationOrder)
 {
     const auto prefix = pid::effectPrefix (3, pid::Overload);
-    expectParameters ([&prefix] (auto& layout) { OverloadEffect::addParameters (layout, prefix); }, prefix, {
+    expectParameters ([&prefix] (auto& layout) { OverloadEffect::parameters().addTo (layout, prefix); }, prefix, {
         floatRow ("drive", "Overload Drive", 0, 1, 0.001f, 1, 0.3f).withText (0.3f, "3.0"),
         choiceRow ("style", "Overload Style", "Tape|Console|Germanium|Triode|Pentode", 0),
         switchRow ("punish", "Overload Punish", false),

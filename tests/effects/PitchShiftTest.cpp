@@ -5,6 +5,7 @@
 #include "support/EffectSweep.h"
 #include "support/Spectrum.h"
 #include "support/ParameterLayoutFixture.h"
+#include "support/RegisteredTypes.h"
 
 #include <cmath>
 
@@ -17,7 +18,7 @@ using namespace test;
 TEST (PitchShiftParameters, MatchTheStoredLayout)
 {
     const auto prefix = pid::effectPrefix (7, pid::Pitch);
-    expectParameters ([&] (auto& layout) { PitchShift::addParameters (layout, prefix); }, prefix, {
+    expectParameters ([&] (auto& layout) { PitchShift::parameters().addTo (layout, prefix); }, prefix, {
         floatRow ("pitch", "Pitch Shift", -24.0f, 24.0f, 0.01f, 1.0f, 12.0f).withText (12.0f, "12.00"),
         floatRow ("fine", "Pitch Fine", -100.0f, 100.0f, 0.1f, 1.0f, 0.0f).withText (0.0f, "0.0"),
         floatRow ("spread", "Pitch Spread", 0.0f, 50.0f, 0.1f, 1.0f, 0.0f).withText (0.0f, "0.0"),
@@ -61,7 +62,7 @@ TEST (PitchShifter, RatioOneDelaysByHalfTheWindowAndTwo)
     for (int i = 0; i < 1000; ++i)
         EXPECT_EQ (shifter.processSample (i == 10 ? 1.0f : 0.0f, 1.0), i == 212 ? 1.0f : 0.0f) << i;
 }
-MotionRig pitchRig() { return { pid::Pitch, PitchShift::addParameters }; }
+MotionRig pitchRig() { return { pid::Pitch, test::parameterAdderOf (pid::Pitch) }; }
 
 // The line a shifted sine's energy gathers on. The taps restart every D / |1 - r| samples and each
 // restart jumps f D / sr input cycles back, so the output holds lines f + k sr |1 - r| / D; the
@@ -150,7 +151,7 @@ TEST (PitchShift, AMonoBufferLeavesTheRightShifterAlone)
 TEST (PitchShift, TailIsTheWindowPlusTheFeedbackRingOut)
 {
     const double b = 0.06 + 2.0 / 48000.0;
-    expectTails (pid::Pitch, PitchShift::addParameters, {
+    expectTails (pid::Pitch, test::parameterAdderOf (pid::Pitch), {
         { { { "feedback", 0.0f } }, b },
         { { { "feedback", 0.5f } }, b + 0.5 * b * (std::log (0.001) / std::log (0.5) + 1.0) },
         { { { "feedback", 0.0005f } }, b + 0.5 * b },
@@ -159,7 +160,7 @@ TEST (PitchShift, TailIsTheWindowPlusTheFeedbackRingOut)
 
 TEST (PitchShift, StaysFiniteWithoutAllocatingOverRandomParameters)
 {
-    expectFiniteOverRandomParameters (pid::Pitch, PitchShift::addParameters, 20.0f, false);
+    expectFiniteOverRandomParameters (pid::Pitch, test::parameterAdderOf (pid::Pitch), 20.0f, false);
 }
 } // namespace
 } // namespace tolvar

@@ -5,6 +5,7 @@
 #include "support/EffectSweep.h"
 #include "support/ParameterLayoutFixture.h"
 #include "support/TestSignals.h"
+#include "support/RegisteredTypes.h"
 
 #include <cmath>
 #include <numeric>
@@ -18,7 +19,7 @@ using namespace tolvar::test;
 TEST (PlateParameters, MatchTheirTableInCreationOrder)
 {
     const auto prefix = pid::effectPrefix (3, pid::Plate);
-    expectParameters ([&prefix] (auto& layout) { PlateEffect::addParameters (layout, prefix); }, prefix, {
+    expectParameters ([&prefix] (auto& layout) { PlateEffect::parameters().addTo (layout, prefix); }, prefix, {
         choiceRow ("plate", "Plate Plate", "Tin|Steel|Deep|Foil|Classic", 4),
         choiceRow ("electronics", "Plate Electronics", "Tube|Solid|Clean", 0),
         floatRow ("decay", "Plate Decay", 0, 1, 0.001f, 1, 0.3f).withText (0.5f, "5.66 s"),
@@ -344,7 +345,7 @@ TEST (PlateGate, OffKeepsUnityAndAfterALoudPassageTheGainFallsToTheDepth)
 
 TEST (PlateEffect, StaysFiniteOverRandomParametersWithoutAllocating)
 {
-    expectFiniteOverRandomParameters (pid::Plate, PlateEffect::addParameters, 64.0f, false);
+    expectFiniteOverRandomParameters (pid::Plate, test::parameterAdderOf (pid::Plate), 64.0f, false);
 }
 
 TEST (PlateEffect, AMonoBufferGetsTheLeftTank)

@@ -5,6 +5,7 @@
 #include "support/Decay.h"
 #include "support/EffectSweep.h"
 #include "support/ParameterLayoutFixture.h"
+#include "support/RegisteredTypes.h"
 
 #include <cmath>
 
@@ -17,7 +18,7 @@ using namespace test;
 TEST (ReverbParameters, MatchTheStoredLayout)
 {
     const auto prefix = pid::effectPrefix (4, pid::Reverb);
-    expectParameters ([&] (auto& layout) { Reverb::addParameters (layout, prefix); }, prefix, {
+    expectParameters ([&] (auto& layout) { Reverb::parameters().addTo (layout, prefix); }, prefix, {
         floatRow ("size", "Reverb Size", 0.0f, 1.0f, 0.001f, 1.0f, 0.55f).withText (0.55f, "0.550"),
         floatRow ("decay", "Reverb Decay", 0.0f, 1.0f, 0.001f, 1.0f, 0.55f).withText (0.55f, "0.550"),
         floatRow ("damping", "Reverb Damping", 500.0f, 18000.0f, 0.01f, 0.3f, 6500.0f).withText (6500.0f, "6500.00"),
@@ -98,7 +99,7 @@ TEST (Reverb, TailFollowsTheLongestLineAndTheLoopGain)
     const double widest = unity * (std::log (0.001) / std::log (0.97) + 1.0);
     EXPECT_NEAR (defaults, 3.04, 0.005);
     EXPECT_NEAR (widest, 44.2, 0.05);
-    expectTails (pid::Reverb, Reverb::addParameters, {
+    expectTails (pid::Reverb, test::parameterAdderOf (pid::Reverb), {
         { {}, defaults },
         { { { "rt60", 2.0f } }, 2.012 },
         { { { "decay", 1.0f }, { "size", 1.0f } }, 0.012 + widest },
@@ -158,7 +159,7 @@ TEST (Reverb, AMonoBufferFeedsBothSidesAndWritesOnlyTheLeft)
 
 TEST (Reverb, StaysFiniteWithoutAllocatingOverRandomParameters)
 {
-    expectFiniteOverRandomParameters (pid::Reverb, Reverb::addParameters, 50.0f, false);
+    expectFiniteOverRandomParameters (pid::Reverb, test::parameterAdderOf (pid::Reverb), 50.0f, false);
 }
 } // namespace
 } // namespace tolvar

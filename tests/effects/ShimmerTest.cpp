@@ -5,6 +5,7 @@
 #include "support/EffectSweep.h"
 #include "support/ParameterLayoutFixture.h"
 #include "support/Spectrum.h"
+#include "support/RegisteredTypes.h"
 
 #include <cmath>
 
@@ -17,7 +18,7 @@ using namespace test;
 TEST (ShimmerParameters, MatchTheStoredLayout)
 {
     const auto prefix = pid::effectPrefix (8, pid::Shimmer);
-    expectParameters ([&] (auto& layout) { Shimmer::addParameters (layout, prefix); }, prefix, {
+    expectParameters ([&] (auto& layout) { Shimmer::parameters().addTo (layout, prefix); }, prefix, {
         floatRow ("size", "Shimmer Size", 0.0f, 1.0f, 0.001f, 1.0f, 0.7f).withText (0.7f, "0.700"),
         floatRow ("decay", "Shimmer Decay", 0.0f, 1.0f, 0.001f, 1.0f, 0.75f).withText (0.75f, "0.750"),
         floatRow ("damping", "Shimmer Damping", 500.0f, 18000.0f, 0.01f, 0.3f, 9000.0f).withText (9000.0f, "9000.00"),
@@ -84,7 +85,7 @@ juce::AudioBuffer<float> smoothBurst()
 // The tail of the burst from 0.3 s after it ends, at the given pitch with only shifted feedback.
 AveragedSpectrum tailOfBurst (float pitch)
 {
-    MotionRig rig (pid::Shimmer, Shimmer::addParameters);
+    MotionRig rig (pid::Shimmer, test::parameterAdderOf (pid::Shimmer));
     setAll (rig, { { "shimmer", 1.0f }, { "pitch", pitch } });
     auto effect = rig.create (rate, 512);
     auto buffer = smoothBurst();
@@ -112,7 +113,7 @@ TEST (Shimmer, TailFollowsTheLongestLineAndTheFeedbackGain)
 {
     const double defaults = 0.201815 * (std::log (0.001) / std::log (0.88875) + 1.0);
     EXPECT_NEAR (defaults, 12.02, 0.01);
-    expectTails (pid::Shimmer, Shimmer::addParameters, {
+    expectTails (pid::Shimmer, test::parameterAdderOf (pid::Shimmer), {
         { {}, defaults },
         { { { "shimmer", 0.0f }, { "size", 0.0f }, { "decay", 0.0f } }, 0.05865 * (std::log (0.001) / std::log (0.6) + 1.0) },
     }, 1e-5);
@@ -120,7 +121,7 @@ TEST (Shimmer, TailFollowsTheLongestLineAndTheFeedbackGain)
 
 TEST (Shimmer, StaysFiniteWithoutAllocatingOverRandomParameters)
 {
-    expectFiniteOverRandomParameters (pid::Shimmer, Shimmer::addParameters, 200.0f, false);
+    expectFiniteOverRandomParameters (pid::Shimmer, test::parameterAdderOf (pid::Shimmer), 200.0f, false);
 }
 } // namespace
 } // namespace tolvar

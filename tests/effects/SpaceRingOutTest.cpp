@@ -4,6 +4,7 @@
 #include "effects/PitchShift.h"
 #include "effects/Reverb.h"
 #include "effects/Shimmer.h"
+#include "support/RegisteredTypes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,12 +26,12 @@ struct SpaceType
 
 // The time and space types, each at its defaults.
 const SpaceType spaceTypes[] = {
-    { pid::Reverb, Reverb::addParameters },
-    { pid::Granular, Granular::addParameters },
-    { pid::Pitch, PitchShift::addParameters },
-    { pid::Shimmer, Shimmer::addParameters },
-    { pid::DubEcho, DubEchoEffect::addParameters },
-    { pid::Spring, SpringReverbEffect::addParameters },
+    { pid::Reverb, test::parameterAdderOf (pid::Reverb) },
+    { pid::Granular, test::parameterAdderOf (pid::Granular) },
+    { pid::Pitch, test::parameterAdderOf (pid::Pitch) },
+    { pid::Shimmer, test::parameterAdderOf (pid::Shimmer) },
+    { pid::DubEcho, test::parameterAdderOf (pid::DubEcho) },
+    { pid::Spring, test::parameterAdderOf (pid::Spring) },
 };
 
 // Runs half a second of full-scale stereo noise through the effect, then the given seconds of silence.

@@ -1,6 +1,7 @@
 #include "effects/SpectralFilters.h"
 #include "support/ParameterLayoutFixture.h"
 #include "support/SpectralTypes.h"
+#include "support/RegisteredTypes.h"
 
 #include <cmath>
 #include <set>
@@ -43,7 +44,7 @@ float sineGainDb (SpectralEffect& effect, double frequency)
 TEST (SpectralBandpass, ParametersInCreationOrder)
 {
     const auto prefix = pid::effectPrefix (4, pid::Bandpass);
-    expectParameters ([&] (auto& layout) { SpectralBandpass::addParameters (layout, prefix); }, prefix, {
+    expectParameters ([&] (auto& layout) { SpectralBandpass::parameters().addTo (layout, prefix); }, prefix, {
         floatRow ("center", "Bandpass Center", 20.0f, 20000.0f, 0.01f, 0.22990455f, 1000.0f),
         floatRow ("width", "Bandpass Width", 0.1f, 10.0f, 0.001f, 0.5f, 2.0f),
         switchRow ("enabled", "Bandpass On", true),
@@ -53,7 +54,7 @@ TEST (SpectralBandpass, ParametersInCreationOrder)
 TEST (SpectralCompress, ParametersInCreationOrder)
 {
     const auto prefix = pid::effectPrefix (5, pid::SpComp);
-    expectParameters ([&] (auto& layout) { SpectralCompress::addParameters (layout, prefix); }, prefix, {
+    expectParameters ([&] (auto& layout) { SpectralCompress::parameters().addTo (layout, prefix); }, prefix, {
         floatRow ("threshold", "Spectral Comp Threshold", -80.0f, 0.0f, 0.01f, 1.0f, -30.0f),
         floatRow ("ratio", "Spectral Comp Ratio", 1.0f, 20.0f, 0.01f, 0.4f, 4.0f),
         floatRow ("attack", "Spectral Comp Attack", 1.0f, 500.0f, 0.1f, 0.4f, 10.0f),
@@ -66,7 +67,7 @@ TEST (SpectralCompress, ParametersInCreationOrder)
 TEST (SpectralCorrupt, ParametersInCreationOrder)
 {
     const auto prefix = pid::effectPrefix (6, pid::Corrupt);
-    expectParameters ([&] (auto& layout) { SpectralCorrupt::addParameters (layout, prefix); }, prefix, {
+    expectParameters ([&] (auto& layout) { SpectralCorrupt::parameters().addTo (layout, prefix); }, prefix, {
         choiceRow ("mode", "Corrupt Mode", "Loudest|Quietest", 0),
         floatRow ("amount", "Corrupt Amount", 0.0f, 1.0f, 0.001f, 1.0f, 0.3f),
         switchRow ("enabled", "Corrupt On", true),
@@ -76,7 +77,7 @@ TEST (SpectralCorrupt, ParametersInCreationOrder)
 TEST (SpectralLofi, ParametersInCreationOrder)
 {
     const auto prefix = pid::effectPrefix (7, pid::Lofi);
-    expectParameters ([&] (auto& layout) { SpectralLofi::addParameters (layout, prefix); }, prefix, {
+    expectParameters ([&] (auto& layout) { SpectralLofi::parameters().addTo (layout, prefix); }, prefix, {
         floatRow ("factor", "Lofi Factor", 0.0f, 0.99f, 0.001f, 1.0f, 0.6f),
         floatRow ("randomness", "Lofi Randomness", 0.0f, 1.0f, 0.001f, 1.0f, 0.2f),
         floatRow ("speed", "Lofi Speed", 0.0f, 1.0f, 0.001f, 1.0f, 0.5f),
@@ -87,14 +88,14 @@ TEST (SpectralLofi, ParametersInCreationOrder)
 TEST (SpectralSpread, ParametersInCreationOrder)
 {
     const auto prefix = pid::effectPrefix (8, pid::Spread);
-    expectParameters ([&] (auto& layout) { SpectralSpread::addParameters (layout, prefix); }, prefix, {
+    expectParameters ([&] (auto& layout) { SpectralSpread::parameters().addTo (layout, prefix); }, prefix, {
         floatRow ("amount", "Spread Amount", 0.0f, 1.0f, 0.001f, 1.0f, 0.5f),
         switchRow ("enabled", "Spread On", true),
     });
 }
 TEST (SpectralBandpass, PassesTheBandAndStopsOutsideIt)
 {
-    SpectralRig rig (pid::Bandpass, SpectralBandpass::addParameters);
+    SpectralRig rig (pid::Bandpass, test::parameterAdderOf (pid::Bandpass));
     auto effect = rig.make ({ { "center", 1000.0f }, { "width", 2.0f } });
     EXPECT_NEAR (sineGainDb (*effect, 1000.0), 0.0f, 0.01f);
     EXPECT_LT (sineGainDb (*effect, 250.0), -60.0f);
@@ -103,7 +104,7 @@ TEST (SpectralBandpass, PassesTheBandAndStopsOutsideIt)
 
 TEST (SpectralBandpass, BandEdgesAreClosedAndDcGoes)
 {
-    SpectralRig rig (pid::Bandpass, SpectralBandpass::addParameters);
+    SpectralRig rig (pid::Bandpass, test::parameterAdderOf (pid::Bandpass));
     auto effect = rig.make ({ { "center", 1000.0f }, { "width", 10.0f } });
     effect->prepare (44100.0, 128);
     SyntheticFrame spectra (effect->getBins());
@@ -117,7 +118,7 @@ TEST (SpectralBandpass, BandEdgesAreClosedAndDcGoes)
 
 TEST (SpectralCompress, MakeupRaisesEveryBinExactly)
 {
-    SpectralRig rig (pid::SpComp, SpectralCompress::addParameters);
+    SpectralRig rig (pid::SpComp, test::parameterAdderOf (pid::SpComp));
     auto effect = rig.make ({ { "ratio", 1.0f }, { "makeup", 24.0f } });
     effect->prepare (48000.0, 128);
     auto buffer = noise (2, 4 * 2048, 3);
@@ -131,7 +132,7 @@ TEST (SpectralCompress, MakeupRaisesEveryBinExactly)
 
 TEST (SpectralCompress, BinCentredToneSettlesAtTheWindowedGain)
 {
-    SpectralRig rig (pid::SpComp, SpectralCompress::addParameters);
+    SpectralRig rig (pid::SpComp, test::parameterAdderOf (pid::SpComp));
     auto effect = rig.make ({ { "threshold", -30.0f }, { "ratio", 4.0f }, { "makeup", 0.0f } });
     effect->prepare (48000.0, 128);
     const float amplitude = std::pow (10.0f, -0.5f);
@@ -166,7 +167,7 @@ TEST (SpectralCorrupt, ZeroesItsShareOfTheAudibleBins)
                            Case { 24, 1.0f, 0.0f, 24 }, Case { 100, 0.3f, 1.0f, 29 } })
     {
         SCOPED_TRACE (juce::String (c.audible) + " bins at " + juce::String (c.amount) + ", mode " + juce::String (c.mode));
-        SpectralRig rig (pid::Corrupt, SpectralCorrupt::addParameters);
+        SpectralRig rig (pid::Corrupt, test::parameterAdderOf (pid::Corrupt));
         auto effect = rig.make ({ { "amount", c.amount }, { "mode", c.mode } });
         effect->prepare (48000.0, 128);
         SyntheticFrame spectra (effect->getBins());
@@ -192,7 +193,7 @@ TEST (SpectralLofi, DeletesItsShareAndHoldsTheSetForTheSpeed)
     for (const auto& c : { Case { 1.0f, 1 }, Case { 0.0f, 32 } })
     {
         SCOPED_TRACE (c.speed);
-        SpectralRig rig (pid::Lofi, SpectralLofi::addParameters);
+        SpectralRig rig (pid::Lofi, test::parameterAdderOf (pid::Lofi));
         auto effect = rig.make ({ { "factor", 0.99f }, { "randomness", 1.0f }, { "speed", c.speed } });
         effect->prepare (44100.0, 128);
         ASSERT_EQ (effect->getBins(), 1025);
@@ -223,7 +224,7 @@ TEST (SpectralLofi, DeletesItsShareAndHoldsTheSetForTheSpeed)
 
 TEST (SpectralSpread, LevelsEachBinOverItsNeighbourhood)
 {
-    SpectralRig rig (pid::Spread, SpectralSpread::addParameters);
+    SpectralRig rig (pid::Spread, test::parameterAdderOf (pid::Spread));
     auto effect = rig.make ({ { "amount", 1.0f } });
     effect->prepare (44100.0, 128);
     SyntheticFrame spectra (effect->getBins());

@@ -1,6 +1,7 @@
 #include "effects/SpectralRemap.h"
 #include "support/ParameterLayoutFixture.h"
 #include "support/SpectralTypes.h"
+#include "support/RegisteredTypes.h"
 
 #include <cmath>
 #include <random>
@@ -15,7 +16,7 @@ using namespace test;
 TEST (SpectralShift, ParametersInCreationOrder)
 {
     const auto prefix = pid::effectPrefix (0, pid::SpShift);
-    expectParameters ([&] (auto& layout) { SpectralShift::addParameters (layout, prefix); }, prefix, {
+    expectParameters ([&] (auto& layout) { SpectralShift::parameters().addTo (layout, prefix); }, prefix, {
         floatRow ("scale", "Shift Scale", 0.25f, 4.0f, 0.0001f, 0.43067655f, 1.0f),
         floatRow ("translate", "Shift Translate", -5000.0f, 5000.0f, 0.1f, 1.0f, 0.0f),
         switchRow ("enabled", "Shift On", true),
@@ -25,7 +26,7 @@ TEST (SpectralShift, ParametersInCreationOrder)
 TEST (SpectralMirror, ParametersInCreationOrder)
 {
     const auto prefix = pid::effectPrefix (1, pid::Mirror);
-    expectParameters ([&] (auto& layout) { SpectralMirror::addParameters (layout, prefix); }, prefix, {
+    expectParameters ([&] (auto& layout) { SpectralMirror::parameters().addTo (layout, prefix); }, prefix, {
         floatRow ("pivot", "Mirror Pivot", 20.0f, 20000.0f, 0.01f, 0.22990455f, 1000.0f),
         switchRow ("enabled", "Mirror On", true),
     });
@@ -34,7 +35,7 @@ TEST (SpectralMirror, ParametersInCreationOrder)
 TEST (SpectralRotate, ParametersInCreationOrder)
 {
     const auto prefix = pid::effectPrefix (2, pid::Rotate);
-    expectParameters ([&] (auto& layout) { SpectralRotate::addParameters (layout, prefix); }, prefix, {
+    expectParameters ([&] (auto& layout) { SpectralRotate::parameters().addTo (layout, prefix); }, prefix, {
         floatRow ("rotate", "Rotate Amount", -10000.0f, 10000.0f, 0.1f, 1.0f, 0.0f),
         switchRow ("enabled", "Rotate On", true),
     });
@@ -43,7 +44,7 @@ TEST (SpectralRotate, ParametersInCreationOrder)
 TEST (SpectralTwist, ParametersInCreationOrder)
 {
     const auto prefix = pid::effectPrefix (3, pid::Twist);
-    expectParameters ([&] (auto& layout) { SpectralTwist::addParameters (layout, prefix); }, prefix, {
+    expectParameters ([&] (auto& layout) { SpectralTwist::parameters().addTo (layout, prefix); }, prefix, {
         floatRow ("center", "Twist Center", 20.0f, 20000.0f, 0.01f, 0.22990455f, 1000.0f),
         floatRow ("amount", "Twist Amount", -1.0f, 1.0f, 0.001f, 1.0f, 0.0f),
         switchRow ("enabled", "Twist On", true),
@@ -56,10 +57,10 @@ struct RemapType
 };
 
 const RemapType remapTypes[] = {
-    { pid::SpShift, SpectralShift::addParameters },
-    { pid::Mirror, SpectralMirror::addParameters },
-    { pid::Rotate, SpectralRotate::addParameters },
-    { pid::Twist, SpectralTwist::addParameters },
+    { pid::SpShift, test::parameterAdderOf (pid::SpShift) },
+    { pid::Mirror, test::parameterAdderOf (pid::Mirror) },
+    { pid::Rotate, test::parameterAdderOf (pid::Rotate) },
+    { pid::Twist, test::parameterAdderOf (pid::Twist) },
 };
 
 TEST (SpectralRemap, MovesASteadySineWhereTheMapSays)
@@ -133,7 +134,7 @@ TEST (SpectralShift, ATranslationOfAtMostATwentiethHertzPassesUnchanged)
 {
     for (const float translate : { 0.05f, 0.06f })
     {
-        SpectralRig rig (pid::SpShift, SpectralShift::addParameters);
+        SpectralRig rig (pid::SpShift, test::parameterAdderOf (pid::SpShift));
         auto effect = rig.make ({ { "scale", 1.0f }, { "translate", translate } });
         const float worst = worstDifferenceFromDelayedInput (*effect, 48000.0, 4);
         if (translate <= 0.05f)
@@ -145,7 +146,7 @@ TEST (SpectralShift, ATranslationOfAtMostATwentiethHertzPassesUnchanged)
 
 TEST (SpectralShift, ANegativeTranslationRemovesWhatFallsBelowZero)
 {
-    SpectralRig rig (pid::SpShift, SpectralShift::addParameters);
+    SpectralRig rig (pid::SpShift, test::parameterAdderOf (pid::SpShift));
     auto effect = rig.make ({ { "scale", 1.0f }, { "translate", -5000.0f } });
     effect->prepare (48000.0, 128);
     auto buffer = sineBuffer (3000.0, 48000.0, 48000, 0.5f);

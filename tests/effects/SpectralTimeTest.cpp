@@ -1,6 +1,7 @@
 #include "effects/SpectralTime.h"
 #include "support/ParameterLayoutFixture.h"
 #include "support/SpectralTypes.h"
+#include "support/RegisteredTypes.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -16,7 +17,7 @@ using namespace test;
 TEST (SpectralScatter, ParametersInCreationOrder)
 {
     const auto prefix = pid::effectPrefix (0, pid::Scatter);
-    expectParameters ([&] (auto& layout) { SpectralScatter::addParameters (layout, prefix); }, prefix, {
+    expectParameters ([&] (auto& layout) { SpectralScatter::parameters().addTo (layout, prefix); }, prefix, {
         floatRow ("time", "Scatter Time", 0.0f, 1.0f, 0.001f, 0.5f, 0.3f),
         floatRow ("feedback", "Scatter Feedback", 0.0f, 0.95f, 0.001f, 1.0f, 0.3f),
         floatRow ("speed", "Scatter Speed", 0.0f, 1.0f, 0.001f, 1.0f, 0.2f),
@@ -27,7 +28,7 @@ TEST (SpectralScatter, ParametersInCreationOrder)
 TEST (SpectralCascade, ParametersInCreationOrder)
 {
     const auto prefix = pid::effectPrefix (1, pid::Cascade);
-    expectParameters ([&] (auto& layout) { SpectralCascade::addParameters (layout, prefix); }, prefix, {
+    expectParameters ([&] (auto& layout) { SpectralCascade::parameters().addTo (layout, prefix); }, prefix, {
         floatRow ("time", "Cascade Time", 0.0f, 1.0f, 0.001f, 0.5f, 0.3f),
         floatRow ("center", "Cascade Center", 20.0f, 20000.0f, 0.1f, 0.22990455f, 1000.0f),
         floatRow ("width", "Cascade Width", 0.25f, 10.0f, 0.01f, 1.0f, 4.0f),
@@ -39,7 +40,7 @@ TEST (SpectralCascade, ParametersInCreationOrder)
 TEST (SpectralSmear, ParametersInCreationOrder)
 {
     const auto prefix = pid::effectPrefix (2, pid::Smear);
-    expectParameters ([&] (auto& layout) { SpectralSmear::addParameters (layout, prefix); }, prefix, {
+    expectParameters ([&] (auto& layout) { SpectralSmear::parameters().addTo (layout, prefix); }, prefix, {
         floatRow ("time", "Smear Time", 0.01f, 8.0f, 0.001f, 0.24830274f, 0.5f),
         switchRow ("enabled", "Smear On", true),
     });
@@ -48,7 +49,7 @@ TEST (SpectralSmear, ParametersInCreationOrder)
 TEST (SpectralReverb, ParametersInCreationOrder)
 {
     const auto prefix = pid::effectPrefix (3, pid::SpReverb);
-    expectParameters ([&] (auto& layout) { SpectralReverb::addParameters (layout, prefix); }, prefix, {
+    expectParameters ([&] (auto& layout) { SpectralReverb::parameters().addTo (layout, prefix); }, prefix, {
         floatRow ("decay", "Spectral Reverb Decay", 0.1f, 20.0f, 0.001f, 0.35988784f, 3.0f),
         floatRow ("damping", "Spectral Reverb Damping", 0.0f, 1.0f, 0.001f, 1.0f, 0.3f),
         switchRow ("freeze", "Spectral Reverb Freeze", false),
@@ -59,7 +60,7 @@ TEST (SpectralReverb, ParametersInCreationOrder)
 TEST (SpectralStretch, ParametersInCreationOrder)
 {
     const auto prefix = pid::effectPrefix (4, pid::Stretch);
-    expectParameters ([&] (auto& layout) { SpectralStretch::addParameters (layout, prefix); }, prefix, {
+    expectParameters ([&] (auto& layout) { SpectralStretch::parameters().addTo (layout, prefix); }, prefix, {
         floatRow ("stretch", "Stretch Amount", 1.0f, 32.0f, 0.001f, 0.29680339f, 4.0f),
         floatRow ("random", "Stretch Random Phase", 0.0f, 1.0f, 0.001f, 1.0f, 0.0f),
         switchRow ("enabled", "Stretch On", true),
@@ -97,7 +98,7 @@ TEST (SpectralCascade, BinsArriveLaterTheFurtherFromTheCentre)
     for (const auto& c : { Case { 4000.0, 0.5 }, Case { 16000.0, 1.0 } })
     {
         SCOPED_TRACE (c.frequency);
-        SpectralRig rig (pid::Cascade, SpectralCascade::addParameters);
+        SpectralRig rig (pid::Cascade, test::parameterAdderOf (pid::Cascade));
         auto effect = rig.make ({ { "center", 1000.0f }, { "width", 4.0f }, { "time", 1.0f }, { "feedback", 0.0f } });
         effect->prepare (48000.0, 128);
         auto buffer = toneBurst (c.frequency, 48000.0, 10000, 2 * 48000 + 16000);
@@ -110,9 +111,9 @@ TEST (SpectralCascade, BinsArriveLaterTheFurtherFromTheCentre)
 TEST (SpectralDelay, TailCountsTheRepeatsUntilMinus60Db)
 {
     struct Case { pid::EffectType type; SpectralAdder adder; float time, feedback; double tail; };
-    for (const auto& c : { Case { pid::Cascade, SpectralCascade::addParameters, 0.3f, 0.3f, 1.8 },
-                           Case { pid::Scatter, SpectralScatter::addParameters, 0.3f, 0.0f, 0.3 },
-                           Case { pid::Scatter, SpectralScatter::addParameters, 1.0f, 0.95f, 30.0 } })
+    for (const auto& c : { Case { pid::Cascade, test::parameterAdderOf (pid::Cascade), 0.3f, 0.3f, 1.8 },
+                           Case { pid::Scatter, test::parameterAdderOf (pid::Scatter), 0.3f, 0.0f, 0.3 },
+                           Case { pid::Scatter, test::parameterAdderOf (pid::Scatter), 1.0f, 0.95f, 30.0 } })
     {
         SpectralRig rig (c.type, c.adder);
         auto effect = rig.make ({ { "time", c.time }, { "feedback", c.feedback } });
@@ -126,7 +127,7 @@ TEST (SpectralScatter, KeepsItsDelaysAtSpeedZeroAndCountsFrames)
     for (const float speed : { 0.0f, 1.0f })
     {
         SCOPED_TRACE (speed);
-        SpectralRig rig (pid::Scatter, SpectralScatter::addParameters);
+        SpectralRig rig (pid::Scatter, test::parameterAdderOf (pid::Scatter));
         auto effect = rig.make ({ { "speed", speed }, { "time", 0.5f }, { "feedback", 0.0f } });
         effect->prepare (48000.0, 128);
         const auto input = noise (2, 48000, 6);
@@ -147,7 +148,7 @@ TEST (SpectralScatter, KeepsItsDelaysAtSpeedZeroAndCountsFrames)
 
 TEST (SpectralSmear, FallsSixtyDecibelsWithinSevenTimes)
 {
-    SpectralRig rig (pid::Smear, SpectralSmear::addParameters);
+    SpectralRig rig (pid::Smear, test::parameterAdderOf (pid::Smear));
     auto effect = rig.make ({ { "time", 0.1f } });
     effect->prepare (48000.0, 128);
     EXPECT_NEAR (effect->tailSeconds(), 0.7 + 2048.0 / 48000.0, 1.0e-6);
@@ -187,7 +188,7 @@ TEST (SpectralReverb, DecaysInTheDecayTimeWithoutDamping)
 {
     for (const float decay : { 1.0f, 3.0f, 8.0f })
     {
-        SpectralRig rig (pid::SpReverb, SpectralReverb::addParameters);
+        SpectralRig rig (pid::SpReverb, test::parameterAdderOf (pid::SpReverb));
         auto effect = rig.make ({ { "decay", decay }, { "damping", 0.0f } });
         effect->prepare (48000.0, 128);
         EXPECT_NEAR (effect->tailSeconds(), decay + 2048.0 / 48000.0, 1.0e-6);
@@ -203,7 +204,7 @@ TEST (SpectralReverb, DecaysInTheDecayTimeWithoutDamping)
 
 TEST (SpectralReverb, FreezeHoldsUntilTheSlotIsSwitchedOff)
 {
-    SpectralRig rig (pid::SpReverb, SpectralReverb::addParameters);
+    SpectralRig rig (pid::SpReverb, test::parameterAdderOf (pid::SpReverb));
     auto effect = rig.make ({ { "decay", 3.0f }, { "freeze", 0.0f } });
     effect->prepare (48000.0, 128);
     auto before = noise (2, 2 * 48000, 9);
@@ -226,7 +227,7 @@ TEST (SpectralReverb, FreezeHoldsUntilTheSlotIsSwitchedOff)
 
 TEST (SpectralStretch, ReaderJumpsBackAfterAboutFourSeconds)
 {
-    SpectralRig rig (pid::Stretch, SpectralStretch::addParameters);
+    SpectralRig rig (pid::Stretch, test::parameterAdderOf (pid::Stretch));
     auto made = rig.make ({ { "stretch", 4.0f }, { "random", 0.0f } });
     auto* effect = dynamic_cast<SpectralStretch*> (made.get());
     ASSERT_NE (effect, nullptr);
@@ -254,7 +255,7 @@ TEST (SpectralStretch, JustAboveOnePassesAndABitMoreStretches)
 {
     for (const float stretch : { 1.001f, 1.002f })
     {
-        SpectralRig rig (pid::Stretch, SpectralStretch::addParameters);
+        SpectralRig rig (pid::Stretch, test::parameterAdderOf (pid::Stretch));
         auto effect = rig.make ({ { "stretch", stretch }, { "random", 0.0f } });
         const float worst = worstDifferenceFromDelayedInput (*effect, 44100.0, 10);
         if (stretch <= 1.001f)

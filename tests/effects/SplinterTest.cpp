@@ -11,7 +11,7 @@ using namespace tolvar::test;
 TEST (SplinterParameters, MatchTheirTableInCreationOrder)
 {
     const auto prefix = pid::effectPrefix (3, pid::Splinter);
-    expectParameters ([&prefix] (auto& layout) { SplinterEffect::addParameters (layout, prefix); }, prefix, {
+    expectParameters ([&prefix] (auto& layout) { SplinterEffect::parameters().addTo (layout, prefix); }, prefix, {
         floatRow ("pitch", "Splinter Pitch", 0, 1, 0.0001f, 1, 0.5f).withText (1, "3600 cents"),
         floatRow ("splice", "Splinter Splice", 0, 1, 0.0001f, 1, 0.5f).withText (0.5f, "44.6 ms"),
         floatRow ("delay", "Splinter Delay", 0, 1, 0.0001f, 1, 0.5714f).withText (1, "20.00 s"),
@@ -39,7 +39,7 @@ TEST (SplinterParameters, MatchTheirTableInCreationOrder)
 TEST (SplinterParameters, ShowTheirValuesAsTheirTextsSay)
 {
     const auto prefix = pid::effectPrefix (3, pid::Splinter);
-    expectTexts ([&prefix] (auto& layout) { SplinterEffect::addParameters (layout, prefix); }, prefix, {
+    expectTexts ([&prefix] (auto& layout) { SplinterEffect::parameters().addTo (layout, prefix); }, prefix, {
         { "gateDuck", 1, "Duck 60.0 dB" },
         { "gateDuck", 0.5f, "Off" },
         { "pitch", 0, "-3600 cents" },

@@ -10,7 +10,7 @@ using namespace tolvar::test;
 
 const juce::String prefix = pid::effectPrefix (3, pid::Swirl);
 
-void build (juce::AudioProcessorValueTreeState::ParameterLayout& layout) { SwirlEffect::addParameters (layout, prefix); }
+void build (juce::AudioProcessorValueTreeState::ParameterLayout& layout) { SwirlEffect::parameters().addTo (layout, prefix); }
 
 TEST (SwirlParameters, IdentifiersPlaceTheCustomPointsBeforeTheStepSource)
 {

@@ -13,7 +13,7 @@ using namespace test;
 TEST (Tape, ParametersInCreationOrder)
 {
     const auto prefix = pid::effectPrefix (8, pid::Tape);
-    expectParameters ([&] (auto& layout) { Tape::addParameters (layout, prefix); }, prefix, {
+    expectParameters ([&] (auto& layout) { Tape::parameters().addTo (layout, prefix); }, prefix, {
         floatRow ("wow", "Tape Wow", 0.0f, 1.0f, 0.001f, 1.0f, 0.2f),
         floatRow ("flutter", "Tape Flutter", 0.0f, 1.0f, 0.001f, 1.0f, 0.1f),
         floatRow ("drive", "Tape Drive", 0.0f, 1.0f, 0.001f, 1.0f, 0.2f),

@@ -10,7 +10,7 @@ using namespace tolvar::test;
 
 const juce::String prefix = pid::effectPrefix (3, pid::Throb);
 
-void build (juce::AudioProcessorValueTreeState::ParameterLayout& layout) { ThrobEffect::addParameters (layout, prefix); }
+void build (juce::AudioProcessorValueTreeState::ParameterLayout& layout) { ThrobEffect::parameters().addTo (layout, prefix); }
 
 TEST (ThrobParameters, IdentifiersRunThroughTheTwoCustomPointBlocks)
 {

@@ -11,7 +11,7 @@ using namespace tolvar::test;
 TEST (TwinFilterParameters, MatchTheirTableInCreationOrder)
 {
     const auto prefix = pid::effectPrefix (3, pid::TwinFilter);
-    expectParameters ([&prefix] (auto& layout) { TwinFilterEffect::addParameters (layout, prefix); }, prefix, {
+    expectParameters ([&prefix] (auto& layout) { TwinFilterEffect::parameters().addTo (layout, prefix); }, prefix, {
         floatRow ("freq1", "Twin Filter Freq", 0, 1, 0.001f, 1, 0.5f).withText (0.5f, "625 Hz"),
         floatRow ("res1", "Twin Filter Res", 0, 1, 0.001f, 1, 0).withText (0.5f, "50 %"),
         choiceRow ("shape1", "Twin Filter Shape", "Low Pass|Band Pass|High Pass|Band Reject", 0),

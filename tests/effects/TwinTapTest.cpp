@@ -11,7 +11,7 @@ using namespace tolvar::test;
 TEST (TwinTapParameters, MatchTheirTableInCreationOrder)
 {
     const auto prefix = pid::effectPrefix (3, pid::TwinTap);
-    expectParameters ([&prefix] (auto& layout) { TwinTapEffect::addParameters (layout, prefix); }, prefix, {
+    expectParameters ([&prefix] (auto& layout) { TwinTapEffect::parameters().addTo (layout, prefix); }, prefix, {
         switchRow ("unitA", "Twin Tap A in Beats", true),
         floatRow ("timeA", "Twin Tap Time A", 0, 1, 0.001f, 1, 0.66f).withText (0.66f, "172 ms"),
         floatRow ("beatsA", "Twin Tap Beats A", 0, 1, 0.001f, 1, 0.125f).withText (0.125f, "0.50 beats"),
@@ -49,7 +49,7 @@ TEST (TwinTapParameters, MatchTheirTableInCreationOrder)
 TEST (TwinTapParameters, ShowTheirValuesAsTheirTextsSay)
 {
     const auto prefix = pid::effectPrefix (3, pid::TwinTap);
-    expectTexts ([&prefix] (auto& layout) { TwinTapEffect::addParameters (layout, prefix); }, prefix, {
+    expectTexts ([&prefix] (auto& layout) { TwinTapEffect::parameters().addTo (layout, prefix); }, prefix, {
         { "timeA", 1, "8000 ms" },
         { "timeB", 0.72f, "339 ms" },
         { "timeA", 0.3f, "2.9 ms" },

@@ -13,7 +13,7 @@ using namespace test;
 TEST (Utility, ParametersInCreationOrder)
 {
     const auto prefix = pid::effectPrefix (1, pid::Utility);
-    expectParameters ([&] (auto& layout) { Utility::addParameters (layout, prefix); }, prefix, {
+    expectParameters ([&] (auto& layout) { Utility::parameters().addTo (layout, prefix); }, prefix, {
         floatRow ("width", "Stereo Width", 0.0f, 2.0f, 0.001f, 1.0f, 1.0f),
         switchRow ("monoBass", "Stereo Mono Bass", false),
         floatRow ("bassFreq", "Stereo Bass Freq", 20.0f, 500.0f, 0.1f, 0.5f, 120.0f),

@@ -5,6 +5,7 @@
 #include "effects/SpectralRemap.h"
 #include "effects/SpectralTime.h"
 #include "support/EffectSweep.h"
+#include "support/RegisteredTypes.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -30,20 +31,20 @@ struct SpectralType
 inline const std::vector<SpectralType>& spectralTypes()
 {
     static const std::vector<SpectralType> types {
-        { pid::Bandpass, SpectralBandpass::addParameters, false, {} },
-        { pid::SpComp, SpectralCompress::addParameters, true, { { "ratio", 1.0f }, { "makeup", 0.0f } } },
-        { pid::Corrupt, SpectralCorrupt::addParameters, true, { { "amount", 0.0f } } },
-        { pid::Lofi, SpectralLofi::addParameters, true, { { "factor", 0.0f } } },
-        { pid::Spread, SpectralSpread::addParameters, true, { { "amount", 0.0f } } },
-        { pid::SpShift, SpectralShift::addParameters, true, { { "scale", 1.0f }, { "translate", 0.0f } }, { { "scale", 1.5f } } },
-        { pid::Mirror, SpectralMirror::addParameters, false, {} },
-        { pid::Rotate, SpectralRotate::addParameters, true, { { "rotate", 0.0f } }, { { "rotate", 1000.0f } } },
-        { pid::Twist, SpectralTwist::addParameters, true, { { "amount", 0.0f } }, { { "amount", 0.5f } } },
-        { pid::Scatter, SpectralScatter::addParameters, true, { { "time", 0.0f } } },
-        { pid::Cascade, SpectralCascade::addParameters, true, { { "time", 0.0f } } },
-        { pid::Smear, SpectralSmear::addParameters, false, {} },
-        { pid::SpReverb, SpectralReverb::addParameters, false, {} },
-        { pid::Stretch, SpectralStretch::addParameters, true, { { "stretch", 1.0f }, { "random", 0.0f } } },
+        { pid::Bandpass, test::parameterAdderOf (pid::Bandpass), false, {} },
+        { pid::SpComp, test::parameterAdderOf (pid::SpComp), true, { { "ratio", 1.0f }, { "makeup", 0.0f } } },
+        { pid::Corrupt, test::parameterAdderOf (pid::Corrupt), true, { { "amount", 0.0f } } },
+        { pid::Lofi, test::parameterAdderOf (pid::Lofi), true, { { "factor", 0.0f } } },
+        { pid::Spread, test::parameterAdderOf (pid::Spread), true, { { "amount", 0.0f } } },
+        { pid::SpShift, test::parameterAdderOf (pid::SpShift), true, { { "scale", 1.0f }, { "translate", 0.0f } }, { { "scale", 1.5f } } },
+        { pid::Mirror, test::parameterAdderOf (pid::Mirror), false, {} },
+        { pid::Rotate, test::parameterAdderOf (pid::Rotate), true, { { "rotate", 0.0f } }, { { "rotate", 1000.0f } } },
+        { pid::Twist, test::parameterAdderOf (pid::Twist), true, { { "amount", 0.0f } }, { { "amount", 0.5f } } },
+        { pid::Scatter, test::parameterAdderOf (pid::Scatter), true, { { "time", 0.0f } } },
+        { pid::Cascade, test::parameterAdderOf (pid::Cascade), true, { { "time", 0.0f } } },
+        { pid::Smear, test::parameterAdderOf (pid::Smear), false, {} },
+        { pid::SpReverb, test::parameterAdderOf (pid::SpReverb), false, {} },
+        { pid::Stretch, test::parameterAdderOf (pid::Stretch), true, { { "stretch", 1.0f }, { "random", 0.0f } } },
     };
     return types;
 }
