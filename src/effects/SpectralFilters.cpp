@@ -46,8 +46,7 @@ void SpectralBandpass::processFrame (Frame& frame)
 }
 
 SpectralCompress::SpectralCompress (ModulationEngine& modulation, const juce::String& prefix)
-    : bound (modulation, prefix,
-                  parameters())
+    : bound (modulation, prefix, parameters())
 {
 }
 
@@ -122,8 +121,7 @@ void SpectralCorrupt::processFrame (Frame& frame)
 }
 
 SpectralLofi::SpectralLofi (ModulationEngine& modulation, const juce::String& prefix)
-    : bound (modulation, prefix,
-                  parameters()),
+    : bound (modulation, prefix, parameters()),
       frameCounter (readoutsFor (modulation, prefix))
 {
 }

@@ -189,8 +189,7 @@ void SpectralSmear::processFrame (Frame& frame)
 }
 
 SpectralReverb::SpectralReverb (ModulationEngine& modulation, const juce::String& prefix)
-    : bound (modulation, prefix,
-                  parameters())
+    : bound (modulation, prefix, parameters())
 {
 }
 

@@ -176,25 +176,28 @@ TEST (SpectralEffect, NeutralSettingsGiveTheInputDelayedByN)
             }
 }
 
-TEST (SpectralEffect, SilenceGivesExactSilenceAndNothingAllocates)
+TEST (SpectralEffect, NothingAllocatesOrLocksAndSilenceAfterResetIsExact)
 {
     for (const auto& type : spectralTypes())
     {
         SCOPED_TRACE (pid::effectKeys[type.type - 1]);
         SpectralRig rig (type.type, type.adder);
-        auto effect = rig.make ({});
+        auto effect = rig.make (type.working);
         effect->prepare (48000.0, 128);
-        juce::AudioBuffer<float> buffer (2, 48000);
-        buffer.clear();
+        auto busy = noise (2, 48000, 12);
+        juce::AudioBuffer<float> silence (2, 48000);
+        silence.clear();
         {
+            // A working effect over noise, a reset, then silence from the reset on.
             RealtimeGuard guard;
-            runSpectral (*effect, buffer);
+            runSpectral (*effect, busy);
             effect->reset();
+            runSpectral (*effect, silence);
             EXPECT_TRUE (guard.isClean()) << guard.describe();
         }
         for (int c = 0; c < 2; ++c)
-            for (int i = 0; i < buffer.getNumSamples(); ++i)
-                ASSERT_EQ (buffer.getSample (c, i), 0.0f) << i;
+            for (int i = 0; i < silence.getNumSamples(); ++i)
+                ASSERT_EQ (silence.getSample (c, i), 0.0f) << i;
     }
 }
 
