@@ -90,7 +90,7 @@ TEST (DubEcho, PingPongStartsLeftAndAlternates)
         makePlain (rig, 0.8f);
         rig.set ("pingpong", 1.0f);
         auto effect = rig.create (rate, 512);
-        auto buffer = clicks (4 * 18000 + 100, left, right);
+        auto buffer = clicks (4 * 18000 + 2000, left, right);
         processInBlocks (*effect, buffer, 512);
         for (int echo = 1; echo <= 4; ++echo)
         {
