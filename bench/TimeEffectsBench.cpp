@@ -3,6 +3,7 @@
 #include "effects/TapeTime.h"
 #include "support/EffectRig.h"
 #include "support/TestSignals.h"
+#include "support/RegisteredTypes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,10 +22,10 @@ struct TimeType
 };
 
 constexpr TimeType timeTypes[] = {
-    { pid::Slow, SlowEffect::addParameters, nullptr },
-    { pid::Reverse, ReverseEffect::addParameters, nullptr },
-    { pid::Varispeed, VarispeedEffect::addParameters, nullptr },
-    { pid::Stutter, Stutter::addParameters, "repeat" },
+    { pid::Slow, test::parameterAdderOf (pid::Slow), nullptr },
+    { pid::Reverse, test::parameterAdderOf (pid::Reverse), nullptr },
+    { pid::Varispeed, test::parameterAdderOf (pid::Varispeed), nullptr },
+    { pid::Stutter, test::parameterAdderOf (pid::Stutter), "repeat" },
 };
 
 // One time effect alone in a slot, fully wet, default parameters (a stutter repeating), on a stereo

@@ -1,7 +1,7 @@
 #include "effects/Distortion.h"
 
 #include "dsp/Conversions.h"
-#include "effects/EffectParameterAdders.h"
+#include "effects/EffectParameters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -303,14 +303,7 @@ void DistortionCore::delayLikeTheEngine (juce::AudioBuffer<float>& buffer, int n
 
 DistortionEffect::DistortionEffect (ModulationEngine& modulation, const juce::String& prefix)
     : CoreEffect (modulation, prefix,
-                  { { "mode", &Settings::mode },
-                    { "drive", &Settings::drive },
-                    { "tone", &Settings::tone },
-                    { "lowCut", &Settings::lowCut },
-                    { "highCut", &Settings::highCut },
-                    { "focusLow", &Settings::focusLow },
-                    { "focusHigh", &Settings::focusHigh },
-                    { "focusCut", &Settings::focusCut } })
+                  parameters())
 {
 }
 
@@ -324,19 +317,18 @@ const juce::StringArray& DistortionEffect::modeNames()
     return names;
 }
 
-void DistortionEffect::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout,
-                                      const juce::String& prefix)
+const EffectParameters<DistortionEffect::Settings>& DistortionEffect::parameters()
 {
-    const EffectParameterAdder add (layout, prefix, "Distortion");
-
-    add.addChoice ("mode", "Mode", modeNames(), 0);
-    add.addFloat ("drive", "Drive", linearRange (0.0f, 100.0f, 0.01f), 50.0f, valueText::rounded (1.0f, "%"));
-    add.addFloat ("tone", "Tone", linearRange (-100.0f, 100.0f, 0.01f), 0.0f, valueText::fixed (2, ""));
-    add.addFloat ("lowCut", "Low Cut", linearRange (20.0f, 1000.0f, 0.1f, 0.3f), 20.0f, frequencyText);
-    add.addFloat ("highCut", "High Cut", linearRange (1000.0f, 20000.0f, 1.0f, 0.3f), 20000.0f, frequencyText);
-    add.addOnOff ("enabled", "On", true);
-    add.addFloat ("focusLow", "Focus Low", linearRange (20.0f, 20000.0f, 0.1f, focusSkew), 20.0f, frequencyText);
-    add.addFloat ("focusHigh", "Focus High", linearRange (20.0f, 20000.0f, 0.1f, focusSkew), 20000.0f, frequencyText);
-    add.addOnOff ("focusCut", "Focus Cut", false);
+    static const auto declared = EffectParameters<Settings> ("Distortion")
+        .choice ("mode", &Settings::mode, "Mode", modeNames(), 0)
+        .number ("drive", &Settings::drive, "Drive", linearRange (0.0f, 100.0f, 0.01f), 50.0f, valueText::rounded (1.0f, "%"))
+        .number ("tone", &Settings::tone, "Tone", linearRange (-100.0f, 100.0f, 0.01f), 0.0f, valueText::fixed (2, ""))
+        .number ("lowCut", &Settings::lowCut, "Low Cut", linearRange (20.0f, 1000.0f, 0.1f, 0.3f), 20.0f, frequencyText)
+        .number ("highCut", &Settings::highCut, "High Cut", linearRange (1000.0f, 20000.0f, 1.0f, 0.3f), 20000.0f, frequencyText)
+        .enabledSwitch()
+        .number ("focusLow", &Settings::focusLow, "Focus Low", linearRange (20.0f, 20000.0f, 0.1f, focusSkew), 20.0f, frequencyText)
+        .number ("focusHigh", &Settings::focusHigh, "Focus High", linearRange (20.0f, 20000.0f, 0.1f, focusSkew), 20000.0f, frequencyText)
+        .onOff ("focusCut", &Settings::focusCut, "Focus Cut", false);
+    return declared;
 }
 } // namespace tolvar

@@ -96,7 +96,7 @@ public:
     // One row per colour mode, "Tube Pair" to "Air".
     static const std::array<Color, 6> colorTable;
 
-    static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
+    static const EffectParameters<Settings>& parameters();
 
     int latencySamples() const override { return core.latencySamples(); }
     void setLowLatency (bool lowLatency) override { core.requestLowLatency (lowLatency); }

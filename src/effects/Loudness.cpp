@@ -4,7 +4,7 @@
 #include "dsp/Biquad.h"
 #include "dsp/Conversions.h"
 #include "dsp/IirChannel.h"
-#include "effects/EffectParameterAdders.h"
+#include "effects/EffectParameters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -144,23 +144,20 @@ void LoudnessCore::process (juce::AudioBuffer<float>& buffer, const Settings& se
 
 LoudnessEffect::LoudnessEffect (ModulationEngine& modulation, const juce::String& prefix)
     : CoreEffect (modulation, prefix,
-                  { { "mode", &Settings::mode },
-                    { "amount", &Settings::amount },
-                    { "tilt", &Settings::tilt },
-                    { "focus", &Settings::focus } })
+                  parameters())
 {
 }
 
-void LoudnessEffect::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)
+const EffectParameters<LoudnessEffect::Settings>& LoudnessEffect::parameters()
 {
-    const EffectParameterAdder add (layout, prefix, "Loudness");
     const auto percent = linearRange (0.0f, 100.0f, 0.01f);
     const auto percentText = valueText::rounded (1.0f, "%");
-
-    add.addChoice ("mode", "Mode", MasterSection::compModeNames(), MasterSection::Squash);
-    add.addFloat ("amount", "Amount", percent, 25.0f, percentText);
-    add.addOnOff ("enabled", "On", true);
-    add.addFloat ("tilt", "Tilt", percent, 0.0f, percentText);
-    add.addFloat ("focus", "Focus", percent, 0.0f, percentText);
+    static const auto declared = EffectParameters<Settings> ("Loudness")
+        .choice ("mode", &Settings::mode, "Mode", MasterSection::compModeNames(), MasterSection::Squash)
+        .number ("amount", &Settings::amount, "Amount", percent, 25.0f, percentText)
+        .enabledSwitch()
+        .number ("tilt", &Settings::tilt, "Tilt", percent, 0.0f, percentText)
+        .number ("focus", &Settings::focus, "Focus", percent, 0.0f, percentText);
+    return declared;
 }
 } // namespace tolvar

@@ -56,7 +56,7 @@ class LoudnessEffect final : public CoreEffect<LoudnessCore>
 public:
     LoudnessEffect (ModulationEngine& modulation, const juce::String& prefix);
 
-    static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
+    static const EffectParameters<Settings>& parameters();
 
     int latencySamples() const override { return core.latencySamples(); }
     void setLowLatency (bool lowLatency) override { core.requestLowLatency (lowLatency); }

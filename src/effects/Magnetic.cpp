@@ -1,7 +1,7 @@
 #include "effects/Magnetic.h"
 
 #include "dsp/Conversions.h"
-#include "effects/EffectParameterAdders.h"
+#include "effects/EffectParameters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -132,23 +132,22 @@ void MagneticCore::process (juce::AudioBuffer<float>& buffer, const Settings& se
 
 MagneticEffect::MagneticEffect (ModulationEngine& modulation, const juce::String& prefix)
     : CoreEffect (modulation, prefix,
-                  { { "amount", &Settings::amount }, { "balance", &Settings::balance }, { "rate", &Settings::rate },
-                    { "dropouts", &Settings::dropouts }, { "stereo", &Settings::stereo } })
+                  parameters())
 {
     core.setReadouts (readoutsFor (modulation, prefix));
 }
 
-void MagneticEffect::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)
+const EffectParameters<MagneticEffect::Settings>& MagneticEffect::parameters()
 {
-    const EffectParameterAdder add (layout, prefix, "Magnetic");
     const auto percent = linearRange (0.0f, 100.0f, 0.1f);
-
-    add.addFloat ("amount", "Amount", percent, 30.0f, {}, "%");
-    add.addFloat ("balance", "Wear/Flutter", percent, 0.0f, {}, "%");
-    // The skew centres the rate knob on 15 Hz.
-    add.addFloat ("rate", "Flutter Rate", linearRange (6.0f, 30.0f, 0.01f, 0.706695f), 15.0f, {}, "Hz");
-    add.addFloat ("dropouts", "Dropouts", percent, 0.0f, {}, "%");
-    add.addOnOff ("stereo", "Stereo", true);
-    add.addOnOff ("enabled", "On", true);
+    static const auto declared = EffectParameters<Settings> ("Magnetic")
+        .number ("amount", &Settings::amount, "Amount", percent, 30.0f, {}, "%")
+        .number ("balance", &Settings::balance, "Wear/Flutter", percent, 0.0f, {}, "%")
+        // The skew centres the rate knob on 15 Hz.
+        .number ("rate", &Settings::rate, "Flutter Rate", linearRange (6.0f, 30.0f, 0.01f, 0.706695f), 15.0f, {}, "Hz")
+        .number ("dropouts", &Settings::dropouts, "Dropouts", percent, 0.0f, {}, "%")
+        .onOff ("stereo", &Settings::stereo, "Stereo", true)
+        .enabledSwitch();
+    return declared;
 }
 } // namespace tolvar

@@ -63,6 +63,6 @@ public:
 
     MagneticEffect (ModulationEngine& modulation, const juce::String& prefix);
 
-    static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
+    static const EffectParameters<Settings>& parameters();
 };
 } // namespace tolvar

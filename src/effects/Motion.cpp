@@ -2,7 +2,7 @@
 
 #include "BoundValue.h"
 #include "Delay.h"
-#include "ParameterHelpers.h"
+#include "effects/EffectParameters.h"
 #include "dsp/CatmullRom.h"
 #include "dsp/Conversions.h"
 
@@ -22,15 +22,16 @@ void ShuffleEffect::addParameters (juce::AudioProcessorValueTreeState::Parameter
     addSwitch (layout, prefix, "enabled", "Shuffle On", true);
 }
 
-void RotaryEffect::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)
+const EffectParameters<RotaryEffect::Settings>& RotaryEffect::parameters()
 {
-    using namespace parameterHelpers;
-    addSwitch (layout, prefix, "fast", "Rotary Fast", false);
-    addFloat (layout, prefix, "ramp", "Rotary Ramp", { 0.05f, 4.0f, 0.001f, 0.5f }, 0.8f);
-    addFloat (layout, prefix, "drive", "Rotary Drive", unitRange(), 0.2f);
-    addFloat (layout, prefix, "balance", "Rotary Balance", { -1.0f, 1.0f, 0.001f, 1.0f }, 0.0f);
-    addFloat (layout, prefix, "width", "Rotary Width", unitRange(), 0.8f);
-    addSwitch (layout, prefix, "enabled", "Rotary On", true);
+    static const auto declared = EffectParameters<Settings> ("Rotary")
+        .onOff ("fast", &Settings::fast, "Fast", false)
+        .number ("ramp", &Settings::ramp, "Ramp", { 0.05f, 4.0f, 0.001f, 0.5f }, 0.8f)
+        .number ("drive", &Settings::drive, "Drive", unitRange(), 0.2f)
+        .number ("balance", &Settings::balance, "Balance", { -1.0f, 1.0f, 0.001f, 1.0f }, 0.0f)
+        .number ("width", &Settings::width, "Width", unitRange(), 0.8f)
+        .enabledSwitch();
+    return declared;
 }
 } // namespace tolvar
 
@@ -172,8 +173,7 @@ void ShuffleEffect::process (juce::AudioBuffer<float>& buffer)
 }
 
 RotaryEffect::RotaryEffect (ModulationEngine& modulation, const juce::String& prefix)
-    : bound (modulation, prefix, { { "fast", &Settings::fast }, { "ramp", &Settings::ramp }, { "drive", &Settings::drive },
-                                        { "balance", &Settings::balance }, { "width", &Settings::width } }),
+    : bound (modulation, prefix, parameters()),
       readouts (readoutsFor (modulation, prefix))
 {
 }

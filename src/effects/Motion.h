@@ -75,12 +75,12 @@ public:
     void process (juce::AudioBuffer<float>& buffer) override;
     void reset() override;
 
-    static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
-
     struct Settings
     {
         float fast = 0.0f, ramp = 0.8f, drive = 0.2f, balance = 0.0f, width = 0.8f;
     };
+
+    static const EffectParameters<Settings>& parameters();
 
     struct Rotor
     {

@@ -1,7 +1,7 @@
 #include "effects/Noise.h"
 
 #include "dsp/Conversions.h"
-#include "effects/EffectParameterAdders.h"
+#include "effects/EffectParameters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -316,8 +316,7 @@ void NoiseCore::process (juce::AudioBuffer<float>& buffer, const Settings& setti
 
 NoiseEffect::NoiseEffect (ModulationEngine& modulation, const juce::String& prefix)
     : CoreEffect (modulation, prefix,
-                  { { "type", &Settings::type }, { "level", &Settings::level }, { "tone", &Settings::tone },
-                    { "follow", &Settings::follow }, { "duck", &Settings::duck } })
+                  parameters())
 {
     core.setReadouts (readoutsFor (modulation, prefix));
 }
@@ -333,15 +332,15 @@ const juce::StringArray& NoiseEffect::profileNames()
     return names;
 }
 
-void NoiseEffect::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)
+const EffectParameters<NoiseEffect::Settings>& NoiseEffect::parameters()
 {
-    const EffectParameterAdder add (layout, prefix, "Noise");
-
-    add.addChoice ("type", "Type", profileNames(), 0);
-    add.addFloat ("level", "Level", linearRange (-60.0f, 12.0f, 0.1f), -18.0f, {}, "dB");
-    add.addFloat ("tone", "Tone", linearRange (-12.0f, 12.0f, 0.1f), 0.0f, {}, "dB");
-    add.addFloat ("follow", "Follow", linearRange (0.0f, 100.0f, 0.1f), 0.0f, {}, "%");
-    add.addFloat ("duck", "Duck", linearRange (0.0f, 100.0f, 0.1f), 0.0f, {}, "%");
-    add.addOnOff ("enabled", "On", true);
+    static const auto declared = EffectParameters<Settings> ("Noise")
+        .choice ("type", &Settings::type, "Type", profileNames(), 0)
+        .number ("level", &Settings::level, "Level", linearRange (-60.0f, 12.0f, 0.1f), -18.0f, {}, "dB")
+        .number ("tone", &Settings::tone, "Tone", linearRange (-12.0f, 12.0f, 0.1f), 0.0f, {}, "dB")
+        .number ("follow", &Settings::follow, "Follow", linearRange (0.0f, 100.0f, 0.1f), 0.0f, {}, "%")
+        .number ("duck", &Settings::duck, "Duck", linearRange (0.0f, 100.0f, 0.1f), 0.0f, {}, "%")
+        .enabledSwitch();
+    return declared;
 }
 } // namespace tolvar

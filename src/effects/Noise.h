@@ -104,7 +104,7 @@ public:
     // The names of the noise beds, in table order.
     static const juce::StringArray& profileNames();
 
-    static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
+    static const EffectParameters<Settings>& parameters();
 
     bool generatesSound() const override { return true; }
 };

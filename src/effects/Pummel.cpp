@@ -1,7 +1,7 @@
 #include "effects/Pummel.h"
 
 #include "dsp/Conversions.h"
-#include "effects/EffectParameterAdders.h"
+#include "effects/EffectParameters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -395,21 +395,18 @@ void PummelCore::process (juce::AudioBuffer<float>& buffer, const Settings& sett
 
 PummelEffect::PummelEffect (ModulationEngine& modulation, const juce::String& prefix)
     : CoreEffect (modulation, prefix,
-                  { { "crush", &Settings::crush },
-                    { "crunch", &Settings::crunch },
-                    { "darkness", &Settings::darkness },
-                    { "fast", &Settings::fast } })
+                  parameters())
 {
 }
 
-void PummelEffect::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)
+const EffectParameters<PummelEffect::Settings>& PummelEffect::parameters()
 {
-    const EffectParameterAdder add (layout, prefix, "Pummel");
-
-    add.addKnob ("crush", "Crush", 0.3f, tenthsText);
-    add.addKnob ("crunch", "Crunch", 0.0f, tenthsText);
-    add.addKnob ("darkness", "Darkness", 0.0f, darknessText);
-    add.addOnOff ("fast", "Fast", true);
-    add.addOnOff ("enabled", "On", true);
+    static const auto declared = EffectParameters<Settings> ("Pummel")
+        .knob ("crush", &Settings::crush, "Crush", 0.3f, tenthsText)
+        .knob ("crunch", &Settings::crunch, "Crunch", 0.0f, tenthsText)
+        .knob ("darkness", &Settings::darkness, "Darkness", 0.0f, darknessText)
+        .onOff ("fast", &Settings::fast, "Fast", true)
+        .enabledSwitch();
+    return declared;
 }
 } // namespace tolvar

@@ -115,7 +115,7 @@ class PummelEffect final : public CoreEffect<PummelCore>
 public:
     PummelEffect (ModulationEngine& modulation, const juce::String& prefix);
 
-    static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
+    static const EffectParameters<Settings>& parameters();
 
     int latencySamples() const override { return core.latencySamples(); }
     double tailSeconds() const override { return 1.0; }

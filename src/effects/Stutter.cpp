@@ -1,6 +1,6 @@
 #include "Stutter.h"
 
-#include "ParameterHelpers.h"
+#include "effects/EffectParameters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,33 +43,31 @@ namespace
     float levelFactor (float fade) noexcept { return fade < 0.0f ? 1.0f : 1.0f - std::min (fade, 1.0f); }
 } // namespace
 
-void Stutter::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)
+const EffectParameters<Stutter::Settings>& Stutter::parameters()
 {
-    using namespace parameterHelpers;
     auto slices = namesOf (Delay::divisions);
     slices.addArray (namesOf (extraSlices));
     // "every" item k names slice k - 1.
     auto every = slices;
     every.insert (0, "Off");
-
-    addSwitch (layout, prefix, "repeat", "Stutter Repeat", false);
-    addChoice (layout, prefix, "division", "Stutter Slice", slices, 2);
-    addFloat (layout, prefix, "gate", "Stutter Gate", { 0.05f, 1.0f, 0.001f, 1.0f }, 1.0f);
-    addFloat (layout, prefix, "fade", "Stutter Fade", unitRange(), 0.0f);
-    addFloat (layout, prefix, "pitch", "Stutter Pitch/Repeat", { -12.0f, 12.0f, 0.01f, 1.0f }, 0.0f);
-    addSwitch (layout, prefix, "reverse", "Stutter Reverse", false);
-    addSwitch (layout, prefix, "enabled", "Stutter On", true);
-    addChoice (layout, prefix, "every", "Stutter Every", every, 0);
-    addSwitch (layout, prefix, "free", "Stutter Free", false);
-    addFloat (layout, prefix, "freq", "Stutter Freq", frequencyRange(), 90.0f);
+    static const auto declared = EffectParameters<Settings> ("Stutter")
+        .onOff ("repeat", &Settings::repeat, "Repeat", false)
+        .choice ("division", &Settings::division, "Slice", slices, 2)
+        .number ("gate", &Settings::gate, "Gate", { 0.05f, 1.0f, 0.001f, 1.0f }, 1.0f)
+        .number ("fade", &Settings::fade, "Fade", unitRange(), 0.0f)
+        .number ("pitch", &Settings::pitch, "Pitch/Repeat", { -12.0f, 12.0f, 0.01f, 1.0f }, 0.0f)
+        .onOff ("reverse", &Settings::reverse, "Reverse", false)
+        .enabledSwitch()
+        .choice ("every", &Settings::every, "Every", every, 0)
+        .onOff ("free", &Settings::free, "Free", false)
+        .number ("freq", &Settings::freq, "Freq", frequencyRange(), 90.0f);
+    return declared;
 }
 
 Stutter::Stutter (ModulationEngine& modulation, const juce::String& prefix, const TempoProvider& tempoProvider)
     : tempo (tempoProvider),
       bound (modulation, prefix,
-                  { { "repeat", &Settings::repeat }, { "division", &Settings::division }, { "gate", &Settings::gate },
-                    { "fade", &Settings::fade }, { "pitch", &Settings::pitch }, { "reverse", &Settings::reverse },
-                    { "every", &Settings::every }, { "free", &Settings::free }, { "freq", &Settings::freq } }),
+                  parameters()),
       freqPair (modulation.bindStereoPair (prefix + "freq"))
 {
 }

@@ -21,8 +21,6 @@ public:
         { "1/256", 0.015625f },
     } };
 
-    static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
-
     Stutter (ModulationEngine& modulation, const juce::String& prefix, const TempoProvider& tempo);
 
     void prepare (double sampleRate, int maximumBlockSize) override;
@@ -36,6 +34,8 @@ public:
         float repeat = 0.0f, division = 2.0f, gate = 1.0f, fade = 0.0f, pitch = 0.0f, reverse = 0.0f;
         float every = 0.0f, free = 0.0f, freq = 90.0f;
     };
+
+    static const EffectParameters<Settings>& parameters();
 
 private:
     enum class State

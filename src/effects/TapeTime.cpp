@@ -1,7 +1,7 @@
 #include "TapeTime.h"
 
 #include "Delay.h"
-#include "ParameterHelpers.h"
+#include "effects/EffectParameters.h"
 #include "dsp/CatmullRom.h"
 
 #include <algorithm>
@@ -101,18 +101,19 @@ int64_t TapeBeatClock::segmentOf (int sample, double segmentBeats) const noexcep
 }
 
 //==============================================================================
-void SlowEffect::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)
+const EffectParameters<SlowEffect::Settings>& SlowEffect::parameters()
 {
-    using namespace parameterHelpers;
-    addFloat (layout, prefix, "speed", "Slow Speed", { 0.25f, 1.0f, 0.001f, 1.0f }, 0.5f);
-    addChoice (layout, prefix, "length", "Slow Length", namesOf (lengths), 2);
-    addFloat (layout, prefix, "ramp", "Slow Ramp", unitRange(), 0.0f);
-    addSwitch (layout, prefix, "enabled", "Slow On", true);
+    static const auto declared = EffectParameters<Settings> ("Slow")
+        .number ("speed", &Settings::speed, "Speed", { 0.25f, 1.0f, 0.001f, 1.0f }, 0.5f)
+        .choice ("length", &Settings::length, "Length", namesOf (lengths), 2)
+        .number ("ramp", &Settings::ramp, "Ramp", unitRange(), 0.0f)
+        .enabledSwitch();
+    return declared;
 }
 
 SlowEffect::SlowEffect (ModulationEngine& modulation, const juce::String& prefix, const TempoProvider& tempoProvider)
     : tempo (tempoProvider),
-      bound (modulation, prefix, { { "speed", &Settings::speed }, { "length", &Settings::length }, { "ramp", &Settings::ramp } })
+      bound (modulation, prefix, parameters())
 {
 }
 
@@ -201,17 +202,18 @@ double SlowEffect::tailSeconds() const
 }
 
 //==============================================================================
-void ReverseEffect::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)
+const EffectParameters<ReverseEffect::Settings>& ReverseEffect::parameters()
 {
-    using namespace parameterHelpers;
-    addChoice (layout, prefix, "division", "Reverse Length", namesOf (Delay::divisions), 8);
-    addFloat (layout, prefix, "feedback", "Reverse Feedback", { 0.0f, 0.9f, 0.001f, 1.0f }, 0.0f);
-    addSwitch (layout, prefix, "enabled", "Reverse On", true);
+    static const auto declared = EffectParameters<Settings> ("Reverse")
+        .choice ("division", &Settings::division, "Length", namesOf (Delay::divisions), 8)
+        .number ("feedback", &Settings::feedback, "Feedback", { 0.0f, 0.9f, 0.001f, 1.0f }, 0.0f)
+        .enabledSwitch();
+    return declared;
 }
 
 ReverseEffect::ReverseEffect (ModulationEngine& modulation, const juce::String& prefix, const TempoProvider& tempoProvider)
     : tempo (tempoProvider),
-      bound (modulation, prefix, { { "division", &Settings::division }, { "feedback", &Settings::feedback } })
+      bound (modulation, prefix, parameters())
 {
 }
 
@@ -293,17 +295,18 @@ double ReverseEffect::tailSeconds() const
 }
 
 //==============================================================================
-void VarispeedEffect::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)
+const EffectParameters<VarispeedEffect::Settings>& VarispeedEffect::parameters()
 {
-    using namespace parameterHelpers;
-    addFloat (layout, prefix, "speed", "Varispeed Speed", { -2.0f, 2.0f, 0.001f, 1.0f }, 1.0f);
-    // A skew of log10 2 puts 400 ms, a tenth of the range, at mid-travel.
-    addFloat (layout, prefix, "inertia", "Varispeed Inertia", { 0.0f, 4000.0f, 0.1f, 0.30102998f }, 300.0f);
-    addSwitch (layout, prefix, "enabled", "Varispeed On", true);
+    static const auto declared = EffectParameters<Settings> ("Varispeed")
+        .number ("speed", &Settings::speed, "Speed", { -2.0f, 2.0f, 0.001f, 1.0f }, 1.0f)
+        // A skew of log10 2 puts 400 ms, a tenth of the range, at mid-travel.
+        .number ("inertia", &Settings::inertia, "Inertia", { 0.0f, 4000.0f, 0.1f, 0.30102998f }, 300.0f)
+        .enabledSwitch();
+    return declared;
 }
 
 VarispeedEffect::VarispeedEffect (ModulationEngine& modulation, const juce::String& prefix)
-    : bound (modulation, prefix, { { "speed", &Settings::speed }, { "inertia", &Settings::inertia } })
+    : bound (modulation, prefix, parameters())
 {
 }
 

@@ -62,8 +62,6 @@ public:
         { "4 bars", 16.0 },
     } };
 
-    static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
-
     SlowEffect (ModulationEngine& modulation, const juce::String& prefix, const TempoProvider& tempo);
 
     void prepare (double sampleRate, int maximumBlockSize) override;
@@ -75,6 +73,8 @@ public:
     {
         float speed = 0.5f, length = 2.0f, ramp = 0.0f;
     };
+
+    static const EffectParameters<Settings>& parameters();
 
 private:
     const TempoProvider& tempo;
@@ -92,7 +92,6 @@ private:
 class ReverseEffect : public Effect
 {
 public:
-    static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
 
     ReverseEffect (ModulationEngine& modulation, const juce::String& prefix, const TempoProvider& tempo);
 
@@ -105,6 +104,8 @@ public:
     {
         float division = 8.0f, feedback = 0.0f;
     };
+
+    static const EffectParameters<Settings>& parameters();
 
 private:
     const TempoProvider& tempo;
@@ -121,7 +122,6 @@ private:
 class VarispeedEffect : public Effect
 {
 public:
-    static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
 
     VarispeedEffect (ModulationEngine& modulation, const juce::String& prefix);
 
@@ -134,6 +134,8 @@ public:
     {
         float speed = 1.0f, inertia = 300.0f;
     };
+
+    static const EffectParameters<Settings>& parameters();
 
 private:
     BoundSettings<Settings> bound;

@@ -1,6 +1,6 @@
 #include "Texture.h"
 
-#include "ParameterHelpers.h"
+#include "effects/EffectParameters.h"
 #include "dsp/CatmullRom.h"
 
 #include <algorithm>
@@ -25,38 +25,41 @@ namespace
     }
 } // namespace
 
-void VinylEffect::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)
+const EffectParameters<VinylEffect::Settings>& VinylEffect::parameters()
 {
-    using namespace parameterHelpers;
-    addFloat (layout, prefix, "crackle", "Vinyl Crackle", unitRange(), 0.4f);
-    addFloat (layout, prefix, "noise", "Vinyl Noise", unitRange(), 0.3f);
-    addFloat (layout, prefix, "rumble", "Vinyl Rumble", unitRange(), 0.2f);
-    addFloat (layout, prefix, "wow", "Vinyl Wow", unitRange(), 0.3f);
-    addFloat (layout, prefix, "wear", "Vinyl Wear", unitRange(), 0.3f);
-    addSwitch (layout, prefix, "enabled", "Vinyl On", true);
+    static const auto declared = EffectParameters<Settings> ("Vinyl")
+        .number ("crackle", &Settings::crackle, "Crackle", unitRange(), 0.4f)
+        .number ("noise", &Settings::noise, "Noise", unitRange(), 0.3f)
+        .number ("rumble", &Settings::rumble, "Rumble", unitRange(), 0.2f)
+        .number ("wow", &Settings::wow, "Wow", unitRange(), 0.3f)
+        .number ("wear", &Settings::wear, "Wear", unitRange(), 0.3f)
+        .enabledSwitch();
+    return declared;
 }
 
-void OctaverEffect::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)
+const EffectParameters<OctaverEffect::Settings>& OctaverEffect::parameters()
 {
-    using namespace parameterHelpers;
-    addFloat (layout, prefix, "sub", "Octaver Sub", unitRange(), 0.7f);
-    addFloat (layout, prefix, "sub2", "Octaver Sub 2", unitRange(), 0.0f);
-    addFloat (layout, prefix, "up", "Octaver Up", unitRange(), 0.0f);
-    addFloat (layout, prefix, "interval", "Octaver Interval", { -12.0f, 12.0f, 1.0f, 1.0f }, 7.0f);
-    addFloat (layout, prefix, "voice", "Octaver Voice", unitRange(), 0.0f);
-    addFloat (layout, prefix, "tone", "Octaver Tone", { 300.0f, 12000.0f, 0.1f, 0.4f }, 4000.0f);
-    addFloat (layout, prefix, "dry", "Octaver Dry", unitRange(), 1.0f);
-    addSwitch (layout, prefix, "enabled", "Octaver On", true);
+    static const auto declared = EffectParameters<Settings> ("Octaver")
+        .number ("sub", &Settings::sub, "Sub", unitRange(), 0.7f)
+        .number ("sub2", &Settings::sub2, "Sub 2", unitRange(), 0.0f)
+        .number ("up", &Settings::up, "Up", unitRange(), 0.0f)
+        .number ("interval", &Settings::interval, "Interval", { -12.0f, 12.0f, 1.0f, 1.0f }, 7.0f)
+        .number ("voice", &Settings::voice, "Voice", unitRange(), 0.0f)
+        .number ("tone", &Settings::tone, "Tone", { 300.0f, 12000.0f, 0.1f, 0.4f }, 4000.0f)
+        .number ("dry", &Settings::dry, "Dry", unitRange(), 1.0f)
+        .enabledSwitch();
+    return declared;
 }
 
-void EnsembleEffect::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)
+const EffectParameters<EnsembleEffect::Settings>& EnsembleEffect::parameters()
 {
-    using namespace parameterHelpers;
-    addFloat (layout, prefix, "speed", "Ensemble Speed", { 0.1f, 3.0f, 0.001f, 0.5f }, 0.6f);
-    addFloat (layout, prefix, "depth", "Ensemble Depth", unitRange(), 0.6f);
-    addFloat (layout, prefix, "shimmer", "Ensemble Shimmer", unitRange(), 0.4f);
-    addFloat (layout, prefix, "width", "Ensemble Width", unitRange(), 1.0f);
-    addSwitch (layout, prefix, "enabled", "Ensemble On", true);
+    static const auto declared = EffectParameters<Settings> ("Ensemble")
+        .number ("speed", &Settings::speed, "Speed", { 0.1f, 3.0f, 0.001f, 0.5f }, 0.6f)
+        .number ("depth", &Settings::depth, "Depth", unitRange(), 0.6f)
+        .number ("shimmer", &Settings::shimmer, "Shimmer", unitRange(), 0.4f)
+        .number ("width", &Settings::width, "Width", unitRange(), 1.0f)
+        .enabledSwitch();
+    return declared;
 }
 } // namespace tolvar
 
@@ -65,9 +68,7 @@ namespace tolvar
 // Vinyl -------------------------------------------------------------------------------------------
 
 VinylEffect::VinylEffect (ModulationEngine& modulation, const juce::String& prefix)
-    : bound (modulation, prefix, { { "crackle", &Settings::crackle }, { "noise", &Settings::noise },
-                                        { "rumble", &Settings::rumble }, { "wow", &Settings::wow },
-                                        { "wear", &Settings::wear } }),
+    : bound (modulation, prefix, parameters()),
       turntableReadout (readoutsFor (modulation, prefix))
 {
 }
@@ -193,9 +194,7 @@ namespace
 } // namespace
 
 OctaverEffect::OctaverEffect (ModulationEngine& modulation, const juce::String& prefix)
-    : bound (modulation, prefix, { { "sub", &Settings::sub }, { "sub2", &Settings::sub2 }, { "up", &Settings::up },
-                                        { "interval", &Settings::interval }, { "voice", &Settings::voice },
-                                        { "tone", &Settings::tone }, { "dry", &Settings::dry } })
+    : bound (modulation, prefix, parameters())
 {
 }
 
@@ -269,8 +268,7 @@ void OctaverEffect::process (juce::AudioBuffer<float>& buffer)
 // Ensemble -----------------------------------------------------------------------------------------
 
 EnsembleEffect::EnsembleEffect (ModulationEngine& modulation, const juce::String& prefix)
-    : bound (modulation, prefix, { { "speed", &Settings::speed }, { "depth", &Settings::depth },
-                                        { "shimmer", &Settings::shimmer }, { "width", &Settings::width } }),
+    : bound (modulation, prefix, parameters()),
       readouts (readoutsFor (modulation, prefix))
 {
 }

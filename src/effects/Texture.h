@@ -23,12 +23,15 @@ public:
     void reset() override;
     int latencySamples() const override { return centreDelay; }
 
-    static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
-
     struct Settings
     {
         float crackle = 0.4f, noise = 0.3f, rumble = 0.2f, wow = 0.3f, wear = 0.3f;
     };
+
+public:
+    static const EffectParameters<Settings>& parameters();
+
+private:
 
 private:
     // drand48's generator; the sequence is part of the sound, so it is never reseeded.
@@ -61,8 +64,6 @@ public:
     void process (juce::AudioBuffer<float>& buffer) override;
     void reset() override;
 
-    static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
-
     // The interval's voice ratio: the semitones rounded half away from zero.
     static double intervalRatio (float semitones) noexcept;
 
@@ -70,6 +71,8 @@ public:
     {
         float sub = 0.7f, sub2 = 0.0f, up = 0.0f, interval = 7.0f, voice = 0.0f, tone = 4000.0f, dry = 1.0f;
     };
+
+    static const EffectParameters<Settings>& parameters();
 
     static constexpr int numVoices = 4;
 
@@ -94,12 +97,15 @@ public:
     void reset() override;
     double tailSeconds() const override { return 0.0144; }
 
-    static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
-
     struct Settings
     {
         float speed = 0.6f, depth = 0.6f, shimmer = 0.4f, width = 1.0f;
     };
+
+public:
+    static const EffectParameters<Settings>& parameters();
+
+private:
 
 private:
     BoundSettings<Settings> bound;

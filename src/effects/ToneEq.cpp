@@ -1,7 +1,7 @@
 #include "effects/ToneEq.h"
 
 #include "dsp/Conversions.h"
-#include "effects/EffectParameterAdders.h"
+#include "effects/EffectParameters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -151,27 +151,22 @@ void ToneEqCore::process (juce::AudioBuffer<float>& buffer, const Settings& sett
 
 ToneEqEffect::ToneEqEffect (ModulationEngine& modulation, const juce::String& prefix)
     : CoreEffect (modulation, prefix,
-                  { { "tone", &Settings::tone },
-                    { "mode", &Settings::mode },
-                    { "lowCut", &Settings::lowCut },
-                    { "lowHard", &Settings::lowHard },
-                    { "highCut", &Settings::highCut },
-                    { "highHard", &Settings::highHard } })
+                  parameters())
 {
 }
 
-void ToneEqEffect::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)
+const EffectParameters<ToneEqEffect::Settings>& ToneEqEffect::parameters()
 {
-    const EffectParameterAdder add (layout, prefix, "Tone EQ");
     // The skew puts 632 Hz at the middle of the range.
     const auto frequency = linearRange (20.0f, 20000.0f, 0.1f, 0.19885139f);
-
-    add.addFloat ("tone", "Tone", linearRange (-12.0f, 12.0f, 0.01f), 0.0f, valueText::fixed (2, ""), "dB");
-    add.addChoice ("mode", "Mode", { "Tilt", "Mid" }, 0);
-    add.addFloat ("lowCut", "Low Cut", frequency, 20.0f, frequencyText);
-    add.addOnOff ("lowHard", "Low Hard", false);
-    add.addFloat ("highCut", "High Cut", frequency, 20000.0f, frequencyText);
-    add.addOnOff ("highHard", "High Hard", false);
-    add.addOnOff ("enabled", "On", true);
+    static const auto declared = EffectParameters<Settings> ("Tone EQ")
+        .number ("tone", &Settings::tone, "Tone", linearRange (-12.0f, 12.0f, 0.01f), 0.0f, valueText::fixed (2, ""), "dB")
+        .choice ("mode", &Settings::mode, "Mode", { "Tilt", "Mid" }, 0)
+        .number ("lowCut", &Settings::lowCut, "Low Cut", frequency, 20.0f, frequencyText)
+        .onOff ("lowHard", &Settings::lowHard, "Low Hard", false)
+        .number ("highCut", &Settings::highCut, "High Cut", frequency, 20000.0f, frequencyText)
+        .onOff ("highHard", &Settings::highHard, "High Hard", false)
+        .enabledSwitch();
+    return declared;
 }
 } // namespace tolvar

@@ -65,6 +65,6 @@ public:
         return ToneEqCore::design (sampleRate, toneDb, mode, lowHz, lowHard, highHz, highHard);
     }
 
-    static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
+    static const EffectParameters<Settings>& parameters();
 };
 } // namespace tolvar

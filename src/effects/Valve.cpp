@@ -1,6 +1,6 @@
 #include "effects/Valve.h"
 
-#include "effects/EffectParameterAdders.h"
+#include "effects/EffectParameters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -250,9 +250,7 @@ void ValveCore::process (juce::AudioBuffer<float>& buffer, const Settings& setti
 
 ValveEffect::ValveEffect (ModulationEngine& modulation, const juce::String& prefix)
     : CoreEffect (modulation, prefix,
-                  { { "input", &Settings::input }, { "output", &Settings::output }, { "bass", &Settings::bass },
-                    { "treble", &Settings::treble }, { "mix", &Settings::mix }, { "mic", &Settings::mic },
-                    { "noisy", &Settings::noisy } })
+                  parameters())
 {
 }
 
@@ -271,17 +269,17 @@ void ValveEffect::cycle (float amplitude, float inputGain, float outputGain, flo
         out[j] = ring[5 * j];
 }
 
-void ValveEffect::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)
+const EffectParameters<ValveEffect::Settings>& ValveEffect::parameters()
 {
-    const EffectParameterAdder add (layout, prefix, "Valve");
-
-    add.addKnob ("input", "Input", 0.5f, levelText, 0.0001f);
-    add.addKnob ("output", "Output", 0.5f, levelText, 0.0001f);
-    add.addKnob ("bass", "Bass", 0.5f, toneText, 0.0001f);
-    add.addKnob ("treble", "Treble", 0.5f, toneText, 0.0001f);
-    add.addKnob ("mix", "Mix", 1.0f, mixText, 0.0001f);
-    add.addChoice ("mic", "Mic/Line", { "Line", "Mic" }, 0);
-    add.addOnOff ("noisy", "Noisy", false);
-    add.addOnOff ("enabled", "On", true);
+    static const auto declared = EffectParameters<Settings> ("Valve")
+        .knob ("input", &Settings::input, "Input", 0.5f, levelText, 0.0001f)
+        .knob ("output", &Settings::output, "Output", 0.5f, levelText, 0.0001f)
+        .knob ("bass", &Settings::bass, "Bass", 0.5f, toneText, 0.0001f)
+        .knob ("treble", &Settings::treble, "Treble", 0.5f, toneText, 0.0001f)
+        .knob ("mix", &Settings::mix, "Mix", 1.0f, mixText, 0.0001f)
+        .choice ("mic", &Settings::mic, "Mic/Line", { "Line", "Mic" }, 0)
+        .onOff ("noisy", &Settings::noisy, "Noisy", false)
+        .enabledSwitch();
+    return declared;
 }
 } // namespace tolvar

@@ -79,7 +79,7 @@ class ValveEffect final : public CoreEffect<ValveCore>
 public:
     ValveEffect (ModulationEngine& modulation, const juce::String& prefix);
 
-    static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
+    static const EffectParameters<Settings>& parameters();
 
     // One settled cycle of a 48 kHz test sine through the valve model, as 48 points; count is not read.
     static void cycle (float amplitude, float inputGain, float outputGain, float* out, int count);

@@ -1,7 +1,7 @@
 #include "effects/Wobble.h"
 
 #include "dsp/Conversions.h"
-#include "effects/EffectParameterAdders.h"
+#include "effects/EffectParameters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -123,22 +123,21 @@ void WobbleCore::process (juce::AudioBuffer<float>& buffer, const Settings& sett
 
 WobbleEffect::WobbleEffect (ModulationEngine& modulation, const juce::String& prefix)
     : CoreEffect (modulation, prefix,
-                  { { "amount", &Settings::amount }, { "balance", &Settings::balance }, { "wowRate", &Settings::wowRate },
-                    { "flutterRate", &Settings::flutterRate }, { "stereo", &Settings::stereo } })
+                  parameters())
 {
     core.setReadouts (readoutsFor (modulation, prefix));
 }
 
-void WobbleEffect::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)
+const EffectParameters<WobbleEffect::Settings>& WobbleEffect::parameters()
 {
-    const EffectParameterAdder add (layout, prefix, "Wobble");
-
-    // The rate skews centre the knobs on 0.8 Hz and 10 Hz.
-    add.addFloat ("amount", "Amount", linearRange (0.0f, 100.0f, 0.1f), 10.0f, {}, "%");
-    add.addFloat ("balance", "Wow/Flutter", linearRange (0.0f, 100.0f, 0.1f), 10.0f, {}, "%");
-    add.addFloat ("wowRate", "Wow Rate", linearRange (0.1f, 4.0f, 0.001f, 0.40354353f), 0.4f, {}, "Hz");
-    add.addFloat ("flutterRate", "Flutter Rate", linearRange (6.0f, 20.0f, 0.01f, 0.5532948f), 8.0f, {}, "Hz");
-    add.addOnOff ("stereo", "Stereo", false);
-    add.addOnOff ("enabled", "On", true);
+    static const auto declared = EffectParameters<Settings> ("Wobble")
+        // The rate skews centre the knobs on 0.8 Hz and 10 Hz.
+        .number ("amount", &Settings::amount, "Amount", linearRange (0.0f, 100.0f, 0.1f), 10.0f, {}, "%")
+        .number ("balance", &Settings::balance, "Wow/Flutter", linearRange (0.0f, 100.0f, 0.1f), 10.0f, {}, "%")
+        .number ("wowRate", &Settings::wowRate, "Wow Rate", linearRange (0.1f, 4.0f, 0.001f, 0.40354353f), 0.4f, {}, "Hz")
+        .number ("flutterRate", &Settings::flutterRate, "Flutter Rate", linearRange (6.0f, 20.0f, 0.01f, 0.5532948f), 8.0f, {}, "Hz")
+        .onOff ("stereo", &Settings::stereo, "Stereo", false)
+        .enabledSwitch();
+    return declared;
 }
 } // namespace tolvar

@@ -50,7 +50,7 @@ class WobbleEffect final : public CoreEffect<WobbleCore>
 public:
     WobbleEffect (ModulationEngine& modulation, const juce::String& prefix);
 
-    static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
+    static const EffectParameters<Settings>& parameters();
 
     int latencySamples() const override { return core.latencySamples(); }
 };

@@ -1,5 +1,6 @@
-#include "support/CharacterTypes.h"
+#include "support/SlotEffectRun.h"
 #include "support/EffectSweep.h"
+#include "support/RegisteredTypes.h"
 
 namespace tolvar
 {
@@ -11,7 +12,7 @@ using namespace test;
 // readout, so their slot's readouts stay untouched.
 TEST (CharacterEffects, StayFiniteOverRandomParametersAndWriteNoReadouts)
 {
-    for (const auto& [type, adder] : characterTypes)
+    for (const auto& [type, adder] : builtTypesOf ({ EffectFamily::character }))
     {
         SCOPED_TRACE (pid::effectKeys[type - 1]);
         expectFiniteOverRandomParameters (type, adder, 1000.0f, false);
@@ -24,15 +25,15 @@ TEST (CharacterEffects, ProcessAMonoBufferOnItsOnlyChannel)
     struct Case
     {
         pid::EffectType type;
-        CharacterAdder adder;
+        ParameterAdder adder;
         std::initializer_list<std::pair<const char*, float>> values;
     };
     const Case cases[] = {
-        { pid::Distortion, DistortionEffect::addParameters, { { "mode", 12.0f }, { "drive", 80.0f }, { "lowCut", 90.0f } } },
-        { pid::Distortion, DistortionEffect::addParameters, { { "mode", 3.0f }, { "focusLow", 400.0f } } },
-        { pid::Loudness, LoudnessEffect::addParameters, { { "mode", 3.0f }, { "amount", 70.0f }, { "tilt", 40.0f } } },
-        { pid::ToneEQ, ToneEqEffect::addParameters, { { "tone", 9.0f }, { "highCut", 3000.0f }, { "lowCut", 80.0f } } },
-        { pid::Pummel, PummelEffect::addParameters, { { "crush", 0.8f }, { "darkness", 0.4f } } },
+        { pid::Distortion, test::parameterAdderOf (pid::Distortion), { { "mode", 12.0f }, { "drive", 80.0f }, { "lowCut", 90.0f } } },
+        { pid::Distortion, test::parameterAdderOf (pid::Distortion), { { "mode", 3.0f }, { "focusLow", 400.0f } } },
+        { pid::Loudness, test::parameterAdderOf (pid::Loudness), { { "mode", 3.0f }, { "amount", 70.0f }, { "tilt", 40.0f } } },
+        { pid::ToneEQ, test::parameterAdderOf (pid::ToneEQ), { { "tone", 9.0f }, { "highCut", 3000.0f }, { "lowCut", 80.0f } } },
+        { pid::Pummel, test::parameterAdderOf (pid::Pummel), { { "crush", 0.8f }, { "darkness", 0.4f } } },
     };
     for (const auto& c : cases)
     {

@@ -1,8 +1,9 @@
 #include "effects/Distortion.h"
 
 #include "MasterDriveEngine.h"
-#include "support/CharacterTypes.h"
+#include "support/SlotEffectRun.h"
 #include "support/ParameterLayoutFixture.h"
+#include "support/RegisteredTypes.h"
 
 namespace tolvar
 {
@@ -13,7 +14,7 @@ using namespace tolvar::test;
 TEST (DistortionParameters, MatchTheirTableInCreationOrder)
 {
     const auto prefix = pid::effectPrefix (3, pid::Distortion);
-    expectParameters ([&prefix] (auto& layout) { DistortionEffect::addParameters (layout, prefix); }, prefix, {
+    expectParameters ([&prefix] (auto& layout) { DistortionEffect::parameters().addTo (layout, prefix); }, prefix, {
         choiceRow ("mode", "Distortion Mode", "Overdrive|Tube|Dynamic|Adaptive|Clip|Rectify|X-Over|Punch|Fold|Crush|"
                 "Broken|Degrade|Tube Pair|Iron|Crunch|Heavy|Zap|Air", 0),
         floatRow ("drive", "Distortion Drive", 0, 100, 0.01f, 1, 50).withText (50, "50%"),
@@ -38,7 +39,7 @@ using namespace tolvar::test;
 constexpr int airMode = 17;
 constexpr int crunchMode = 14;
 
-SlotEffectRun distortion() { return SlotEffectRun (pid::Distortion, DistortionEffect::addParameters); }
+SlotEffectRun distortion() { return SlotEffectRun (pid::Distortion, test::parameterAdderOf (pid::Distortion)); }
 
 // The input delayed by the reported latency, exactly, on both channels.
 void expectDelayedCopy (const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& output, int latency)
@@ -219,11 +220,11 @@ TEST (Distortion, DynamicModeMeasuresTheSignalBeforeTheLowCut)
     }
 
     // What the low cut leaves: a colour mode at drive 0 without latency passes it unchanged.
-    SlotEffectRun cut (pid::Distortion, DistortionEffect::addParameters,
+    SlotEffectRun cut (pid::Distortion, test::parameterAdderOf (pid::Distortion),
                        { { "mode", (float) airMode }, { "drive", 0.0f }, { "lowCut", 500.0f } });
     const auto filtered = cut.render (input, 48000.0, length, true);
 
-    SlotEffectRun run (pid::Distortion, DistortionEffect::addParameters,
+    SlotEffectRun run (pid::Distortion, test::parameterAdderOf (pid::Distortion),
                        { { "mode", 2.0f }, { "drive", 50.0f }, { "lowCut", 500.0f } });
     const auto output = run.render (input, 48000.0, length);
 

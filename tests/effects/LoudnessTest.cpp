@@ -1,8 +1,9 @@
 #include "effects/Loudness.h"
 
 #include "MasterCompressEngine.h"
-#include "support/CharacterTypes.h"
+#include "support/SlotEffectRun.h"
 #include "support/ParameterLayoutFixture.h"
+#include "support/RegisteredTypes.h"
 
 namespace tolvar
 {
@@ -13,7 +14,7 @@ using namespace tolvar::test;
 TEST (LoudnessParameters, MatchTheirTableInCreationOrder)
 {
     const auto prefix = pid::effectPrefix (3, pid::Loudness);
-    expectParameters ([&prefix] (auto& layout) { LoudnessEffect::addParameters (layout, prefix); }, prefix, {
+    expectParameters ([&prefix] (auto& layout) { LoudnessEffect::parameters().addTo (layout, prefix); }, prefix, {
         choiceRow ("mode", "Loudness Mode", "Squash|Maximizer|Multiband|Overkill", 0),
         floatRow ("amount", "Loudness Amount", 0, 100, 0.01f, 1, 25).withText (25, "25%"),
         switchRow ("enabled", "Loudness On", true),
@@ -32,7 +33,7 @@ using namespace tolvar::test;
 
 SlotEffectRun loudness (float mode, float amount, float tilt = 0.0f, float focus = 0.0f)
 {
-    return { pid::Loudness, LoudnessEffect::addParameters,
+    return { pid::Loudness, test::parameterAdderOf (pid::Loudness),
              { { "mode", mode }, { "amount", amount }, { "tilt", tilt }, { "focus", focus } } };
 }
 

@@ -4,6 +4,7 @@
 #include "support/EffectSweep.h"
 #include "support/ParameterLayoutFixture.h"
 #include "support/TestSignals.h"
+#include "support/RegisteredTypes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +19,7 @@ using namespace tolvar::test;
 TEST (MagneticParameters, MatchTheirTableInCreationOrder)
 {
     const auto prefix = pid::effectPrefix (3, pid::Magnetic);
-    expectParameters ([&prefix] (auto& layout) { MagneticEffect::addParameters (layout, prefix); }, prefix, {
+    expectParameters ([&prefix] (auto& layout) { MagneticEffect::parameters().addTo (layout, prefix); }, prefix, {
         floatRow ("amount", "Magnetic Amount", 0, 100, 0.1f, 1, 30).withText (30, "30.0").withLabel ("%"),
         floatRow ("balance", "Magnetic Wear/Flutter", 0, 100, 0.1f, 1, 0).withText (0, "0.0").withLabel ("%"),
         floatRow ("rate", "Magnetic Flutter Rate", 6, 30, 0.01f, 0.706695f, 15).withText (15, "15.00").withLabel ("Hz"),
@@ -47,7 +48,7 @@ constexpr int slot = 7;
 
 SlotEffect makeMagnetic (const std::map<juce::String, float>& values)
 {
-    return makeSlotEffect (pid::Magnetic, MagneticEffect::addParameters, slot, values);
+    return makeSlotEffect (pid::Magnetic, test::parameterAdderOf (pid::Magnetic), slot, values);
 }
 
 // The gain the effect applies to each sample of each channel, over some seconds at 48 kHz.
@@ -178,7 +179,7 @@ TEST (Magnetic, PublishesGainsAndBlockCounterEvenForAnEmptyBlock)
 
 TEST (Magnetic, StaysFiniteBoundedAndAllocationFree)
 {
-    expectFiniteOverRandomParameters (pid::Magnetic, MagneticEffect::addParameters, 1.5f, true);
+    expectFiniteOverRandomParameters (pid::Magnetic, test::parameterAdderOf (pid::Magnetic), 1.5f, true);
 }
 } // namespace
 } // namespace tolvar

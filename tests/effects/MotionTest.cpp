@@ -3,6 +3,7 @@
 #include "effects/DivisionChoices.h"
 #include "effects/MotionRig.h"
 #include "support/ParameterLayoutFixture.h"
+#include "support/RegisteredTypes.h"
 
 #include <cmath>
 #include <cstdint>
@@ -35,7 +36,7 @@ TEST (ShuffleParameters, MatchTheStoredLayout)
 TEST (RotaryParameters, MatchTheStoredLayout)
 {
     const auto prefix = pid::effectPrefix (4, pid::Rotary);
-    expectParameters ([&] (auto& layout) { RotaryEffect::addParameters (layout, prefix); }, prefix, {
+    expectParameters ([&] (auto& layout) { RotaryEffect::parameters().addTo (layout, prefix); }, prefix, {
         switchRow ("fast", "Rotary Fast", false),
         floatRow ("ramp", "Rotary Ramp", 0.05f, 4.0f, 0.001f, 0.5f, 0.8f).withText (0.8f, "0.800"),
         floatRow ("drive", "Rotary Drive", 0.0f, 1.0f, 0.001f, 1.0f, 0.2f).withText (0.2f, "0.200"),
@@ -47,7 +48,7 @@ TEST (RotaryParameters, MatchTheStoredLayout)
 
 constexpr double twoPi = juce::MathConstants<double>::twoPi;
 
-MotionRig rotaryRig() { return { pid::Rotary, RotaryEffect::addParameters }; }
+MotionRig rotaryRig() { return { pid::Rotary, test::parameterAdderOf (pid::Rotary) }; }
 
 // Readouts are written at the start of a block, so an empty block brings them up to date.
 void refreshReadouts (Effect& effect)

@@ -4,6 +4,7 @@
 #include "support/EffectSweep.h"
 #include "support/ParameterLayoutFixture.h"
 #include "support/TestSignals.h"
+#include "support/RegisteredTypes.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -20,7 +21,7 @@ using namespace tolvar::test;
 TEST (NoiseParameters, MatchTheirTableInCreationOrder)
 {
     const auto prefix = pid::effectPrefix (3, pid::Noise);
-    expectParameters ([&prefix] (auto& layout) { NoiseEffect::addParameters (layout, prefix); }, prefix, {
+    expectParameters ([&prefix] (auto& layout) { NoiseEffect::parameters().addTo (layout, prefix); }, prefix, {
         choiceRow ("type", "Noise Type", "Vinyl|Worn Vinyl|Tape 7.5 ips|Tape 15 ips|Tube Desk|Mains Hum|"
                 "Fuzz Pedal|Radio Static|VHS|Cassette|8-bit|White|Pink|Room Tone|"
                 "Studio|Space Radio", 0),
@@ -48,7 +49,7 @@ constexpr int slot = 1;
 juce::AudioBuffer<float> addedNoise (const std::map<juce::String, float>& values, double sampleRate, int length,
                                      float input = 0.0f, int channels = 2)
 {
-    auto [rig, effect] = makeSlotEffect (pid::Noise, NoiseEffect::addParameters, slot, values, sampleRate);
+    auto [rig, effect] = makeSlotEffect (pid::Noise, test::parameterAdderOf (pid::Noise), slot, values, sampleRate);
     juce::AudioBuffer<float> buffer (channels, length);
     for (int c = 0; c < channels; ++c)
         juce::FloatVectorOperations::fill (buffer.getWritePointer (c), input, length);
@@ -89,7 +90,7 @@ float bandDb (const juce::AudioBuffer<float>& buffer, double sampleRate, float c
 TEST (Noise, LevelAtTheFloorPassesTheInputUntouched)
 {
     const auto prefix = pid::effectPrefix (slot, pid::Noise);
-    EffectRig rig ([&] (auto& layout) { NoiseEffect::addParameters (layout, prefix); });
+    EffectRig rig ([&] (auto& layout) { NoiseEffect::parameters().addTo (layout, prefix); });
     rig.set (prefix + "level", -60.0f);
     auto& readouts = rig.engine().readouts[slot];
     fillReadouts (readouts, -7.0f);
@@ -206,8 +207,8 @@ TEST (Noise, IsRepeatableAfterResetAndAlikeInTwoSlots)
 {
     const auto prefixA = pid::effectPrefix (0, pid::Noise), prefixB = pid::effectPrefix (5, pid::Noise);
     EffectRig rig ([&] (auto& layout) {
-        NoiseEffect::addParameters (layout, prefixA);
-        NoiseEffect::addParameters (layout, prefixB);
+        NoiseEffect::parameters().addTo (layout, prefixA);
+        NoiseEffect::parameters().addTo (layout, prefixB);
     });
     auto a = rig.create (0, pid::Noise), b = rig.create (5, pid::Noise);
     a->prepare (48000.0, 512);
@@ -231,7 +232,7 @@ TEST (Noise, IsRepeatableAfterResetAndAlikeInTwoSlots)
 TEST (Noise, PublishesGainAndBlockCounterOfItsSlot)
 {
     const auto prefix = pid::effectPrefix (slot, pid::Noise);
-    EffectRig rig ([&] (auto& layout) { NoiseEffect::addParameters (layout, prefix); });
+    EffectRig rig ([&] (auto& layout) { NoiseEffect::parameters().addTo (layout, prefix); });
     for (auto& entry : rig.engine().readouts)
         fillReadouts (entry, 0.0f);
     auto effect = rig.create (slot, pid::Noise);
@@ -251,7 +252,7 @@ TEST (Noise, PublishesGainAndBlockCounterOfItsSlot)
 
 TEST (Noise, StaysFiniteBoundedAndAllocationFree)
 {
-    expectFiniteOverRandomParameters (pid::Noise, NoiseEffect::addParameters, 200.0f, true);
+    expectFiniteOverRandomParameters (pid::Noise, test::parameterAdderOf (pid::Noise), 200.0f, true);
 }
 } // namespace
 } // namespace tolvar

@@ -1,7 +1,8 @@
 #include "effects/Pummel.h"
 
-#include "support/CharacterTypes.h"
+#include "support/SlotEffectRun.h"
 #include "support/ParameterLayoutFixture.h"
+#include "support/RegisteredTypes.h"
 
 namespace tolvar
 {
@@ -12,7 +13,7 @@ using namespace tolvar::test;
 TEST (PummelParameters, MatchTheirTableInCreationOrder)
 {
     const auto prefix = pid::effectPrefix (3, pid::Pummel);
-    expectParameters ([&prefix] (auto& layout) { PummelEffect::addParameters (layout, prefix); }, prefix, {
+    expectParameters ([&prefix] (auto& layout) { PummelEffect::parameters().addTo (layout, prefix); }, prefix, {
         floatRow ("crush", "Pummel Crush", 0, 1, 0.001f, 1, 0.3f).withText (0.3f, "3.0"),
         floatRow ("crunch", "Pummel Crunch", 0, 1, 0.001f, 1, 0).withText (1, "10.0"),
         floatRow ("darkness", "Pummel Darkness", 0, 1, 0.001f, 1, 0).withText (1, "500 Hz"),
@@ -33,7 +34,7 @@ using Values = std::initializer_list<std::pair<const char*, float>>;
 
 float pummelGainDb (Values values, double frequency, float amplitude, double sampleRate = 48000.0)
 {
-    SlotEffectRun run (pid::Pummel, PummelEffect::addParameters, values);
+    SlotEffectRun run (pid::Pummel, test::parameterAdderOf (pid::Pummel), values);
     return run.sineGainDb (frequency, sampleRate, amplitude);
 }
 
@@ -51,7 +52,7 @@ TEST (Pummel, LatencyIsTheDarknessFilterCentreAndTheMeasuredDelay)
     const std::pair<double, int> cases[] = { { 48000.0, 64 }, { 44100.0, 59 }, { 96000.0, 128 }, { 4000.0, 8 } };
     for (const auto& [sampleRate, expected] : cases)
     {
-        SlotEffectRun run (pid::Pummel, PummelEffect::addParameters, { { "crush", 0.0f } });
+        SlotEffectRun run (pid::Pummel, test::parameterAdderOf (pid::Pummel), { { "crush", 0.0f } });
         EXPECT_EQ (run.make (sampleRate)->latencySamples(), expected) << sampleRate;
         EXPECT_EQ (run.impulseDelay (sampleRate), expected) << sampleRate;
         EXPECT_EQ (run.make (sampleRate)->tailSeconds(), 1.0);
@@ -109,7 +110,7 @@ TEST (Pummel, TableRowsHoldTheirListedPoints)
 
 TEST (Pummel, CrunchedOutputStaysNearTheCeiling)
 {
-    SlotEffectRun run (pid::Pummel, PummelEffect::addParameters, { { "crush", 1.0f }, { "crunch", 1.0f } });
+    SlotEffectRun run (pid::Pummel, test::parameterAdderOf (pid::Pummel), { { "crush", 1.0f }, { "crunch", 1.0f } });
     const auto output = run.render (noise (2, 9600, 12), 48000.0);
     EXPECT_LT (output.getMagnitude (0, 0, 9600), 0.34f * 1.25f);
     EXPECT_GT (output.getMagnitude (0, 4800, 4800), 0.2f);
@@ -123,7 +124,7 @@ TEST (Pummel, DarknessChangeCrossfadesOverOneBlock)
     constexpr int block = 256;
     const auto input = noise (2, 3 * block, 15);
     auto renderWith = [&] (float first, float then) {
-        SlotEffectRun run (pid::Pummel, PummelEffect::addParameters, { { "darkness", first } });
+        SlotEffectRun run (pid::Pummel, test::parameterAdderOf (pid::Pummel), { { "darkness", first } });
         auto effect = run.make (48000.0, block);
         auto buffer = input;
         int index = 0;

@@ -1,6 +1,8 @@
 #include "effects/SingleBandEQ.h"
 #include "support/EffectSweep.h"
-#include "support/FilterFamilyTypes.h"
+#include "effects/SingleBandEQ.h"
+#include "effects/SpecialFilters.h"
+#include "support/RegisteredTypes.h"
 #include "support/ParameterLayoutFixture.h"
 
 namespace tolvar
@@ -44,18 +46,10 @@ TEST (SingleBandEQ, EachShapeGetsItsNamesDefaultsAndQRange)
     }
 }
 
-TypeRig::Adder adderOf (pid::EffectType type)
-{
-    for (const auto& [t, adder] : filterFamilyTypes)
-        if (t == type)
-            return adder;
-    return nullptr;
-}
-
 // A band of the shape from the factory in slot 0, with its three values set.
 struct Band : TypeRig
 {
-    explicit Band (pid::EffectType bandType) : TypeRig (bandType, adderOf (bandType)) {}
+    explicit Band (pid::EffectType bandType) : TypeRig (bandType, parameterAdderOf (bandType)) {}
 
     std::unique_ptr<Effect> make (float freq, float gain, float q)
     {
@@ -168,7 +162,7 @@ TEST (SingleBandEQ, ProcessesAtMostTwoChannels)
 
 TEST (SingleBandEQ, FiniteOverRandomSettingsWithoutAllocating)
 {
-    for (const auto& [type, adder] : filterFamilyTypes)
+    for (const auto& [type, adder] : builtTypesOf ({ EffectFamily::eq }))
         if (type == pid::LowShelf || type == pid::Bell || type == pid::HighShelf)
         {
             SCOPED_TRACE (pid::effectKeys[type - 1]);

@@ -1,6 +1,8 @@
 #include "effects/SpecialFilters.h"
 #include "support/EffectSweep.h"
-#include "support/FilterFamilyTypes.h"
+#include "effects/SingleBandEQ.h"
+#include "effects/SpecialFilters.h"
+#include "support/RegisteredTypes.h"
 #include "support/ParameterLayoutFixture.h"
 #include "support/Spectrum.h"
 
@@ -99,7 +101,7 @@ TEST (SpecialFilters, StereoModulationTunesEachChannel)
     struct Case
     {
         pid::EffectType type;
-        FilterAdder adder;
+        ParameterAdder adder;
         const char* name;
         float left, right;
         double probeLeft, probeRight;
@@ -251,7 +253,7 @@ TEST (FormantFilter, ResetStartsTheShiftOfTheStyleInUseWithoutAGlide)
 
 TEST (SpecialFilters, FiniteOverRandomSettingsWithoutAllocating)
 {
-    const FilterFamilyType types[] = {
+    const TypeAndAdder types[] = {
         { pid::Notch, NotchFilter::addParameters },
         { pid::DualFilter, DualFilter::addParameters },
         { pid::Formant, FormantFilter::addParameters },

@@ -21,7 +21,7 @@ TEST (StutterParameters, MatchTheStoredLayout)
 {
     const juce::String every = juce::String ("Off|") + sliceItems;
     const auto prefix = pid::effectPrefix (5, pid::Stutter);
-    expectParameters ([&] (auto& layout) { Stutter::addParameters (layout, prefix); }, prefix, {
+    expectParameters ([&] (auto& layout) { Stutter::parameters().addTo (layout, prefix); }, prefix, {
         switchRow ("repeat", "Stutter Repeat", false),
         choiceRow ("division", "Stutter Slice", sliceItems, 2),
         floatRow ("gate", "Stutter Gate", 0.05f, 1.0f, 0.001f, 1.0f, 1.0f).withText (1.0f, "1.000"),
@@ -38,7 +38,7 @@ TEST (StutterParameters, MatchTheStoredLayout)
 
 TEST (StutterParameters, FrequencyIsEvenInOctaves)
 {
-    ParameterLayoutFixture fixture ([] (auto& layout) { Stutter::addParameters (layout, "slot.0.stutter."); });
+    ParameterLayoutFixture fixture ([] (auto& layout) { Stutter::parameters().addTo (layout, "slot.0.stutter."); });
     const auto* freq = fixture.tree().getParameter ("slot.0.stutter.freq");
     ASSERT_NE (freq, nullptr);
     const auto& range = freq->getNormalisableRange();
@@ -78,7 +78,7 @@ const juce::String prefix = pid::effectPrefix (slot, pid::Stutter);
 
 struct StutterRig
 {
-    EffectRig rig { [] (auto& layout) { Stutter::addParameters (layout, prefix); } };
+    EffectRig rig { [] (auto& layout) { Stutter::parameters().addTo (layout, prefix); } };
 
     std::unique_ptr<Effect> make (std::initializer_list<std::pair<const char*, float>> values, double sampleRate = 48000.0)
     {

@@ -18,7 +18,7 @@ using namespace test;
 TEST (SlowParameters, MatchTheStoredLayout)
 {
     const auto prefix = pid::effectPrefix (5, pid::Slow);
-    expectParameters ([&] (auto& layout) { SlowEffect::addParameters (layout, prefix); }, prefix, {
+    expectParameters ([&] (auto& layout) { SlowEffect::parameters().addTo (layout, prefix); }, prefix, {
         floatRow ("speed", "Slow Speed", 0.25f, 1.0f, 0.001f, 1.0f, 0.5f).withText (0.5f, "0.500"),
         choiceRow ("length", "Slow Length", "1/4|1/2|1 bar|2 bars|4 bars", 2),
         floatRow ("ramp", "Slow Ramp", 0.0f, 1.0f, 0.001f, 1.0f, 0.0f).withText (0.0f, "0.000"),
@@ -33,7 +33,7 @@ TEST (SlowParameters, MatchTheStoredLayout)
 TEST (ReverseParameters, MatchTheStoredLayout)
 {
     const auto prefix = pid::effectPrefix (6, pid::Reverse);
-    expectParameters ([&] (auto& layout) { ReverseEffect::addParameters (layout, prefix); }, prefix, {
+    expectParameters ([&] (auto& layout) { ReverseEffect::parameters().addTo (layout, prefix); }, prefix, {
         choiceRow ("division", "Reverse Length", divisionItems, 8),
         floatRow ("feedback", "Reverse Feedback", 0.0f, 0.9f, 0.001f, 1.0f, 0.0f).withText (0.0f, "0.000"),
         switchRow ("enabled", "Reverse On", true),
@@ -43,7 +43,7 @@ TEST (ReverseParameters, MatchTheStoredLayout)
 TEST (VarispeedParameters, MatchTheStoredLayout)
 {
     const auto prefix = pid::effectPrefix (7, pid::Varispeed);
-    expectParameters ([&] (auto& layout) { VarispeedEffect::addParameters (layout, prefix); }, prefix, {
+    expectParameters ([&] (auto& layout) { VarispeedEffect::parameters().addTo (layout, prefix); }, prefix, {
         floatRow ("speed", "Varispeed Speed", -2.0f, 2.0f, 0.001f, 1.0f, 1.0f).withText (1.0f, "1.000"),
         floatRow ("inertia", "Varispeed Inertia", 0.0f, 4000.0f, 0.1f, 0.30102998f, 300.0f).withText (300.0f, "300.0"),
         switchRow ("enabled", "Varispeed On", true),
@@ -56,9 +56,9 @@ constexpr int slot = 3;
 struct TapeRig
 {
     EffectRig rig { [] (auto& layout) {
-        SlowEffect::addParameters (layout, pid::effectPrefix (slot, pid::Slow));
-        ReverseEffect::addParameters (layout, pid::effectPrefix (slot, pid::Reverse));
-        VarispeedEffect::addParameters (layout, pid::effectPrefix (slot, pid::Varispeed));
+        SlowEffect::parameters().addTo (layout, pid::effectPrefix (slot, pid::Slow));
+        ReverseEffect::parameters().addTo (layout, pid::effectPrefix (slot, pid::Reverse));
+        VarispeedEffect::parameters().addTo (layout, pid::effectPrefix (slot, pid::Varispeed));
     } };
 
     std::unique_ptr<Effect> make (pid::EffectType type, std::initializer_list<std::pair<const char*, float>> values,

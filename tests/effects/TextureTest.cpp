@@ -2,6 +2,7 @@
 
 #include "effects/MotionRig.h"
 #include "support/ParameterLayoutFixture.h"
+#include "support/RegisteredTypes.h"
 
 #include <cmath>
 #include <utility>
@@ -15,7 +16,7 @@ using namespace test;
 TEST (VinylParameters, MatchTheStoredLayout)
 {
     const auto prefix = pid::effectPrefix (2, pid::Vinyl);
-    expectParameters ([&] (auto& layout) { VinylEffect::addParameters (layout, prefix); }, prefix, {
+    expectParameters ([&] (auto& layout) { VinylEffect::parameters().addTo (layout, prefix); }, prefix, {
         floatRow ("crackle", "Vinyl Crackle", 0.0f, 1.0f, 0.001f, 1.0f, 0.4f).withText (0.4f, "0.400"),
         floatRow ("noise", "Vinyl Noise", 0.0f, 1.0f, 0.001f, 1.0f, 0.3f).withText (0.3f, "0.300"),
         floatRow ("rumble", "Vinyl Rumble", 0.0f, 1.0f, 0.001f, 1.0f, 0.2f).withText (0.2f, "0.200"),
@@ -28,7 +29,7 @@ TEST (VinylParameters, MatchTheStoredLayout)
 TEST (OctaverParameters, MatchTheStoredLayout)
 {
     const auto prefix = pid::effectPrefix (3, pid::Octaver);
-    expectParameters ([&] (auto& layout) { OctaverEffect::addParameters (layout, prefix); }, prefix, {
+    expectParameters ([&] (auto& layout) { OctaverEffect::parameters().addTo (layout, prefix); }, prefix, {
         floatRow ("sub", "Octaver Sub", 0.0f, 1.0f, 0.001f, 1.0f, 0.7f).withText (0.7f, "0.700"),
         floatRow ("sub2", "Octaver Sub 2", 0.0f, 1.0f, 0.001f, 1.0f, 0.0f).withText (0.0f, "0.000"),
         floatRow ("up", "Octaver Up", 0.0f, 1.0f, 0.001f, 1.0f, 0.0f).withText (0.0f, "0.000"),
@@ -43,7 +44,7 @@ TEST (OctaverParameters, MatchTheStoredLayout)
 TEST (EnsembleParameters, MatchTheStoredLayout)
 {
     const auto prefix = pid::effectPrefix (4, pid::Ensemble);
-    expectParameters ([&] (auto& layout) { EnsembleEffect::addParameters (layout, prefix); }, prefix, {
+    expectParameters ([&] (auto& layout) { EnsembleEffect::parameters().addTo (layout, prefix); }, prefix, {
         floatRow ("speed", "Ensemble Speed", 0.1f, 3.0f, 0.001f, 0.5f, 0.6f).withText (0.6f, "0.600"),
         floatRow ("depth", "Ensemble Depth", 0.0f, 1.0f, 0.001f, 1.0f, 0.6f).withText (0.6f, "0.600"),
         floatRow ("shimmer", "Ensemble Shimmer", 0.0f, 1.0f, 0.001f, 1.0f, 0.4f).withText (0.4f, "0.400"),
@@ -54,9 +55,9 @@ TEST (EnsembleParameters, MatchTheStoredLayout)
 
 constexpr double twoPi = juce::MathConstants<double>::twoPi;
 
-MotionRig vinylRig() { return { pid::Vinyl, VinylEffect::addParameters }; }
-MotionRig octaverRig() { return { pid::Octaver, OctaverEffect::addParameters }; }
-MotionRig ensembleRig() { return { pid::Ensemble, EnsembleEffect::addParameters }; }
+MotionRig vinylRig() { return { pid::Vinyl, test::parameterAdderOf (pid::Vinyl) }; }
+MotionRig octaverRig() { return { pid::Octaver, test::parameterAdderOf (pid::Octaver) }; }
+MotionRig ensembleRig() { return { pid::Ensemble, test::parameterAdderOf (pid::Ensemble) }; }
 
 TEST (VinylEffect, LatencyIsTheDelayCentre)
 {

@@ -1,7 +1,8 @@
 #include "effects/ToneEq.h"
 
-#include "support/CharacterTypes.h"
+#include "support/SlotEffectRun.h"
 #include "support/ParameterLayoutFixture.h"
+#include "support/RegisteredTypes.h"
 
 namespace tolvar
 {
@@ -12,7 +13,7 @@ using namespace tolvar::test;
 TEST (ToneEqParameters, MatchTheirTableInCreationOrder)
 {
     const auto prefix = pid::effectPrefix (3, pid::ToneEQ);
-    expectParameters ([&prefix] (auto& layout) { ToneEqEffect::addParameters (layout, prefix); }, prefix, {
+    expectParameters ([&prefix] (auto& layout) { ToneEqEffect::parameters().addTo (layout, prefix); }, prefix, {
         floatRow ("tone", "Tone EQ Tone", -12, 12, 0.01f, 1, 0).withText (-12, "-12.00").withLabel ("dB"),
         choiceRow ("mode", "Tone EQ Mode", "Tilt|Mid", 0),
         floatRow ("lowCut", "Tone EQ Low Cut", 20, 20000, 0.1f, 0.19885139f, 20).withText (632, "632 Hz"),
@@ -35,7 +36,7 @@ using Values = std::initializer_list<std::pair<const char*, float>>;
 
 float toneEqGainDb (Values values, double frequency, double sampleRate = 96000.0)
 {
-    SlotEffectRun run (pid::ToneEQ, ToneEqEffect::addParameters, values);
+    SlotEffectRun run (pid::ToneEQ, test::parameterAdderOf (pid::ToneEQ), values);
     return run.sineGainDb (frequency, sampleRate);
 }
 
@@ -49,7 +50,7 @@ TEST (ToneEq, SettingsThatTurnEverySectionOffPassTheSignalUnchanged)
     };
     for (const auto& values : cases)
     {
-        SlotEffectRun run (pid::ToneEQ, ToneEqEffect::addParameters, values);
+        SlotEffectRun run (pid::ToneEQ, test::parameterAdderOf (pid::ToneEQ), values);
         const auto input = noise (2, 1024, 10);
         const auto output = run.render (input, 48000.0, 37);
         for (int c = 0; c < 2; ++c)

@@ -4,6 +4,7 @@
 #include "support/EffectSweep.h"
 #include "support/ParameterLayoutFixture.h"
 #include "support/TestSignals.h"
+#include "support/RegisteredTypes.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -20,7 +21,7 @@ using namespace tolvar::test;
 TEST (ValveParameters, MatchTheirTableInCreationOrder)
 {
     const auto prefix = pid::effectPrefix (3, pid::Valve);
-    expectParameters ([&prefix] (auto& layout) { ValveEffect::addParameters (layout, prefix); }, prefix, {
+    expectParameters ([&prefix] (auto& layout) { ValveEffect::parameters().addTo (layout, prefix); }, prefix, {
         floatRow ("input", "Valve Input", 0, 1, 0.0001f, 1, 0.5f).withText (0.5f, "0.00 dB"),
         floatRow ("output", "Valve Output", 0, 1, 0.0001f, 1, 0.5f).withText (1, "15.00 dB"),
         floatRow ("bass", "Valve Bass", 0, 1, 0.0001f, 1, 0.5f).withText (0.5f, "0.0"),
@@ -68,7 +69,7 @@ constexpr int slot = 8;
 
 SlotEffect makeValve (const std::map<juce::String, float>& values, double sampleRate = 48000.0)
 {
-    return makeSlotEffect (pid::Valve, ValveEffect::addParameters, slot, values, sampleRate);
+    return makeSlotEffect (pid::Valve, test::parameterAdderOf (pid::Valve), slot, values, sampleRate);
 }
 
 TEST (Valve, AtMixZeroIsTheInputThroughTheOversamplerAlone)
@@ -188,7 +189,7 @@ TEST (Valve, WritesNoReadouts)
 
 TEST (Valve, StaysFiniteBoundedAndAllocationFree)
 {
-    expectFiniteOverRandomParameters (pid::Valve, ValveEffect::addParameters, 8.0f, false);
+    expectFiniteOverRandomParameters (pid::Valve, test::parameterAdderOf (pid::Valve), 8.0f, false);
 }
 } // namespace
 } // namespace tolvar

@@ -4,6 +4,7 @@
 #include "support/EffectSweep.h"
 #include "support/ParameterLayoutFixture.h"
 #include "support/TestSignals.h"
+#include "support/RegisteredTypes.h"
 
 #include <cmath>
 #include <map>
@@ -17,7 +18,7 @@ using namespace tolvar::test;
 TEST (WobbleParameters, MatchTheirTableInCreationOrder)
 {
     const auto prefix = pid::effectPrefix (3, pid::Wobble);
-    expectParameters ([&prefix] (auto& layout) { WobbleEffect::addParameters (layout, prefix); }, prefix, {
+    expectParameters ([&prefix] (auto& layout) { WobbleEffect::parameters().addTo (layout, prefix); }, prefix, {
         floatRow ("amount", "Wobble Amount", 0, 100, 0.1f, 1, 10).withText (10, "10.0").withLabel ("%"),
         floatRow ("balance", "Wobble Wow/Flutter", 0, 100, 0.1f, 1, 10).withText (100, "100.0").withLabel ("%"),
         floatRow ("wowRate", "Wobble Wow Rate", 0.1f, 4, 0.001f, 0.40354353f, 0.4f).withText (0.8f, "0.800").withLabel ("Hz"),
@@ -30,7 +31,7 @@ constexpr int slot = 6;
 
 SlotEffect makeWobble (const std::map<juce::String, float>& values, double sampleRate = 48000.0)
 {
-    return makeSlotEffect (pid::Wobble, WobbleEffect::addParameters, slot, values, sampleRate);
+    return makeSlotEffect (pid::Wobble, test::parameterAdderOf (pid::Wobble), slot, values, sampleRate);
 }
 
 TEST (Wobble, AtAmountZeroIsAPureDelayOfTwentyOneMilliseconds)
@@ -121,7 +122,7 @@ TEST (Wobble, PublishesBothPhasesAtTheStartOfEachBlock)
 
 TEST (Wobble, StaysFiniteBoundedAndAllocationFree)
 {
-    expectFiniteOverRandomParameters (pid::Wobble, WobbleEffect::addParameters, 2.0f, true);
+    expectFiniteOverRandomParameters (pid::Wobble, test::parameterAdderOf (pid::Wobble), 2.0f, true);
 }
 } // namespace
 } // namespace tolvar

@@ -1,10 +1,7 @@
 #pragma once
 
-#include "effects/Distortion.h"
-#include "effects/Loudness.h"
-#include "effects/Pummel.h"
-#include "effects/ToneEq.h"
 #include "support/EffectRig.h"
+#include "support/RegisteredTypes.h"
 #include "support/TestSignals.h"
 
 #include <cmath>
@@ -14,24 +11,13 @@
 
 namespace tolvar::test
 {
-using CharacterAdder = void (*) (juce::AudioProcessorValueTreeState::ParameterLayout&, const juce::String&);
-using CharacterType = std::pair<pid::EffectType, CharacterAdder>;
-
-// The character effect types that the factory builds, with the adders of their parameters.
-inline const CharacterType characterTypes[] = {
-    { pid::Distortion, DistortionEffect::addParameters },
-    { pid::Loudness, LoudnessEffect::addParameters },
-    { pid::ToneEQ, ToneEqEffect::addParameters },
-    { pid::Pummel, PummelEffect::addParameters },
-};
-
 // One effect type in a slot of its own parameter tree, made by the factory and rendered in blocks.
 class SlotEffectRun
 {
 public:
     static constexpr int slot = 2;
 
-    SlotEffectRun (pid::EffectType effectType, CharacterAdder adder,
+    SlotEffectRun (pid::EffectType effectType, ParameterAdder adder,
                    std::initializer_list<std::pair<const char*, float>> values = {})
         : type (effectType), prefix (pid::effectPrefix (slot, effectType)),
           rig ([this, adder] (auto& layout) { adder (layout, prefix); })
