@@ -1,4 +1,4 @@
-#include "PolarMath.h"
+#include "dsp/PolarMath.h"
 
 namespace tolvar::dsp::polar
 {

@@ -1,4 +1,4 @@
-#include "RealFft.h"
+#include "dsp/RealFft.h"
 
 #include <fftw3.h>
 

@@ -1,4 +1,4 @@
-#include "Bitcrush.h"
+#include "effects/Bitcrush.h"
 
 #include "effects/EffectParameters.h"
 #include "dsp/Conversions.h"

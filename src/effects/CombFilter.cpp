@@ -1,7 +1,7 @@
-#include "CombFilter.h"
+#include "effects/CombFilter.h"
 
-#include "BoundValue.h"
-#include "ParameterHelpers.h"
+#include "effects/BoundValue.h"
+#include "effects/ParameterHelpers.h"
 #include "dsp/Conversions.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "Compressor.h"
+#include "effects/Compressor.h"
 
 #include "effects/EffectParameters.h"
 #include "dsp/Conversions.h"

@@ -1,7 +1,7 @@
-#include "Delay.h"
+#include "effects/Delay.h"
 
-#include "CoreEffect.h"
-#include "ParameterHelpers.h"
+#include "effects/CoreEffect.h"
+#include "effects/ParameterHelpers.h"
 #include "dsp/Conversions.h"
 
 #include <cmath>

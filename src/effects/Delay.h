@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Effect.h"
+#include "effects/Effect.h"
 #include "dsp/LinearRamp.h"
 #include "dsp/TempoDivisions.h"
 

@@ -1,4 +1,4 @@
-#include "Drive.h"
+#include "effects/Drive.h"
 
 #include "effects/EffectParameters.h"
 #include "dsp/Conversions.h"

@@ -1,6 +1,6 @@
-#include "Dub.h"
+#include "effects/Dub.h"
 
-#include "Delay.h"
+#include "effects/Delay.h"
 #include "ModulationEngine.h"
 #include "effects/EffectParameters.h"
 #include "dsp/Conversions.h"

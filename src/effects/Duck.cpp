@@ -1,6 +1,6 @@
-#include "Duck.h"
+#include "effects/Duck.h"
 
-#include "Delay.h"
+#include "effects/Delay.h"
 #include "effects/EffectParameters.h"
 #include "dsp/Conversions.h"
 

@@ -1,4 +1,4 @@
-#include "Dynamics.h"
+#include "effects/Dynamics.h"
 
 #include "effects/EffectParameters.h"
 #include "dsp/Conversions.h"

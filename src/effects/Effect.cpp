@@ -1,4 +1,4 @@
-#include "Effect.h"
+#include "effects/Effect.h"
 
 namespace tolvar
 {

@@ -1,6 +1,6 @@
-#include "Filter.h"
+#include "effects/Filter.h"
 
-#include "ParameterHelpers.h"
+#include "effects/ParameterHelpers.h"
 #include "dsp/Conversions.h"
 
 #include <cmath>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "BoundValue.h"
-#include "CoreEffect.h"
-#include "Effect.h"
-#include "FilterModels.h"
+#include "effects/BoundValue.h"
+#include "effects/CoreEffect.h"
+#include "effects/Effect.h"
+#include "effects/FilterModels.h"
 #include "dsp/LinearRamp.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -1,4 +1,4 @@
-#include "FilterModels.h"
+#include "effects/FilterModels.h"
 
 #include "dsp/Conversions.h"
 

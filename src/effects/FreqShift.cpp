@@ -1,8 +1,8 @@
-#include "FreqShift.h"
+#include "effects/FreqShift.h"
 
-#include "CoreEffect.h"
+#include "effects/CoreEffect.h"
 #include "ModulationEngine.h"
-#include "ParameterHelpers.h"
+#include "effects/ParameterHelpers.h"
 
 #include <cmath>
 

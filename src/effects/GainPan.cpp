@@ -1,4 +1,4 @@
-#include "GainPan.h"
+#include "effects/GainPan.h"
 
 #include "effects/EffectParameters.h"
 #include "dsp/RampedGain.h"

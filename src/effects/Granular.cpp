@@ -1,4 +1,4 @@
-#include "Granular.h"
+#include "effects/Granular.h"
 
 #include "effects/EffectParameters.h"
 #include "dsp/Conversions.h"

@@ -1,4 +1,4 @@
-#include "MidiCC.h"
+#include "effects/MidiCC.h"
 
 #include "effects/EffectParameters.h"
 #include "dsp/Conversions.h"

@@ -1,9 +1,9 @@
-#include "Modulation.h"
+#include "effects/Modulation.h"
 
-#include "Delay.h"
-#include "CoreEffect.h"
+#include "effects/Delay.h"
+#include "effects/CoreEffect.h"
 #include "ModulationEngine.h"
-#include "ParameterHelpers.h"
+#include "effects/ParameterHelpers.h"
 #include "dsp/Conversions.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
-#include "Motion.h"
+#include "effects/Motion.h"
 
-#include "BoundValue.h"
-#include "Delay.h"
+#include "effects/BoundValue.h"
+#include "effects/Delay.h"
 #include "effects/EffectParameters.h"
 #include "dsp/CatmullRom.h"
 #include "dsp/Conversions.h"

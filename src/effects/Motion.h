@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CoreEffect.h"
-#include "ParameterHelpers.h"
-#include "TapeTime.h"
+#include "effects/CoreEffect.h"
+#include "effects/ParameterHelpers.h"
+#include "effects/TapeTime.h"
 #include "dsp/LinearRamp.h"
 
 #include <juce_dsp/juce_dsp.h>

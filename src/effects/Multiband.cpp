@@ -1,4 +1,4 @@
-#include "Multiband.h"
+#include "effects/Multiband.h"
 
 #include "effects/EffectParameters.h"
 #include "dsp/Conversions.h"

@@ -1,6 +1,6 @@
-#include "ParametricEQ.h"
+#include "effects/ParametricEQ.h"
 
-#include "ParameterHelpers.h"
+#include "effects/ParameterHelpers.h"
 #include "dsp/Conversions.h"
 
 #include <cmath>

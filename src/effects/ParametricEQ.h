@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CoreEffect.h"
-#include "Effect.h"
+#include "effects/CoreEffect.h"
+#include "effects/Effect.h"
 #include "dsp/LinearRamp.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -1,4 +1,4 @@
-#include "PitchShift.h"
+#include "effects/PitchShift.h"
 
 #include "effects/EffectParameters.h"
 #include "dsp/CatmullRom.h"

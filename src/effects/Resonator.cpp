@@ -1,7 +1,7 @@
-#include "Resonator.h"
+#include "effects/Resonator.h"
 
-#include "BoundValue.h"
-#include "ParameterHelpers.h"
+#include "effects/BoundValue.h"
+#include "effects/ParameterHelpers.h"
 #include "effects/CoreEffect.h"
 
 #include <algorithm>

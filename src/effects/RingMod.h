@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Effect.h"
+#include "effects/Effect.h"
 #include "SlotReadouts.h"
 #include "dsp/LinearRamp.h"
 

@@ -1,4 +1,4 @@
-#include "Saturator.h"
+#include "effects/Saturator.h"
 
 #include "effects/EffectParameters.h"
 #include "dsp/Conversions.h"

@@ -1,4 +1,4 @@
-#include "Shimmer.h"
+#include "effects/Shimmer.h"
 
 #include "dsp/OnePole.h"
 #include "effects/EffectParameters.h"

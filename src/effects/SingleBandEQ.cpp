@@ -1,7 +1,7 @@
-#include "SingleBandEQ.h"
+#include "effects/SingleBandEQ.h"
 
-#include "BoundValue.h"
-#include "ParameterHelpers.h"
+#include "effects/BoundValue.h"
+#include "effects/ParameterHelpers.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "SpecialFilters.h"
+#include "effects/SpecialFilters.h"
 
-#include "ParameterHelpers.h"
+#include "effects/ParameterHelpers.h"
 #include "dsp/Conversions.h"
 
 #include <algorithm>

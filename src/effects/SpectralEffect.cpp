@@ -1,4 +1,4 @@
-#include "SpectralEffect.h"
+#include "effects/SpectralEffect.h"
 
 #include "dsp/PolarMath.h"
 

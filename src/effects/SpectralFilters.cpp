@@ -1,4 +1,4 @@
-#include "SpectralFilters.h"
+#include "effects/SpectralFilters.h"
 
 #include "effects/EffectParameters.h"
 #include "dsp/Conversions.h"

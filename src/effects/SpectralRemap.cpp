@@ -1,4 +1,4 @@
-#include "SpectralRemap.h"
+#include "effects/SpectralRemap.h"
 
 #include "effects/EffectParameters.h"
 #include "dsp/PolarMath.h"

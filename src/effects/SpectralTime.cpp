@@ -1,4 +1,4 @@
-#include "SpectralTime.h"
+#include "effects/SpectralTime.h"
 
 #include "effects/EffectParameters.h"
 #include "dsp/Conversions.h"

@@ -1,4 +1,4 @@
-#include "Stutter.h"
+#include "effects/Stutter.h"
 
 #include "effects/EffectParameters.h"
 

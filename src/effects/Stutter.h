@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CoreEffect.h"
-#include "Delay.h"
+#include "effects/CoreEffect.h"
+#include "effects/Delay.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "Tape.h"
+#include "effects/Tape.h"
 
 #include "effects/EffectParameters.h"
 #include "dsp/Conversions.h"

@@ -1,6 +1,6 @@
-#include "TapeTime.h"
+#include "effects/TapeTime.h"
 
-#include "Delay.h"
+#include "effects/Delay.h"
 #include "effects/EffectParameters.h"
 #include "dsp/CatmullRom.h"
 

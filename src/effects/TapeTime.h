@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CoreEffect.h"
-#include "ParameterHelpers.h"
+#include "effects/CoreEffect.h"
+#include "effects/ParameterHelpers.h"
 
 #include <array>
 #include <cstdint>

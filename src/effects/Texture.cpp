@@ -1,4 +1,4 @@
-#include "Texture.h"
+#include "effects/Texture.h"
 
 #include "effects/EffectParameters.h"
 #include "dsp/CatmullRom.h"

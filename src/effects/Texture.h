@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CoreEffect.h"
-#include "PitchShift.h"
+#include "effects/CoreEffect.h"
+#include "effects/PitchShift.h"
 #include "dsp/LinearRamp.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -1,4 +1,4 @@
-#include "Transient.h"
+#include "effects/Transient.h"
 
 #include "effects/EffectParameters.h"
 #include "dsp/Conversions.h"

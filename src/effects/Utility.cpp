@@ -1,4 +1,4 @@
-#include "Utility.h"
+#include "effects/Utility.h"
 
 #include "effects/EffectParameters.h"
 #include "dsp/Conversions.h"
