@@ -177,6 +177,30 @@ TEST (DubEcho, WowSwingsTheDelayByItsDepth)
     EXPECT_GE (widest, 0.9 * depth);
 }
 
+TEST (DubEcho, DuckingLowersTheEchoesWhileInputPlaysAndLetsThemBack)
+{
+    // A click's repeats, with loud noise from 20000 to 40000 samples; the ducker acts on the output
+    // only, so both runs hold the same loop.
+    auto render = [] (float duck) {
+        auto rig = dubRig();
+        makePlain (rig, 0.9f);
+        rig.set ("duck", duck);
+        auto effect = rig.create (rate, 512);
+        auto buffer = clicks (80000, 0.5f, 0.5f);
+        auto loud = noise (2, 20000, 10);
+        for (int c = 0; c < 2; ++c)
+            buffer.copyFrom (c, 20000, loud, c, 0, 20000);
+        processInBlocks (*effect, buffer, 512);
+        return buffer;
+    };
+    const auto open = render (0.0f), ducked = render (100.0f);
+    const auto level = [] (const juce::AudioBuffer<float>& b, int start) { return b.getRMSLevel (0, start, 1000); };
+    // The click itself ducked a little; 375 ms of release later most of it is back.
+    EXPECT_GT (level (ducked, 17900), 0.85f * level (open, 17900));
+    EXPECT_LT (level (ducked, 36000), 0.1f * level (open, 36000));
+    EXPECT_GT (level (ducked, 72000), 0.9f * level (open, 72000));
+}
+
 TEST (DubEcho, TailIsTheEchoTimeTimesItsRepeats)
 {
     const double defaults = 0.375 * (std::log (0.001) / std::log (0.6) + 1.0);
