@@ -6,33 +6,6 @@
 
 namespace tolvar
 {
-namespace
-{
-    enum class Pass { high, low };
-
-    // Audio-EQ-cookbook second order at Q 0.84, computed in double.
-    KeyFilter::Biquad biquad (Pass pass, double edge, double sampleRate) noexcept
-    {
-        const double w = juce::MathConstants<double>::twoPi * edge / sampleRate;
-        const double cosW = std::cos (w);
-        const double alpha = std::sin (w) / 1.68;
-        const double a0 = 1.0 + alpha;
-        const double b0 = pass == Pass::high ? (1.0 + cosW) / 2.0 : (1.0 - cosW) / 2.0;
-        const double b1 = pass == Pass::high ? -(1.0 + cosW) : 1.0 - cosW;
-        return { static_cast<float> (b0 / a0), static_cast<float> (b1 / a0), static_cast<float> (b0 / a0),
-                 static_cast<float> (-2.0 * cosW / a0), static_cast<float> ((1.0 - alpha) / a0) };
-    }
-
-    // Transposed direct form II.
-    float run (const KeyFilter::Biquad& f, float* s, float x) noexcept
-    {
-        const float y = f.b0 * x + s[0];
-        s[0] = f.b1 * x - f.a1 * y + s[1];
-        s[1] = f.b2 * x - f.a2 * y;
-        return y;
-    }
-} // namespace
-
 void KeyFilter::bind (Value onValue, Value frequencyValue, Value widthValue) noexcept
 {
     on = onValue;
@@ -44,9 +17,8 @@ void KeyFilter::prepare (double newSampleRate) noexcept
 {
     sampleRate = newSampleRate;
     lastFrequency = lastWidth = -1.0f;
-    for (auto& channel : state)
-        for (auto& s : channel)
-            s = 0.0f;
+    high.clear();
+    low.clear();
 }
 
 bool KeyFilter::update() noexcept
@@ -70,8 +42,9 @@ void KeyFilter::design (float f, float w) noexcept
     const double half = std::pow (2.0, juce::jlimit (0.1, 10.0, static_cast<double> (w)) / 2.0);
     const double top = 0.45 * sampleRate;
     const auto edge = [top] (double hz) { return std::max (10.0, std::min (hz, top)); };
-    high = biquad (Pass::high, edge (centre / half), sampleRate);
-    low = biquad (Pass::low, edge (centre * half), sampleRate);
+    // Cookbook sections at Q 0.84, designed in double.
+    high.c = dsp::biquad::highPass<float> (edge (centre / half), sampleRate, 1.68);
+    low.c = dsp::biquad::lowPass<float> (edge (centre * half), sampleRate, 1.68);
     // Narrow bands lose level; the make-up fades out between 2 and 7 octaves.
     makeupGain = dsp::dbToGain (2.75f * juce::jlimit (0.0f, 1.0f, (7.0f - w) / 5.0f));
 }
@@ -82,9 +55,8 @@ float KeyFilter::level (const juce::AudioBuffer<float>& buffer, int pos, int len
     for (int c = 0; c < channels; ++c)
     {
         const float* data = buffer.getReadPointer (c, pos);
-        float* s = state[c];
         for (int i = 0; i < len; ++i)
-            peak = std::max (peak, std::abs (run (low, s + 2, run (high, s, data[i]))));
+            peak = std::max (peak, std::abs (low.process (c, high.process (c, data[i]))));
     }
     return peak * makeupGain;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/Biquad.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <atomic>
@@ -14,10 +16,7 @@ class KeyFilter
 public:
     using Value = const std::atomic<float>*;
 
-    struct Biquad
-    {
-        float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
-    };
+    using Biquad = dsp::BiquadCoefficients<float>;
 
     void bind (Value onValue, Value frequencyValue, Value widthValue) noexcept;
 
@@ -30,8 +29,8 @@ public:
     // The peak of the filtered key over len samples from pos of up to two channels, times the make-up.
     float level (const juce::AudioBuffer<float>& buffer, int pos, int len, int channels) noexcept;
 
-    const Biquad& highPass() const noexcept { return high; }
-    const Biquad& lowPass() const noexcept { return low; }
+    const Biquad& highPass() const noexcept { return high.c; }
+    const Biquad& lowPass() const noexcept { return low.c; }
     float makeup() const noexcept { return makeupGain; }
 
 private:
@@ -40,8 +39,7 @@ private:
     Value on = nullptr, frequency = nullptr, width = nullptr;
     double sampleRate = 44100.0;
     float lastFrequency = -1.0f, lastWidth = -1.0f;
-    Biquad high, low;
-    float state[2][4] {};
+    dsp::Biquad high, low;
     float makeupGain = 1.0f;
 };
 } // namespace tolvar

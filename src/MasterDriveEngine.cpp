@@ -234,15 +234,14 @@ void MasterSection::DriveEngine::prepare (double newSampleRate, int newMaximumBl
     sampleRate = newSampleRate;
     maximumBlockSize = std::max (1, newMaximumBlockSize);
 
-    using Filter = juce::dsp::Oversampling<float>;
     for (int set = 0; set < 2; ++set)
         for (auto& oversampler : oversamplers[set])
         {
-            oversampler = std::make_unique<Filter> (2, set == 0 ? 2 : 0, Filter::filterHalfBandFIREquiripple, true, true);
-            oversampler->initProcessing (static_cast<size_t> (maximumBlockSize));
+            oversampler = std::make_unique<dsp::Oversampler> (dsp::Oversampler::linearPhase (set == 0 ? 2 : 0));
+            oversampler->prepare (maximumBlockSize);
         }
-    latency[0] = juce::roundToInt (oversamplers[0][0]->getLatencyInSamples());
-    latency[1] = juce::roundToInt (oversamplers[1][0]->getLatencyInSamples());
+    latency[0] = oversamplers[0][0]->latencySamples();
+    latency[1] = oversamplers[1][0]->latencySamples();
 
     for (auto& band : bandBuffers)
         if (band.getNumChannels() != 2 || band.getNumSamples() != maximumBlockSize)
@@ -389,15 +388,12 @@ void MasterSection::DriveEngine::shapeBlock (juce::dsp::AudioBlock<float>& block
 
 void MasterSection::DriveEngine::setShelves (const DriveToneShelves& shelves) noexcept
 {
-    const auto design = [this] (FirstOrder& filter, float hz, float gainDb, bool low)
+    const auto design = [this] (dsp::Biquad& filter, float hz, float gainDb, bool low)
     {
         const double k = std::tan (juce::MathConstants<double>::pi * shelfFrequency (hz, sampleRate) / sampleRate);
         const double g = static_cast<double> (dsp::dbToGain (gainDb));
-        const double v = 1.0 / k;
-        filter.b0 = static_cast<float> (low ? (g + v) / (1.0 + v) : (v * g + 1.0) / (v + 1.0));
-        filter.b1 = static_cast<float> (low ? (g - v) / (1.0 + v) : (1.0 - v * g) / (v + 1.0));
-        filter.a1 = static_cast<float> ((1.0 - v) / (1.0 + v));
-        filter.b2 = filter.a2 = 0.0f;
+        const auto c = low ? dsp::biquad::firstOrderLowShelf (k, g) : dsp::biquad::firstOrderHighShelf (k, g);
+        filter.c = { static_cast<float> (c.b0), static_cast<float> (c.b1), 0.0f, static_cast<float> (c.a1), 0.0f };
     };
     design (lowShelf, shelves.lowFreq, shelves.lowGainDb, true);
     design (highShelf, shelves.highFreq, shelves.highGainDb, false);
@@ -437,13 +433,12 @@ void MasterSection::DriveEngine::process (juce::AudioBuffer<float>& buffer, int 
     applyToneStage (buffer, channels);
 }
 
-void MasterSection::DriveEngine::oversampleAndShape (juce::dsp::Oversampling<float>& oversampler,
-                                                     juce::dsp::AudioBlock<float> block, int latencyIndex,
-                                                     DriveMode mode, float amount) noexcept
+void MasterSection::DriveEngine::oversampleAndShape (dsp::Oversampler& oversampler, juce::dsp::AudioBlock<float> block,
+                                                     int latencyIndex, DriveMode mode, float amount) noexcept
 {
-    auto upsampled = oversampler.processSamplesUp (block);
+    auto upsampled = oversampler.up (block);
     shapeBlock (upsampled, latencyIndex, mode, amount);
-    oversampler.processSamplesDown (block);
+    oversampler.down (block);
 }
 
 void MasterSection::DriveEngine::processNormalised (juce::AudioBuffer<float>& buffer, int start, int len, int channels,

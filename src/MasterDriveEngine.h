@@ -1,7 +1,9 @@
 #pragma once
 
 #include "MasterSection.h"
+#include "dsp/Biquad.h"
 #include "dsp/LinearRamp.h"
+#include "dsp/Oversampler.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
@@ -58,23 +60,7 @@ public:
     const juce::AudioBuffer<float>* envelopeKey = nullptr;
 
 private:
-    struct FirstOrder
-    {
-        float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
-        float state[2][2] {};
-
-        float process (int channel, float in) noexcept
-        {
-            auto& s = state[channel];
-            const float y = b0 * in + s[0];
-            s[0] = b1 * in - a1 * y + s[1];
-            s[1] = b2 * in - a2 * y;
-            return y;
-        }
-        void clear() noexcept { state[0][0] = state[0][1] = state[1][0] = state[1][1] = 0.0f; }
-    };
-
-    void oversampleAndShape (juce::dsp::Oversampling<float>& oversampler, juce::dsp::AudioBlock<float> block,
+    void oversampleAndShape (dsp::Oversampler& oversampler, juce::dsp::AudioBlock<float> block,
                              int latencyIndex, DriveMode mode, float amount) noexcept;
     void processNormalised (juce::AudioBuffer<float>& buffer, int start, int len, int channels, int latencyIndex,
                             DriveMode mode, float amount) noexcept;
@@ -84,9 +70,10 @@ private:
     double sampleRate = 44100.0;
     int maximumBlockSize = 0;
 
-    std::unique_ptr<juce::dsp::Oversampling<float>> oversamplers[2][3];
+    std::unique_ptr<dsp::Oversampler> oversamplers[2][3];
 
-    FirstOrder lowShelf, highShelf;
+    // First-order sections (b2 and a2 stay 0).
+    dsp::Biquad lowShelf, highShelf;
     float outputLevel = 1.0f;
 
     juce::AudioBuffer<float> bandBuffers[3];

@@ -59,15 +59,6 @@ void Delay::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& 
     addSwitch (layout, prefix, "enabled", "Delay On", true);
 }
 //==============================================================================
-float DelayCore::Biquad::process (float x, size_t channel) noexcept
-{
-    auto& s = state[channel];
-    const float y = b0 * x + s[0];
-    s[0] = b1 * x - a1 * y + s[1];
-    s[1] = b2 * x - a2 * y;
-    return y;
-}
-
 void DelayCore::prepare (double newSampleRate, int maximumBlockSize, const DelayControls& controls)
 {
     sampleRate = newSampleRate;
@@ -79,13 +70,8 @@ void DelayCore::prepare (double newSampleRate, int maximumBlockSize, const Delay
         line.prepare (mono);
     }
 
-    feedbackCoefficients = new juce::dsp::IIR::Coefficients<float> (1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f);
     updateFeedbackFilter (controls.lowpass);
-    for (auto& filter : feedbackFilters)
-    {
-        filter.coefficients = feedbackCoefficients;
-        filter.reset();
-    }
+    feedbackFilter.clear();
     lastCutoff = -1.0f;
 
     feedbackRamp.setRampLength (static_cast<int> (std::floor (0.05 * sampleRate)));
@@ -98,10 +84,9 @@ void DelayCore::reset() noexcept
 {
     for (auto& line : lines)
         line.reset();
-    for (auto& filter : feedbackFilters)
-        filter.reset();
-    toneLowPass.state = {};
-    toneHighPass.state = {};
+    feedbackFilter.clear();
+    toneLowPass.clear();
+    toneHighPass.clear();
     lastTone = -1.0f;
     activity = 0.0f;
     firstRun = true;
@@ -110,10 +95,7 @@ void DelayCore::reset() noexcept
 void DelayCore::updateFeedbackFilter (float cutoff) noexcept
 {
     const float f = cutoff >= 20.0f ? std::fmin (cutoff, static_cast<float> (0.499 * sampleRate)) : 20.0f;
-    const float n = 1.0f / std::tan (juce::MathConstants<float>::pi * f / static_cast<float> (sampleRate));
-    const float root2 = juce::MathConstants<float>::sqrt2;
-    const float k = 1.0f / (1.0f + root2 * n + n * n);
-    *feedbackCoefficients = std::array<float, 6> { k, 2.0f * k, k, 1.0f, 2.0f * k * (1.0f - n * n), k * (1.0f - root2 * n + n * n) };
+    feedbackFilter.c = dsp::biquad::butterworthLowPass (f, static_cast<float> (sampleRate));
 }
 
 void DelayCore::updateTone (float tone) noexcept
@@ -121,24 +103,15 @@ void DelayCore::updateTone (float tone) noexcept
     // Below the middle the loop darkens; above it the output thins.
     const double h = tone - 0.5;
     const double lowCorner = 9000.0 * std::exp (5.0 * h), highCorner = 100.0 * std::exp (4.6 * h);
-    toneHighPass.inUse = highCorner > 20.0;
-    toneLowPass.inUse = lowCorner < 0.45 * sampleRate;
+    toneHighPassInUse = highCorner > 20.0;
+    toneLowPassInUse = lowCorner < 0.45 * sampleRate;
 
-    const auto design = [this] (Biquad& filter, double corner, bool highPass)
-    {
-        const double f = corner < 20.0 ? 20.0 : std::min (corner, 0.499 * sampleRate);
-        const double w = juce::MathConstants<double>::twoPi * f / sampleRate;
-        const double alpha = std::sin (w) / 1.41421356, a0 = 1.0 + alpha, cw = std::cos (w);
-        const double edge = (highPass ? 1.0 + cw : 1.0 - cw) / 2.0 / a0;
-        filter.b0 = filter.b2 = static_cast<float> (edge);
-        filter.b1 = static_cast<float> (highPass ? -2.0 * edge : 2.0 * edge);
-        filter.a1 = static_cast<float> (-2.0 * cw / a0);
-        filter.a2 = static_cast<float> ((1.0 - alpha) / a0);
-    };
-    if (toneLowPass.inUse)
-        design (toneLowPass, lowCorner, false);
-    if (toneHighPass.inUse)
-        design (toneHighPass, highCorner, true);
+    // Cookbook sections at Q 1 / sqrt 2, designed in double.
+    const auto corner = [this] (double hz) { return hz < 20.0 ? 20.0 : std::min (hz, 0.499 * sampleRate); };
+    if (toneLowPassInUse)
+        toneLowPass.c = dsp::biquad::lowPass<float> (corner (lowCorner), sampleRate, 1.41421356);
+    if (toneHighPassInUse)
+        toneHighPass.c = dsp::biquad::highPass<float> (corner (highCorner), sampleRate, 1.41421356);
     lastTone = tone;
 }
 
@@ -219,8 +192,8 @@ void DelayCore::process (juce::AudioBuffer<float>& buffer, const DelayControls& 
         // Read before this sample's write: a time of d samples returns what was written d samples ago.
         const float yL = lines[0].popSample (0, juce::jlimit (0.0f, limit, leftTime));
         const float yR = lines[1].popSample (0, juce::jlimit (0.0f, limit, rightTime));
-        const float fL = feedbackFilters[0].processSample (yL);
-        const float fR = feedbackFilters[1].processSample (yR);
+        const float fL = feedbackFilter.process (0, yL);
+        const float fR = feedbackFilter.process (1, yR);
 
         const float xL = left[i];
         const float xR = right != nullptr ? right[i] : xL;
@@ -230,15 +203,15 @@ void DelayCore::process (juce::AudioBuffer<float>& buffer, const DelayControls& 
         float outL = yL, outR = yR;
         if (toneOn)
         {
-            if (toneLowPass.inUse)
+            if (toneLowPassInUse)
             {
-                wL = toneLowPass.process (wL, 0);
-                wR = toneLowPass.process (wR, 1);
+                wL = toneLowPass.process (0, wL);
+                wR = toneLowPass.process (1, wR);
             }
-            if (toneHighPass.inUse)
+            if (toneHighPassInUse)
             {
-                outL = toneHighPass.process (yL, 0);
-                outR = toneHighPass.process (yR, 1);
+                outL = toneHighPass.process (0, yL);
+                outR = toneHighPass.process (1, yR);
             }
         }
 

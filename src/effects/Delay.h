@@ -1,8 +1,9 @@
 #pragma once
 
-#include "effects/Effect.h"
+#include "dsp/Biquad.h"
 #include "dsp/LinearRamp.h"
 #include "dsp/TempoDivisions.h"
+#include "effects/Effect.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
@@ -50,25 +51,16 @@ public:
     double tailSeconds (const DelayControls& controls) const noexcept;
 
 private:
-    struct Biquad
-    {
-        float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
-        std::array<std::array<float, 2>, 2> state {};   // per channel, transposed direct form II
-        bool inUse = false;
-
-        float process (float x, size_t channel) noexcept;
-    };
-
     void updateFeedbackFilter (float cutoff) noexcept;
     void updateTone (float tone) noexcept;
 
     double sampleRate = 44100.0;
     int capacity = 0;
     std::array<juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear>, 2> lines;
-    juce::dsp::IIR::Coefficients<float>::Ptr feedbackCoefficients;
-    std::array<juce::dsp::IIR::Filter<float>, 2> feedbackFilters;
+    dsp::Biquad feedbackFilter;   // one design, a state per line
     float lastCutoff = -1.0f;
-    Biquad toneLowPass, toneHighPass;
+    dsp::Biquad toneLowPass, toneHighPass;
+    bool toneLowPassInUse = false, toneHighPassInUse = false;
     float lastTone = -1.0f;
     float leftTime = 1.0f, rightTime = 1.0f, glide = 0.0f;
     dsp::LinearRamp feedbackRamp;

@@ -51,7 +51,7 @@ namespace
     {
         const double corner = std::min (std::max (hz, 10.0), 0.45 * sampleRate);
         const double w0 = twoPi * corner / sampleRate;
-        const double a = std::pow (10.0, gainDb / 40.0);
+        const double a = dsp::cookbook::amplitude (gainDb);
         const double alpha = std::sin (w0) / 1.4;
         return dsp::biquad::normalised<float> (kind == Shelf::low ? dsp::cookbook::lowShelf (w0, a, alpha)
                                                                        : dsp::cookbook::highShelf (w0, a, alpha));

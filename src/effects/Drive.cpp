@@ -13,34 +13,6 @@ namespace
     int rampLengthFor (double sampleRate) noexcept { return static_cast<int> (std::floor (sampleRate * 0.02)); }
 } // namespace
 
-FourTimesOversampler::FourTimesOversampler()
-    : oversampler (2, 2, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, false, false)
-{
-}
-
-void FourTimesOversampler::prepare (int maximumBlockSize)
-{
-    oversampler.initProcessing (static_cast<size_t> (std::max (1, maximumBlockSize)));
-    oversampler.reset();
-    latency = static_cast<int> (std::round (oversampler.getLatencyInSamples()));
-}
-
-juce::dsp::AudioBlock<float> FourTimesOversampler::up (juce::AudioBuffer<float>& buffer) noexcept
-{
-    const juce::dsp::AudioBlock<float> block (buffer.getArrayOfWritePointers(),
-                                              static_cast<size_t> (std::min (buffer.getNumChannels(), 2)),
-                                              static_cast<size_t> (buffer.getNumSamples()));
-    return oversampler.processSamplesUp (block);
-}
-
-void FourTimesOversampler::down (juce::AudioBuffer<float>& buffer) noexcept
-{
-    juce::dsp::AudioBlock<float> block (buffer.getArrayOfWritePointers(),
-                                        static_cast<size_t> (std::min (buffer.getNumChannels(), 2)),
-                                        static_cast<size_t> (buffer.getNumSamples()));
-    oversampler.processSamplesDown (block);
-}
-
 BlockRamp BlockRamp::advance (dsp::LinearRamp& ramp, int baseSamples, size_t oversampledSamples) noexcept
 {
     const float before = ramp.getCurrentValue();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/LinearRamp.h"
+#include "dsp/Oversampler.h"
 #include "effects/CoreEffect.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -10,25 +11,6 @@
 
 namespace tolvar
 {
-// Four-times oversampling with the per-block ramps that the wavefolder and the clipper share.
-class FourTimesOversampler
-{
-public:
-    FourTimesOversampler();
-
-    void prepare (int maximumBlockSize);
-    void reset() noexcept { oversampler.reset(); }
-    int latencySamples() const noexcept { return latency; }
-
-    // Channels 0 and 1 (as many as exist) at four times the rate, for the shaper to work on.
-    juce::dsp::AudioBlock<float> up (juce::AudioBuffer<float>& buffer) noexcept;
-    void down (juce::AudioBuffer<float>& buffer) noexcept;
-
-private:
-    juce::dsp::Oversampling<float> oversampler;
-    int latency = 0;
-};
-
 // A ramp advanced by a whole block at once, spread in a straight line over the oversampled samples.
 struct BlockRamp
 {
@@ -59,7 +41,7 @@ public:
     int latencySamples() const noexcept { return oversampling.latencySamples(); }
 
 private:
-    FourTimesOversampler oversampling;
+    dsp::Oversampler oversampling { dsp::Oversampler::fourTimes };
     float previousInput[2] {}, previousOutput[2] {};
     float dcCoefficient = 0.999f;
     dsp::LinearRamp drive, bias, output;
@@ -111,7 +93,7 @@ public:
     int latencySamples() const noexcept { return oversampling.latencySamples(); }
 
 private:
-    FourTimesOversampler oversampling;
+    dsp::Oversampler oversampling { dsp::Oversampler::fourTimes };
     dsp::LinearRamp input, ceiling, softness;
 };
 

@@ -1,5 +1,6 @@
 #include "effects/ParametricEQ.h"
 
+#include "dsp/Biquad.h"
 #include "effects/ParameterHelpers.h"
 #include "dsp/Conversions.h"
 
@@ -62,21 +63,14 @@ std::array<float, 6> ParametricEQ::bandCoefficients (int band, double sampleRate
     const float f = limitBandFrequency (frequency, sampleRate);
     const float w0 = std::fmax (2.0f, f) * 6.2831855f / static_cast<float> (sampleRate);
     const float a = std::sqrt (std::fmax (1.0e-15f, dsp::dbToGain (gainDb)));
-    const float c = std::cos (w0), s = std::sin (w0);
+    const float s = std::sin (w0);
 
-    if (band == 0 || band == 3)
-    {
-        const float beta = std::sqrt (a) * s / q;
-        const float ap = a + 1.0f, am = a - 1.0f;
-        if (band == 0)
-            return { a * (ap - am * c + beta), 2.0f * a * (am - ap * c), a * (ap - am * c - beta),
-                     ap + am * c + beta, -2.0f * (am + ap * c), ap + am * c - beta };
-        return { a * (ap + am * c + beta), -2.0f * a * (am + ap * c), a * (ap + am * c - beta),
-                 ap - am * c + beta, 2.0f * (am - ap * c), ap - am * c - beta };
-    }
-
-    const float alpha = s / (2.0f * q);
-    return { 1.0f + alpha * a, -2.0f * c, 1.0f - alpha * a, 1.0f + alpha / a, -2.0f * c, 1.0f - alpha / a };
+    // The shelves take their term as sqrt(A) sin w0 / Q.
+    if (band == 0)
+        return dsp::cookbook::lowShelfFromTerm (std::cos (w0), a, std::sqrt (a) * s / q);
+    if (band == 3)
+        return dsp::cookbook::highShelfFromTerm (std::cos (w0), a, std::sqrt (a) * s / q);
+    return dsp::cookbook::peak (w0, a, s / (2.0f * q));
 }
 
 //==============================================================================

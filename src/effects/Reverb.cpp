@@ -35,9 +35,8 @@ namespace
     dsp::BiquadCoefficients<float> butterworth (float frequency, double sampleRate, bool highPass) noexcept
     {
         const double f = frequency < 1.0f ? 1.0 : std::min (static_cast<double> (frequency), 0.45 * sampleRate);
-        const double w = juce::MathConstants<double>::twoPi * f / sampleRate;
-        const double alpha = std::sin (w) / 1.41421356;
-        return dsp::biquad::normalised<float> (highPass ? dsp::cookbook::highPass (w, alpha) : dsp::cookbook::lowPass (w, alpha));
+        return highPass ? dsp::biquad::highPass<float> (f, sampleRate, 1.41421356)
+                        : dsp::biquad::lowPass<float> (f, sampleRate, 1.41421356);
     }
 } // namespace
 

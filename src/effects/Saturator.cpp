@@ -17,8 +17,7 @@ namespace
 } // namespace
 
 SaturatorCore::SaturatorCore()
-    : oversampler (2, 1, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, false, false),
-      toneCoefficients (new juce::dsp::IIR::Coefficients<float> (ArrayCoefficients::makeLowPass (44100.0, 1000.0f))),
+    : toneCoefficients (new juce::dsp::IIR::Coefficients<float> (ArrayCoefficients::makeLowPass (44100.0, 1000.0f))),
       highPassCoefficients (new juce::dsp::IIR::Coefficients<float> (ArrayCoefficients::makeHighPass (44100.0, dcCutHz)))
 {
     for (int c = 0; c < 2; ++c)
@@ -37,9 +36,7 @@ float SaturatorCore::toneFrequency (float tone, double rate) noexcept
 void SaturatorCore::prepare (double newSampleRate, int maximumBlockSize, const Settings& settings)
 {
     sampleRate = newSampleRate;
-    oversampler.initProcessing (static_cast<size_t> (std::max (1, maximumBlockSize)));
-    oversampler.reset();
-    latency = static_cast<int> (std::round (oversampler.getLatencyInSamples()));
+    oversampler.prepare (maximumBlockSize);
 
     for (int c = 0; c < 2; ++c)
     {
@@ -80,9 +77,7 @@ void SaturatorCore::process (juce::AudioBuffer<float>& buffer, const Settings& s
 
     drive.setTarget (settings.drive);
 
-    juce::dsp::AudioBlock<float> block (buffer.getArrayOfWritePointers(), static_cast<size_t> (channels),
-                                        static_cast<size_t> (numSamples));
-    auto up = oversampler.processSamplesUp (block);
+    auto up = oversampler.up (buffer);
 
     // One drive for the whole block: a change reaches its target in block-sized steps.
     const float driveDb = drive.skip (numSamples);
@@ -111,7 +106,7 @@ void SaturatorCore::process (juce::AudioBuffer<float>& buffer, const Settings& s
         }
     }
 
-    oversampler.processSamplesDown (block);
+    oversampler.down (buffer);
 
     for (int c = 0; c < channels; ++c)
     {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/LinearRamp.h"
+#include "dsp/Oversampler.h"
 #include "effects/CoreEffect.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -24,14 +25,13 @@ public:
     void prepare (double newSampleRate, int maximumBlockSize, const Settings& settings);
     void reset() noexcept;
     void process (juce::AudioBuffer<float>& buffer, const Settings& settings) noexcept;
-    int latencySamples() const noexcept { return latency; }
+    int latencySamples() const noexcept { return oversampler.latencySamples(); }
 
     // The tone low-pass corner for a tone value at a sample rate.
     static float toneFrequency (float tone, double sampleRate) noexcept;
 
 private:
-    juce::dsp::Oversampling<float> oversampler;
-    int latency = 0;
+    dsp::Oversampler oversampler { dsp::Oversampler::twoTimes };
     juce::dsp::IIR::Coefficients<float>::Ptr toneCoefficients, highPassCoefficients;
     juce::dsp::IIR::Filter<float> toneFilters[2], highPassFilters[2];
     float lastTone = 1.0e9f;

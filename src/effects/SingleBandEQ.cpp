@@ -1,5 +1,6 @@
 #include "effects/SingleBandEQ.h"
 
+#include "dsp/Biquad.h"
 #include "effects/BoundValue.h"
 #include "effects/ParameterHelpers.h"
 
@@ -64,7 +65,7 @@ void SingleBandEQ::updateCoefficients (int numSamples) noexcept
     const double gainDb = gain.skip (numSamples);
     const double qValueNow = std::fmax (static_cast<double> (q.skip (numSamples)), 0.05);
 
-    const double a = std::pow (10.0, gainDb / 40.0);
+    const double a = dsp::cookbook::amplitude (gainDb);
     double g = dsp::SvfCoefficients::prewarp (f, sampleRate);
     double k = 1.0 / qValueNow;
     double w0 = 1.0, w1 = 0.0, w2 = 0.0;

@@ -27,7 +27,7 @@ namespace
     dsp::BiquadCoefficients<float> toneSection (Kind kind, double hz, double gainDb, double q, double sampleRate) noexcept
     {
         const double w0 = twoPi * limitedCorner (hz, sampleRate) / sampleRate;
-        const double a = std::pow (10.0, gainDb / 40.0);
+        const double a = dsp::cookbook::amplitude (gainDb);
         const double alpha = std::sin (w0) / q;
         switch (kind)
         {

@@ -126,17 +126,12 @@ float ValveCore::Hiss::next (float coefficient) noexcept
     return highPassed;
 }
 
-ValveCore::ValveCore()
-    : oversampler (std::make_unique<juce::dsp::Oversampling<float>> (
-        4, 1, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, false, false))
-{
-}
+ValveCore::ValveCore() = default;
 
 void ValveCore::prepare (double newSampleRate, int maximumBlockSize, const Settings& settings)
 {
     sampleRate = newSampleRate;
-    oversampler->initProcessing (static_cast<size_t> (maximumBlockSize));
-    latency = static_cast<int> (std::lround (oversampler->getLatencyInSamples()));
+    oversampler.prepare (maximumBlockSize);
     work.setSize (4, maximumBlockSize);
     for (auto& model : models)
         model.setRate (2.0 * sampleRate);
@@ -150,7 +145,7 @@ void ValveCore::prepare (double newSampleRate, int maximumBlockSize, const Setti
 
 void ValveCore::reset (const Settings& settings) noexcept
 {
-    oversampler->reset();
+    oversampler.reset();
     for (auto* filters : { &bassFilters, &trebleFilters })
         for (auto& filter : *filters)
             filter.clear();
@@ -221,7 +216,7 @@ void ValveCore::process (juce::AudioBuffer<float>& buffer, const Settings& setti
         wetRight[i] *= g;
     }
 
-    auto up = oversampler->processSamplesUp (block);
+    auto up = oversampler.up (block);
     float* upLeft = up.getChannelPointer (0);
     float* upRight = up.getChannelPointer (1);
     const auto upLength = static_cast<int> (up.getNumSamples());
@@ -234,7 +229,7 @@ void ValveCore::process (juce::AudioBuffer<float>& buffer, const Settings& setti
             upRight[k] = models[1].process (upRight[k], stageGain);
         }
     }
-    oversampler->processSamplesDown (block);
+    oversampler.down (block);
 
     const int outputs = std::min (channels, 2);
     for (int i = 0; i < n; ++i)

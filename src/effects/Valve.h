@@ -2,6 +2,7 @@
 
 #include "dsp/Biquad.h"
 #include "dsp/LinearRamp.h"
+#include "dsp/Oversampler.h"
 #include "effects/CoreEffect.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -47,7 +48,7 @@ public:
     void prepare (double newSampleRate, int maximumBlockSize, const Settings& settings);
     void reset (const Settings& settings) noexcept;
     void process (juce::AudioBuffer<float>& buffer, const Settings& settings) noexcept;
-    int latencySamples() const noexcept { return latency; }
+    int latencySamples() const noexcept { return oversampler.latencySamples(); }
 
 private:
     struct Hiss
@@ -62,8 +63,8 @@ private:
     void setTargets (const Settings& settings) noexcept;
 
     double sampleRate = 48000.0;
-    int latency = 0;
-    std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
+    // The dry channels ride along so that they come out as late as the wet ones.
+    dsp::Oversampler oversampler { { 4, 1 } };
     juce::AudioBuffer<float> work;
     std::array<dsp::BiquadSection<double>, 2> bassFilters, trebleFilters;
     float designedBass = 1.0e9f, designedTreble = 1.0e9f;
