@@ -277,8 +277,9 @@ void MasterSection::DriveEngine::reset() noexcept
             if (oversampler != nullptr)
                 oversampler->reset();
 
-    lowShelf.clear();
-    highShelf.clear();
+    for (auto* shelves : { &lowShelf, &highShelf })
+        for (auto& shelf : *shelves)
+            shelf.clear();
     crossover1.reset();
     crossover2.reset();
     allpass.reset();
@@ -388,12 +389,11 @@ void MasterSection::DriveEngine::shapeBlock (juce::dsp::AudioBlock<float>& block
 
 void MasterSection::DriveEngine::setShelves (const DriveToneShelves& shelves) noexcept
 {
-    const auto design = [this] (dsp::Biquad& filter, float hz, float gainDb, bool low)
+    const auto design = [this] (std::array<dsp::FirstOrderSection, 2>& filter, float hz, float gainDb, bool low)
     {
         const double k = std::tan (juce::MathConstants<double>::pi * shelfFrequency (hz, sampleRate) / sampleRate);
         const double g = static_cast<double> (dsp::dbToGain (gainDb));
-        const auto c = low ? dsp::biquad::firstOrderLowShelf (k, g) : dsp::biquad::firstOrderHighShelf (k, g);
-        filter.c = { static_cast<float> (c.b0), static_cast<float> (c.b1), 0.0f, static_cast<float> (c.a1), 0.0f };
+        filter[0].c = filter[1].c = low ? dsp::firstOrder::lowShelfOfGain (k, g) : dsp::firstOrder::highShelfOfGain (k, g);
     };
     design (lowShelf, shelves.lowFreq, shelves.lowGainDb, true);
     design (highShelf, shelves.highFreq, shelves.highGainDb, false);
@@ -521,7 +521,7 @@ void MasterSection::DriveEngine::applyToneStage (juce::AudioBuffer<float>& buffe
             const float d = x - previousInput + r * previousOutput;
             previousInput = x;
             previousOutput = d;
-            data[i] = highShelf.process (c, lowShelf.process (c, d)) * outputLevel;
+            data[i] = highShelf[static_cast<size_t> (c)].process (lowShelf[static_cast<size_t> (c)].process (d)) * outputLevel;
         }
         dcPreviousInput[c] = previousInput;
         dcPreviousOutput[c] = previousOutput;

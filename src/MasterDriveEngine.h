@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MasterSection.h"
-#include "dsp/Biquad.h"
+#include "dsp/FirstOrderSection.h"
 #include "dsp/LinearRamp.h"
 #include "dsp/Oversampler.h"
 
@@ -72,8 +72,7 @@ private:
 
     std::unique_ptr<dsp::Oversampler> oversamplers[2][3];
 
-    // First-order sections (b2 and a2 stay 0).
-    dsp::Biquad lowShelf, highShelf;
+    std::array<dsp::FirstOrderSection, 2> lowShelf, highShelf;   // per channel
     float outputLevel = 1.0f;
 
     juce::AudioBuffer<float> bandBuffers[3];

@@ -127,21 +127,6 @@ namespace biquad
         const T k = T (1) / (T (1) + root2 * n + n * n);
         return { k, T (2) * k, k, T (2) * k * (T (1) - n * n), k * (T (1) - root2 * n + n * n) };
     }
-
-    // First-order shelves by the bilinear transform with k = tan (pi f / rate) and linear gain g.
-    template <typename T>
-    BiquadCoefficients<T> firstOrderLowShelf (T k, T g) noexcept
-    {
-        const T v = T (1) / k;
-        return { (g + v) / (T (1) + v), (g - v) / (T (1) + v), T (0), (T (1) - v) / (T (1) + v), T (0) };
-    }
-
-    template <typename T>
-    BiquadCoefficients<T> firstOrderHighShelf (T k, T g) noexcept
-    {
-        const T v = T (1) / k;
-        return { (v * g + T (1)) / (v + T (1)), (T (1) - v * g) / (v + T (1)), T (0), (T (1) - v) / (v + T (1)), T (0) };
-    }
 } // namespace biquad
 
 // One biquad section in transposed direct form II; the state type sets the working precision.

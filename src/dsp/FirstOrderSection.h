@@ -62,5 +62,20 @@ namespace firstOrder
         const double d = b * t + 1.0;
         return { static_cast<float> (a * b * (b + t) / d), static_cast<float> (a * b * (t - b) / d), static_cast<float> ((b * t - 1.0) / d) };
     }
+
+    // Shelves of a linear gain g: g below the corner and 1 above, or 1 below and g above.
+    inline FirstOrderCoefficients lowShelfOfGain (double t, double g) noexcept
+    {
+        const double v = 1.0 / t;
+        return { static_cast<float> ((g + v) / (1.0 + v)), static_cast<float> ((g - v) / (1.0 + v)),
+                 static_cast<float> ((1.0 - v) / (1.0 + v)) };
+    }
+
+    inline FirstOrderCoefficients highShelfOfGain (double t, double g) noexcept
+    {
+        const double v = 1.0 / t;
+        return { static_cast<float> ((v * g + 1.0) / (v + 1.0)), static_cast<float> ((1.0 - v * g) / (v + 1.0)),
+                 static_cast<float> ((1.0 - v) / (1.0 + v)) };
+    }
 } // namespace firstOrder
 } // namespace tolvar::dsp

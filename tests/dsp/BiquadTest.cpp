@@ -43,21 +43,6 @@ TEST (Biquad, DesignsMatchJucesCookbookFilters)
     }
 }
 
-TEST (Biquad, FirstOrderShelvesHoldTheirGainsAtTheEnds)
-{
-    // |H| at DC (z = 1) and at Nyquist (z = -1) of b0 + b1 z^-1 over 1 + a1 z^-1.
-    const auto atDc = [] (const BiquadCoefficients<double>& c) { return (c.b0 + c.b1) / (1.0 + c.a1); };
-    const auto atNyquist = [] (const BiquadCoefficients<double>& c) { return (c.b0 - c.b1) / (1.0 - c.a1); };
-    const double k = std::tan (3.141592653589793 * 500.0 / 48000.0);
-    for (const double g : { 0.25, 1.0, 3.0 })
-    {
-        EXPECT_NEAR (atDc (biquad::firstOrderLowShelf (k, g)), g, 1.0e-12);
-        EXPECT_NEAR (atNyquist (biquad::firstOrderLowShelf (k, g)), 1.0, 1.0e-12);
-        EXPECT_NEAR (atDc (biquad::firstOrderHighShelf (k, g)), 1.0, 1.0e-12);
-        EXPECT_NEAR (atNyquist (biquad::firstOrderHighShelf (k, g)), g, 1.0e-12);
-    }
-}
-
 TEST (Biquad, SectionsRunAsJucesFilterDoes)
 {
     const auto c = biquad::lowPass<float> (900.0, 44100.0, 1.41421356);

@@ -20,6 +20,8 @@ TEST (FirstOrderSection, DesignsReachTheirGainsAtTheEnds)
         { firstOrder::highPass (t), -300.0, 0.0, -3.01 },
         { firstOrder::highShelf (std::pow (10.0, 6.0 / 20.0), t), 0.0, 12.0, 6.0 },
         { firstOrder::lowShelf (-9.0, t), -9.0, 0.0, -4.5 },
+        { firstOrder::lowShelfOfGain (t, 2.0), 6.02, 0.0, 3.98 },
+        { firstOrder::highShelfOfGain (t, 0.5), 0.0, -6.02, -2.04 },
     };
     for (const auto& c : cases)
     {
