@@ -9,7 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -42,14 +42,23 @@ const SpaceType spaceTypes[] = {
     { "spring", pid::Spring, test::parameterAdderOf (pid::Spring), {} },
 };
 
+// The processing time this thread has used, in seconds: unlike the wall clock it leaves out the
+// time other programs on a busy machine take.
+double threadSeconds()
+{
+    timespec now {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double> (now.tv_sec) + 1.0e-9 * static_cast<double> (now.tv_nsec);
+}
+
 // Times process on a block per iteration and reports the share of the real-time budget.
 template <typename Process>
 void timeBlocks (benchmark::State& state, Process&& process)
 {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = threadSeconds();
     for (auto _ : state)
         process();
-    const double elapsed = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+    const double elapsed = threadSeconds() - start;
     state.counters["budget_percent"] = 100.0 * elapsed / (static_cast<double> (state.iterations()) * blockSize / sampleRate);
 }
 
