@@ -2,6 +2,7 @@
 #include "ui/Clock.h"
 #include "ui/MenuHints.h"
 #include "ui/SettingsPanel.h"
+#include "ui/Touch.h"
 
 #include <gtest/gtest.h>
 
@@ -135,6 +136,14 @@ TEST_F (HintBarFixture, HintsNameTheComponentUnderThePointer)
     mouse.move (mouse.pointOf (bar().undo, { 5, 5 }));
     bar().refreshHint();
     EXPECT_EQ (bar().hintText.getText(), "Nothing to undo");
+
+    // After a touch the hint follows the touched component, not the pointer.
+    touch::setTouchTest ([] (const juce::MouseEvent&) { return true; });
+    mouse.press (mouse.pointOf (presetBar.lfo, { 10, 10 }));
+    mouse.release (mouse.pointOf (presetBar.lfo, { 10, 10 }));
+    EXPECT_TRUE (bar().touchMode);
+    EXPECT_EQ (bar().hintText.getText(), "LFOs");
+    touch::setTouchTest ({});
 }
 
 TEST_F (HintBarFixture, OpenListShowsTheHighlightedItemsHint)
