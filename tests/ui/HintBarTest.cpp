@@ -157,24 +157,34 @@ TEST_F (HintBarFixture, OpenListShowsTheHighlightedItemsHint)
     ASSERT_NE (panel, nullptr);
     EXPECT_EQ (panel->getWidth(), 300);
 
-    panel->mixLaw.showPopup();
-    test::pump (100);
-    auto* menuWindow = juce::Component::getCurrentlyModalComponent();
-    ASSERT_NE (menuWindow, nullptr);
-    MouseDriver menuMouse (*menuWindow);
-    // Walk down the list until the third item is highlighted.
-    // The menu follows the pointer on its own timer, so each step waits for it.
-    for (float y = 4.0f; y < (float) menuWindow->getHeight() && menuHints::highlight().itemId != 3; y += 6.0f)
-    {
-        menuMouse.move ({ 30.0f, y });
-        for (int i = 0; i < 20 && menuHints::highlight().itemId != 3; ++i)
-            test::pump (10);
-    }
+    // The menu follows the pointer on its own timer, so each step waits for it. Without a window
+    // manager, JUCE may close a menu that finds no focused window: then the list is opened again.
+    juce::Component::SafePointer<juce::Component> menuWindow;
+    const auto highlightThirdItem = [&] {
+        panel->mixLaw.grabKeyboardFocus();
+        panel->mixLaw.showPopup();
+        test::pump (100);
+        menuWindow = juce::Component::getCurrentlyModalComponent();
+        if (menuWindow == nullptr || menuWindow == panel->getParentComponent())
+            return false;
+        MouseDriver menuMouse (*menuWindow);
+        for (float y = 4.0f; menuWindow != nullptr && y < (float) menuWindow->getHeight() && menuHints::highlight().itemId != 3; y += 6.0f)
+        {
+            menuMouse.move ({ 30.0f, y });
+            for (int i = 0; i < 20 && menuWindow != nullptr && menuHints::highlight().itemId != 3; ++i)
+                test::pump (10);
+        }
+        return menuWindow != nullptr && menuHints::highlight().itemId == 3;
+    };
+    bool highlighted = false;
+    for (int attempt = 0; attempt < 5 && ! highlighted; ++attempt)
+        highlighted = highlightThirdItem();
+    ASSERT_TRUE (highlighted);
     ASSERT_EQ (menuHints::highlight().itemId, 3);
     bar().refreshHint();
     EXPECT_EQ (bar().hintText.getText(), "0 dB: the dry stays at full level until 50%");
 
-    juce::Component::SafePointer<juce::Component> openMenu (menuWindow);
+    juce::Component::SafePointer<juce::Component> openMenu (menuWindow.getComponent());
     juce::PopupMenu::dismissAllActiveMenus();
     for (int i = 0; i < 200 && openMenu != nullptr && juce::Component::getCurrentlyModalComponent() == openMenu; ++i)
         test::pump (10);
