@@ -148,24 +148,28 @@ TEST_F (HintBarFixture, HintsNameTheComponentUnderThePointer)
 
 TEST_F (HintBarFixture, OpenListShowsTheHighlightedItemsHint)
 {
-    rig.editor->showSettings();
-    test::pump (100);
-    SettingsPanel* panel = nullptr;
-    for (auto* child : rig.editor->getChildren())
-        if (auto* box = dynamic_cast<juce::CallOutBox*> (child))
-            panel = dynamic_cast<SettingsPanel*> (box->getChildComponent (0));
-    ASSERT_NE (panel, nullptr);
-    EXPECT_EQ (panel->getWidth(), 300);
-
     // The menu follows the pointer on its own timer, so each step waits for it. Without a window
-    // manager, JUCE may close a menu that finds no focused window: then the list is opened again.
+    // manager JUCE may close a menu or a call-out box that finds no focused window: then both are
+    // opened again.
+    juce::Component::SafePointer<SettingsPanel> panel;
     juce::Component::SafePointer<juce::Component> menuWindow;
     const auto highlightThirdItem = [&] {
+        if (panel == nullptr)
+        {
+            rig.editor->showSettings();
+            test::pump (100);
+            for (auto* child : rig.editor->getChildren())
+                if (auto* box = dynamic_cast<juce::CallOutBox*> (child))
+                    panel = dynamic_cast<SettingsPanel*> (box->getChildComponent (0));
+            if (panel == nullptr)
+                return false;
+        }
+        EXPECT_EQ (panel->getWidth(), 300);
         panel->mixLaw.grabKeyboardFocus();
         panel->mixLaw.showPopup();
         test::pump (100);
         menuWindow = juce::Component::getCurrentlyModalComponent();
-        if (menuWindow == nullptr || menuWindow == panel->getParentComponent())
+        if (menuWindow == nullptr || panel == nullptr || menuWindow == panel->getParentComponent())
             return false;
         MouseDriver menuMouse (*menuWindow);
         for (float y = 4.0f; menuWindow != nullptr && y < (float) menuWindow->getHeight() && menuHints::highlight().itemId != 3; y += 6.0f)
