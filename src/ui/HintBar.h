@@ -48,7 +48,7 @@ public:
     HintText hintText;
     int hovered = noTarget;
 
-    // Which source decides hints; tests put their own touch test in through ui::touch.
+    // The last pointer event in the editor was a touch: hints then follow the touched component.
     bool touchMode = false;
 
 private:

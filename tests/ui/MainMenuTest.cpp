@@ -131,6 +131,29 @@ namespace tolvar
 {
 namespace
 {
+TEST (MainMenu, ClosingTheEditorWithTheMenuOpenPerformsNothing)
+{
+    test::EditorRig rig;
+    rig.editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    rig.editor->setVisible (true);
+    rig.editor->chainView.setPage (ui::ChainView::lfoPage);
+    const auto before = rig.processor.parameterFingerprint();
+    // Without a window manager a menu closes itself when no window has the focus.
+    rig.editor->presetBar.menu.setWantsKeyboardFocus (true);
+    rig.editor->presetBar.menu.grabKeyboardFocus();
+    test::pump (50);
+    const auto windows = juce::Desktop::getInstance().getNumComponents();
+    rig.editor->showMainMenu();
+    test::pump (100);
+    EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), windows + 1);   // the menu's window
+    rig.editor.reset();
+    juce::PopupMenu::dismissAllActiveMenus();
+    test::pump (200);
+    EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), windows - 1);
+    EXPECT_EQ (rig.processor.parameterFingerprint(), before);
+    EXPECT_EQ (rig.processor.editorPage, ui::ChainView::lfoPage);
+}
+
 TEST (Settings, ClosingThePlugInWithTheSettingsOpenIsSafe)
 {
     // JUCE deletes the call-out box (and the panel in it) after the editor and the processor.
