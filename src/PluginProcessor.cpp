@@ -74,10 +74,13 @@ TolvarAudioProcessor::TolvarAudioProcessor (EditorFactory makeEditor)
 
     for (int slot = 0; slot < pid::numSlots; ++slot)
         markStyleAsLoaded (slot);
+
+    lifetimeGuard.release();
 }
 
 TolvarAudioProcessor::~TolvarAudioProcessor()
 {
+    lifetimeGuard.engage();
     forEachRebuildIdentifier ([this] (const juce::String& id) { parameters.removeParameterListener (id, this); });
     for (const char* id : { "seq.scene", "master.drive.on", "master.comp.on" })
         parameters.removeParameterListener (id, this);

@@ -2,8 +2,10 @@
 
 #include "EffectGraph.h"
 #include "EffectParameterHost.h"
+#include "HostBypass.h"
 #include "KeyFilter.h"
 #include "MasterSection.h"
+#include "MessageThreadGuard.h"
 #include "ModulationEngine.h"
 #include "ParameterIds.h"
 #include "PresetManager.h"
@@ -20,6 +22,12 @@
 
 namespace tolvar
 {
+// Threads: hosts construct, prepare, save, restore, change programs and destroy from threads of
+// their own while the plug-in's message thread runs timers and asynchronous updates (the formats
+// on Linux keep a private one). Everything that reaches the value trees, the undo manager, the
+// preset manager, the snapshots or a graph rebuild therefore runs on the message thread or holds
+// the message manager lock (`MessageThreadGuard`). Parameter values may change on any thread: they
+// are atomics, and their listeners only store values or trigger the asynchronous updates.
 class TolvarAudioProcessor : public juce::AudioProcessor,
                              public juce::ChangeBroadcaster,
                              public juce::AudioProcessorValueTreeState::Listener,
@@ -42,6 +50,8 @@ public:
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    // The host's bypass switch, apart from the "bypass" parameter (see HostBypass).
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return true; }
@@ -101,6 +111,9 @@ public:
         std::atomic<float> matchInput { 0.0f }, matchOutput { 0.0f };
     };
 
+    // Held from before the first member is made until the constructor ends, and again from the
+    // start of the destructor until the last member is gone.
+    MessageThreadGuard lifetimeGuard;
     juce::UndoManager undoManager;
     EffectParameterHost effectHost;
     juce::AudioProcessorValueTreeState effectParameters;
@@ -118,6 +131,7 @@ public:
     int bypassDelayCapacity = 1;
     int bypassDelaySamples = 0;
     bool bypassActive = false;
+    HostBypass hostBypass;
 
     KeyFilter followKey;
     KeyFilter triggerKey;
@@ -146,7 +160,11 @@ private:
     void reportLatency();
     void publishSidechain (const juce::AudioBuffer<float>& buffer) noexcept;
     void readTransport() noexcept;
+    void processWithHostBypass (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool hostBypassed) noexcept;
+    void processMain (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept;
+    void measureInput (const juce::AudioBuffer<float>& main, float (&inputPeaks)[2]) noexcept;
     void processBypassed (juce::AudioBuffer<float>& main, juce::MidiBuffer& midi, const float (&inputPeaks)[2]) noexcept;
+    void finishBypassedBlock (juce::MidiBuffer& midi, const float (&inputPeaks)[2]) noexcept;
     void processSubBlocks (juce::AudioBuffer<float>& main, const juce::MidiBuffer& midi) noexcept;
     void finishBlock (juce::AudioBuffer<float>& main, juce::MidiBuffer& midi, double inputMeanSquare) noexcept;
     bool keyLevelsNeeded() const noexcept;

@@ -40,6 +40,8 @@ namespace
 //==============================================================================
 void TolvarAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
+    // A graph rebuild on the message thread would otherwise prepare its new core at the old rate.
+    const MessageThreadGuard guard;
     const int block = std::max (1, maximumExpectedSamplesPerBlock);
     const juce::dsp::ProcessSpec spec { sampleRate, static_cast<juce::uint32> (block), 2 };
 
@@ -61,6 +63,7 @@ void TolvarAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
     bypassDelay.prepare (spec);
     bypassDelaySamples = juce::jlimit (0, bypassDelayCapacity, bypassDelaySamples);
     bypassDelay.setDelay (static_cast<float> (bypassDelaySamples));
+    hostBypass.prepare (sampleRate, block);
 
     effectMidi.ensureSize (4096);
 
@@ -140,7 +143,55 @@ float TolvarAudioProcessor::recycleTarget() const noexcept
 //==============================================================================
 void TolvarAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    processWithHostBypass (buffer, midi, false);
+}
+
+void TolvarAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    processWithHostBypass (buffer, midi, true);
+}
+
+void TolvarAudioProcessor::processWithHostBypass (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi,
+                                                  bool hostBypassed) noexcept
+{
     juce::ScopedNoDenormals noDenormals;
+    const int mainChannels = std::min (getMainBusNumOutputChannels(), buffer.getNumChannels());
+    juce::AudioBuffer<float> main (buffer.getArrayOfWritePointers(), mainChannels, buffer.getNumSamples());
+    const int latency = currentLatency();
+
+    hostBypass.setTarget (hostBypassed);
+    if (hostBypass.keepDelayedInput (main, mainChannels, latency))
+    {
+        processMain (buffer, midi);
+        hostBypass.mix (main, mainChannels);
+    }
+    else if (hostBypassed)
+    {
+        hostBypass.delayInPlace (main, mainChannels, latency);
+    }
+    else
+    {
+        processMain (buffer, midi);
+    }
+
+    if (hostBypass.isFullyBypassed())
+    {
+        midi.clear();
+        for (int c = 0; c < 2; ++c)
+            meters.outputPeak[c].store (meters.inputPeak[c].load (std::memory_order_relaxed), std::memory_order_relaxed);
+    }
+}
+
+void TolvarAudioProcessor::measureInput (const juce::AudioBuffer<float>& main, float (&inputPeaks)[2]) noexcept
+{
+    for (int c = 0; c < std::min (main.getNumChannels(), 2); ++c)
+        inputPeaks[c] = main.getMagnitude (c, 0, main.getNumSamples());
+    meters.inputPeak[0].store (inputPeaks[0], std::memory_order_relaxed);
+    meters.inputPeak[1].store (inputPeaks[1], std::memory_order_relaxed);
+}
+
+void TolvarAudioProcessor::processMain (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept
+{
     const int n = buffer.getNumSamples();
 
     publishSidechain (buffer);
@@ -149,10 +200,7 @@ void TolvarAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     juce::AudioBuffer<float> main (buffer.getArrayOfWritePointers(), mainChannels, n);
 
     float inputPeaks[2] {};
-    for (int c = 0; c < std::min (mainChannels, 2); ++c)
-        inputPeaks[c] = main.getMagnitude (c, 0, n);
-    meters.inputPeak[0].store (inputPeaks[0], std::memory_order_relaxed);
-    meters.inputPeak[1].store (inputPeaks[1], std::memory_order_relaxed);
+    measureInput (main, inputPeaks);
 
     readTransport();
     modulation.keyLevel = modulation.trigger.level = std::max (inputPeaks[0], inputPeaks[1]);
@@ -230,7 +278,12 @@ void TolvarAudioProcessor::processBypassed (juce::AudioBuffer<float>& main, juce
     bypassDelay.setDelay (static_cast<float> (bypassDelaySamples));
     if (bypassDelaySamples != 0 && main.getNumSamples() > 0)
         dsp::delayInPlace (bypassDelay, main.getArrayOfWritePointers(), std::min (main.getNumChannels(), 2), main.getNumSamples());
+    finishBypassedBlock (midi, inputPeaks);
+}
 
+// Both bypasses still take scene requests, emit no MIDI and show the input on the output meters.
+void TolvarAudioProcessor::finishBypassedBlock (juce::MidiBuffer& midi, const float (&inputPeaks)[2]) noexcept
+{
     takeSceneRequests (midi, modulation.sequencer);
     midi.clear();
 

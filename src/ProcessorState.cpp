@@ -281,6 +281,7 @@ void TolvarAudioProcessor::swapSlots (int a, int b)
 //==============================================================================
 void TolvarAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    const MessageThreadGuard guard;
     auto state = getFullState();
     if (! state.isValid())
         return;
@@ -312,6 +313,7 @@ void TolvarAudioProcessor::setStateInformation (const void* data, int sizeInByte
         return;
     const auto text = juce::String::fromUTF8 (textStart, textBytes);
     const auto xml = parseOutsideXml (text);
+    const MessageThreadGuard guard;
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
         return;
 
@@ -347,21 +349,25 @@ void TolvarAudioProcessor::setStateInformation (const void* data, int sizeInByte
 //==============================================================================
 int TolvarAudioProcessor::getNumPrograms()
 {
+    const MessageThreadGuard guard;
     return std::max (1, static_cast<int> (presets.presets.size()));
 }
 
 int TolvarAudioProcessor::getCurrentProgram()
 {
+    const MessageThreadGuard guard;
     return std::max (0, presets.currentIndex);
 }
 
 void TolvarAudioProcessor::setCurrentProgram (int index)
 {
+    const MessageThreadGuard guard;
     presets.loadPreset (index);
 }
 
 const juce::String TolvarAudioProcessor::getProgramName (int index)
 {
+    const MessageThreadGuard guard;
     if (index >= 0 && index < static_cast<int> (presets.presets.size()))
         return presets.presets[static_cast<size_t> (index)].name;
     return "Init";

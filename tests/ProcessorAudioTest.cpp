@@ -415,7 +415,7 @@ TEST (ProcessorAudio, MaximizerNeverExceedsItsCeiling)
         }
 }
 
-TEST (ProcessorAudio, SteadyStateProcessingAllocatesNothingAndTakesNoLock)
+TEST (ProcessorAudio, SteadyStateProcessingAllocatesNothingAndTakesNoLockAlsoThroughTheHostBypass)
 {
     for (bool allStages : { false, true })
     {
@@ -442,7 +442,11 @@ TEST (ProcessorAudio, SteadyStateProcessingAllocatesNothingAndTakesNoLock)
             midi.clear();
             if (b % 10 == 0)
                 midi.addEvent (juce::MidiMessage::noteOn (1, 36 + b / 10, (juce::uint8) 100), b);
-            rig.processor.processBlock (buffer, midi);
+            // The host's bypass switch fades in and out on the way.
+            if (b >= 15 && b < 30)
+                rig.processor.processBlockBypassed (buffer, midi);
+            else
+                rig.processor.processBlock (buffer, midi);
         }
         EXPECT_EQ (allocations.count(), 0u) << (allStages ? "all master stages on" : "default state");
         EXPECT_EQ (locks.count(), 0u) << (allStages ? "all master stages on" : "default state");

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
 #include <thread>
 
@@ -19,10 +18,7 @@ class ConformanceState : public ::testing::TestWithParam<HostedFormat>
 protected:
     std::unique_ptr<juce::AudioPluginInstance> load()
     {
-        juce::String error;
-        auto plugin = loadPrepared (GetParam(), sampleRate, blockSize, error);
-        EXPECT_NE (plugin, nullptr) << error;
-        return plugin;
+        return loadPreparedExpectingSuccess (GetParam(), sampleRate, blockSize);
     }
 };
 
@@ -59,48 +55,6 @@ std::unique_ptr<juce::AudioPluginInstance> loadInto (const HostedFormat& format,
     settle (*plugin, blockSize);
     return plugin;
 }
-
-// Runs 32-sample blocks of noise on its own thread, as a host's audio thread does, and remembers
-// the first bad sample it saw.
-class AudioThread
-{
-public:
-    AudioThread (juce::AudioPluginInstance& p, int blocks) : plugin (p), numBlocks (blocks)
-    {
-        thread = std::thread ([this] { run(); });
-    }
-
-    ~AudioThread() { join(); }
-
-    void join()
-    {
-        if (thread.joinable())
-            thread.join();
-    }
-
-    bool isRunning() const noexcept { return ! finished.load(); }
-    const std::string& firstBadSample() const noexcept { return bad; }
-
-private:
-    void run()
-    {
-        juce::Random random (3);
-        juce::AudioBuffer<float> buffer (bufferChannels (plugin), blockSize);
-        for (int b = 0; b < numBlocks && bad.empty(); ++b)
-        {
-            bad = processNoise (plugin, buffer, blockSize, random);
-            if (! bad.empty())
-                bad += " in block " + std::to_string (b);
-        }
-        finished = true;
-    }
-
-    juce::AudioPluginInstance& plugin;
-    const int numBlocks;
-    std::string bad;
-    std::atomic<bool> finished { false };
-    std::thread thread;
-};
 
 TEST_P (ConformanceState, RestoresEveryParameterIntoAFreshInstance)
 {
@@ -145,7 +99,7 @@ TEST_P (ConformanceState, RestoresStateFromABackgroundThreadWhileProcessing)
     }
 
     {
-        AudioThread audio (*plugin, 500);
+        AudioThread audio (*plugin, blockSize, 500);
         std::thread restorer ([&] {
             for (int i = 0; audio.isRunning(); ++i)
             {
@@ -178,7 +132,7 @@ TEST_P (ConformanceState, TakesHostNotifiedChangesWhileAnotherThreadProcesses)
     const auto parameters = pluginParameters (*plugin);
     juce::Random random (47);
 
-    AudioThread audio (*plugin, 500);
+    AudioThread audio (*plugin, blockSize, 500);
     while (audio.isRunning())
     {
         for (int i = 0; i < 16 && ! parameters.empty(); ++i)

@@ -15,10 +15,7 @@ class Conformance : public ::testing::TestWithParam<HostedFormat>
 protected:
     std::unique_ptr<juce::AudioPluginInstance> load (double sampleRate = defaultRate, int blockSize = defaultBlock)
     {
-        juce::String error;
-        auto plugin = loadPrepared (GetParam(), sampleRate, blockSize, error);
-        EXPECT_NE (plugin, nullptr) << error;
-        return plugin;
+        return loadPreparedExpectingSuccess (GetParam(), sampleRate, blockSize);
     }
 };
 

@@ -3,11 +3,15 @@
 #include "PluginHost.h"
 #include "../support/SampleChecks.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <ostream>
 #include <string>
+#include <thread>
 
 // What the conformance tests do to a hosted instance, for either format.
 namespace tolvar::test
@@ -45,9 +49,42 @@ inline std::unique_ptr<juce::AudioPluginInstance> loadPrepared (const HostedForm
     return plugin;
 }
 
+// The same, with a failed load reported as a test failure.
+inline std::unique_ptr<juce::AudioPluginInstance> loadPreparedExpectingSuccess (const HostedFormat& format,
+                                                                               double sampleRate, int blockSize)
+{
+    juce::String error;
+    auto plugin = loadPrepared (format, sampleRate, blockSize, error);
+    EXPECT_NE (plugin, nullptr) << error;
+    return plugin;
+}
+
 inline int bufferChannels (const juce::AudioPluginInstance& plugin)
 {
     return juce::jmax (2, plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels());
+}
+
+// Runs a stereo signal through in blocks of blockSize (a whole number of them) and returns the
+// output; beforeBlock, when given, is told where each block starts before it is processed.
+inline juce::AudioBuffer<float> runThrough (juce::AudioPluginInstance& plugin, const juce::AudioBuffer<float>& input,
+                                            int blockSize, const std::function<void (int)>& beforeBlock = {})
+{
+    juce::AudioBuffer<float> output (2, input.getNumSamples());
+    juce::AudioBuffer<float> block (bufferChannels (plugin), blockSize);
+    juce::MidiBuffer midi;
+    for (int start = 0; start < input.getNumSamples(); start += blockSize)
+    {
+        if (beforeBlock)
+            beforeBlock (start);
+        block.clear();
+        for (int c = 0; c < 2; ++c)
+            block.copyFrom (c, 0, input, c, start, blockSize);
+        midi.clear();
+        plugin.processBlock (block, midi);
+        for (int c = 0; c < 2; ++c)
+            output.copyFrom (c, start, block, c, 0, blockSize);
+    }
+    return output;
 }
 
 // Runs one block of noise through the plug-in and describes the first bad output sample.
@@ -62,6 +99,51 @@ inline std::string processNoise (juce::AudioPluginInstance& plugin, juce::AudioB
     plugin.processBlock (buffer, midi);
     return findBadSample (buffer, plugin.getTotalNumOutputChannels(), numSamples);
 }
+
+// Runs blocks of noise on its own thread, as a host's audio thread does, until it has run the given
+// number or is stopped, and remembers the first bad sample it saw.
+class AudioThread
+{
+public:
+    AudioThread (juce::AudioPluginInstance& p, int blockLength, int blocks)
+        : plugin (p), blockSize (blockLength), numBlocks (blocks)
+    {
+        thread = std::thread ([this] { run(); });
+    }
+
+    ~AudioThread() { join(); }
+
+    void stop() noexcept { stopping = true; }
+
+    void join()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+
+    bool isRunning() const noexcept { return ! finished.load(); }
+    const std::string& firstBadSample() const noexcept { return bad; }
+
+private:
+    void run()
+    {
+        juce::Random random (3);
+        juce::AudioBuffer<float> buffer (bufferChannels (plugin), blockSize);
+        for (int b = 0; b < numBlocks && bad.empty() && ! stopping; ++b)
+        {
+            bad = processNoise (plugin, buffer, blockSize, random);
+            if (! bad.empty())
+                bad += " in block " + std::to_string (b);
+        }
+        finished = true;
+    }
+
+    juce::AudioPluginInstance& plugin;
+    const int blockSize, numBlocks;
+    std::string bad;
+    std::atomic<bool> finished { false }, stopping { false };
+    std::thread thread;
+};
 
 inline void PrintTo (const HostedFormat& format, std::ostream* os) { *os << format.name; }
 

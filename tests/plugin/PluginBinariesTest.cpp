@@ -134,5 +134,54 @@ TEST (PluginBinaries, Lv2RendersAWavFileThroughTheDefaultLowPass)
 
     expectDefaultLowPass (input, output);
 }
+
+// The installed LV2 description: an enumerated parameter's scale points carry values in the
+// parameter's own units, evenly from its minimum to its maximum (the scene choice A to H is 0 to
+// 7), and the maintainer's homepage and mail are absolute addresses.
+TEST (PluginBinaries, Lv2DescriptionGivesScalePointsInTheParametersUnits)
+{
+    const auto text = lv2Bundle().getChildFile ("dsp.ttl").loadFileAsString();
+    ASSERT_TRUE (text.isNotEmpty());
+
+    const auto numberAfter = [] (const juce::String& statement, const juce::String& key) {
+        return statement.fromFirstOccurrenceOf (key, false, false).trimStart().getDoubleValue();
+    };
+
+    int enumerated = 0;
+    bool sawScene = false;
+    for (const auto& statement : juce::StringArray::fromTokens (text.replace ("\n\n", "\x01"), "\x01", ""))
+    {
+        if (! statement.contains ("lv2:scalePoint"))
+            continue;
+        ++enumerated;
+        const auto minimum = numberAfter (statement, "lv2:minimum");
+        const auto maximum = numberAfter (statement, "lv2:maximum");
+        juce::StringArray labels;
+        std::vector<double> values;
+        for (auto rest = statement.fromFirstOccurrenceOf ("lv2:scalePoint", false, false); rest.contains ("rdf:value");
+             rest = rest.fromFirstOccurrenceOf ("rdf:value", false, false))
+        {
+            labels.add (rest.fromFirstOccurrenceOf ("rdfs:label \"", false, false).upToFirstOccurrenceOf ("\"", false, false));
+            values.push_back (numberAfter (rest, "rdf:value"));
+        }
+        const auto name = statement.upToFirstOccurrenceOf ("\n", false, false);
+        ASSERT_GE (values.size(), 2u) << name;
+        for (size_t i = 0; i < values.size(); ++i)
+            EXPECT_NEAR (values[i], minimum + (maximum - minimum) * (double) i / (double) (values.size() - 1), 1.0e-4)
+                << name << " point " << i;
+
+        if (statement.contains ("rdfs:label \"Scene\" ;"))
+        {
+            sawScene = true;
+            EXPECT_EQ (labels.joinIntoString (","), "A,B,C,D,E,F,G,H");
+            EXPECT_EQ (values.back(), 7.0);
+        }
+    }
+    EXPECT_GT (enumerated, 100);
+    EXPECT_TRUE (sawScene);
+
+    EXPECT_TRUE (text.contains ("foaf:homepage <https://")) << "homepage";
+    EXPECT_TRUE (text.contains ("foaf:mbox <mailto:")) << "mail";
+}
 } // namespace
 } // namespace tolvar::test

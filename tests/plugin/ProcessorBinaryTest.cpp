@@ -1,4 +1,4 @@
-#include "PluginHost.h"
+#include "HostedChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +43,7 @@ struct HostedProcessor
         set ("Master Compress On", compressor ? 1.0f : 0.0f);
     }
 
-    int channels() const { return juce::jmax (2, plugin->getTotalNumInputChannels(), plugin->getTotalNumOutputChannels()); }
+    int channels() const { return bufferChannels (*plugin); }
 
     // Hands the changes over in a block of silence, lets the plug-in's updates run and prepares
     // again, which reports the latency once more.
@@ -57,23 +57,7 @@ struct HostedProcessor
         prepareStereo (*plugin, sampleRate, blockSize);
     }
 
-    juce::AudioBuffer<float> run (const juce::AudioBuffer<float>& input)
-    {
-        juce::AudioBuffer<float> output (2, input.getNumSamples());
-        juce::AudioBuffer<float> block (channels(), blockSize);
-        juce::MidiBuffer midi;
-        for (int start = 0; start < input.getNumSamples(); start += blockSize)
-        {
-            block.clear();
-            for (int c = 0; c < 2; ++c)
-                block.copyFrom (c, 0, input, c, start, blockSize);
-            midi.clear();
-            plugin->processBlock (block, midi);
-            for (int c = 0; c < 2; ++c)
-                output.copyFrom (c, start, block, c, 0, blockSize);
-        }
-        return output;
-    }
+    juce::AudioBuffer<float> run (const juce::AudioBuffer<float>& input) { return runThrough (*plugin, input, blockSize); }
 };
 
 // The sample of a channel with the largest magnitude.

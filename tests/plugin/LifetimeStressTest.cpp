@@ -1,0 +1,181 @@
+#include "HostedChecks.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <limits>
+#include <thread>
+#include <vector>
+
+// Instances made, used and destroyed on host threads while the plug-in's own message thread runs
+// its timers, as real hosts do it.
+namespace tolvar::test
+{
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 64;
+
+// The cycle under way, for a debugger looking at a crashed or hung run.
+std::atomic<int> currentCycle { -1 };
+
+// Runs work on a thread of its own while this thread, the host's message thread, keeps its loop going.
+template <typename Work>
+void runOnHostThread (Work&& work)
+{
+    std::atomic<bool> done { false };
+    std::thread worker ([&] {
+        work();
+        done = true;
+    });
+    while (! done)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+    worker.join();
+}
+
+// Keeps every core busy until destroyed, so that the races show on a quiet machine too.
+class BusyCores
+{
+public:
+    BusyCores()
+    {
+        for (unsigned i = 0; i < std::max (2u, std::thread::hardware_concurrency()); ++i)
+            threads.emplace_back ([this] {
+                volatile double x = 1.0;
+                while (! stopping.load (std::memory_order_relaxed))
+                    x = x * 0.999999 + 1.0e-9;
+            });
+    }
+
+    ~BusyCores()
+    {
+        stopping = true;
+        for (auto& thread : threads)
+            thread.join();
+    }
+
+private:
+    std::atomic<bool> stopping { false };
+    std::vector<std::thread> threads;
+};
+
+class Lifetime : public ::testing::TestWithParam<HostedFormat>
+{
+protected:
+    std::unique_ptr<juce::AudioPluginInstance> load()
+    {
+        return loadPreparedExpectingSuccess (GetParam(), sampleRate, blockSize);
+    }
+
+    // A state away from the defaults: other effects in the slots, so a restore rebuilds the graph.
+    juce::MemoryBlock randomState (int seed)
+    {
+        auto plugin = load();
+        if (plugin == nullptr)
+            return {};
+        juce::Random random (seed);
+        setRandomValues (*plugin, random, true);
+        settle (*plugin, blockSize);
+        return stateOf (*plugin);
+    }
+
+    // Create, prepare, process a few blocks, save, restore and destroy, on the calling thread.
+    void cycles (int count, const juce::MemoryBlock& state)
+    {
+        juce::Random random (7);
+        juce::AudioBuffer<float> buffer;
+        for (int cycle = 0; cycle < count; ++cycle)
+        {
+            currentCycle = cycle;
+            auto plugin = load();
+            ASSERT_NE (plugin, nullptr) << "cycle " << cycle;
+            for (int b = 0; b < 4; ++b)
+                ASSERT_TRUE (processNoise (*plugin, buffer, blockSize, random).empty()) << "cycle " << cycle;
+            const auto saved = stateOf (*plugin);
+            const auto& restored = cycle % 2 == 0 ? state : saved;
+            plugin->setStateInformation (restored.getData(), (int) restored.getSize());
+            ASSERT_TRUE (processNoise (*plugin, buffer, blockSize, random).empty()) << "cycle " << cycle;
+            plugin.reset();
+        }
+        currentCycle = -1;
+    }
+};
+
+TEST_P (Lifetime, SurvivesCyclesOnAHostThread)
+{
+    const auto state = randomState (61);
+    runOnHostThread ([&] { cycles (200, state); });
+}
+
+TEST_P (Lifetime, SurvivesCyclesOnAHostThreadWhileEveryCoreIsBusy)
+{
+    const auto state = randomState (67);
+    BusyCores busy;
+    runOnHostThread ([&] { cycles (200, state); });
+}
+
+// One host thread restores the state of one instance again and again while another makes and
+// destroys instances: every destruction meets a restore in the middle of its work.
+TEST_P (Lifetime, DestroysWhileAnotherInstanceRestoresItsState)
+{
+    const std::vector<juce::MemoryBlock> states { randomState (71), randomState (73) };
+    auto restoring = load();
+    ASSERT_NE (restoring, nullptr);
+
+    std::atomic<bool> cyclesDone { false };
+    std::thread restorer ([&] {
+        for (int i = 0; ! cyclesDone; ++i)
+        {
+            const auto& state = states[(size_t) i % 2];
+            restoring->setStateInformation (state.getData(), (int) state.getSize());
+        }
+    });
+    runOnHostThread ([&] { cycles (40, states[0]); });
+    cyclesDone = true;
+    runOnHostThread ([&] { restorer.join(); });
+
+    juce::Random random (79);
+    juce::AudioBuffer<float> buffer;
+    EXPECT_TRUE (processNoise (*restoring, buffer, blockSize, random).empty());
+}
+
+// A second thread moves every host parameter, the program change included, while the audio thread
+// processes and the message loop runs; then the instance is destroyed on the message thread.
+TEST_P (Lifetime, SurvivesEveryParameterMovingOnAnotherThreadUntilDestroyed)
+{
+    for (int cycle = 0; cycle < 8; ++cycle)
+    {
+        currentCycle = cycle;
+        auto plugin = load();
+        ASSERT_NE (plugin, nullptr);
+        const auto& parameters = plugin->getParameters();
+
+        AudioThread audio (*plugin, blockSize, std::numeric_limits<int>::max());
+        std::atomic<bool> stopping { false };
+        std::thread mover ([&] {
+            juce::Random random (cycle + 83);
+            while (! stopping)
+            {
+                for (int i = 0; i < 32; ++i)
+                    parameters[random.nextInt (parameters.size())]->setValue (random.nextFloat());
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+            }
+        });
+        const auto end = juce::Time::getMillisecondCounter() + 500;
+        while (juce::Time::getMillisecondCounter() < end)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        stopping = true;
+        mover.join();
+        audio.stop();
+        audio.join();
+        EXPECT_TRUE (audio.firstBadSample().empty()) << audio.firstBadSample() << " in cycle " << cycle;
+        plugin.reset();
+    }
+    currentCycle = -1;
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, Lifetime, ::testing::Values (hostedVst3(), hostedLv2()),
+                          [] (const auto& formatInfo) { return std::string (formatInfo.param.name); });
+} // namespace
+} // namespace tolvar::test
