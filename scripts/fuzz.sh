@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with Clang, AddressSanitizer and UBSan into build-fuzz/ and runs each
-# for FUZZ_SECONDS (default 60) from its seed corpus. A crash or a sanitizer report fails the run.
+# for FUZZ_SECONDS (default 60) from its seed corpus, all at once, one core each. A crash or a
+# sanitizer report fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,11 +20,27 @@ cmake --build "$build_dir" --parallel "$jobs" --target tolvar_fuzz_session tolva
 
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-for target in session preset modulation; do  # a failing input is kept in $build_dir/
-  work=$(mktemp -d)
-  cp fuzz/corpus/$target/* "$work"/
-  echo "fuzzing $target for ${seconds}s"
-  "$build_dir/fuzz/tolvar_fuzz_$target" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=4096 \
-    -timeout=20 -print_final_stats=1 -artifact_prefix="$build_dir/" "$work"
-  rm -rf "$work"
+# A failing input is kept in $build_dir/, each target's report in $build_dir/fuzz-<target>.log.
+targets=(session preset modulation)
+pids=()
+for target in "${targets[@]}"; do
+  (
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+    cp fuzz/corpus/$target/* "$work"/
+    "$build_dir/fuzz/tolvar_fuzz_$target" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=4096 \
+      -timeout=20 -print_final_stats=1 -artifact_prefix="$build_dir/" "$work" >"$build_dir/fuzz-$target.log" 2>&1
+  ) &
+  pids+=($!)
 done
+status=0
+for i in "${!targets[@]}"; do
+  if wait "${pids[$i]}"; then
+    echo "fuzzed ${targets[$i]} for ${seconds}s: $(grep -m1 'stat::number_of_executed_units' "$build_dir/fuzz-${targets[$i]}.log" || true)"
+  else
+    echo "fuzzing ${targets[$i]} FAILED:"
+    cat "$build_dir/fuzz-${targets[$i]}.log"
+    status=1
+  fi
+done
+exit $status

@@ -12,7 +12,12 @@ runner=()
 if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null 2>&1; then
   runner=(xvfb-run -a -s "-screen 0 1920x1080x24")
 fi
-"${runner[@]}" ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" --timeout 600
+# CI runs every test twice: a race that shows only now and then must turn the run red.
+repeat=()
+if [ "${CI:-}" = "true" ]; then
+  repeat=(--repeat until-fail:2)
+fi
+"${runner[@]}" ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" --timeout 600 "${repeat[@]}"
 
 # The readers of outside data under libFuzzer with the sanitizers: always in CI, elsewhere on request.
 if [ "${CI:-}" = "true" ] || [ -n "${TOLVAR_FUZZ:-}" ]; then

@@ -25,18 +25,35 @@ struct HostedFormat
     // VST3 forbids blocks above the prepared size (JUCE's wrapper then overruns its scratch buffers);
     // LV2 hosts break that promise in practice and the plug-in has to cope.
     bool allowsOversizedBlocks;
+    // JUCE's LV2 host reads its instances from a timer on its message thread, so an instance may
+    // only be destroyed there; its VST3 host copes with any thread.
+    bool hostDestroysOnItsMessageThread;
 };
 
 inline const HostedFormat& hostedVst3()
 {
-    static const HostedFormat format { "VST3", loadVst3, false };
+    static const HostedFormat format { "VST3", loadVst3, false, false };
     return format;
 }
 
 inline const HostedFormat& hostedLv2()
 {
-    static const HostedFormat format { "LV2", loadLv2, true };
+    static const HostedFormat format { "LV2", loadLv2, true, true };
     return format;
+}
+
+// Destroys an instance from any thread: on this one, or on the host's message thread where the
+// format needs it (while that thread runs its message loop).
+inline void destroy (const HostedFormat& format, std::unique_ptr<juce::AudioPluginInstance> plugin)
+{
+    auto* messages = juce::MessageManager::getInstance();
+    if (format.hostDestroysOnItsMessageThread && ! messages->isThisTheMessageThread())
+        messages->callFunctionOnMessageThread (
+            [] (void* instance) -> void* {
+                delete static_cast<juce::AudioPluginInstance*> (instance);
+                return nullptr;
+            },
+            plugin.release());
 }
 
 // A new instance prepared for stereo, as a host sets it up; null with the reason in error.

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <chrono>
 #include <limits>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 // Instances made, used and destroyed on host threads while the plug-in's own message thread runs
@@ -34,7 +38,10 @@ void runOnHostThread (Work&& work)
     worker.join();
 }
 
-// Keeps every core busy until destroyed, so that the races show on a quiet machine too.
+// Keeps every core busy until destroyed, so that the races show on a quiet machine too: the host's
+// and the plug-in's threads are preempted at any point. Below normal priority, so that the tests
+// running beside this one (and the other shards, each with busy threads of its own) keep most of
+// their share.
 class BusyCores
 {
 public:
@@ -42,6 +49,7 @@ public:
     {
         for (unsigned i = 0; i < std::max (2u, std::thread::hardware_concurrency()); ++i)
             threads.emplace_back ([this] {
+                setpriority (PRIO_PROCESS, (id_t) syscall (SYS_gettid), 10);
                 volatile double x = 1.0;
                 while (! stopping.load (std::memory_order_relaxed))
                     x = x * 0.999999 + 1.0e-9;
@@ -60,12 +68,14 @@ private:
     std::vector<std::thread> threads;
 };
 
-class Lifetime : public ::testing::TestWithParam<HostedFormat>
+class Lifetime : public ::testing::Test
 {
 protected:
+    virtual const HostedFormat& format() const = 0;
+
     std::unique_ptr<juce::AudioPluginInstance> load()
     {
-        return loadPreparedExpectingSuccess (GetParam(), sampleRate, blockSize);
+        return loadPreparedExpectingSuccess (format(), sampleRate, blockSize);
     }
 
     // A state away from the defaults: other effects in the slots, so a restore rebuilds the graph.
@@ -96,28 +106,45 @@ protected:
             const auto& restored = cycle % 2 == 0 ? state : saved;
             plugin->setStateInformation (restored.getData(), (int) restored.getSize());
             ASSERT_TRUE (processNoise (*plugin, buffer, blockSize, random).empty()) << "cycle " << cycle;
-            plugin.reset();
+            destroy (format(), std::move (plugin));
         }
         currentCycle = -1;
     }
 };
 
-TEST_P (Lifetime, SurvivesCyclesOnAHostThread)
+// 200 cycles, in shards that run as processes of their own so they can run side by side.
+constexpr int cycleShards = 4;
+constexpr int cyclesPerShard = 200 / cycleShards;
+
+class LifetimeCycles : public Lifetime,
+                       public ::testing::WithParamInterface<std::tuple<HostedFormat, int>>
+{
+protected:
+    const HostedFormat& format() const override { return std::get<0> (GetParam()); }
+};
+
+TEST_P (LifetimeCycles, SurviveOnAHostThread)
 {
     const auto state = randomState (61);
-    runOnHostThread ([&] { cycles (200, state); });
+    runOnHostThread ([&] { cycles (cyclesPerShard, state); });
 }
 
-TEST_P (Lifetime, SurvivesCyclesOnAHostThreadWhileEveryCoreIsBusy)
+TEST_P (LifetimeCycles, SurviveOnAHostThreadWhileEveryCoreIsBusy)
 {
     const auto state = randomState (67);
     BusyCores busy;
-    runOnHostThread ([&] { cycles (200, state); });
+    runOnHostThread ([&] { cycles (cyclesPerShard, state); });
 }
+
+class LifetimeOfOne : public Lifetime, public ::testing::WithParamInterface<HostedFormat>
+{
+protected:
+    const HostedFormat& format() const override { return GetParam(); }
+};
 
 // One host thread restores the state of one instance again and again while another makes and
 // destroys instances: every destruction meets a restore in the middle of its work.
-TEST_P (Lifetime, DestroysWhileAnotherInstanceRestoresItsState)
+TEST_P (LifetimeOfOne, DestroysWhileAnotherInstanceRestoresItsState)
 {
     const std::vector<juce::MemoryBlock> states { randomState (71), randomState (73) };
     auto restoring = load();
@@ -142,7 +169,7 @@ TEST_P (Lifetime, DestroysWhileAnotherInstanceRestoresItsState)
 
 // A second thread moves every host parameter, the program change included, while the audio thread
 // processes and the message loop runs; then the instance is destroyed on the message thread.
-TEST_P (Lifetime, SurvivesEveryParameterMovingOnAnotherThreadUntilDestroyed)
+TEST_P (LifetimeOfOne, SurvivesEveryParameterMovingOnAnotherThreadUntilDestroyed)
 {
     for (int cycle = 0; cycle < 8; ++cycle)
     {
@@ -175,7 +202,12 @@ TEST_P (Lifetime, SurvivesEveryParameterMovingOnAnotherThreadUntilDestroyed)
     currentCycle = -1;
 }
 
-INSTANTIATE_TEST_SUITE_P (Formats, Lifetime, ::testing::Values (hostedVst3(), hostedLv2()),
+INSTANTIATE_TEST_SUITE_P (Formats, LifetimeCycles,
+                          ::testing::Combine (::testing::Values (hostedVst3(), hostedLv2()), ::testing::Range (0, cycleShards)),
+                          [] (const auto& shard) {
+                              return std::string (std::get<0> (shard.param).name) + "_" + std::to_string (std::get<1> (shard.param));
+                          });
+INSTANTIATE_TEST_SUITE_P (Formats, LifetimeOfOne, ::testing::Values (hostedVst3(), hostedLv2()),
                           [] (const auto& formatInfo) { return std::string (formatInfo.param.name); });
 } // namespace
 } // namespace tolvar::test

@@ -4,6 +4,8 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace tolvar::test
 {
 namespace
@@ -149,6 +151,7 @@ TEST (PluginBinaries, Lv2DescriptionGivesScalePointsInTheParametersUnits)
 
     int enumerated = 0;
     bool sawScene = false;
+    juce::StringArray wrong;
     for (const auto& statement : juce::StringArray::fromTokens (text.replace ("\n\n", "\x01"), "\x01", ""))
     {
         if (! statement.contains ("lv2:scalePoint"))
@@ -167,8 +170,11 @@ TEST (PluginBinaries, Lv2DescriptionGivesScalePointsInTheParametersUnits)
         const auto name = statement.upToFirstOccurrenceOf ("\n", false, false);
         ASSERT_GE (values.size(), 2u) << name;
         for (size_t i = 0; i < values.size(); ++i)
-            EXPECT_NEAR (values[i], minimum + (maximum - minimum) * (double) i / (double) (values.size() - 1), 1.0e-4)
-                << name << " point " << i;
+            if (std::abs (values[i] - (minimum + (maximum - minimum) * (double) i / (double) (values.size() - 1))) > 1.0e-4)
+            {
+                wrong.add (name + " point " + juce::String ((int) i) + " is " + juce::String (values[i]));
+                break;
+            }
 
         if (statement.contains ("rdfs:label \"Scene\" ;"))
         {
@@ -177,6 +183,8 @@ TEST (PluginBinaries, Lv2DescriptionGivesScalePointsInTheParametersUnits)
             EXPECT_EQ (values.back(), 7.0);
         }
     }
+    EXPECT_TRUE (wrong.isEmpty()) << wrong.size() << " of " << enumerated << " enumerated parameters, the first: "
+                                  << wrong.joinIntoString (", ", 0, 3);
     EXPECT_GT (enumerated, 100);
     EXPECT_TRUE (sawScene);
 
