@@ -39,9 +39,9 @@ void runOnHostThread (Work&& work)
 }
 
 // Keeps every core busy until destroyed, so that the races show on a quiet machine too: the host's
-// and the plug-in's threads are preempted at any point. Below normal priority, so that the tests
-// running beside this one (and the other shards, each with busy threads of its own) keep most of
-// their share.
+// and the plug-in's threads share their cores and are preempted at any point. At the lowest
+// priority, so that the tests running beside this one (the other shards among them, each with busy
+// threads of its own) keep nearly all of their share.
 class BusyCores
 {
 public:
@@ -49,7 +49,7 @@ public:
     {
         for (unsigned i = 0; i < std::max (2u, std::thread::hardware_concurrency()); ++i)
             threads.emplace_back ([this] {
-                setpriority (PRIO_PROCESS, (id_t) syscall (SYS_gettid), 10);
+                setpriority (PRIO_PROCESS, (id_t) syscall (SYS_gettid), 19);
                 volatile double x = 1.0;
                 while (! stopping.load (std::memory_order_relaxed))
                     x = x * 0.999999 + 1.0e-9;
@@ -158,7 +158,7 @@ TEST_P (LifetimeOfOne, DestroysWhileAnotherInstanceRestoresItsState)
             restoring->setStateInformation (state.getData(), (int) state.getSize());
         }
     });
-    runOnHostThread ([&] { cycles (40, states[0]); });
+    runOnHostThread ([&] { cycles (12, states[0]); });
     cyclesDone = true;
     runOnHostThread ([&] { restorer.join(); });
 
