@@ -25,29 +25,27 @@ struct HostedFormat
     // VST3 forbids blocks above the prepared size (JUCE's wrapper then overruns its scratch buffers);
     // LV2 hosts break that promise in practice and the plug-in has to cope.
     bool allowsOversizedBlocks;
-    // JUCE's LV2 host reads its instances from a timer on its message thread, so an instance may
-    // only be destroyed there; its VST3 host copes with any thread.
-    bool hostDestroysOnItsMessageThread;
 };
 
 inline const HostedFormat& hostedVst3()
 {
-    static const HostedFormat format { "VST3", loadVst3, false, false };
+    static const HostedFormat format { "VST3", loadVst3, false };
     return format;
 }
 
 inline const HostedFormat& hostedLv2()
 {
-    static const HostedFormat format { "LV2", loadLv2, true, true };
+    static const HostedFormat format { "LV2", loadLv2, true };
     return format;
 }
 
-// Destroys an instance from any thread: on this one, or on the host's message thread where the
-// format needs it (while that thread runs its message loop).
-inline void destroy (const HostedFormat& format, std::unique_ptr<juce::AudioPluginInstance> plugin)
+// Destroys an instance from any thread, on the host's message thread (which must run its loop):
+// JUCE's hosting keeps timers there that read the instance. That thread is not the plug-in's, so
+// the plug-in is still destroyed from a host thread of its own.
+inline void destroyOnHostMessageThread (std::unique_ptr<juce::AudioPluginInstance> plugin)
 {
     auto* messages = juce::MessageManager::getInstance();
-    if (format.hostDestroysOnItsMessageThread && ! messages->isThisTheMessageThread())
+    if (! messages->isThisTheMessageThread())
         messages->callFunctionOnMessageThread (
             [] (void* instance) -> void* {
                 delete static_cast<juce::AudioPluginInstance*> (instance);

@@ -106,7 +106,7 @@ protected:
             const auto& restored = cycle % 2 == 0 ? state : saved;
             plugin->setStateInformation (restored.getData(), (int) restored.getSize());
             ASSERT_TRUE (processNoise (*plugin, buffer, blockSize, random).empty()) << "cycle " << cycle;
-            destroy (format(), std::move (plugin));
+            destroyOnHostMessageThread (std::move (plugin));
         }
         currentCycle = -1;
     }
