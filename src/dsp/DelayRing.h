@@ -33,9 +33,14 @@ public:
 
     void write (float x) noexcept
     {
-        store[static_cast<size_t> (writeIndex)] = x;
-        writeIndex = writeIndex + 1 == length() ? 0 : writeIndex + 1;
+        put (x);
+        advance();
     }
+
+    // A write in two steps, for a caller that reads around the slot between them: fills the slot
+    // about to be written, then moves on.
+    void put (float x) noexcept { store[static_cast<size_t> (writeIndex)] = x; }
+    void advance() noexcept { writeIndex = writeIndex + 1 == length() ? 0 : writeIndex + 1; }
 
     // The sample written d writes ago, d in 1 .. length().
     float behind (int d) const noexcept

@@ -40,8 +40,8 @@ void TapeCore::prepare (double newSampleRate, int, const Settings& settings)
     sampleRate = newSampleRate;
     latency = static_cast<int> (std::round (0.004 * sampleRate));
     ringLength = std::max (1, static_cast<int> (std::ceil (5.0 * sampleRate)));
-    ring.setSize (2, ringLength);
-    ring.clear();
+    for (auto& ring : rings)
+        ring.setLength (ringLength);
     for (auto& filter : toneFilters)
         filter.reset();
     setTone (settings.tone);
@@ -51,8 +51,8 @@ void TapeCore::prepare (double newSampleRate, int, const Settings& settings)
 
 void TapeCore::reset() noexcept
 {
-    ring.clear();
-    writePosition = 0;
+    for (auto& ring : rings)
+        ring.clear();
     wowA = wowB = flutterPhase = 0.0;
     state = Transport::running;
     tapeSpeed = 1.0;
@@ -61,19 +61,6 @@ void TapeCore::reset() noexcept
     lastTone = -1.0f;
     for (auto& filter : toneFilters)
         filter.reset();
-}
-
-// Catmull-Rom between the ring samples around a fractional position (at or above 0).
-float TapeCore::cubicRead (int channel, double position) const noexcept
-{
-    const auto whole = static_cast<int> (position);
-    const float d = static_cast<float> (position - whole);
-    const float* data = ring.getReadPointer (channel);
-    // The position lies inside the ring, so its neighbours are at most one length outside it.
-    auto at = [&] (int index) { return data[index < 0 ? index + ringLength : (index >= ringLength ? index - ringLength : index)]; };
-    const float ym1 = at (whole - 1), y0 = at (whole), y1 = at (whole + 1), y2 = at (whole + 2);
-    return y0 + d * (y1 - ym1) * 0.5f + d * d * (ym1 - 2.5f * y0 + 2.0f * y1 - 0.5f * y2)
-         + d * d * d * (0.5f * (y2 - ym1) + 1.5f * (y0 - y1));
 }
 
 void TapeCore::process (juce::AudioBuffer<float>& buffer, const Settings& settings) noexcept
@@ -102,10 +89,12 @@ void TapeCore::process (juce::AudioBuffer<float>& buffer, const Settings& settin
     for (int i = 0; i < numSamples; ++i)
     {
         for (int c = 0; c < channels; ++c)
-            ring.setSample (c, writePosition, buffer.getSample (c, i));
+            rings[static_cast<size_t> (c)].put (buffer.getSample (c, i));
 
         const double sA = std::sin (wowA), sB = std::sin (wowB), sF = std::sin (flutterPhase);
-        writePosition = writePosition + 1 == ringLength ? 0 : writePosition + 1;
+        for (auto& ring : rings)
+            ring.advance();
+        const int writePosition = rings[0].writePosition();
         advance (wowA, wowAStep);
         advance (wowB, wowBStep);
         advance (flutterPhase, flutterStep);
@@ -135,6 +124,7 @@ void TapeCore::process (juce::AudioBuffer<float>& buffer, const Settings& settin
         const double head = (writePosition - 1) - delay;
         const double slowHead = (writePosition - 1) - (lag + delay);
         auto wrapped = [this] (double p) { return p < 0.0 ? p + ringLength * std::ceil (-p / ringLength) : p; };
+        auto cubicRead = [this] (int c, double p) { return rings[static_cast<size_t> (c)].interpolatedAt (p); };
         const float fade = static_cast<float> (std::min (tapeSpeed / 0.05, 1.0));
         const float mix = static_cast<float> (restartCounter) / static_cast<float> (restartLength);
 

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "dsp/DelayRing.h"
 #include "effects/CoreEffect.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
+
+#include <array>
 
 namespace tolvar
 {
@@ -38,14 +42,12 @@ public:
     double speed() const noexcept { return tapeSpeed; }
 
 private:
-    float cubicRead (int channel, double position) const noexcept;
     void setTone (float hz) noexcept;
 
     double sampleRate = 44100.0;
     int latency = 0;
-    juce::AudioBuffer<float> ring;
+    std::array<dsp::DelayRing, 2> rings;
     int ringLength = 1;
-    int writePosition = 0;
     double wowA = 0.0, wowB = 0.0, flutterPhase = 0.0;
     Transport state = Transport::running;
     double tapeSpeed = 1.0;

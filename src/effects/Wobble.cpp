@@ -38,32 +38,20 @@ void WobbleCore::prepare (double newSampleRate, int)
     // 21 ms, rounded up; counted in whole milliseconds so that 48 kHz gives exactly 1008 samples.
     baseDelay = static_cast<int> (std::ceil (21.0 * sampleRate / 1000.0));
     ringLength = 2 * baseDelay + 16;
-    ring.setSize (2, ringLength);
-    ringClear = false;
+    for (auto& ring : rings)
+        ring.setLength (ringLength);
+    ringClear = true;
     reset();
 }
 
 void WobbleCore::reset() noexcept
 {
+    // A silent ring reads the same from any write slot, so it is cleared only after use.
     if (! ringClear)
-        ring.clear();
+        for (auto& ring : rings)
+            ring.clear();
     ringClear = true;
-    writeIndex = 0;
     wowPhase = flutterPhase = 0.0;
-}
-
-// Catmull-Rom between the ring samples around a position inside the ring.
-float WobbleCore::read (int channel, double position) const noexcept
-{
-    const auto i0 = static_cast<int> (position);
-    const auto t = static_cast<float> (position - i0);
-    const float* x = ring.getReadPointer (channel);
-    const float xm1 = x[i0 > 0 ? i0 - 1 : ringLength - 1], x0 = x[i0];
-    const float x1 = x[(i0 + 1) % ringLength], x2 = x[(i0 + 2) % ringLength];
-    const float c1 = 0.5f * (x1 - xm1);
-    const float c2 = xm1 - 2.5f * x0 + 2.0f * x1 - 0.5f * x2;
-    const float c3 = 0.5f * (x2 - xm1) + 1.5f * (x0 - x1);
-    return ((c3 * t + c2) * t + c1) * t + x0;
 }
 
 void WobbleCore::process (juce::AudioBuffer<float>& buffer, const Settings& settings) noexcept
@@ -88,20 +76,19 @@ void WobbleCore::process (juce::AudioBuffer<float>& buffer, const Settings& sett
     const int n = buffer.getNumSamples();
     float* left = channels > 0 ? buffer.getWritePointer (0) : nullptr;
     float* right = channels > 1 ? buffer.getWritePointer (1) : nullptr;
-    float* ringLeft = ring.getWritePointer (0);
-    float* ringRight = ring.getWritePointer (1);
     if (left != nullptr && n > 0)
         ringClear = false;
 
     for (int i = 0; i < n; ++i)
     {
-        const int written = writeIndex;
+        const int written = rings[0].writePosition();
         if (left != nullptr)
         {
-            ringLeft[written] = left[i];
-            ringRight[written] = right != nullptr ? right[i] : left[i];
+            rings[0].put (left[i]);
+            rings[1].put (right != nullptr ? right[i] : left[i]);
         }
-        writeIndex = written + 1 == ringLength ? 0 : written + 1;
+        for (auto& ring : rings)
+            ring.advance();
 
         if (left != nullptr)
         {
@@ -112,9 +99,9 @@ void WobbleCore::process (juce::AudioBuffer<float>& buffer, const Settings& sett
                     p += ringLength;
                 return p;
             };
-            left[i] = read (0, position (0.0));
+            left[i] = rings[0].interpolatedAt (position (0.0));
             if (right != nullptr)
-                right[i] = read (1, position (rightOffset));
+                right[i] = rings[1].interpolatedAt (position (rightOffset));
         }
         advance (wowPhase, wowStep);
         advance (flutterPhase, flutterStep);

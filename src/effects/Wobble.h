@@ -1,8 +1,11 @@
 #pragma once
 
+#include "dsp/DelayRing.h"
 #include "effects/CoreEffect.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
 
 namespace tolvar
 {
@@ -33,12 +36,9 @@ public:
     int latencySamples() const noexcept { return baseDelay; }
 
 private:
-    float read (int channel, double position) const noexcept;
-
     double sampleRate = 44100.0;
     int baseDelay = 0, ringLength = 16;
-    juce::AudioBuffer<float> ring;
-    int writeIndex = 0;
+    std::array<dsp::DelayRing, 2> rings;
     double wowPhase = 0.0, flutterPhase = 0.0;
     bool ringClear = false;
     SlotReadouts* readouts = nullptr;
