@@ -48,7 +48,7 @@ void FreqShift::prepare (double newSampleRate, int)
 {
     sampleRate = newSampleRate;
     for (auto& channel : channels)
-        channel.ring.assign (static_cast<size_t> (std::ceil (sampleRate)) + 1, 0.0f);
+        channel.ring.setLength (static_cast<int> (std::ceil (sampleRate)) + 1);
     reset();
 }
 
@@ -61,8 +61,7 @@ void FreqShift::reset()
                 s.fill (0.0f);
         channel.firstBefore = 0.0f;
         channel.phase = 0.0;
-        std::fill (channel.ring.begin(), channel.ring.end(), 0.0f);
-        channel.writeIndex = 0;
+        channel.ring.clear();
     }
 }
 
@@ -86,21 +85,15 @@ void FreqShift::processChannel (Channel& channel, float* samples, int numSamples
 {
     constexpr double pi = juce::MathConstants<double>::pi;
     const double increment = juce::MathConstants<double>::twoPi * shiftHz / sampleRate;
-    const int length = static_cast<int> (channel.ring.size());
-    auto* ring = channel.ring.data();
     for (int n = 0; n < numSamples; ++n)
     {
-        int readIndex = channel.writeIndex - delaySamples;
-        if (readIndex < 0)
-            readIndex += length;
-        const float x = samples[n] + gain * ring[readIndex];
+        const float x = samples[n] + gain * channel.ring.behind (delaySamples);
         const float first = channel.first.process (x);
         const float second = channel.second.process (x);
         const auto out = static_cast<float> (std::sin (channel.phase) * second + std::cos (channel.phase) * channel.firstBefore);
         channel.firstBefore = first;
-        ring[channel.writeIndex] = out;
+        channel.ring.write (out);
         samples[n] = out;
-        channel.writeIndex = channel.writeIndex + 1 == length ? 0 : channel.writeIndex + 1;
         channel.phase += increment;
         if (channel.phase > pi)
             channel.phase -= 2.0 * pi;
@@ -117,7 +110,7 @@ void FreqShift::process (juce::AudioBuffer<float>& buffer)
     const double f = readOr (shift, 50.0f);
     const double spreadValue = readOr (spread, 0.0f);
     const float g = readOr (feedback, 0.0f);
-    const int length = static_cast<int> (channels[0].ring.size());
+    const int length = channels[0].ring.length();
     if (buffer.getNumChannels() == 0 || buffer.getNumSamples() == 0 || length < 2)
         return;
     const int d = juce::jlimit (1, length - 1,

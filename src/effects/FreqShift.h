@@ -1,7 +1,8 @@
 #pragma once
 
-#include "effects/Effect.h"
 #include "SlotReadouts.h"
+#include "dsp/DelayRing.h"
+#include "effects/Effect.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -41,8 +42,7 @@ private:
         AllPassChain first, second;
         float firstBefore = 0.0f;
         double phase = 0.0;
-        std::vector<float> ring;
-        int writeIndex = 0;
+        dsp::DelayRing ring;
     };
 
     void processChannel (Channel& channel, float* samples, int numSamples, double shiftHz, float gain, int delay);

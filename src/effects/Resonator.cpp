@@ -60,7 +60,7 @@ void Resonator::prepare (double newSampleRate, int)
     sampleRate = newSampleRate;
     length = static_cast<int> (std::ceil (sampleRate / 20.0)) + 4;
     for (auto& voice : voices)
-        voice.delayLine.assign (static_cast<size_t> (length), 0.0f);
+        voice.delayLine.setLength (length);
     reset();
 }
 
@@ -68,8 +68,7 @@ void Resonator::reset()
 {
     for (auto& voice : voices)
     {
-        std::fill (voice.delayLine.begin(), voice.delayLine.end(), 0.0f);
-        voice.writePosition = 0;
+        voice.delayLine.clear();
         voice.lowPass = 0.0f;
         voice.delay = -1.0f;
     }
@@ -122,7 +121,6 @@ void Resonator::process (juce::AudioBuffer<float>& buffer)
     {
         float* left = buffer.getWritePointer (0);
         float* right = numChannels > 1 ? buffer.getWritePointer (1) : nullptr;
-        const float lengthF = static_cast<float> (length);
         for (int i = 0; i < buffer.getNumSamples(); ++i)
         {
             const float x = right != nullptr ? (left[i] + right[i]) * 0.5f : left[i];
@@ -131,18 +129,9 @@ void Resonator::process (juce::AudioBuffer<float>& buffer)
             {
                 auto& v = voices[k];
                 v.delay += glide * (targetDelay[k] - v.delay);
-                float position = static_cast<float> (v.writePosition) - v.delay;
-                if (position < 0.0f)
-                    position += lengthF;
-                const int index = std::min (static_cast<int> (position), length - 1);
-                const int next = index + 1 == length ? 0 : index + 1;
-                const float fraction = position - static_cast<float> (index);
-                const float r = v.delayLine[static_cast<size_t> (index)]
-                              + fraction * (v.delayLine[static_cast<size_t> (next)] - v.delayLine[static_cast<size_t> (index)]);
+                const float r = v.delayLine.linearBehind (v.delay);
                 v.lowPass += smoothing * (r - v.lowPass);
-                v.delayLine[static_cast<size_t> (v.writePosition)] = x * inputGain[k] + loopGain[k] * v.lowPass;
-                if (++v.writePosition == length)
-                    v.writePosition = 0;
+                v.delayLine.write (x * inputGain[k] + loopGain[k] * v.lowPass);
                 sumLeft += v.leftGain * r;
                 sumRight += v.rightGain * r;
                 peaks[k] = std::max (peaks[k], std::abs (r));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ModulationEngine.h"
+#include "dsp/DelayRing.h"
 #include "effects/Effect.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -33,8 +34,7 @@ public:
 private:
     struct Voice
     {
-        std::vector<float> delayLine;
-        int writePosition = 0;
+        dsp::DelayRing delayLine;
         float lowPass = 0.0f;
         float delay = 100.0f;   // negative: not tuned yet, the next block starts on its target
         float leftGain = 1.0f, rightGain = 1.0f;
