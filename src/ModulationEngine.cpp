@@ -2,6 +2,7 @@
 
 #include "ParameterIds.h"
 #include "SlotControls.h"
+#include "dsp/OnePole.h"
 
 #include <cmath>
 
@@ -454,7 +455,7 @@ void ModulationEngine::tick (int numSamples, bool force) noexcept
             b.mixRecord->work *= m;
 
         const float g = b.glideRecord != nullptr ? b.glideRecord->work : 0.0f;
-        b.glideCoef = g > 0.0f ? 1.0f - std::exp (-(float) n / (s * g * 0.001f)) : 1.0f;
+        b.glideCoef = g > 0.0f ? dsp::onePole::stepOver ((float) n, s * g * 0.001f) : 1.0f;
 
         const float v = b.stereoRecord != nullptr ? b.stereoRecord->work * 0.01f : 0.0f;
         b.stereoOffset = 0.25f * juce::jlimit (-1.0f, 1.0f, finiteOrZero (v));
@@ -603,8 +604,8 @@ void ModulationEngine::advanceDrift (SlotBlock& b, int numSamples) noexcept
         b.driftFastTimer = 0.15f + 0.25f * driftRandom.nextFloat();
     }
 
-    b.driftSlow += (b.driftSlowTarget - b.driftSlow) * (1.0f - std::exp (-dt / 0.6f));
-    b.driftFast += (b.driftFastTarget - b.driftFast) * (1.0f - std::exp (-dt / 0.08f));
+    b.driftSlow += (b.driftSlowTarget - b.driftSlow) * dsp::onePole::stepOver (dt, 0.6f);
+    b.driftFast += (b.driftFastTarget - b.driftFast) * dsp::onePole::stepOver (dt, 0.08f);
     b.driftOffset = juce::jlimit (-1.0f, 1.0f, 0.75f * b.driftSlow + 0.35f * b.driftFast) * 0.15f * d;
 }
 

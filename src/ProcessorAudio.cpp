@@ -445,7 +445,7 @@ void TolvarAudioProcessor::finishBlock (juce::AudioBuffer<float>& main, juce::Mi
     if (inputMeanSquare > 1.0e-7)
     {
         const double output = meanSquare (main, channels, n);
-        const double a = 1.0 - std::exp (-n / master.sampleRate);
+        const double a = dsp::onePole::stepOver (static_cast<double> (n), master.sampleRate);
         const auto average = [a] (std::atomic<float>& avg, double value) {
             const double old = avg.load (std::memory_order_relaxed);
             avg.store (static_cast<float> (old > 0.0 ? old + (value - old) * a : value), std::memory_order_relaxed);

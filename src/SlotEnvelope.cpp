@@ -440,7 +440,7 @@ void SlotEnvelope::tick (int numSamples, float keyLevel, const TriggerInput& tri
         else
         {
             const double o = output.load (std::memory_order_relaxed);
-            output.store ((float) (randomTarget + (o - randomTarget) * std::exp (-n / (tau * sampleRate))),
+            output.store ((float) (randomTarget + (o - randomTarget) * dsp::onePole::poleOver (static_cast<double> (n), tau * sampleRate)),
                           std::memory_order_relaxed);
         }
         return;
@@ -455,12 +455,12 @@ void SlotEnvelope::tick (int numSamples, float keyLevel, const TriggerInput& tri
         const int law = dsp::choiceIndex (lawRaw, 3);
         const float gain = dsp::dbToGain (read (followGainValue, 0.0f));
         const float thrLin = followThresholdValue != nullptr ? dsp::dbToGain (read (followThresholdValue, -60.0f)) : 0.001f;
-        const float a = std::pow (std::exp (-1.0f / (std::fmax (read (attackValue, 8.0f), 0.01f) * 0.001f * sr)), k);
-        const float b = std::pow (std::exp (-1.0f / (std::fmax (read (releaseValue, 120.0f), 0.01f) * 0.001f * sr)), k);
+        const float a = std::pow (dsp::onePole::pole (std::fmax (read (attackValue, 8.0f), 0.01f) * 0.001f, sr), k);
+        const float b = std::pow (dsp::onePole::pole (std::fmax (read (releaseValue, 120.0f), 0.01f) * 0.001f, sr), k);
 
         if (law == 2)
         {
-            const float p = std::pow (std::exp (-1.0f / (sr * 0.01f)), k);
+            const float p = std::pow (dsp::onePole::pole (0.01f, sr), k);
             followPeak = std::fmax (p * followPeak, keyLevel);
             const float c = followSmoothed < followPeak ? a : b;
             followSmoothed = c * followSmoothed + (1.0f - c) * followPeak;
@@ -489,7 +489,7 @@ void SlotEnvelope::tick (int numSamples, float keyLevel, const TriggerInput& tri
     const float release = 0.001f * read (adsrReleaseValue, 300.0f);
     const float sustain = read (adsrSustainValue, 1.0f);
 
-    const float q = std::pow (std::exp (-1.0f / (0.01f * sr)), k);
+    const float q = std::pow (dsp::onePole::pole (0.01f, sr), k);
     adsrDetector = adsrDetector < level ? level : q * adsrDetector;
     const bool over = adsrDetector > (adsrGate ? 0.7f * thrLin : thrLin);
 

@@ -68,7 +68,7 @@ CombFilter::LoopSettings CombFilter::tune (double f, double g, double fd, double
     LoopSettings s;
 
     const double v = juce::jlimit (0.0, 1.0, (20000.0 - fd) / 4000.0);
-    const double p = v * std::exp (-2.0 * pi * fd / sr);
+    const double p = v * dsp::onePole::poleAt (fd, sr);
     const double a = 1.0 - p;
 
     // With inverted feedback the first resonance lies an octave lower.

@@ -76,7 +76,7 @@ void DelayCore::prepare (double newSampleRate, int maximumBlockSize, const Delay
 
     feedbackRamp.setRampLength (static_cast<int> (std::floor (0.05 * sampleRate)));
     feedbackRamp.setCurrentAndTarget (controls.feedback);
-    glide = 1.0f - static_cast<float> (std::exp (-1.0 / (0.2 * sampleRate)));
+    glide = 1.0f - static_cast<float> (dsp::onePole::pole (0.2, sampleRate));
     reset();
 }
 

@@ -31,7 +31,7 @@ float WavefolderCore::triangle (float v) noexcept
 void WavefolderCore::prepare (double sampleRate, int maximumBlockSize, const Settings& settings)
 {
     oversampling.prepare (maximumBlockSize);
-    dcCoefficient = static_cast<float> (std::exp (-juce::MathConstants<double>::twoPi * 10.0 / sampleRate));
+    dcCoefficient = static_cast<float> (dsp::onePole::poleAt (10.0, sampleRate));
     for (auto* ramp : { &drive, &bias, &output })
         ramp->setRampLength (rampLengthFor (sampleRate));
     drive.setCurrentAndTarget (1.0f + 11.0f * settings.fold);
@@ -124,7 +124,7 @@ void LimiterCore::process (juce::AudioBuffer<float>& buffer, const Settings& set
 
     inputGain.setTarget (dsp::dbToGain (settings.input));
     const float ceiling = dsp::dbToGain (settings.ceiling);
-    const float release = std::exp (-1.0f / (static_cast<float> (sampleRate) * 0.001f * settings.release));
+    const float release = dsp::onePole::pole (0.001f * settings.release, static_cast<float> (sampleRate));
 
     float* left = buffer.getWritePointer (0);
     float* right = channels > 1 ? buffer.getWritePointer (1) : nullptr;

@@ -13,7 +13,7 @@ namespace
 {
     float factorFor (float milliseconds, double sampleRate) noexcept
     {
-        return static_cast<float> (1.0 - std::exp (-1.0 / (sampleRate * std::max (milliseconds * 0.001, 0.00001))));
+        return static_cast<float> (dsp::onePole::step (std::max (milliseconds * 0.001, 0.00001), sampleRate));
     }
 } // namespace
 
@@ -62,7 +62,7 @@ void DuckCore::process (juce::AudioBuffer<float>& buffer, const Settings& settin
     const int holdLength = static_cast<int> (settings.hold * 0.001 * sampleRate) + 1;
     const float attack = factorFor (settings.attack, sampleRate);
     const float release = factorFor (settings.release, sampleRate);
-    const auto decay = static_cast<float> (std::exp (-1.0 / (0.01 * sampleRate)));
+    const auto decay = static_cast<float> (dsp::onePole::pole (0.01, sampleRate));
     const float threshold = dsp::dbToGain (settings.threshold);
     const float lowerThreshold = 0.7071f * threshold;
     const bool keyed = sidechain != nullptr && sidechain->left != nullptr;

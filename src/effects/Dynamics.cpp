@@ -108,9 +108,9 @@ void GateCore::process (juce::AudioBuffer<float>& buffer, const Settings& settin
     const float closeLevel = dsp::dbToGain (openDb - 4.0f);
     const float closed = closedGain (settings);
     const auto sr = static_cast<float> (sampleRate);
-    const float detector = std::exp (-1.0f / (0.002f * sr));
-    const float attack = std::exp (-1.0f / (std::max (settings.attack, 0.01f) * 0.001f * sr));
-    const float release = std::exp (-1.0f / (sr * std::max (settings.release, 0.01f) * 0.001f));
+    const float detector = dsp::onePole::pole (0.002f, sr);
+    const float attack = dsp::onePole::pole (std::max (settings.attack, 0.01f) * 0.001f, sr);
+    const float release = dsp::onePole::pole (std::max (settings.release, 0.01f) * 0.001f, sr);
     const int holdLength = static_cast<int> (settings.hold * 0.001f * sr);
 
     const int numSamples = buffer.getNumSamples();

@@ -1,5 +1,7 @@
 #include "effects/FocusBand.h"
 
+#include "dsp/OnePole.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -18,7 +20,7 @@ void sizeIfDifferent (juce::AudioBuffer<float>& buffer, int length)
 
 float edgeCoefficient (float hz, double sampleRate) noexcept
 {
-    return static_cast<float> (std::exp (-juce::MathConstants<double>::twoPi * static_cast<double> (hz) / sampleRate));
+    return static_cast<float> (dsp::onePole::poleAt (static_cast<double> (hz), sampleRate));
 }
 } // namespace
 

@@ -79,7 +79,7 @@ void MagneticCore::process (juce::AudioBuffer<float>& buffer, const Settings& se
     const int n = buffer.getNumSamples();
     const auto rate = static_cast<float> (sampleRate);
     const float dt = static_cast<float> (n) / rate;
-    const float wearStep = 1.0f - std::exp (-dt / 0.8f);
+    const float wearStep = dsp::onePole::stepOver (dt, 0.8f);
     const bool stereo = dsp::isOn (settings.stereo);
     auto& [left, right] = channels;
 
@@ -88,7 +88,7 @@ void MagneticCore::process (juce::AudioBuffer<float>& buffer, const Settings& se
 
     const float chance = d > 0.0f ? (4.9f * std::pow (d, 2.4f) + 0.2f) / rate : 0.0f;
     const float meanLength = (85.0f * d * d + 35.0f) * 0.001f * rate;
-    const float smoothing = 1.0f - std::exp (-1.0f / (0.003f * rate));
+    const float smoothing = dsp::onePole::step (0.003f, rate);
     const float phaseStep = std::clamp (settings.rate, 6.0f, 30.0f) / rate;
 
     const int numChannels = buffer.getNumChannels();

@@ -233,8 +233,8 @@ void RotaryEffect::process (juce::AudioBuffer<float>& buffer)
     const double hornTarget = fast ? 6.8 : 0.8;
     const double drumTarget = fast ? 5.9 : 0.67;
     const double rampSeconds = std::max (static_cast<double> (settings.ramp), 0.01);
-    const double hornCoefficient = std::exp (-1.0 / (rampSeconds * sampleRate));
-    const double drumCoefficient = std::exp (-1.0 / (4.0 * rampSeconds * sampleRate));
+    const double hornCoefficient = dsp::onePole::pole (rampSeconds, sampleRate);
+    const double drumCoefficient = dsp::onePole::pole (4.0 * rampSeconds, sampleRate);
 
     if (! started)
     {

@@ -121,7 +121,7 @@ void NoiseCore::prepare (double newSampleRate, int)
             for (auto& section : bank.bands[(size_t) k])
                 section.c = c;
     }
-    clickDecay = std::exp (-1.0f / (0.0003f * static_cast<float> (sampleRate)));
+    clickDecay = dsp::onePole::pole (0.0003f, static_cast<float> (sampleRate));
     appliedProfile = -1;
     appliedTone = 1.0e9f;
     reset();
@@ -232,15 +232,15 @@ void NoiseCore::process (juce::AudioBuffer<float>& buffer, const Settings& setti
         wanderTarget = eventA.bipolar();
         wanderTimer = 0.5f * (eventB.bipolar() + 1.0f) + 0.5f;
     }
-    wander += (1.0f - std::exp (-dt / 0.4f)) * (wanderTarget - wander);
+    wander += dsp::onePole::stepOver (dt, 0.4f) * (wanderTarget - wander);
     const float wanderGain = std::pow (10.0f, 1.7f * wanderDepth * wander / 20.0f);
 
     const float f = std::clamp (settings.follow * 0.01f, 0.0f, 1.0f);
     const float u = std::clamp (settings.duck * 0.01f, 0.0f, 1.0f);
     const float duckBase = 24.0f * std::pow (u, 1.4f);
-    const float attack = 1.0f - std::exp (-1.0f / (0.005f * rate));
-    const float followRelease = 1.0f - std::exp (-1.0f / (0.08f * rate));
-    const float duckRelease = 1.0f - std::exp (-1.0f / (0.15f * rate));
+    const float attack = dsp::onePole::step (0.005f, rate);
+    const float followRelease = dsp::onePole::step (0.08f, rate);
+    const float duckRelease = dsp::onePole::step (0.15f, rate);
 
     float* left = channels > 0 ? buffer.getWritePointer (0) : nullptr;
     float* right = channels > 1 ? buffer.getWritePointer (1) : nullptr;

@@ -78,7 +78,7 @@ void ConsoleCharacter::prepare (double sampleRate, float drive) noexcept
 {
     driveRamp.setRampLength (static_cast<int> (std::floor (0.02 * sampleRate)));
     driveRamp.setCurrentAndTarget (drive);
-    pole = static_cast<float> (std::exp (-10.0 * juce::MathConstants<double>::pi / sampleRate));   // 5 Hz
+    pole = static_cast<float> (dsp::onePole::poleAt (5.0, sampleRate));
     reset();
 }
 

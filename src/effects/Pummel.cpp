@@ -71,10 +71,9 @@ namespace
         return u / std::pow (1.0f + r4 * r4, 0.125f);
     }
 
-    // 1 - exp(-1 / (T sr)) for a time constant T in seconds.
     float smoothing (double seconds, double sampleRate) noexcept
     {
-        return static_cast<float> (1.0 - std::exp (-1.0 / (seconds * sampleRate)));
+        return static_cast<float> (dsp::onePole::step (seconds, sampleRate));
     }
 
     constexpr float latchLevel = 39.9f;
@@ -225,13 +224,14 @@ void PummelCore::prepare (double newSampleRate, int, const Settings& settings)
     deviationRelease = smoothing (0.0122, sr);
     levelRise = smoothing (0.0052, sr);
     levelFall = static_cast<float> (80.2 / sr);
-    lowPassCoefficient = static_cast<float> (1.0 - std::exp (-juce::MathConstants<double>::twoPi * std::min (0.45 * sr, 1613.0) / sr));
+    lowPassCoefficient = static_cast<float> (dsp::onePole::stepAt (std::min (0.45 * sr, 1613.0), sr));
 
     // 25.87 Hz, Q 0.468.
     const double w0 = 162.54600917 / sr;
     rumble.c = dsp::biquad::normalised<float> (dsp::cookbook::highPass (w0, std::sin (w0) / 0.936));
-    pole = static_cast<float> (std::exp (-234.174332 / sr));
-    dcCoefficient = static_cast<float> (1.0 - std::exp (-50.2654839 / sr));
+    // Corners given as angular frequencies: 37.27 Hz and 8 Hz.
+    pole = static_cast<float> (dsp::onePole::poleOver (234.174332, sr));
+    dcCoefficient = static_cast<float> (dsp::onePole::stepOver (50.2654839, sr));
 
     darkness.prepare (sr);
     const int rampLength = static_cast<int> (std::floor (0.02 * sr));

@@ -1,5 +1,6 @@
 #include "effects/Resonator.h"
 
+#include "dsp/OnePole.h"
 #include "effects/BoundValue.h"
 #include "effects/ParameterHelpers.h"
 #include "effects/CoreEffect.h"
@@ -113,7 +114,7 @@ void Resonator::process (juce::AudioBuffer<float>& buffer)
         voice.leftGain = static_cast<float> (1.4142135 * std::cos (angle));
         voice.rightGain = static_cast<float> (1.4142135 * std::sin (angle));
     }
-    const float glide = static_cast<float> (1.0 - std::exp (-1.0 / (sr * 0.005)));
+    const float glide = static_cast<float> (dsp::onePole::step (0.005, sr));
 
     std::array<float, numVoices> peaks {};
     const int numChannels = buffer.getNumChannels();

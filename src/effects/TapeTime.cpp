@@ -1,5 +1,6 @@
 #include "effects/TapeTime.h"
 
+#include "dsp/OnePole.h"
 #include "effects/Delay.h"
 #include "effects/EffectParameters.h"
 #include "dsp/CatmullRom.h"
@@ -336,7 +337,7 @@ void VarispeedEffect::process (juce::AudioBuffer<float>& buffer)
     const int numSamples = buffer.getNumSamples();
     const double target = std::clamp (settings.speed, -2.0f, 2.0f);
     const double inertiaMs = std::clamp (settings.inertia, 0.0f, 4000.0f);
-    const double k = inertiaMs < 0.5 ? 1.0 : 1.0 - std::exp (-1.0 / (inertiaMs * 0.001 * sampleRate));
+    const double k = inertiaMs < 0.5 ? 1.0 : dsp::onePole::step (inertiaMs * 0.001, sampleRate);
     const double lagLimit = 10.0 * sampleRate;
 
     for (int i = 0; i < numSamples; ++i)

@@ -1,5 +1,6 @@
 #include "effects/Texture.h"
 
+#include "dsp/OnePole.h"
 #include "effects/EffectParameters.h"
 #include "dsp/CatmullRom.h"
 
@@ -80,7 +81,7 @@ void VinylEffect::prepare (double newSampleRate, int)
     storeLength = centreDelay + static_cast<int> (0.0012 * sampleRate) + 8;
     for (auto& store : stores)
         store.assign (static_cast<size_t> (storeLength), 0.0f);
-    clickDecay = static_cast<float> (std::exp (-1.0 / (0.00015 * sampleRate)));
+    clickDecay = static_cast<float> (dsp::onePole::pole (0.00015, sampleRate));
     const auto rampLength = static_cast<int> (0.05 * sampleRate);
     wow.setRampLength (rampLength);
     wear.setRampLength (rampLength);
@@ -126,12 +127,12 @@ void VinylEffect::process (juce::AudioBuffer<float>& buffer)
     const float clickChance = crackle * crackle * 40.0f / sr;
     const float clickScale = 0.4f * std::sqrt (std::max (crackle, 0.0f));
     const float noiseLevel = settings.noise > 0.0f ? std::pow (10.0f, (36.0f * settings.noise - 66.0f) / 20.0f) : 0.0f;
-    const auto rumbleCoefficient = static_cast<float> (1.0 - std::exp (-twoPi * 30.0 / sampleRate));
+    const auto rumbleCoefficient = static_cast<float> (dsp::onePole::stepAt (30.0, sampleRate));
     const float rumbleGain = settings.rumble > 0.0f
                                  ? 1.4f * std::sqrt ((2.0f - rumbleCoefficient) / rumbleCoefficient)
                                        * std::pow (10.0f, (30.0f * settings.rumble - 50.0f) / 20.0f)
                                  : 0.0f;
-    const auto noiseCoefficient = static_cast<float> (1.0 - std::exp (-twoPi * 6000.0 / sampleRate));
+    const auto noiseCoefficient = static_cast<float> (dsp::onePole::stepAt (6000.0, sampleRate));
     const float wowDepth = 0.0012f * sr;
     const double increment = twoPi * 0.55 / sampleRate;
 
@@ -144,9 +145,9 @@ void VinylEffect::process (juce::AudioBuffer<float>& buffer)
         const float wearNow = wear.getNextValue();
         if (i % 16 == 0)
         {
-            highCoefficient = static_cast<float> (1.0 - std::exp (-twoPi * 150.0 * wearNow / sampleRate));
+            highCoefficient = static_cast<float> (dsp::onePole::stepAt (150.0 * wearNow, sampleRate));
             lowCoefficient = static_cast<float> (1.0 - std::min (10.0 * wearNow, 1.0)
-                                                          * std::exp (-twoPi * 20000.0 * std::pow (0.2, wearNow) / sampleRate));
+                                                          * dsp::onePole::poleAt (20000.0 * std::pow (0.2, wearNow), sampleRate));
         }
 
         phase = wrapPhase (phase + increment);
@@ -242,7 +243,7 @@ void OctaverEffect::process (juce::AudioBuffer<float>& buffer)
 
     const std::array<double, numVoices> ratios { 0.5, 0.25, 2.0, intervalRatio (settings.interval) };
     const auto toneCoefficient = static_cast<float> (
-        1.0 - std::exp (-twoPi * std::min (0.45 * sampleRate, static_cast<double> (settings.tone)) / sampleRate));
+        dsp::onePole::stepAt (std::min (0.45 * sampleRate, static_cast<double> (settings.tone)), sampleRate));
 
     const int numChannels = std::min (buffer.getNumChannels(), 2);
     float* const* channels = buffer.getArrayOfWritePointers();

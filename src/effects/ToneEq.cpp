@@ -57,7 +57,7 @@ ToneEqDesign ToneEqCore::design (double sampleRate, float toneDb, int mode, floa
     }
     else
     {
-        const auto p = static_cast<float> (std::exp (-twoPi * low / sampleRate));
+        const auto p = static_cast<float> (dsp::onePole::poleAt (low, sampleRate));
         d.lowCut = { p, -p, 0.0f, -p, 0.0f };
     }
 
@@ -71,7 +71,7 @@ ToneEqDesign ToneEqCore::design (double sampleRate, float toneDb, int mode, floa
     }
     else
     {
-        const double p = std::exp (-twoPi * high / sampleRate);
+        const double p = dsp::onePole::poleAt (high, sampleRate);
         d.highCut = { static_cast<float> (1.0 - p), 0.0f, 0.0f, static_cast<float> (-p), 0.0f };
     }
 

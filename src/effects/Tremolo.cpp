@@ -117,7 +117,7 @@ void Tremolo::processClassic (juce::AudioBuffer<float>& buffer)
     const int shapeIndex = truncatedIndex (shape, 4);
     const float amount = readOr (depth, 0.6f);
     const double tau = (0.5 + 29.5 * static_cast<double> (readOr (smooth, 0.2f))) * 0.001;
-    const auto a = static_cast<float> (std::exp (-1.0 / (tau * sampleRate)));
+    const auto a = static_cast<float> (dsp::onePole::pole (tau, sampleRate));
     const double stereoCycles = stereo != nullptr ? static_cast<double> (stereo->load()) / 360.0 : 0.0;
 
     double increment = static_cast<double> (readOr (rate, 4.0f)) / sampleRate;
@@ -201,7 +201,7 @@ void Tremolo::processVeerix (juce::AudioBuffer<float>& buffer)
     if (! usePattern && n >= 2)
         panCycle = dir == 0 ? 2.0 * n - 2.0 : static_cast<double> (n);
 
-    const auto c = static_cast<float> (std::exp (-1.0 / (0.0005 * sampleRate)));
+    const auto c = static_cast<float> (dsp::onePole::pole (0.0005, sampleRate));
 
     double increment = static_cast<double> (readOr (rate, 4.0f)) / sampleRate;
     if (dsp::isOn (readOr (sync, 1.0f)))
@@ -216,7 +216,7 @@ void Tremolo::processVeerix (juce::AudioBuffer<float>& buffer)
     const float inputGain = dsp::dbToGain (readOr (input, 0.0f));
     const float outputGain = dsp::dbToGain (readOr (output, 0.0f));
     const bool useAnalog = dsp::isOn (readOr (analog, 1.0f));
-    const auto k = static_cast<float> (std::exp (-twoPi * 5.0 / sampleRate));
+    const auto k = static_cast<float> (dsp::onePole::poleAt (5.0, sampleRate));
 
     std::array<float*, 2> channels { buffer.getWritePointer (0), buffer.getWritePointer (1) };
     for (int i = 0; i < buffer.getNumSamples(); ++i)

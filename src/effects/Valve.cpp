@@ -1,5 +1,6 @@
 #include "effects/Valve.h"
 
+#include "dsp/OnePole.h"
 #include "effects/EffectParameters.h"
 
 #include <algorithm>
@@ -64,7 +65,7 @@ void ValveModel::setRate (double rate) noexcept
 {
     biasCharge = static_cast<float> ((48000.0 / rate) * -0.0003521);
     biasRecovery = static_cast<float> (-1.0 / (rate * 0.15295));
-    blocker = static_cast<float> (std::exp (-twoPi * 10.0 / rate));
+    blocker = static_cast<float> (dsp::onePole::poleAt (10.0, rate));
 }
 
 void ValveModel::clear() noexcept
@@ -135,7 +136,7 @@ void ValveCore::prepare (double newSampleRate, int maximumBlockSize, const Setti
     work.setSize (4, maximumBlockSize);
     for (auto& model : models)
         model.setRate (2.0 * sampleRate);
-    hissCoefficient = static_cast<float> (std::exp (-twoPi * 100.0 / sampleRate));
+    hissCoefficient = static_cast<float> (dsp::onePole::poleAt (100.0, sampleRate));
     const int ramp = static_cast<int> (std::floor (0.02 * sampleRate));
     for (auto* smoother : { &inputGain, &outputGain, &mix })
         smoother->setRampLength (ramp);
