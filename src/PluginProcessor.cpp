@@ -151,13 +151,7 @@ void TolvarAudioProcessor::markStyleAsLoaded (int slot)
 {
     if (slot < 0 || slot >= pid::numSlots)
         return;
-    const auto& names = EchoChamberEffect::styleParameterNames();
-    const auto prefix = pid::effectPrefix (slot, pid::EchoChamber);
-    auto& style = loadedStyles[static_cast<size_t> (slot)];
-    style.assign (static_cast<size_t> (names.size()), 0.0f);
-    for (int i = 0; i < names.size(); ++i)
-        if (const auto* value = effectParameters.getRawParameterValue (prefix + names[i]))
-            style[static_cast<size_t> (i)] = value->load();
+    loadedStyles[static_cast<size_t> (slot)] = EchoChamberEffect::readStyle (effectParameters, slot);
 }
 
 juce::AudioProcessorEditor* TolvarAudioProcessor::createEditor()

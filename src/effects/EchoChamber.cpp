@@ -145,6 +145,17 @@ const juce::StringArray& EchoChamberEffect::styleParameterNames()
     return names;
 }
 
+std::vector<float> EchoChamberEffect::readStyle (const juce::AudioProcessorValueTreeState& effectTree, int slot)
+{
+    const auto& names = styleParameterNames();
+    const auto prefix = pid::effectPrefix (slot, pid::EchoChamber);
+    std::vector<float> style (static_cast<size_t> (names.size()), 0.0f);
+    for (int i = 0; i < names.size(); ++i)
+        if (const auto* value = effectTree.getRawParameterValue (prefix + names[i]))
+            style[static_cast<size_t> (i)] = value->load();
+    return style;
+}
+
 float EchoChamberEffect::widthAmount (float width)
 {
     static constexpr float at[] = { 0.0f, 0.27f, 0.575f, 1.0f, 1.74f };

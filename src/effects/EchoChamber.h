@@ -6,6 +6,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <vector>
+
 namespace tolvar
 {
 class EchoChamberEffect
@@ -32,6 +34,8 @@ public:
 
     // The 38 parameters an echo style sets, in the order the styles list them.
     static const juce::StringArray& styleParameterNames();
+    // The values of those parameters in the slot's echo chamber, in that order (0 for one missing).
+    static std::vector<float> readStyle (const juce::AudioProcessorValueTreeState& effectTree, int slot);
 
     // The side gain of the output width stage for the width knob.
     static float widthAmount (float width);
