@@ -12,6 +12,7 @@
 #include "RecyclePath.h"
 #include "SidechainInput.h"
 #include "SlotControls.h"
+#include "SlotReadouts.h"
 #include "SnapshotBank.h"
 #include "dsp/LinearRamp.h"
 
@@ -93,26 +94,21 @@ public:
     void swapSlots (int a, int b);
 
     //==============================================================================
-    // Runs a function on the message thread, once however often it is triggered.
-    class LatencyUpdater : public juce::AsyncUpdater
-    {
-    public:
-        ~LatencyUpdater() override;
-        void handleAsyncUpdate() override;
-        std::function<void()> function;
-    };
+    // What the editor reads on the message thread; the audio callback writes it.
 
-    using Value = const std::atomic<float>*;
-
-    // Published by the audio callback for the meters, linear; the averages are mean squares.
+    // Linear peaks of the last block; the averages are mean squares.
     struct Meters
     {
         std::atomic<float> inputPeak[2] {}, outputPeak[2] {};
         std::atomic<float> matchInput { 0.0f }, matchOutput { 0.0f };
     };
+    const Meters& getMeters() const noexcept { return meters; }
+    // The values the slot's effect shows in its animated icon.
+    const SlotReadouts& getSlotReadouts (int slot) const noexcept { return modulation.readouts[static_cast<size_t> (juce::jlimit (0, pid::numSlots - 1, slot))]; }
 
+    //==============================================================================
     // Held from before the first member is made until the constructor ends, and again from the
-    // start of the destructor until the last member is gone.
+    // start of the destructor until the last member is gone: it stays the first member.
     MessageThreadGuard lifetimeGuard;
     juce::UndoManager undoManager;
     EffectParameterHost effectHost;
@@ -124,8 +120,29 @@ public:
     SlotControls slotControls;
     PresetManager presets;
     EffectGraph graph;
-    juce::dsp::Gain<float> inputGain;
     MasterSection master;
+    Meters meters;   // the audio callback's; a test may stand in for it
+    std::atomic<bool> resetRequested { true };   // consumed by the audio callback
+    std::atomic<bool> masterLocked { false };
+    bool keepUndo = false;                        // true only inside changeStateKeepingUndo
+    std::array<std::vector<float>, pid::numSlots> loadedStyles;   // the echo styles as last loaded
+    SnapshotBank snapshots;
+    std::atomic<bool> lowLatency { false };
+    int editorPage = 0;   // the editor's last page, for the next editor of this instance; message thread
+
+private:
+    // Runs a function on the message thread, once however often it is triggered.
+    class LatencyUpdater : public juce::AsyncUpdater
+    {
+    public:
+        ~LatencyUpdater() override;
+        void handleAsyncUpdate() override;
+        std::function<void()> function;
+    };
+
+    using Value = const std::atomic<float>*;
+
+    juce::dsp::Gain<float> inputGain;
     LatencyUpdater latencyUpdater;
     juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::None> bypassDelay;
     int bypassDelayCapacity = 1;
@@ -141,20 +158,10 @@ public:
     dsp::LinearRamp recycleAmount;
     RecyclePath recycle;
     const EffectGraph::Core* recycleCore = nullptr;
-    std::atomic<bool> resetRequested { true };   // consumed by the audio callback
     bool recycleWasOn = false;
     Value bypassValue = nullptr, sceneSwitchValue = nullptr;
 
-    Meters meters;
-    std::atomic<bool> masterLocked { false };
-    bool keepUndo = false;                        // true only inside changeStateKeepingUndo
-    std::array<std::vector<float>, pid::numSlots> loadedStyles;
-    SnapshotBank snapshots;
     juce::MidiBuffer effectMidi;
-    std::atomic<bool> lowLatency { false };
-    int editorPage = 0;   // the editor's last page, for the next editor of this instance; message thread
-
-private:
     EditorFactory editorFactory;
 
     void reportLatency();

@@ -87,8 +87,8 @@ TEST (ProcessorAudio, BypassStillTakesSceneRequestsEmitsNoMidiAndMetersTheInput)
 
     EXPECT_EQ (rig.processor.modulation.sequencer.selectedScene.load(), 5);
     EXPECT_TRUE (midi.isEmpty());
-    EXPECT_EQ (rig.processor.meters.outputPeak[0].load(), 0.5f);
-    EXPECT_EQ (rig.processor.meters.outputPeak[1].load(), 0.25f);
+    EXPECT_EQ (rig.processor.getMeters().outputPeak[0].load(), 0.5f);
+    EXPECT_EQ (rig.processor.getMeters().outputPeak[1].load(), 0.25f);
 }
 
 TEST (ProcessorAudio, BypassDelayIsCappedAtOneSecond)
