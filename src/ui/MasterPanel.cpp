@@ -45,10 +45,10 @@ void storeHints (juce::ComboBox& box, const char* const (&hints)[n])
 } // namespace
 
 MasterPanel::MasterPanel (TolvarAudioProcessor& owner)
-    : inputLeft (owner.meters.inputPeak[0]),
-      inputRight (owner.meters.inputPeak[1]),
-      outputLeft (owner.meters.outputPeak[0]),
-      outputRight (owner.meters.outputPeak[1]),
+    : inputLeft (owner.getMeters().inputPeak[0]),
+      inputRight (owner.getMeters().inputPeak[1]),
+      outputLeft (owner.getMeters().outputPeak[0]),
+      outputRight (owner.getMeters().outputPeak[1]),
       processor (owner),
       tree (owner.parameters)
 {
@@ -178,8 +178,8 @@ void MasterPanel::timerCallback()
     const float g = 0.0f;
     shownCompressor = std::abs (shownCompressor) < std::abs (g) ? g : shownCompressor + 0.1f * (g - shownCompressor);
 
-    const auto I = processor.meters.matchInput.load (std::memory_order_relaxed);
-    const auto O = processor.meters.matchOutput.load (std::memory_order_relaxed);
+    const auto I = processor.getMeters().matchInput.load (std::memory_order_relaxed);
+    const auto O = processor.getMeters().matchOutput.load (std::memory_order_relaxed);
     const auto d = I > 0.0f && O > 0.0f ? 10.0f * std::log10 (O / I) : 0.0f;
     shownDifference += 0.25f * (d - shownDifference);
 
