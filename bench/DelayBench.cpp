@@ -3,6 +3,7 @@
 #include "TimeBlocks.h"
 #include "SlotBench.h"
 #include "support/TestSignals.h"
+#include "support/RegisteredTypes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,7 +29,7 @@ BENCHMARK (delayBlock)->ArgsProduct ({ { 0, 1, 2 }, { 0, 1 } });
 // The delay alone in a slot with its default settings, through the slot gate.
 void delayEffect (benchmark::State& state)
 {
-    tolvar::bench::runAloneInSlot (state, tolvar::pid::Delay, tolvar::Delay::addParameters, blockSize);
+    tolvar::bench::runAloneInSlot (state, tolvar::pid::Delay, tolvar::test::parameterAdderOf (tolvar::pid::Delay), blockSize);
 }
 BENCHMARK (delayEffect);
 } // namespace

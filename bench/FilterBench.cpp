@@ -2,6 +2,7 @@
 
 #include "TimeBlocks.h"
 #include "SlotBench.h"
+#include "support/RegisteredTypes.h"
 #include "support/TestSignals.h"
 
 #include <benchmark/benchmark.h>
@@ -32,7 +33,7 @@ void filterEffect (benchmark::State& state)
 {
     constexpr tolvar::pid::EffectType types[] = { tolvar::pid::FilterClean, tolvar::pid::FilterLadder, tolvar::pid::FilterDiode,
                                                   tolvar::pid::FilterSallenKey, tolvar::pid::Filter101 };
-    tolvar::bench::runAloneInSlot (state, types[state.range (0)], tolvar::Filter::addParameters, blockSize);
+    tolvar::bench::runAloneInSlot (state, types[state.range (0)], tolvar::test::parameterAdderOf (types[state.range (0)]), blockSize);
 }
 BENCHMARK (filterEffect)->DenseRange (0, 4);
 } // namespace

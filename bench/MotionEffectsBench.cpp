@@ -15,13 +15,13 @@ void addParametersOf (pid::EffectType type, juce::AudioProcessorValueTreeState::
 {
     switch (type)
     {
-        case pid::Chorus: Modulation::addParameters (layout, prefix, Modulation::Type::chorus); break;
-        case pid::Flanger: Modulation::addParameters (layout, prefix, Modulation::Type::flanger); break;
-        case pid::Phaser: Modulation::addParameters (layout, prefix, Modulation::Type::phaser); break;
-        case pid::Tremolo: Tremolo::addParameters (layout, prefix, Tremolo::Type::tremolo); break;
-        case pid::AutoPan: Tremolo::addParameters (layout, prefix, Tremolo::Type::autoPan); break;
-        case pid::RingMod: RingMod::addParameters (layout, prefix); break;
-        case pid::FreqShift: FreqShift::addParameters (layout, prefix); break;
+        case pid::Chorus: Modulation::parameters (Modulation::Type::chorus).addTo (layout, prefix); break;
+        case pid::Flanger: Modulation::parameters (Modulation::Type::flanger).addTo (layout, prefix); break;
+        case pid::Phaser: Modulation::parameters (Modulation::Type::phaser).addTo (layout, prefix); break;
+        case pid::Tremolo: Tremolo::parameters (Tremolo::Type::tremolo).addTo (layout, prefix); break;
+        case pid::AutoPan: Tremolo::parameters (Tremolo::Type::autoPan).addTo (layout, prefix); break;
+        case pid::RingMod: RingMod::parameters().addTo (layout, prefix); break;
+        case pid::FreqShift: FreqShift::parameters().addTo (layout, prefix); break;
         default: break;
     }
 }

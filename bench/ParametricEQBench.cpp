@@ -3,6 +3,7 @@
 #include "TimeBlocks.h"
 #include "SlotBench.h"
 #include "support/TestSignals.h"
+#include "support/RegisteredTypes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -37,7 +38,7 @@ BENCHMARK (parametricEQBlock)->ArgsProduct ({ { 0, 1 }, { 0, 1 } });
 // The EQ alone in a slot with its default settings, through the slot gate.
 void parametricEQEffect (benchmark::State& state)
 {
-    tolvar::bench::runAloneInSlot (state, tolvar::pid::EQ, tolvar::ParametricEQ::addParameters, blockSize);
+    tolvar::bench::runAloneInSlot (state, tolvar::pid::EQ, tolvar::test::parameterAdderOf (tolvar::pid::EQ), blockSize);
 }
 BENCHMARK (parametricEQEffect);
 } // namespace

@@ -1,7 +1,7 @@
 #include "effects/CombFilter.h"
 
 #include "effects/BoundValue.h"
-#include "effects/ParameterHelpers.h"
+#include "effects/EffectParameters.h"
 #include "dsp/Conversions.h"
 
 #include <algorithm>
@@ -21,20 +21,20 @@ namespace
     float clampTilt (float t) noexcept { return juce::jlimit (0.0f, 3.0f, t); }
 } // namespace
 
-void CombFilter::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout,
-                                const juce::String& prefix)
+const EffectParameterList& CombFilter::parameters()
 {
-    using namespace parameterHelpers;
-    addFloat (layout, prefix, "frequency", "Comb Frequency", 20.0f, 8000.0f, 0.1f, 0.3f, 220.0f);
-    addFloat (layout, prefix, "feedback", "Comb Feedback", 0.0f, 0.995f, 0.001f, 1.0f, 0.5f);
-    addSwitch (layout, prefix, "enabled", "Comb On", true);
-    addFloat (layout, prefix, "damping", "Comb Damping", 200.0f, 20000.0f, 0.1f, 0.3f, 20000.0f);
-    addFloat (layout, prefix, "spread", "Comb Spread", 0.0f, 1.0f, 0.001f, 1.0f, 0.0f);
-    addSwitch (layout, prefix, "positive", "Comb Polarity", true);
-    addFloat (layout, prefix, "ff", "Comb Feed-forward", 0.0f, 1.0f, 0.001f, 1.0f, 0.0f);
-    addSwitch (layout, prefix, "normalise", "Comb Normalise", true);
-    addFloat (layout, prefix, "loopLowCut", "Comb Loop Low Cut", 0.0f, 500.0f, 0.1f, 1.0f, 0.0f);
-    addFloat (layout, prefix, "tilt", "Comb Loop Tilt", 0.0f, 3.0f, 0.001f, 1.0f, 0.0f);
+    static const auto declared = EffectParameters<NoSettings> ("Comb")
+        .number ("frequency", boundByEffect, "Frequency", linearRange (20.0f, 8000.0f, 0.1f, 0.3f), 220.0f)
+        .number ("feedback", boundByEffect, "Feedback", linearRange (0.0f, 0.995f, 0.001f), 0.5f)
+        .enabledSwitch()
+        .number ("damping", boundByEffect, "Damping", linearRange (200.0f, 20000.0f, 0.1f, 0.3f), 20000.0f)
+        .number ("spread", boundByEffect, "Spread", linearRange (0.0f, 1.0f, 0.001f), 0.0f)
+        .onOff ("positive", boundByEffect, "Polarity", true)
+        .number ("ff", boundByEffect, "Feed-forward", linearRange (0.0f, 1.0f, 0.001f), 0.0f)
+        .onOff ("normalise", boundByEffect, "Normalise", true)
+        .number ("loopLowCut", boundByEffect, "Loop Low Cut", linearRange (0.0f, 500.0f, 0.1f), 0.0f)
+        .number ("tilt", boundByEffect, "Loop Tilt", linearRange (0.0f, 3.0f, 0.001f), 0.0f);
+    return declared;
 }
 
 CombFilter::CombFilter (ModulationEngine& modulation, const juce::String& prefix)

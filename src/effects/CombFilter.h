@@ -4,6 +4,7 @@
 #include "dsp/LinearRamp.h"
 #include "dsp/MultiplicativeRamp.h"
 #include "effects/Effect.h"
+#include "effects/EffectParameters.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -32,7 +33,7 @@ public:
 
     CombFilter (ModulationEngine& modulation, const juce::String& prefix);
 
-    static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
+    static const EffectParameterList& parameters();
 
     void prepare (double sampleRate, int maximumBlockSize) override;
     void process (juce::AudioBuffer<float>& buffer) override;

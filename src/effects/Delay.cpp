@@ -1,7 +1,7 @@
 #include "effects/Delay.h"
 
 #include "effects/CoreEffect.h"
-#include "effects/ParameterHelpers.h"
+#include "effects/EffectParameters.h"
 #include "dsp/Conversions.h"
 
 #include <cmath>
@@ -45,18 +45,18 @@ double Delay::secondsForDivision (int division, double beatsPerMinute)
     return dsp::tempoDivisionSeconds (division, beatsPerMinute);
 }
 
-void Delay::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)
+const EffectParameters<DelayControls>& Delay::parameters()
 {
-    using namespace parameterHelpers;
-    addFloat (layout, prefix, "time", "Delay Time", timeRange(), 350.0f);
-    addSwitch (layout, prefix, "sync", "Delay Sync", false);
-    addFloat (layout, prefix, "feedback", "Delay Feedback", { 0.0f, 0.95f, 0.001f, 1.0f }, 0.35f);
-    addFloat (layout, prefix, "lowpass", "Delay LPF", { 200.0f, 20000.0f, 0.01f, 0.3f }, 8000.0f);
-    addFloat (layout, prefix, "tone", "Delay Tone", unitRange(), 0.5f);
-    addSwitch (layout, prefix, "toneOn", "Delay Tone On", false);
-    addChoice (layout, prefix, "mode", "Delay Stereo Mode",
-               { "Ping-pong", "Stereo", "Wide", "3/4", "2/3", "1/2", "1/3", "1/4" }, 1);
-    addSwitch (layout, prefix, "enabled", "Delay On", true);
+    static const auto declared = EffectParameters<DelayControls> ("Delay")
+        .number ("time", &DelayControls::time, "Time", timeRange(), 350.0f)
+        .onOff ("sync", &DelayControls::sync, "Sync", false)
+        .number ("feedback", &DelayControls::feedback, "Feedback", { 0.0f, 0.95f, 0.001f, 1.0f }, 0.35f)
+        .number ("lowpass", &DelayControls::lowpass, "LPF", { 200.0f, 20000.0f, 0.01f, 0.3f }, 8000.0f)
+        .number ("tone", &DelayControls::tone, "Tone", unitRange(), 0.5f)
+        .onOff ("toneOn", &DelayControls::toneOn, "Tone On", false)
+        .choice ("mode", &DelayControls::mode, "Stereo Mode", { "Ping-pong", "Stereo", "Wide", "3/4", "2/3", "1/2", "1/3", "1/4" }, 1)
+        .enabledSwitch();
+    return declared;
 }
 //==============================================================================
 void DelayCore::prepare (double newSampleRate, int maximumBlockSize, const DelayControls& controls)
@@ -228,15 +228,7 @@ void DelayCore::process (juce::AudioBuffer<float>& buffer, const DelayControls& 
 //==============================================================================
 Delay::Delay (ModulationEngine& modulation, juce::String prefix, const TempoProvider& tempoProvider)
     : tempo (tempoProvider),
-      bound (std::make_unique<BoundSettings<DelayControls>> (
-          modulation, prefix,
-          std::initializer_list<BoundField<DelayControls>> { { "time", &DelayControls::time },
-                                                             { "sync", &DelayControls::sync },
-                                                             { "feedback", &DelayControls::feedback },
-                                                             { "lowpass", &DelayControls::lowpass },
-                                                             { "mode", &DelayControls::mode },
-                                                             { "tone", &DelayControls::tone },
-                                                             { "toneOn", &DelayControls::toneOn } }))
+      bound (std::make_unique<BoundSettings<DelayControls>> (modulation, prefix, parameters()))
 {
 }
 

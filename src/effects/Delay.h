@@ -4,6 +4,7 @@
 #include "dsp/LinearRamp.h"
 #include "dsp/TempoDivisions.h"
 #include "effects/Effect.h"
+#include "effects/EffectParameters.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
@@ -40,6 +41,7 @@ public:
     static constexpr std::array<float, 8> leftShare { 1.0f, 1.0f, 1.08f, 0.75f, 2.0f / 3.0f, 0.5f, 1.0f / 3.0f, 0.25f };
 
     void prepare (double sampleRate, int maximumBlockSize, const DelayControls& controls);
+
     void reset() noexcept;
     void process (juce::AudioBuffer<float>& buffer, const DelayControls& controls) noexcept;
 
@@ -73,6 +75,8 @@ class Delay : public Effect
 {
 public:
     Delay (ModulationEngine& modulation, juce::String prefix, const TempoProvider& tempo);
+
+    static const EffectParameters<DelayControls>& parameters();
     ~Delay() override;
 
     void prepare (double sampleRate, int maximumBlockSize) override;
@@ -96,8 +100,6 @@ public:
     // The length of a division in seconds, the index clamped to 0..13 and the tempo floored at
     // 20 beats per minute (a host that reports no tempo still gives a finite time).
     static double secondsForDivision (int division, double beatsPerMinute);
-
-    static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
 
 private:
     DelayControls readControls() const noexcept;

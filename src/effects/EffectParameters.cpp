@@ -1,28 +1,30 @@
 #include "effects/EffectParameters.h"
 
+#include "effects/ParameterHelpers.h"
+
 namespace tolvar
 {
 void EffectParameterList::addTo (ParameterLayout& layout, const juce::String& prefix) const
 {
+    using namespace parameterHelpers;
     for (const auto& p : entries)
     {
-        const juce::ParameterID id { prefix + p.suffix, 1 };
         const auto name = namePrefix + p.label;
         switch (p.kind)
         {
             case ParameterDeclaration::Kind::number:
             {
-                auto attributes = juce::AudioParameterFloatAttributes().withLabel (p.unit);
+                parameterHelpers::ValueText text;
                 if (p.text != nullptr)
-                    attributes = attributes.withStringFromValueFunction ([text = p.text] (float value, int) { return text (value); });
-                layout.add (std::make_unique<juce::AudioParameterFloat> (id, name, p.range, p.defaultValue, attributes));
+                    text = [t = p.text] (float value, int) { return t (value); };
+                addFloat (layout, prefix, p.suffix, name, p.range, p.defaultValue, std::move (text), p.unit);
                 break;
             }
             case ParameterDeclaration::Kind::choice:
-                layout.add (std::make_unique<juce::AudioParameterChoice> (id, name, p.choices, static_cast<int> (p.defaultValue)));
+                addChoice (layout, prefix, p.suffix, name, p.choices, static_cast<int> (p.defaultValue));
                 break;
             case ParameterDeclaration::Kind::onOff:
-                layout.add (std::make_unique<SnappedBool> (id, name, p.defaultValue > 0.5f));
+                addSwitch (layout, prefix, p.suffix, name, p.defaultValue > 0.5f);
                 break;
         }
     }

@@ -17,9 +17,12 @@ struct ReadElsewhere
     const char* reader;
 };
 
-// The graph reads every effect's "enabled" switch; a type not built yet reads nothing.
+// The graph reads every effect's "enabled" switch; a type not built yet reads nothing. An effect that
+// binds a value itself (a stereo pair, or an older class that binds by hand) says so with
+// boundByEffect: the registry test still proves that it binds it.
 inline constexpr ReadElsewhere readByGraph { "the effect graph" };
 inline constexpr ReadElsewhere notBuiltYet { "nothing yet: the type is not built" };
+inline constexpr ReadElsewhere boundByEffect { "the effect, by its own binding" };
 
 // One parameter of an effect as the hidden layout creates it: identifier prefix + suffix (version
 // hint 1), display name the effect's name, a space and the label.

@@ -90,14 +90,6 @@ namespace
 
     constexpr EffectCreator notBuilt = nullptr;
 
-    using ParameterAdder = void (*) (ParameterLayout&, const juce::String&);
-
-    template <typename Class, auto variant>
-    void variantAdder (ParameterLayout& layout, const juce::String& prefix)
-    {
-        Class::addParameters (layout, prefix, variant);
-    }
-
     template <typename Class>
     const EffectParameterList& declared()
     {
@@ -110,59 +102,43 @@ namespace
         return Class::parameters (variant);
     }
 
-    // A row's parameters: declared once (the goal for every type), or still added by hand.
-    struct Parameters
+    constexpr EffectTypeRow row (pid::EffectType type, const char* key, const char* name, EffectFamily family,
+                                 const EffectParameterList& (*parameters)(), EffectCreator create, EditorEntries editor = {})
     {
-        constexpr Parameters (const EffectParameterList& (*d)()) : declared (d) {}
-        constexpr Parameters (ParameterAdder a) : legacy (a) {}
-
-        const EffectParameterList& (*declared)() = nullptr;
-        ParameterAdder legacy = nullptr;
-    };
-
-    struct Row
-    {
-        EffectTypeRow row;
-        ParameterAdder legacy;
-    };
-
-    constexpr Row row (pid::EffectType type, const char* key, const char* name, EffectFamily family,
-                       Parameters parameters, EffectCreator create, EditorEntries editor = {})
-    {
-        return { { type, key, name, family, parameters.declared, create, editor }, parameters.legacy };
+        return { type, key, name, family, parameters, create, editor };
     }
 
     // Build order; types 76 to 78 came later and sit at the end, newest first.
-    constexpr std::array<Row, pid::numEffectTypes> rows {
-        row (pid::EQ, "eq", "EQ", EffectFamily::eq, ParametricEQ::addParameters, plain<ParametricEQ>),
-        row (pid::FilterClean, "filterclean", "Clean Filter", EffectFamily::filter, Filter::addParameters, variantOf<Filter, Filter::Clean>),
-        row (pid::FilterLadder, "filterladder", "Ladder Filter", EffectFamily::filter, Filter::addParameters, variantOf<Filter, Filter::Ladder>),
-        row (pid::FilterDiode, "filterdiode", "Diode Filter", EffectFamily::filter, Filter::addParameters, variantOf<Filter, Filter::Diode>),
-        row (pid::FilterSallenKey, "filtersk", "Sallen-Key Filter", EffectFamily::filter, Filter::addParameters, variantOf<Filter, Filter::SallenKey>),
+    constexpr std::array<EffectTypeRow, pid::numEffectTypes> rows {
+        row (pid::EQ, "eq", "EQ", EffectFamily::eq, declared<ParametricEQ>, plain<ParametricEQ>),
+        row (pid::FilterClean, "filterclean", "Clean Filter", EffectFamily::filter, declared<Filter>, variantOf<Filter, Filter::Clean>),
+        row (pid::FilterLadder, "filterladder", "Ladder Filter", EffectFamily::filter, declared<Filter>, variantOf<Filter, Filter::Ladder>),
+        row (pid::FilterDiode, "filterdiode", "Diode Filter", EffectFamily::filter, declared<Filter>, variantOf<Filter, Filter::Diode>),
+        row (pid::FilterSallenKey, "filtersk", "Sallen-Key Filter", EffectFamily::filter, declared<Filter>, variantOf<Filter, Filter::SallenKey>),
         row (pid::Comp, "comp", "Comp", EffectFamily::dynamics, declared<Compressor>, plain<Compressor>),
         row (pid::Sat, "sat", "Saturate", EffectFamily::dynamics, declared<Saturator>, plain<Saturator>),
-        row (pid::Delay, "delay", "Delay", EffectFamily::time, Delay::addParameters, withTempo<Delay>),
+        row (pid::Delay, "delay", "Delay", EffectFamily::time, declared<Delay>, withTempo<Delay>),
         row (pid::Reverb, "reverb", "Reverb", EffectFamily::space, declared<Reverb>, plain<Reverb>),
-        row (pid::Comb, "comb", "Comb", EffectFamily::filterShape, CombFilter::addParameters, plain<CombFilter>),
-        row (pid::Chorus, "chorus", "Chorus", EffectFamily::modulation, variantAdder<Modulation, Modulation::Type::chorus>, withTempoVariantOf<Modulation, Modulation::Type::chorus>),
-        row (pid::Flanger, "flanger", "Flanger", EffectFamily::modulation, variantAdder<Modulation, Modulation::Type::flanger>, withTempoVariantOf<Modulation, Modulation::Type::flanger>),
-        row (pid::Phaser, "phaser", "Phaser", EffectFamily::modulation, variantAdder<Modulation, Modulation::Type::phaser>, withTempoVariantOf<Modulation, Modulation::Type::phaser>),
+        row (pid::Comb, "comb", "Comb", EffectFamily::filterShape, declared<CombFilter>, plain<CombFilter>),
+        row (pid::Chorus, "chorus", "Chorus", EffectFamily::modulation, declaredVariant<Modulation, Modulation::Type::chorus>, withTempoVariantOf<Modulation, Modulation::Type::chorus>),
+        row (pid::Flanger, "flanger", "Flanger", EffectFamily::modulation, declaredVariant<Modulation, Modulation::Type::flanger>, withTempoVariantOf<Modulation, Modulation::Type::flanger>),
+        row (pid::Phaser, "phaser", "Phaser", EffectFamily::modulation, declaredVariant<Modulation, Modulation::Type::phaser>, withTempoVariantOf<Modulation, Modulation::Type::phaser>),
         row (pid::Stutter, "stutter", "Stutter", EffectFamily::time, declared<Stutter>, withTempo<Stutter>),
         row (pid::Granular, "granular", "Granular", EffectFamily::pitch, declared<Granular>, plain<Granular>),
         row (pid::Crush, "crush", "Bitcrush", EffectFamily::dynamics, declared<Bitcrush>, plain<Bitcrush>),
         row (pid::Utility, "utility", "Stereo", EffectFamily::dynamics, declared<Utility>, plain<Utility>),
-        row (pid::FreqShift, "freqshift", "Freq Shift", EffectFamily::modulation, FreqShift::addParameters, plain<FreqShift>),
+        row (pid::FreqShift, "freqshift", "Freq Shift", EffectFamily::modulation, declared<FreqShift>, plain<FreqShift>),
         row (pid::Tape, "tape", "Tape", EffectFamily::dynamics, declared<Tape>, plain<Tape>),
-        row (pid::Tremolo, "tremolo", "Tremolo", EffectFamily::modulation, variantAdder<Tremolo, Tremolo::Type::tremolo>, withTempoVariantOf<Tremolo, Tremolo::Type::tremolo>),
-        row (pid::AutoPan, "autopan", "Auto-pan", EffectFamily::modulation, variantAdder<Tremolo, Tremolo::Type::autoPan>, withTempoVariantOf<Tremolo, Tremolo::Type::autoPan>),
-        row (pid::RingMod, "ringmod", "Ring Mod", EffectFamily::modulation, RingMod::addParameters, plain<RingMod>),
+        row (pid::Tremolo, "tremolo", "Tremolo", EffectFamily::modulation, declaredVariant<Tremolo, Tremolo::Type::tremolo>, withTempoVariantOf<Tremolo, Tremolo::Type::tremolo>),
+        row (pid::AutoPan, "autopan", "Auto-pan", EffectFamily::modulation, declaredVariant<Tremolo, Tremolo::Type::autoPan>, withTempoVariantOf<Tremolo, Tremolo::Type::autoPan>),
+        row (pid::RingMod, "ringmod", "Ring Mod", EffectFamily::modulation, declared<RingMod>, plain<RingMod>),
         row (pid::Transient, "transient", "Transient", EffectFamily::dynamics, declared<Transient>, plain<Transient>),
-        row (pid::Resonator, "resonator", "Resonator", EffectFamily::filterShape, Resonator::addParameters, plain<Resonator>),
+        row (pid::Resonator, "resonator", "Resonator", EffectFamily::filterShape, declared<Resonator>, plain<Resonator>),
         row (pid::Pitch, "pitch", "Pitch Shift", EffectFamily::pitch, declared<PitchShift>, plain<PitchShift>),
         row (pid::Shimmer, "shimmer", "Shimmer", EffectFamily::pitch, declared<Shimmer>, plain<Shimmer>),
-        row (pid::LowShelf, "lowshelf", "Low Shelf", EffectFamily::eq, variantAdder<SingleBandEQ, SingleBandEQ::LowShelf>, variantOf<SingleBandEQ, SingleBandEQ::LowShelf>),
-        row (pid::Bell, "bell", "Bell", EffectFamily::eq, variantAdder<SingleBandEQ, SingleBandEQ::Bell>, variantOf<SingleBandEQ, SingleBandEQ::Bell>),
-        row (pid::HighShelf, "highshelf", "High Shelf", EffectFamily::eq, variantAdder<SingleBandEQ, SingleBandEQ::HighShelf>, variantOf<SingleBandEQ, SingleBandEQ::HighShelf>),
+        row (pid::LowShelf, "lowshelf", "Low Shelf", EffectFamily::eq, declaredVariant<SingleBandEQ, SingleBandEQ::LowShelf>, variantOf<SingleBandEQ, SingleBandEQ::LowShelf>),
+        row (pid::Bell, "bell", "Bell", EffectFamily::eq, declaredVariant<SingleBandEQ, SingleBandEQ::Bell>, variantOf<SingleBandEQ, SingleBandEQ::Bell>),
+        row (pid::HighShelf, "highshelf", "High Shelf", EffectFamily::eq, declaredVariant<SingleBandEQ, SingleBandEQ::HighShelf>, variantOf<SingleBandEQ, SingleBandEQ::HighShelf>),
         row (pid::Gain, "gain", "Gain", EffectFamily::dynamics, declared<Gain>, plain<Gain>),
         row (pid::Pan, "pan", "Pan", EffectFamily::dynamics, declared<Pan>, plain<Pan>),
         row (pid::Compress, "compress", "Compress", EffectFamily::dynamics, declared<SimpleCompressor>, plain<SimpleCompressor>),
@@ -182,10 +158,10 @@ namespace
         row (pid::Stretch, "stretch", "Stretch", EffectFamily::spectral, declared<SpectralStretch>, plain<SpectralStretch>),
         row (pid::Smear, "smear", "Smear", EffectFamily::spectral, declared<SpectralSmear>, plain<SpectralSmear>),
         row (pid::Corrupt, "corrupt", "Corrupt", EffectFamily::spectral, declared<SpectralCorrupt>, plain<SpectralCorrupt>),
-        row (pid::Filter101, "filter101", "101 Filter", EffectFamily::filter, Filter::addParameters, variantOf<Filter, Filter::Model101>),
-        row (pid::Notch, "notch", "Notch", EffectFamily::filterShape, NotchFilter::addParameters, plain<NotchFilter>),
-        row (pid::DualFilter, "dualfilter", "Dual Filter", EffectFamily::filterShape, DualFilter::addParameters, plain<DualFilter>),
-        row (pid::Formant, "formant", "Formant", EffectFamily::filterShape, FormantFilter::addParameters, plain<FormantFilter>),
+        row (pid::Filter101, "filter101", "101 Filter", EffectFamily::filter, declared<Filter>, variantOf<Filter, Filter::Model101>),
+        row (pid::Notch, "notch", "Notch", EffectFamily::filterShape, declared<NotchFilter>, plain<NotchFilter>),
+        row (pid::DualFilter, "dualfilter", "Dual Filter", EffectFamily::filterShape, declared<DualFilter>, plain<DualFilter>),
+        row (pid::Formant, "formant", "Formant", EffectFamily::filterShape, declared<FormantFilter>, plain<FormantFilter>),
         row (pid::Reflect, "reflect", "Reflect", EffectFamily::synthesis, declared<ReflectEffect>, plain<ReflectEffect>),
         row (pid::Slow, "slow", "Slow", EffectFamily::time, declared<SlowEffect>, withTempo<SlowEffect>),
         row (pid::Reverse, "reverse", "Reverse", EffectFamily::time, declared<ReverseEffect>, withTempo<ReverseEffect>),
@@ -198,7 +174,7 @@ namespace
         row (pid::Wavefolder, "wavefolder", "Wavefolder", EffectFamily::dynamics, declared<WavefolderEffect>, plain<WavefolderEffect>),
         row (pid::Limiter, "limiter", "Limiter", EffectFamily::dynamics, declared<LimiterEffect>, plain<LimiterEffect>),
         row (pid::Clipper, "clipper", "Clipper", EffectFamily::dynamics, declared<ClipperEffect>, plain<ClipperEffect>),
-        row (pid::Shuffle, "shuffle", "Slice Shuffle", EffectFamily::motion, ShuffleEffect::addParameters, withTempo<ShuffleEffect>),
+        row (pid::Shuffle, "shuffle", "Slice Shuffle", EffectFamily::motion, declared<ShuffleEffect>, withTempo<ShuffleEffect>),
         row (pid::Rotary, "rotary", "Rotary", EffectFamily::motion, declared<RotaryEffect>, plain<RotaryEffect>),
         row (pid::Vinyl, "vinyl", "Vinyl", EffectFamily::texture, declared<VinylEffect>, plain<VinylEffect>),
         row (pid::Octaver, "octaver", "Octaver", EffectFamily::texture, declared<OctaverEffect>, plain<OctaverEffect>),
@@ -228,7 +204,7 @@ namespace
     {
         std::array<const char*, pid::numEffectTypes> texts {};
         for (const auto& r : rows)
-            texts[static_cast<size_t> (r.row.type - 1)] = r.row.*field;
+            texts[static_cast<size_t> (r.type - 1)] = r.*field;
         return texts;
     }
 
@@ -241,7 +217,7 @@ namespace
         for (auto& i : index)
             i = -1;
         for (size_t i = 0; i < rows.size(); ++i)
-            index[static_cast<size_t> (rows[i].row.type)] = static_cast<int> (i);
+            index[static_cast<size_t> (rows[i].type)] = static_cast<int> (i);
         return index;
     }
 
@@ -251,19 +227,12 @@ namespace
     {
         std::array<int, pid::numTypeEntries> seen {};
         for (const auto& r : rows)
-            if (r.row.type < 1 || r.row.type > pid::numEffectTypes || seen[static_cast<size_t> (r.row.type)]++ != 0)
+            if (r.type < 1 || r.type > pid::numEffectTypes || r.parameters == nullptr || seen[static_cast<size_t> (r.type)]++ != 0)
                 return false;
         return true;
     }
 
     static_assert (everyTypeOnce());
-
-    constexpr std::array<EffectTypeRow, pid::numEffectTypes> registry = [] {
-        std::array<EffectTypeRow, pid::numEffectTypes> plainRows {};
-        for (size_t i = 0; i < rows.size(); ++i)
-            plainRows[i] = rows[i].row;
-        return plainRows;
-    }();
 } // namespace
 
 namespace pid
@@ -274,24 +243,18 @@ namespace pid
 
 const std::array<EffectTypeRow, pid::numEffectTypes>& effectRegistry() noexcept
 {
-    return registry;
+    return rows;
 }
 
 const EffectTypeRow* effectRow (pid::EffectType type) noexcept
 {
     const auto t = static_cast<size_t> (type);
-    return t >= 1 && t < rowOfType.size() ? &registry[static_cast<size_t> (rowOfType[t])] : nullptr;
+    return t >= 1 && t < rowOfType.size() ? &rows[static_cast<size_t> (rowOfType[t])] : nullptr;
 }
 
 void addEffectParameters (pid::EffectType type, ParameterLayout& layout, const juce::String& prefix)
 {
-    const auto t = static_cast<size_t> (type);
-    if (t < 1 || t >= rowOfType.size())
-        return;
-    const auto& r = rows[static_cast<size_t> (rowOfType[t])];
-    if (r.row.parameters != nullptr)
-        r.row.parameters().addTo (layout, prefix);
-    else
-        r.legacy (layout, prefix);
+    if (const auto* r = effectRow (type))
+        r->parameters().addTo (layout, prefix);
 }
 } // namespace tolvar

@@ -9,7 +9,8 @@
 //      EffectParameters<Settings> (suffix, field, label, range, default, text) in a static
 //      `parameters()`; the same declaration builds the layout and binds the settings, so keep the
 //      declared order (it fixes every hidden parameter's index and the slot's host controls).
-//   2. Derive the class from CoreEffect<Core>, passing `parameters()` to its constructor.
+//   2. Derive the class from CoreEffect<Core>, passing `parameters()` to its constructor; an entry
+//      whose value only the graph reads says `readByGraph` (the "enabled" switch: `enabledSwitch()`).
 //   3. In the type's row, replace `notBuilt` by the creator (`plain<Class>`, `withTempo<Class>` ...).
 //   4. Add its test under tests/effects/ and its benchmark under bench/: the registry sweeps already
 //      cover it (created in every slot, bindings complete, real-time safe).

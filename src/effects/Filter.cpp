@@ -1,24 +1,25 @@
 #include "effects/Filter.h"
 
-#include "effects/ParameterHelpers.h"
+#include "effects/EffectParameters.h"
 #include "dsp/Conversions.h"
 
 #include <cmath>
 
 namespace tolvar
 {
-void Filter::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)
+const EffectParameters<FilterControls>& Filter::parameters()
 {
-    using namespace parameterHelpers;
-    addChoice (layout, prefix, "mode", "Filter Mode", { "Low Pass", "High Pass", "Band Pass" }, 0);
-    addChoice (layout, prefix, "slope", "Filter Slope", { "12 dB/oct", "24 dB/oct", "36 dB/oct", "48 dB/oct" }, 0);
-    addFloat (layout, prefix, "cutoff", "Filter Cutoff", 20.0f, 20000.0f, 0.01f, 0.3f, 1200.0f);
-    addFloat (layout, prefix, "resonance", "Filter Resonance", 0.0f, 1.0f, 0.001f, 1.0f, 0.2f);
-    addFloat (layout, prefix, "drive", "Filter Drive", 0.0f, 24.0f, 0.01f, 1.0f, 0.0f);
-    addFloat (layout, prefix, "envAmount", "Filter Env Amt", -1.0f, 1.0f, 0.001f, 1.0f, 0.0f);
-    addFloat (layout, prefix, "envAttack", "Filter Env Atk", 0.5f, 200.0f, 0.01f, 0.4f, 8.0f);
-    addFloat (layout, prefix, "envRelease", "Filter Env Rel", 5.0f, 1000.0f, 0.01f, 0.4f, 120.0f);
-    addSwitch (layout, prefix, "enabled", "Filter On", true);
+    static const auto declared = EffectParameters<FilterControls> ("Filter")
+        .choice ("mode", &FilterControls::mode, "Mode", { "Low Pass", "High Pass", "Band Pass" }, 0)
+        .choice ("slope", &FilterControls::slope, "Slope", { "12 dB/oct", "24 dB/oct", "36 dB/oct", "48 dB/oct" }, 0)
+        .number ("cutoff", &FilterControls::cutoff, "Cutoff", linearRange (20.0f, 20000.0f, 0.01f, 0.3f), 1200.0f)
+        .number ("resonance", &FilterControls::resonance, "Resonance", linearRange (0.0f, 1.0f, 0.001f), 0.2f)
+        .number ("drive", &FilterControls::drive, "Drive", linearRange (0.0f, 24.0f, 0.01f), 0.0f)
+        .number ("envAmount", &FilterControls::envAmount, "Env Amt", linearRange (-1.0f, 1.0f, 0.001f), 0.0f)
+        .number ("envAttack", &FilterControls::envAttack, "Env Atk", linearRange (0.5f, 200.0f, 0.01f, 0.4f), 8.0f)
+        .number ("envRelease", &FilterControls::envRelease, "Env Rel", linearRange (5.0f, 1000.0f, 0.01f, 0.4f), 120.0f)
+        .enabledSwitch();
+    return declared;
 }
 
 //==============================================================================
@@ -144,14 +145,7 @@ bool FilterCore::process (juce::AudioBuffer<float>& buffer, const FilterControls
 //==============================================================================
 Filter::Filter (ModulationEngine& modulation, juce::String prefix, Model model)
     : bound (modulation, prefix,
-                  { { "mode", &FilterControls::mode },
-                    { "slope", &FilterControls::slope },
-                    { "cutoff", &FilterControls::cutoff },
-                    { "resonance", &FilterControls::resonance },
-                    { "drive", &FilterControls::drive },
-                    { "envAmount", &FilterControls::envAmount },
-                    { "envAttack", &FilterControls::envAttack },
-                    { "envRelease", &FilterControls::envRelease } }),
+                  parameters()),
       cutoffPair (modulation, prefix + "cutoff", FilterControls().cutoff),
       core (model)
 {

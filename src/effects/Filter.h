@@ -52,6 +52,7 @@ public:
     explicit FilterCore (int filterModel) noexcept : model (filterModel) {}
 
     void prepare (double sampleRate, int maximumBlockSize, const FilterControls& controls);
+
     void reset() noexcept;
 
     // Filters channels 0 and 1 in place; false (and nothing touched) for an empty buffer.
@@ -85,13 +86,13 @@ public:
     };
 
     Filter (ModulationEngine& modulation, juce::String prefix, Model model);
+
+    static const EffectParameters<FilterControls>& parameters();
     ~Filter() override;
 
     void prepare (double sampleRate, int maximumBlockSize) override;
     void process (juce::AudioBuffer<float>& buffer) override;
     void reset() override;
-
-    static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
 
 private:
     FilterControls readControls() const noexcept;

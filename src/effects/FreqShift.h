@@ -3,6 +3,7 @@
 #include "SlotReadouts.h"
 #include "dsp/DelayRing.h"
 #include "effects/Effect.h"
+#include "effects/EffectParameters.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -25,7 +26,7 @@ public:
     void reset() override;
     double tailSeconds() const override;
 
-    static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
+    static const EffectParameterList& parameters();
 
 private:
     // Four second-order all-pass sections, y = c (x + y[-2]) - x[-2].

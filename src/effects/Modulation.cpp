@@ -3,7 +3,7 @@
 #include "effects/Delay.h"
 #include "effects/CoreEffect.h"
 #include "ModulationEngine.h"
-#include "effects/ParameterHelpers.h"
+#include "effects/EffectParameters.h"
 #include "dsp/Conversions.h"
 
 #include <cmath>
@@ -245,25 +245,27 @@ void Modulation::processPhaser (juce::AudioBuffer<float>& buffer)
     }
 }
 
-void Modulation::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix,
-                                Type type)
+const EffectParameterList& Modulation::parameters (Type type)
 {
-    using namespace parameterHelpers;
     // The three types share display names; only the phaser's extras say "Phaser".
-    addFloat (layout, prefix, "rate", "Mod Rate", { 0.05f, 12.0f, 0.001f, 0.4f }, 1.2f);
-    addSwitch (layout, prefix, "sync", "Mod Sync", false);
-    addChoice (layout, prefix, "division", "Mod Division", namesOf (Delay::divisions), 8);
-    addFloat (layout, prefix, "depth", "Mod Depth", unitRange(), 0.4f);
-    addFloat (layout, prefix, "feedback", "Mod Feedback", { 0.0f, 0.95f, 0.001f, 1.0f }, 0.0f);
-    addFloat (layout, prefix, "stereo", "Mod Stereo", { 0.0f, 180.0f, 0.1f, 1.0f }, 90.0f);
-    addSwitch (layout, prefix, "enabled", "Mod On", true);
-
-    if (type != Type::phaser)
-        return;
-
-    addChoice (layout, prefix, "stages", "Phaser Stages", stageNames(), 2);
-    // The skew puts 1200 Hz at mid-travel.
-    addFloat (layout, prefix, "center", "Phaser Center", { 100.0f, 8000.0f, 0.1f, 0.35157427f }, 1200.0f);
-    addSwitch (layout, prefix, "notch", "Phaser Notch", false);
+    static const auto make = [] (bool phaser) {
+        EffectParameters<NoSettings> p ({});
+        p.number ("rate", boundByEffect, "Mod Rate", linearRange (0.05f, 12.0f, 0.001f, 0.4f), 1.2f)
+            .onOff ("sync", boundByEffect, "Mod Sync", false)
+            .choice ("division", boundByEffect, "Mod Division", namesOf (Delay::divisions), 8)
+            .number ("depth", boundByEffect, "Mod Depth", unitRange(), 0.4f)
+            .number ("feedback", boundByEffect, "Mod Feedback", linearRange (0.0f, 0.95f, 0.001f), 0.0f)
+            .number ("stereo", boundByEffect, "Mod Stereo", linearRange (0.0f, 180.0f, 0.1f), 90.0f)
+            .onOff ("enabled", readByGraph, "Mod On", true);
+        if (phaser)
+            p.choice ("stages", boundByEffect, "Phaser Stages", stageNames(), 2)
+                // The skew puts 1200 Hz at mid-travel.
+                .number ("center", boundByEffect, "Phaser Center", linearRange (100.0f, 8000.0f, 0.1f, 0.35157427f), 1200.0f)
+                .onOff ("notch", boundByEffect, "Phaser Notch", false);
+        return p;
+    };
+    static const auto plain = make (false);
+    static const auto phaser = make (true);
+    return type == Type::phaser ? phaser : plain;
 }
 } // namespace tolvar

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "effects/Effect.h"
+#include "effects/EffectParameters.h"
 #include "SlotReadouts.h"
 #include "dsp/LinearRamp.h"
 
@@ -38,8 +39,7 @@ public:
     // All-pass stages for a "stages" choice index: 2, 4, ... 12.
     static int phaserStageCount (int choice) noexcept;
 
-    static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix,
-                               Type type);
+    static const EffectParameterList& parameters (Type type);
 
 private:
     static constexpr int maxStages = 12;

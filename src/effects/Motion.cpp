@@ -11,15 +11,16 @@
 
 namespace tolvar
 {
-void ShuffleEffect::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)
+const EffectParameterList& ShuffleEffect::parameters()
 {
-    using namespace parameterHelpers;
-    addChoice (layout, prefix, "division", "Shuffle Division", namesOf (Delay::divisions), 2);
-    addChoice (layout, prefix, "length", "Shuffle Length", namesOf (lengths), 1);
-    addFloat (layout, prefix, "chance", "Shuffle Chance", unitRange(), 0.5f);
-    addFloat (layout, prefix, "reverse", "Shuffle Reverse", unitRange(), 0.25f);
-    addFloat (layout, prefix, "seed", "Shuffle Seed", { 0.0f, 99.0f, 1.0f, 1.0f }, 0.0f);
-    addSwitch (layout, prefix, "enabled", "Shuffle On", true);
+    static const auto declared = EffectParameters<NoSettings> ("Shuffle")
+        .choice ("division", boundByEffect, "Division", namesOf (Delay::divisions), 2)
+        .choice ("length", boundByEffect, "Length", namesOf (lengths), 1)
+        .number ("chance", boundByEffect, "Chance", unitRange(), 0.5f)
+        .number ("reverse", boundByEffect, "Reverse", unitRange(), 0.25f)
+        .number ("seed", boundByEffect, "Seed", { 0.0f, 99.0f, 1.0f, 1.0f }, 0.0f)
+        .enabledSwitch();
+    return declared;
 }
 
 const EffectParameters<RotaryEffect::Settings>& RotaryEffect::parameters()

@@ -42,7 +42,7 @@ public:
         { "2 bars", 8.0 },
     } };
 
-    static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
+    static const EffectParameterList& parameters();
 
 private:
     double lengthBeats() const noexcept;

@@ -6,8 +6,8 @@
 
 namespace tolvar
 {
-// Small adders for effect parameter lists: every parameter gets the prefix + suffix identifier with
-// version hint 1, so saved sessions keep finding it.
+// The adders every parameter of both trees is made by: the prefix + suffix identifier with version
+// hint 1, so saved sessions keep finding it. Effects declare theirs through EffectParameters.
 namespace parameterHelpers
 {
     using Layout = juce::AudioProcessorValueTreeState::ParameterLayout;

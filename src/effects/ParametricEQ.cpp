@@ -1,7 +1,7 @@
 #include "effects/ParametricEQ.h"
 
 #include "dsp/Biquad.h"
-#include "effects/ParameterHelpers.h"
+#include "effects/EffectParameters.h"
 #include "dsp/Conversions.h"
 
 #include <cmath>
@@ -15,7 +15,7 @@ namespace
         return prefix + "band" + juce::String (band) + "." + name;
     }
 
-    juce::String driveText (float value, int)
+    juce::String driveText (float value)
     {
         return juce::String (value, 1) + " dB";
     }
@@ -36,26 +36,26 @@ namespace
     bool isOnFromHalf (float value) noexcept { return value >= 0.5f; }
 } // namespace
 
-void ParametricEQ::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout,
-                                  const juce::String& prefix)
+const EffectParameterList& ParametricEQ::parameters()
 {
-    using namespace parameterHelpers;
-    constexpr float defaultFrequencies[numBands] = { 80.0f, 350.0f, 2500.0f, 9000.0f };
-
-    for (int band = 0; band < numBands; ++band)
-    {
-        // Display names count the bands from 1, identifiers from 0.
-        const auto name = "EQ B" + juce::String (band + 1);
-        addFloat (layout, bandId (prefix, band, "freq"), {}, name + " Freq",
-                  20.0f, 20000.0f, 0.01f, 0.3f, defaultFrequencies[band]);
-        addFloat (layout, bandId (prefix, band, "gain"), {}, name + " Gain", -18.0f, 18.0f, 0.01f, 1.0f, 0.0f);
-        addFloat (layout, bandId (prefix, band, "q"), {}, name + " Q", 0.1f, 10.0f, 0.001f, 0.4f, 0.707f);
-        addSwitch (layout, bandId (prefix, band, "enabled"), {}, name + " On", true);
-    }
-
-    addChoice (layout, prefix, "character", "EQ Character", { "Off", "Console" }, 0);
-    addFloat (layout, prefix, "drive", "EQ Drive", juce::NormalisableRange<float> (-15.0f, 15.0f, 0.01f, 1.0f), 0.0f,
-              driveText);
+    static const auto declared = [] {
+        constexpr float defaultFrequencies[numBands] = { 80.0f, 350.0f, 2500.0f, 9000.0f };
+        EffectParameters<NoSettings> p ("EQ");
+        for (int band = 0; band < numBands; ++band)
+        {
+            // Display names count the bands from 1, identifiers from 0.
+            const auto suffix = "band" + juce::String (band) + ".";
+            const auto name = "B" + juce::String (band + 1);
+            p.number (suffix + "freq", boundByEffect, name + " Freq", linearRange (20.0f, 20000.0f, 0.01f, 0.3f), defaultFrequencies[band])
+                .number (suffix + "gain", boundByEffect, name + " Gain", linearRange (-18.0f, 18.0f, 0.01f), 0.0f)
+                .number (suffix + "q", boundByEffect, name + " Q", linearRange (0.1f, 10.0f, 0.001f, 0.4f), 0.707f)
+                .onOff (suffix + "enabled", boundByEffect, name + " On", true);
+        }
+        p.choice ("character", boundByEffect, "Character", { "Off", "Console" }, 0)
+            .number ("drive", boundByEffect, "Drive", linearRange (-15.0f, 15.0f, 0.01f), 0.0f, driveText);
+        return p;
+    }();
+    return declared;
 }
 std::array<float, 6> ParametricEQ::bandCoefficients (int band, double sampleRate, float frequency, float q,
                                                      float gainDb) noexcept

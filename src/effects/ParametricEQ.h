@@ -97,7 +97,7 @@ public:
     // Advances one band's glide over a block and renews its coefficients when they moved.
     void updateCoefficients (int band, int numSamples) noexcept;
 
-    static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
+    static const EffectParameterList& parameters();
 
     // b0, b1, b2, a0, a1, a2 (not normalised) of band 0 (low shelf), 3 (high shelf) or a bell.
     static std::array<float, 6> bandCoefficients (int band, double sampleRate, float frequency, float q, float gainDb) noexcept;

@@ -2,7 +2,7 @@
 
 #include "dsp/OnePole.h"
 #include "effects/BoundValue.h"
-#include "effects/ParameterHelpers.h"
+#include "effects/EffectParameters.h"
 #include "effects/CoreEffect.h"
 
 #include <algorithm>
@@ -35,15 +35,16 @@ const juce::StringArray& Resonator::chordNames()
     return names;
 }
 
-void Resonator::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)
+const EffectParameterList& Resonator::parameters()
 {
-    using namespace parameterHelpers;
-    addFloat (layout, prefix, "note", "Resonator Note", 24.0f, 96.0f, 0.01f, 1.0f, 48.0f);
-    addChoice (layout, prefix, "chord", "Resonator Chord", chordNames(), 4);
-    addFloat (layout, prefix, "decay", "Resonator Decay", 0.05f, 10.0f, 0.001f, 0.4f, 1.5f);
-    addFloat (layout, prefix, "brightness", "Resonator Brightness", 0.0f, 1.0f, 0.001f, 1.0f, 0.6f);
-    addFloat (layout, prefix, "spread", "Resonator Spread", 0.0f, 1.0f, 0.001f, 1.0f, 0.5f);
-    addSwitch (layout, prefix, "enabled", "Resonator On", true);
+    static const auto declared = EffectParameters<NoSettings> ("Resonator")
+        .number ("note", boundByEffect, "Note", linearRange (24.0f, 96.0f, 0.01f), 48.0f)
+        .choice ("chord", boundByEffect, "Chord", chordNames(), 4)
+        .number ("decay", boundByEffect, "Decay", linearRange (0.05f, 10.0f, 0.001f, 0.4f), 1.5f)
+        .number ("brightness", boundByEffect, "Brightness", linearRange (0.0f, 1.0f, 0.001f), 0.6f)
+        .number ("spread", boundByEffect, "Spread", linearRange (0.0f, 1.0f, 0.001f), 0.5f)
+        .enabledSwitch();
+    return declared;
 }
 
 Resonator::Resonator (ModulationEngine& modulation, const juce::String& prefix)

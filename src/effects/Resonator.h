@@ -3,6 +3,7 @@
 #include "ModulationEngine.h"
 #include "dsp/DelayRing.h"
 #include "effects/Effect.h"
+#include "effects/EffectParameters.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -24,7 +25,7 @@ public:
     // The nine chord names, in the order of the "chord" choice.
     static const juce::StringArray& chordNames();
 
-    static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
+    static const EffectParameterList& parameters();
 
     void prepare (double sampleRate, int maximumBlockSize) override;
     void process (juce::AudioBuffer<float>& buffer) override;

@@ -2,7 +2,7 @@
 
 #include "effects/CoreEffect.h"
 #include "ModulationEngine.h"
-#include "effects/ParameterHelpers.h"
+#include "effects/EffectParameters.h"
 
 #include <cmath>
 
@@ -87,13 +87,14 @@ void RingMod::process (juce::AudioBuffer<float>& buffer)
     }
 }
 
-void RingMod::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix)
+const EffectParameterList& RingMod::parameters()
 {
-    using namespace parameterHelpers;
-    addFloat (layout, prefix, "freq", "Ring Freq", { 1.0f, 5000.0f, 0.01f, 0.3f }, 220.0f);
-    addFloat (layout, prefix, "spread", "Ring Spread", unitRange(), 0.0f);
-    addChoice (layout, prefix, "shape", "Ring Shape", { "Sine", "Triangle", "Square" }, 0);
-    addFloat (layout, prefix, "bias", "Ring Bias", unitRange(), 0.0f);
-    addSwitch (layout, prefix, "enabled", "Ring On", true);
+    static const auto declared = EffectParameters<NoSettings> ("Ring")
+        .number ("freq", boundByEffect, "Freq", { 1.0f, 5000.0f, 0.01f, 0.3f }, 220.0f)
+        .number ("spread", boundByEffect, "Spread", unitRange(), 0.0f)
+        .choice ("shape", boundByEffect, "Shape", { "Sine", "Triangle", "Square" }, 0)
+        .number ("bias", boundByEffect, "Bias", unitRange(), 0.0f)
+        .enabledSwitch();
+    return declared;
 }
 } // namespace tolvar

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "effects/Effect.h"
+#include "effects/EffectParameters.h"
 #include "SlotReadouts.h"
 #include "dsp/LinearRamp.h"
 
@@ -22,7 +23,7 @@ public:
     void process (juce::AudioBuffer<float>& buffer) override;
     void reset() override;
 
-    static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix);
+    static const EffectParameterList& parameters();
 
 private:
     SlotReadouts* blockCounter = nullptr;

@@ -2,7 +2,7 @@
 
 #include "dsp/Biquad.h"
 #include "effects/BoundValue.h"
-#include "effects/ParameterHelpers.h"
+#include "effects/EffectParameters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,21 +14,23 @@ namespace
     constexpr int chunkLength = 32;
 }
 
-void SingleBandEQ::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout,
-                                  const juce::String& prefix, Shape shape)
+const EffectParameterList& SingleBandEQ::parameters (Shape shape)
 {
-    using namespace parameterHelpers;
-    const auto isBell = shape == Bell;
-    const juce::String name = isBell ? "Bell" : (shape == HighShelf ? "High Shelf" : "Low Shelf");
-    const auto frequency = isBell ? 1000.0f : (shape == HighShelf ? 5000.0f : 200.0f);
-
-    addFloat (layout, prefix, "freq", name + " Freq", 20.0f, 20000.0f, 0.01f, 0.3f, frequency);
-    addFloat (layout, prefix, "gain", name + " Gain", -40.0f, 40.0f, 0.01f, 1.0f, 0.0f);
-    if (isBell)
-        addFloat (layout, prefix, "q", name + " Q", 0.05f, 10.0f, 0.001f, 0.4f, 1.0f);
-    else
-        addFloat (layout, prefix, "q", name + " Q", 0.3f, 2.0f, 0.001f, 0.6f, 0.707f);
-    addSwitch (layout, prefix, "enabled", name + " On", true);
+    static const auto make = [] (Shape s) {
+        const auto isBell = s == Bell;
+        EffectParameters<NoSettings> p (isBell ? "Bell" : (s == HighShelf ? "High Shelf" : "Low Shelf"));
+        p.number ("freq", boundByEffect, "Freq", linearRange (20.0f, 20000.0f, 0.01f, 0.3f), isBell ? 1000.0f : (s == HighShelf ? 5000.0f : 200.0f))
+            .number ("gain", boundByEffect, "Gain", linearRange (-40.0f, 40.0f, 0.01f), 0.0f);
+        if (isBell)
+            p.number ("q", boundByEffect, "Q", linearRange (0.05f, 10.0f, 0.001f, 0.4f), 1.0f);
+        else
+            p.number ("q", boundByEffect, "Q", linearRange (0.3f, 2.0f, 0.001f, 0.6f), 0.707f);
+        return p.enabledSwitch();
+    };
+    static const auto lowShelf = make (LowShelf);
+    static const auto bell = make (Bell);
+    static const auto highShelf = make (HighShelf);
+    return shape == Bell ? bell : (shape == HighShelf ? highShelf : lowShelf);
 }
 
 SingleBandEQ::SingleBandEQ (ModulationEngine& modulation, const juce::String& prefix, Shape shapeToUse)

@@ -5,6 +5,7 @@
 #include "dsp/MultiplicativeRamp.h"
 #include "dsp/StateVariableSection.h"
 #include "effects/Effect.h"
+#include "effects/EffectParameters.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -27,8 +28,7 @@ public:
 
     SingleBandEQ (ModulationEngine& modulation, const juce::String& prefix, Shape shape);
 
-    static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix,
-                               Shape shape);
+    static const EffectParameterList& parameters (Shape shape);
 
     void prepare (double sampleRate, int maximumBlockSize) override;
     void process (juce::AudioBuffer<float>& buffer) override;

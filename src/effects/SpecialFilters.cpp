@@ -1,6 +1,6 @@
 #include "effects/SpecialFilters.h"
 
-#include "effects/ParameterHelpers.h"
+#include "effects/EffectParameters.h"
 #include "dsp/Conversions.h"
 
 #include <algorithm>
@@ -54,38 +54,38 @@ namespace
     float towards (float from, float to, float t) noexcept { return from * std::pow (to / from, t); }
 } // namespace
 
-void NotchFilter::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout,
-                                 const juce::String& prefix)
+const EffectParameterList& NotchFilter::parameters()
 {
-    using namespace parameterHelpers;
-    addFloat (layout, prefix, "freq", "Notch Frequency", 20.0f, 20000.0f, 0.01f, kiloHertzCentreSkew, 1000.0f);
-    addFloat (layout, prefix, "width", "Notch Width", 0.05f, 4.0f, 0.001f, 0.5f, 1.0f);
-    addFloat (layout, prefix, "depth", "Notch Depth", 0.0f, 1.0f, 0.001f, 1.0f, 1.0f);
-    addSwitch (layout, prefix, "enabled", "Notch On", true);
+    static const auto declared = EffectParameters<NoSettings> ("Notch")
+        .number ("freq", boundByEffect, "Frequency", linearRange (20.0f, 20000.0f, 0.01f, kiloHertzCentreSkew), 1000.0f)
+        .number ("width", boundByEffect, "Width", linearRange (0.05f, 4.0f, 0.001f, 0.5f), 1.0f)
+        .number ("depth", boundByEffect, "Depth", linearRange (0.0f, 1.0f, 0.001f), 1.0f)
+        .enabledSwitch();
+    return declared;
 }
 
-void DualFilter::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout,
-                                const juce::String& prefix)
+const EffectParameterList& DualFilter::parameters()
 {
-    using namespace parameterHelpers;
-    addFloat (layout, prefix, "freq", "Dual Filter Frequency", 20.0f, 20000.0f, 0.01f, kiloHertzCentreSkew, 1000.0f);
-    addFloat (layout, prefix, "spacing", "Dual Filter Spacing", 0.0f, 5.0f, 0.001f, 1.0f, 1.5f);
-    addFloat (layout, prefix, "resonance", "Dual Filter Resonance", 0.0f, 1.0f, 0.001f, 1.0f, 0.5f);
-    addSwitch (layout, prefix, "enabled", "Dual Filter On", true);
-    addChoice (layout, prefix, "style", "Dual Filter Style", { "Two Peaks", "Band" }, 0);
-    addChoice (layout, prefix, "slope", "Dual Filter Slope", { "12 dB/oct", "24 dB/oct" }, 0);
+    static const auto declared = EffectParameters<NoSettings> ("Dual Filter")
+        .number ("freq", boundByEffect, "Frequency", linearRange (20.0f, 20000.0f, 0.01f, kiloHertzCentreSkew), 1000.0f)
+        .number ("spacing", boundByEffect, "Spacing", linearRange (0.0f, 5.0f, 0.001f), 1.5f)
+        .number ("resonance", boundByEffect, "Resonance", linearRange (0.0f, 1.0f, 0.001f), 0.5f)
+        .enabledSwitch()
+        .choice ("style", boundByEffect, "Style", { "Two Peaks", "Band" }, 0)
+        .choice ("slope", boundByEffect, "Slope", { "12 dB/oct", "24 dB/oct" }, 0);
+    return declared;
 }
 
-void FormantFilter::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout,
-                                   const juce::String& prefix)
+const EffectParameterList& FormantFilter::parameters()
 {
-    using namespace parameterHelpers;
-    addFloat (layout, prefix, "vowel", "Formant Vowel", 0.0f, 4.0f, 0.001f, 1.0f, 0.0f);
-    addFloat (layout, prefix, "shift", "Formant Shift", -12.0f, 12.0f, 0.01f, 1.0f, 0.0f);
-    addFloat (layout, prefix, "resonance", "Formant Resonance", 0.0f, 1.0f, 0.001f, 1.0f, 0.5f);
-    addChoice (layout, prefix, "style", "Formant Style", { "Sung", "Four A", "Four B" }, 0);
-    addFloat (layout, prefix, "shiftHz", "Formant Shift Hz", -500.0f, 500.0f, 0.1f, 1.0f, 0.0f);
-    addSwitch (layout, prefix, "enabled", "Formant On", true);
+    static const auto declared = EffectParameters<NoSettings> ("Formant")
+        .number ("vowel", boundByEffect, "Vowel", linearRange (0.0f, 4.0f, 0.001f), 0.0f)
+        .number ("shift", boundByEffect, "Shift", linearRange (-12.0f, 12.0f, 0.01f), 0.0f)
+        .number ("resonance", boundByEffect, "Resonance", linearRange (0.0f, 1.0f, 0.001f), 0.5f)
+        .choice ("style", boundByEffect, "Style", { "Sung", "Four A", "Four B" }, 0)
+        .number ("shiftHz", boundByEffect, "Shift Hz", linearRange (-500.0f, 500.0f, 0.1f), 0.0f)
+        .enabledSwitch();
+    return declared;
 }
 } // namespace tolvar
 

@@ -3,7 +3,7 @@
 #include "effects/Delay.h"
 #include "effects/CoreEffect.h"
 #include "ModulationEngine.h"
-#include "effects/ParameterHelpers.h"
+#include "effects/EffectParameters.h"
 #include "dsp/Conversions.h"
 
 #include <cmath>
@@ -271,46 +271,44 @@ void Tremolo::processVeerix (juce::AudioBuffer<float>& buffer)
         readouts->set (0, static_cast<float> (phase));
 }
 
-void Tremolo::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix,
-                             Type type)
+const EffectParameterList& Tremolo::parameters (Type type)
 {
-    using namespace parameterHelpers;
-    const bool autoPan = type == Type::autoPan;
-    const juce::String owner = autoPan ? "Auto-pan" : "Tremolo";
+    static const auto make = [] (bool autoPan) {
+        EffectParameters<NoSettings> p (autoPan ? "Auto-pan" : "Tremolo");
+        p.number ("rate", boundByEffect, "Rate", linearRange (0.05f, 20.0f, 0.001f, 0.4f), 4.0f)
+            .onOff ("sync", boundByEffect, "Sync", true)
+            .choice ("division", boundByEffect, "Division", namesOf (Delay::divisions), autoPan ? 11 : 5)
+            .number ("depth", boundByEffect, "Depth", unitRange(), autoPan ? 0.8f : 0.6f)
+            .choice ("shape", boundByEffect, "Shape", shapeNames(), 0)
+            .number ("smooth", boundByEffect, "Smooth", unitRange(), 0.2f);
 
-    addFloat (layout, prefix, "rate", owner + " Rate", { 0.05f, 20.0f, 0.001f, 0.4f }, 4.0f);
-    addSwitch (layout, prefix, "sync", owner + " Sync", true);
-    addChoice (layout, prefix, "division", owner + " Division", namesOf (Delay::divisions), autoPan ? 11 : 5);
-    addFloat (layout, prefix, "depth", owner + " Depth", unitRange(), autoPan ? 0.8f : 0.6f);
-    addChoice (layout, prefix, "shape", owner + " Shape", shapeNames(), 0);
-    addFloat (layout, prefix, "smooth", owner + " Smooth", unitRange(), 0.2f);
+        if (! autoPan)
+        {
+            p.number ("stereo", boundByEffect, "Stereo", linearRange (0.0f, 180.0f, 0.1f), 0.0f).enabledSwitch();
+            return p;
+        }
 
-    if (! autoPan)
-    {
-        addFloat (layout, prefix, "stereo", owner + " Stereo", { 0.0f, 180.0f, 0.1f, 1.0f }, 0.0f);
-        addSwitch (layout, prefix, "enabled", owner + " On", true);
-        return;
-    }
-
-    const juce::NormalisableRange<float> bipolar { -1.0f, 1.0f, 0.001f, 1.0f };
-    const juce::NormalisableRange<float> level { -24.0f, 24.0f, 0.1f, 1.0f };
-
-    addSwitch (layout, prefix, "enabled", owner + " On", true);
-    addChoice (layout, prefix, "voicing", owner + " Voicing", { "Classic", "Veerix" }, 0);
-    addFloat (layout, prefix, "morph", owner + " Morph", unitRange(), 1.0f);
-    addFloat (layout, prefix, "offset", owner + " Offset", bipolar, 0.0f);
-    // Above 1 the sweep overshoots the clamp at each side, so the movement dwells there.
-    addFloat (layout, prefix, "width", owner + " Width", { 0.0f, 7.0f / 6.0f, 0.001f, 1.0f }, 1.0f);
-    addChoice (layout, prefix, "direction", owner + " Direction", { "Both", "Left", "Right" }, 0);
-    addFloat (layout, prefix, "steps", owner + " Steps", { 0.0f, 16.0f, 1.0f, 1.0f }, 0.0f);
-    addChoice (layout, prefix, "length", owner + " Length", { "1x", "2x", "4x" }, 0);
-    addFloat (layout, prefix, "input", owner + " Input", level, 0.0f);
-    addFloat (layout, prefix, "output", owner + " Output", level, 0.0f);
-    addSwitch (layout, prefix, "analog", owner + " Analog", true);
-    addSwitch (layout, prefix, "pattern", owner + " Pattern", false);
-
-    for (int point = 1; point <= 16; ++point)
-        addFloat (layout, prefix, "pt" + juce::String (point), owner + " Point " + juce::String (point),
-                  bipolar, 0.0f);
+        const auto bipolar = linearRange (-1.0f, 1.0f, 0.001f);
+        const auto level = linearRange (-24.0f, 24.0f, 0.1f);
+        p.enabledSwitch()
+            .choice ("voicing", boundByEffect, "Voicing", { "Classic", "Veerix" }, 0)
+            .number ("morph", boundByEffect, "Morph", unitRange(), 1.0f)
+            .number ("offset", boundByEffect, "Offset", bipolar, 0.0f)
+            // Above 1 the sweep overshoots the clamp at each side, so the movement dwells there.
+            .number ("width", boundByEffect, "Width", linearRange (0.0f, 7.0f / 6.0f, 0.001f), 1.0f)
+            .choice ("direction", boundByEffect, "Direction", { "Both", "Left", "Right" }, 0)
+            .number ("steps", boundByEffect, "Steps", linearRange (0.0f, 16.0f, 1.0f), 0.0f)
+            .choice ("length", boundByEffect, "Length", { "1x", "2x", "4x" }, 0)
+            .number ("input", boundByEffect, "Input", level, 0.0f)
+            .number ("output", boundByEffect, "Output", level, 0.0f)
+            .onOff ("analog", boundByEffect, "Analog", true)
+            .onOff ("pattern", boundByEffect, "Pattern", false);
+        for (int point = 1; point <= 16; ++point)
+            p.number ("pt" + juce::String (point), boundByEffect, "Point " + juce::String (point), bipolar, 0.0f);
+        return p;
+    };
+    static const auto tremolo = make (false);
+    static const auto autoPan = make (true);
+    return type == Type::autoPan ? autoPan : tremolo;
 }
 } // namespace tolvar

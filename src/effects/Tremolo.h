@@ -1,6 +1,7 @@
 #pragma once
 
 #include "effects/Effect.h"
+#include "effects/EffectParameters.h"
 #include "SlotReadouts.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -35,8 +36,7 @@ public:
     // The Veerix pan position (-1 left .. +1 right) at a phase of the pan cycle; the icon draws it too.
     static float veerixPan (double phase, int steps, int direction, float morph, float width, float offset) noexcept;
 
-    static void addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, const juce::String& prefix,
-                               Type type);
+    static const EffectParameterList& parameters (Type type);
 
 private:
     void processClassic (juce::AudioBuffer<float>& buffer);

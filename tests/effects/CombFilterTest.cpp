@@ -1,6 +1,7 @@
 #include "effects/CombFilter.h"
 #include "support/EffectSweep.h"
 #include "support/ParameterLayoutFixture.h"
+#include "support/RegisteredTypes.h"
 
 #include <map>
 
@@ -13,7 +14,7 @@ using namespace test;
 TEST (CombFilter, ParametersInCreationOrder)
 {
     const auto prefix = pid::effectPrefix (6, pid::Comb);
-    expectParameters ([&] (auto& layout) { CombFilter::addParameters (layout, prefix); }, prefix, {
+    expectParameters ([&] (auto& layout) { CombFilter::parameters().addTo (layout, prefix); }, prefix, {
         floatRow ("frequency", "Comb Frequency", 20.0f, 8000.0f, 0.1f, 0.3f, 220.0f),
         floatRow ("feedback", "Comb Feedback", 0.0f, 0.995f, 0.001f, 1.0f, 0.5f),
         switchRow ("enabled", "Comb On", true),
@@ -29,7 +30,7 @@ TEST (CombFilter, ParametersInCreationOrder)
 
 TEST (CombFilter, TuneAndTailAtTheDefaults)
 {
-    TypeRig comb (pid::Comb, CombFilter::addParameters);
+    TypeRig comb (pid::Comb, test::parameterAdderOf (pid::Comb));
     auto made = comb.make ({});
     auto* effect = dynamic_cast<CombFilter*> (made.get());
     ASSERT_NE (effect, nullptr);
@@ -56,7 +57,7 @@ TEST (CombFilter, FeedForwardAndFeedbackOffGiveTheInputAndOneDelayedCopy)
     };
     for (const auto& [ff, taps] : cases)
     {
-        TypeRig comb (pid::Comb, CombFilter::addParameters);
+        TypeRig comb (pid::Comb, test::parameterAdderOf (pid::Comb));
         auto effect = comb.make ({ { "frequency", 240.0f }, { "feedback", 0.0f }, { "ff", ff } });
         const auto response = impulseResponse (*effect, 48000.0, 1024);
         std::vector<float> expected (1024, 0.0f);
@@ -87,7 +88,7 @@ TEST (CombFilter, ResonatesAtTheFrequencyAndItsHarmonicsWhateverTheLoopFilters)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        TypeRig comb (pid::Comb, CombFilter::addParameters);
+        TypeRig comb (pid::Comb, test::parameterAdderOf (pid::Comb));
         auto values = c.values;
         values["frequency"] = static_cast<float> (f);
         auto effect = comb.make (values);
@@ -102,7 +103,7 @@ TEST (CombFilter, ResonatesAtTheFrequencyAndItsHarmonicsWhateverTheLoopFilters)
 
 TEST (CombFilter, SpreadTunesTheRightChannelUpToAFifth)
 {
-    TypeRig comb (pid::Comb, CombFilter::addParameters);
+    TypeRig comb (pid::Comb, test::parameterAdderOf (pid::Comb));
     auto effect = comb.make ({ { "frequency", 300.0f }, { "feedback", 0.9f }, { "spread", 1.0f } });
     const auto response = impulseResponse (*effect, 48000.0, 1 << 15, 2);
     EXPECT_NEAR (peakNear (response, 0, 300.0, 48000.0) / 300.0, 1.0, 0.002);
@@ -112,7 +113,7 @@ TEST (CombFilter, SpreadTunesTheRightChannelUpToAFifth)
 
 TEST (CombFilter, FrequencyChangeGlidesOverFiftyMilliseconds)
 {
-    TypeRig comb (pid::Comb, CombFilter::addParameters);
+    TypeRig comb (pid::Comb, test::parameterAdderOf (pid::Comb));
     auto made = comb.make ({ { "frequency", 220.0f } });
     auto* effect = dynamic_cast<CombFilter*> (made.get());
     ASSERT_NE (effect, nullptr);
@@ -139,7 +140,7 @@ TEST (CombFilter, FrequencyChangeGlidesOverFiftyMilliseconds)
 
 TEST (CombFilter, MonoBufferAndExtraChannels)
 {
-    TypeRig comb (pid::Comb, CombFilter::addParameters);
+    TypeRig comb (pid::Comb, test::parameterAdderOf (pid::Comb));
     auto effect = comb.make ({ { "feedback", 0.8f } });
     effect->prepare (48000.0, 512);
     juce::AudioBuffer<float> mono (1, 512);
@@ -154,7 +155,7 @@ TEST (CombFilter, MonoBufferAndExtraChannels)
 
 TEST (CombFilter, FiniteOverRandomSettingsWithoutAllocating)
 {
-    expectFiniteOverRandomParameters (pid::Comb, CombFilter::addParameters, 1000.0f, false);
+    expectFiniteOverRandomParameters (pid::Comb, test::parameterAdderOf (pid::Comb), 1000.0f, false);
 }
 } // namespace
 } // namespace tolvar

@@ -109,7 +109,7 @@ TEST (DelayDivisions, LookupsDoNotAllocate)
 TEST (DelayParameters, MatchTheStoredLayout)
 {
     const auto prefix = pid::effectPrefix (0, pid::Delay);
-    expectParameters ([&] (auto& layout) { Delay::addParameters (layout, prefix); }, prefix, {
+    expectParameters ([&] (auto& layout) { Delay::parameters().addTo (layout, prefix); }, prefix, {
         floatRow ("time", "Delay Time", 1.0f, 2000.0f, 0.01f, 0.4f, 350.0f).withText (350.0f, "350.00"),
         switchRow ("sync", "Delay Sync", false),
         floatRow ("feedback", "Delay Feedback", 0.0f, 0.95f, 0.001f, 1.0f, 0.35f).withText (0.35f, "0.350"),
@@ -410,7 +410,7 @@ const auto delayPrefix = pid::effectPrefix (0, pid::Delay);
 
 test::EffectRig delayRig()
 {
-    return test::EffectRig ([] (auto& layout) { Delay::addParameters (layout, delayPrefix); });
+    return test::EffectRig ([] (auto& layout) { Delay::parameters().addTo (layout, delayPrefix); });
 }
 
 TEST (DelayEffect, ReadsItsRecordsAndTheHostTempo)

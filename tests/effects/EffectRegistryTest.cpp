@@ -40,16 +40,12 @@ TEST (EffectRegistry, EveryBuiltTypeReadsEveryHiddenParameterOfItsOwnAndNothingM
             continue;
         SCOPED_TRACE (row.key);
 
-        std::set<juce::String> readElsewhere { "enabled" };
-        if (row.parameters != nullptr)
+        std::set<juce::String> readElsewhere;
+        for (const auto& p : row.parameters().declarations())
         {
-            readElsewhere.clear();
-            for (const auto& p : row.parameters().declarations())
-            {
-                EXPECT_NE (p.readElsewhere, notBuiltYet.reader) << p.suffix;
-                if (p.readElsewhere != nullptr)
-                    readElsewhere.insert (p.suffix);
-            }
+            EXPECT_NE (p.readElsewhere, notBuiltYet.reader) << p.suffix;
+            if (p.readElsewhere != nullptr && p.readElsewhere != boundByEffect.reader)
+                readElsewhere.insert (p.suffix);
         }
 
         for (int slot = 0; slot < pid::numSlots; ++slot)
@@ -74,8 +70,6 @@ TEST (EffectRegistry, DeclarationsHaveUniqueSuffixes)
 {
     for (const auto& row : effectRegistry())
     {
-        if (row.parameters == nullptr)
-            continue;
         SCOPED_TRACE (row.key);
         std::set<juce::String> suffixes;
         for (const auto& p : row.parameters().declarations())

@@ -24,7 +24,7 @@ TEST (Filter, EveryFilterTypeGetsTheSameParametersInCreationOrder)
     {
         const auto prefix = pid::effectPrefix (4, type);
         SCOPED_TRACE (prefix);
-        expectParameters ([&] (auto& layout) { Filter::addParameters (layout, prefix); }, prefix, {
+        expectParameters ([&] (auto& layout) { Filter::parameters().addTo (layout, prefix); }, prefix, {
             choiceRow ("mode", "Filter Mode", "Low Pass|High Pass|Band Pass", 0),
             choiceRow ("slope", "Filter Slope", "12 dB/oct|24 dB/oct|36 dB/oct|48 dB/oct", 0),
             floatRow ("cutoff", "Filter Cutoff", 20.0f, 20000.0f, 0.01f, 0.3f, 1200.0f).withText (1200.0f, "1200.00"),
@@ -304,7 +304,7 @@ void expectEffectMatchesCore (Filter& effect, FilterCore& core, const FilterCont
 // An engine holding one filter type's parameters under slot 0.
 EffectRig filterRig (pid::EffectType type)
 {
-    return EffectRig ([type] (auto& layout) { Filter::addParameters (layout, pid::effectPrefix (0, type)); });
+    return EffectRig ([type] (auto& layout) { Filter::parameters().addTo (layout, pid::effectPrefix (0, type)); });
 }
 
 TEST (FilterEffect, EachTypeFiltersWithItsModelFromItsOwnRecords)

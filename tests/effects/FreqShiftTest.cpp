@@ -12,7 +12,7 @@ using namespace test;
 TEST (FreqShiftParameters, MatchTheStoredLayout)
 {
     const auto prefix = pid::effectPrefix (1, pid::FreqShift);
-    expectParameters ([&] (auto& layout) { FreqShift::addParameters (layout, prefix); }, prefix, {
+    expectParameters ([&] (auto& layout) { FreqShift::parameters().addTo (layout, prefix); }, prefix, {
         floatRow ("shift", "Freq Shift", -8000.0f, 8000.0f, 0.01f, 0.3f, 50.0f)
             .withText (50.0f, "50.00")
             .withSymmetricSkew(),
@@ -25,7 +25,7 @@ TEST (FreqShiftParameters, MatchTheStoredLayout)
 
 TEST (FreqShiftParameters, ShiftIsCentredOnZero)
 {
-    ParameterLayoutFixture fixture ([] (auto& layout) { FreqShift::addParameters (layout, "slot.0.freqshift."); });
+    ParameterLayoutFixture fixture ([] (auto& layout) { FreqShift::parameters().addTo (layout, "slot.0.freqshift."); });
     const auto* shift = fixture.tree().getParameter ("slot.0.freqshift.shift");
     ASSERT_NE (shift, nullptr);
     EXPECT_NEAR (shift->convertFrom0to1 (0.5f), 0.0f, 1e-3f);
@@ -33,7 +33,7 @@ TEST (FreqShiftParameters, ShiftIsCentredOnZero)
 }
 MotionRig shiftRig()
 {
-    return MotionRig (pid::FreqShift, [] (auto& layout, const auto& prefix) { FreqShift::addParameters (layout, prefix); });
+    return MotionRig (pid::FreqShift, [] (auto& layout, const auto& prefix) { FreqShift::parameters().addTo (layout, prefix); });
 }
 
 TEST (FreqShift, MovesASineByTheShiftWithTheMirrorSuppressed)

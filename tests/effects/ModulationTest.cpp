@@ -51,14 +51,14 @@ TEST (ModulationParameters, EachTypeGetsItsListInCreationOrder)
     {
         const auto prefix = pid::effectPrefix (2, c.effect);
         SCOPED_TRACE (prefix);
-        expectParameters ([&] (auto& layout) { Modulation::addParameters (layout, prefix, c.type); }, prefix, c.rows);
+        expectParameters ([&] (auto& layout) { Modulation::parameters (c.type).addTo (layout, prefix); }, prefix, c.rows);
     }
 }
 
 TEST (ModulationParameters, PhaserCenterSitsAtMidTravel)
 {
     ParameterLayoutFixture fixture ([] (auto& layout) {
-        Modulation::addParameters (layout, "slot.0.phaser.", Modulation::Type::phaser);
+        Modulation::parameters (Modulation::Type::phaser).addTo (layout, "slot.0.phaser.");
     });
     const auto* center = fixture.tree().getParameter ("slot.0.phaser.center");
     ASSERT_NE (center, nullptr);
@@ -79,7 +79,7 @@ constexpr ModulationCase allTypes[] = {
 
 MotionRig rigFor (pid::EffectType effect, Modulation::Type type)
 {
-    return MotionRig (effect, [type] (auto& layout, const auto& prefix) { Modulation::addParameters (layout, prefix, type); });
+    return MotionRig (effect, [type] (auto& layout, const auto& prefix) { Modulation::parameters (type).addTo (layout, prefix); });
 }
 
 TEST (Modulation, PhaserStageCountFollowsTheChoiceClamped)

@@ -19,7 +19,7 @@ using namespace test;
 TEST (ShuffleParameters, MatchTheStoredLayout)
 {
     const auto prefix = pid::effectPrefix (3, pid::Shuffle);
-    expectParameters ([&] (auto& layout) { ShuffleEffect::addParameters (layout, prefix); }, prefix, {
+    expectParameters ([&] (auto& layout) { ShuffleEffect::parameters().addTo (layout, prefix); }, prefix, {
         choiceRow ("division", "Shuffle Division", divisionItems, 2),
         choiceRow ("length", "Shuffle Length", "1/2 bar|1 bar|2 bars", 1),
         floatRow ("chance", "Shuffle Chance", 0.0f, 1.0f, 0.001f, 1.0f, 0.5f).withText (0.5f, "0.500"),
@@ -151,7 +151,7 @@ TEST (RotaryEffect, StaysFiniteAndBoundedWithoutAllocating)
     expectFiniteAndBoundedOverRandomSettings (rig, 8.0f, 4);
 }
 
-MotionRig shuffleRig() { return { pid::Shuffle, ShuffleEffect::addParameters }; }
+MotionRig shuffleRig() { return { pid::Shuffle, test::parameterAdderOf (pid::Shuffle) }; }
 
 // Where each slice's middle frame came from on a frame line, in slices back from itself (0 for a
 // live slice); negative for a slice played backwards.

@@ -19,7 +19,7 @@ using namespace test;
 
 const auto prefix = pid::effectPrefix (2, pid::EQ);
 
-void build (juce::AudioProcessorValueTreeState::ParameterLayout& layout) { ParametricEQ::addParameters (layout, prefix); }
+void build (juce::AudioProcessorValueTreeState::ParameterLayout& layout) { ParametricEQ::parameters().addTo (layout, prefix); }
 
 TEST (ParametricEQ, ParametersInCreationOrder)
 {
@@ -292,7 +292,7 @@ const auto eqPrefix = pid::effectPrefix (0, pid::EQ);
 
 EffectRig eqRig()
 {
-    return EffectRig ([] (auto& layout) { ParametricEQ::addParameters (layout, eqPrefix); });
+    return EffectRig ([] (auto& layout) { ParametricEQ::parameters().addTo (layout, eqPrefix); });
 }
 
 TEST (ParametricEQEffect, BandsAndCharacterComeFromTheirOwnRecords)

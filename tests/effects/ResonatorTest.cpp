@@ -1,6 +1,7 @@
 #include "effects/Resonator.h"
 #include "support/EffectSweep.h"
 #include "support/ParameterLayoutFixture.h"
+#include "support/RegisteredTypes.h"
 
 namespace tolvar
 {
@@ -11,7 +12,7 @@ using namespace test;
 TEST (Resonator, ParametersInCreationOrder)
 {
     const auto prefix = pid::effectPrefix (7, pid::Resonator);
-    expectParameters ([&] (auto& layout) { Resonator::addParameters (layout, prefix); }, prefix, {
+    expectParameters ([&] (auto& layout) { Resonator::parameters().addTo (layout, prefix); }, prefix, {
         floatRow ("note", "Resonator Note", 24.0f, 96.0f, 0.01f, 1.0f, 48.0f),
         choiceRow ("chord", "Resonator Chord",
                    "Unison|Octaves|Fifths|Major|Minor|Sus4|Major 7|Minor 7|Stacked 5ths", 4),
@@ -45,7 +46,7 @@ TEST (Resonator, VoicesSoundTheChordOnTheNote)
     for (const auto& [chord, note, pitches, tolerance] : cases)
     {
         SCOPED_TRACE (Resonator::chordNames()[chord]);
-        TypeRig rig (pid::Resonator, Resonator::addParameters, rigSlot);
+        TypeRig rig (pid::Resonator, test::parameterAdderOf (pid::Resonator), rigSlot);
         auto effect = rig.make ({ { "chord", static_cast<float> (chord) }, { "note", note }, { "brightness", 1.0f },
                                   { "decay", 2.0f }, { "spread", 0.0f } });
         effect->prepare (sr, 1 << 15);
@@ -63,7 +64,7 @@ TEST (Resonator, DarkerLoopsStayInTune)
     // The loop low-pass's phase delay comes off the loop, so the fundamental holds at any brightness.
     for (const float brightness : { 0.0f, 0.4f, 1.0f })
     {
-        TypeRig rig (pid::Resonator, Resonator::addParameters, rigSlot);
+        TypeRig rig (pid::Resonator, test::parameterAdderOf (pid::Resonator), rigSlot);
         auto effect = rig.make ({ { "chord", 1.0f }, { "note", 45.0f }, { "brightness", brightness }, { "decay", 4.0f } });
         effect->prepare (48000.0, 1 << 15);
         juce::AudioBuffer<float> response (1, 1 << 15);
@@ -78,7 +79,7 @@ TEST (Resonator, SpreadPansTheOuterVoicesApart)
 {
     for (const float spread : { 0.0f, 1.0f })
     {
-        TypeRig rig (pid::Resonator, Resonator::addParameters, rigSlot);
+        TypeRig rig (pid::Resonator, test::parameterAdderOf (pid::Resonator), rigSlot);
         auto effect = rig.make ({ { "spread", spread } });
         effect->prepare (48000.0, 4096);
         auto buffer = noise (2, 4096, 2);
@@ -96,7 +97,7 @@ TEST (Resonator, SpreadPansTheOuterVoicesApart)
 
 TEST (Resonator, RingsOutOverTheDecayTimeItReportsAsTail)
 {
-    TypeRig rig (pid::Resonator, Resonator::addParameters, rigSlot);
+    TypeRig rig (pid::Resonator, test::parameterAdderOf (pid::Resonator), rigSlot);
     auto effect = rig.make ({ { "decay", 0.3f } });
     EXPECT_NEAR (effect->tailSeconds(), 0.3, 1.0e-6);
     constexpr double sr = 48000.0;
@@ -114,7 +115,7 @@ TEST (Resonator, RingsOutOverTheDecayTimeItReportsAsTail)
 
 TEST (Resonator, PublishesTheVoicePeaksOfEachBlock)
 {
-    TypeRig rig (pid::Resonator, Resonator::addParameters, rigSlot);
+    TypeRig rig (pid::Resonator, test::parameterAdderOf (pid::Resonator), rigSlot);
     auto effect = rig.make ({});
     effect->prepare (48000.0, 512);
     auto buffer = noise (2, 512, 1);
@@ -135,7 +136,7 @@ TEST (Resonator, PublishesTheVoicePeaksOfEachBlock)
 
 TEST (Resonator, PrefixWithoutASlotPublishesNothing)
 {
-    TypeRig rig (pid::Resonator, Resonator::addParameters, rigSlot);
+    TypeRig rig (pid::Resonator, test::parameterAdderOf (pid::Resonator), rigSlot);
     Resonator effect (rig.rig.engine(), "slot.9.resonator.");
     effect.prepare (48000.0, 512);
     auto buffer = noise (1, 512, 1);
@@ -148,7 +149,7 @@ TEST (Resonator, PrefixWithoutASlotPublishesNothing)
 
 TEST (Resonator, FiniteOverRandomSettingsWithoutAllocating)
 {
-    expectFiniteOverRandomParameters (pid::Resonator, Resonator::addParameters, 2.0f, true);
+    expectFiniteOverRandomParameters (pid::Resonator, test::parameterAdderOf (pid::Resonator), 2.0f, true);
 }
 } // namespace
 } // namespace tolvar

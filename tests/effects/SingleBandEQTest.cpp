@@ -42,7 +42,7 @@ TEST (SingleBandEQ, EachShapeGetsItsNamesDefaultsAndQRange)
     {
         const auto prefix = pid::effectPrefix (3, c.type);
         SCOPED_TRACE (prefix);
-        expectParameters ([&] (auto& layout) { SingleBandEQ::addParameters (layout, prefix, c.shape); }, prefix, c.rows);
+        expectParameters ([&] (auto& layout) { SingleBandEQ::parameters (c.shape).addTo (layout, prefix); }, prefix, c.rows);
     }
 }
 

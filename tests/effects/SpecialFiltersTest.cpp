@@ -17,7 +17,7 @@ using namespace test;
 TEST (NotchFilter, ParametersInCreationOrder)
 {
     const auto prefix = pid::effectPrefix (0, pid::Notch);
-    expectParameters ([&] (auto& layout) { NotchFilter::addParameters (layout, prefix); }, prefix, {
+    expectParameters ([&] (auto& layout) { NotchFilter::parameters().addTo (layout, prefix); }, prefix, {
         floatRow ("freq", "Notch Frequency", 20.0f, 20000.0f, 0.01f, 0.22990455f, 1000.0f),
         floatRow ("width", "Notch Width", 0.05f, 4.0f, 0.001f, 0.5f, 1.0f),
         floatRow ("depth", "Notch Depth", 0.0f, 1.0f, 0.001f, 1.0f, 1.0f),
@@ -28,7 +28,7 @@ TEST (NotchFilter, ParametersInCreationOrder)
 TEST (DualFilter, ParametersInCreationOrder)
 {
     const auto prefix = pid::effectPrefix (1, pid::DualFilter);
-    expectParameters ([&] (auto& layout) { DualFilter::addParameters (layout, prefix); }, prefix, {
+    expectParameters ([&] (auto& layout) { DualFilter::parameters().addTo (layout, prefix); }, prefix, {
         floatRow ("freq", "Dual Filter Frequency", 20.0f, 20000.0f, 0.01f, 0.22990455f, 1000.0f),
         floatRow ("spacing", "Dual Filter Spacing", 0.0f, 5.0f, 0.001f, 1.0f, 1.5f),
         floatRow ("resonance", "Dual Filter Resonance", 0.0f, 1.0f, 0.001f, 1.0f, 0.5f),
@@ -41,7 +41,7 @@ TEST (DualFilter, ParametersInCreationOrder)
 TEST (FormantFilter, ParametersInCreationOrder)
 {
     const auto prefix = pid::effectPrefix (2, pid::Formant);
-    expectParameters ([&] (auto& layout) { FormantFilter::addParameters (layout, prefix); }, prefix, {
+    expectParameters ([&] (auto& layout) { FormantFilter::parameters().addTo (layout, prefix); }, prefix, {
         floatRow ("vowel", "Formant Vowel", 0.0f, 4.0f, 0.001f, 1.0f, 0.0f),
         floatRow ("shift", "Formant Shift", -12.0f, 12.0f, 0.01f, 1.0f, 0.0f),
         floatRow ("resonance", "Formant Resonance", 0.0f, 1.0f, 0.001f, 1.0f, 0.5f),
@@ -75,7 +75,7 @@ TEST (NotchFilter, DepthAndWidthShapeTheCut)
     };
     for (const auto& c : cases)
     {
-        TypeRig notch (pid::Notch, NotchFilter::addParameters);
+        TypeRig notch (pid::Notch, test::parameterAdderOf (pid::Notch));
         auto effect = notch.make (c.values);
         const auto response = impulseResponse (*effect, sr, irLength);
         EXPECT_NEAR (responseDb (response, c.probe, sr), c.expectedDb, c.toleranceDb) << c.probe << " Hz";
@@ -84,7 +84,7 @@ TEST (NotchFilter, DepthAndWidthShapeTheCut)
 
 TEST (NotchFilter, ZeroDepthPassesTheSignal)
 {
-    TypeRig notch (pid::Notch, NotchFilter::addParameters);
+    TypeRig notch (pid::Notch, test::parameterAdderOf (pid::Notch));
     auto effect = notch.make ({ { "depth", 0.0f } });
     effect->prepare (sr, 512);
     const auto input = noise (2, 512, 1);
@@ -107,9 +107,9 @@ TEST (SpecialFilters, StereoModulationTunesEachChannel)
         double probeLeft, probeRight;
     };
     const Case cases[] = {
-        { pid::Notch, NotchFilter::addParameters, "freq", 500.0f, 2000.0f, 500.0, 2000.0 },
-        { pid::DualFilter, DualFilter::addParameters, "freq", 500.0f, 2000.0f, 500.0, 2000.0 },
-        { pid::Formant, FormantFilter::addParameters, "vowel", 0.0f, 2.0f, 800.0, 250.0 },
+        { pid::Notch, test::parameterAdderOf (pid::Notch), "freq", 500.0f, 2000.0f, 500.0, 2000.0 },
+        { pid::DualFilter, test::parameterAdderOf (pid::DualFilter), "freq", 500.0f, 2000.0f, 500.0, 2000.0 },
+        { pid::Formant, test::parameterAdderOf (pid::Formant), "vowel", 0.0f, 2.0f, 800.0, 250.0 },
     };
     for (const auto& c : cases)
     {
@@ -134,7 +134,7 @@ TEST (SpecialFilters, StereoModulationTunesEachChannel)
 
 TEST (DualFilter, TwoPeaksAroundTheFrequency)
 {
-    TypeRig dual (pid::DualFilter, DualFilter::addParameters);
+    TypeRig dual (pid::DualFilter, test::parameterAdderOf (pid::DualFilter));
     auto effect = dual.make ({});
     const auto response = impulseResponse (*effect, sr, irLength);
     // 1000 Hz, 1.5 octaves apart, Q 5: 594.6 and 1681.8 Hz, scaled by 0.9828 (each peak is pulled a
@@ -144,7 +144,7 @@ TEST (DualFilter, TwoPeaksAroundTheFrequency)
     EXPECT_NEAR (responseDb (response, 594.6, sr), 0.0, 0.5);
     EXPECT_LT (responseDb (response, 1000.0, sr), -10.0);
 
-    TypeRig merged (pid::DualFilter, DualFilter::addParameters);
+    TypeRig merged (pid::DualFilter, test::parameterAdderOf (pid::DualFilter));
     auto single = merged.make ({ { "spacing", 0.0f }, { "freq", 700.0f } });
     const auto one = impulseResponse (*single, sr, irLength);
     EXPECT_NEAR (responseDb (one, 700.0, sr), 0.0, 0.01);
@@ -161,7 +161,7 @@ TEST (DualFilter, BandBetweenTwoEdges)
     const Case cases[] = { { 0.0f, 0.0, -20.0, -20.0 }, { 1.0f, 0.0, -45.0, -45.0 } };
     for (const auto& c : cases)
     {
-        TypeRig dual (pid::DualFilter, DualFilter::addParameters);
+        TypeRig dual (pid::DualFilter, test::parameterAdderOf (pid::DualFilter));
         auto effect = dual.make ({ { "style", 1.0f }, { "slope", c.slope }, { "spacing", 1.0f }, { "resonance", 0.0f } });
         const auto response = impulseResponse (*effect, sr, irLength);
         SCOPED_TRACE (c.slope);
@@ -207,20 +207,20 @@ TEST (FormantFilter, VowelTables)
 
 TEST (FormantFilter, FormantPeaksAndTheFourVoicings)
 {
-    TypeRig sung (pid::Formant, FormantFilter::addParameters);
+    TypeRig sung (pid::Formant, test::parameterAdderOf (pid::Formant));
     auto effect = sung.make ({});
     auto response = impulseResponse (*effect, sr, irLength);
     EXPECT_NEAR (peakNear (response, 0, 800.0, sr) / 800.0, 1.0, 0.005);
     EXPECT_NEAR (responseDb (response, 800.0, sr), 6.02, 0.5);   // twice the first formant's level
 
     // Twelve semitones up doubles every formant.
-    TypeRig shifted (pid::Formant, FormantFilter::addParameters);
+    TypeRig shifted (pid::Formant, test::parameterAdderOf (pid::Formant));
     effect = shifted.make ({ { "shift", 12.0f } });
     response = impulseResponse (*effect, sr, irLength);
     EXPECT_NEAR (peakNear (response, 0, 1600.0, sr) / 1600.0, 1.0, 0.005);
 
     // "Four B" without resonance is the input itself.
-    TypeRig plain (pid::Formant, FormantFilter::addParameters);
+    TypeRig plain (pid::Formant, test::parameterAdderOf (pid::Formant));
     effect = plain.make ({ { "style", 2.0f }, { "resonance", 0.0f } });
     effect->prepare (sr, 512);
     const auto input = noise (2, 512, 4);
@@ -230,7 +230,7 @@ TEST (FormantFilter, FormantPeaksAndTheFourVoicings)
         ASSERT_EQ (output.getSample (1, i), input.getSample (1, i));
 
     // A shift of -500 Hz silences the first formant of row 0 (281 Hz) instead of parking it at 20 Hz.
-    TypeRig low (pid::Formant, FormantFilter::addParameters);
+    TypeRig low (pid::Formant, test::parameterAdderOf (pid::Formant));
     effect = low.make ({ { "style", 1.0f }, { "shiftHz", -500.0f } });
     response = impulseResponse (*effect, sr, irLength);
     EXPECT_NEAR (peakNear (response, 0, 1299.0, sr) / 1299.0, 1.0, 0.005);
@@ -243,7 +243,7 @@ TEST (FormantFilter, ResetStartsTheShiftOfTheStyleInUseWithoutAGlide)
     std::array<juce::AudioBuffer<float>, 2> outputs;
     for (size_t run = 0; run < 2; ++run)
     {
-        TypeRig formant (pid::Formant, FormantFilter::addParameters);
+        TypeRig formant (pid::Formant, test::parameterAdderOf (pid::Formant));
         auto effect = formant.make ({ { "style", 1.0f }, { "shiftHz", 200.0f }, { "shift", run == 0 ? 0.0f : 12.0f } });
         outputs[run] = impulseResponse (*effect, sr, 2048);
     }
@@ -254,9 +254,9 @@ TEST (FormantFilter, ResetStartsTheShiftOfTheStyleInUseWithoutAGlide)
 TEST (SpecialFilters, FiniteOverRandomSettingsWithoutAllocating)
 {
     const TypeAndAdder types[] = {
-        { pid::Notch, NotchFilter::addParameters },
-        { pid::DualFilter, DualFilter::addParameters },
-        { pid::Formant, FormantFilter::addParameters },
+        { pid::Notch, test::parameterAdderOf (pid::Notch) },
+        { pid::DualFilter, test::parameterAdderOf (pid::DualFilter) },
+        { pid::Formant, test::parameterAdderOf (pid::Formant) },
     };
     for (const auto& [type, adder] : types)
     {

@@ -15,7 +15,7 @@ using namespace test;
 TEST (TremoloParameters, TremoloHasEight)
 {
     const auto prefix = pid::effectPrefix (0, pid::Tremolo);
-    expectParameters ([&] (auto& layout) { Tremolo::addParameters (layout, prefix, Tremolo::Type::tremolo); }, prefix, {
+    expectParameters ([&] (auto& layout) { Tremolo::parameters (Tremolo::Type::tremolo).addTo (layout, prefix); }, prefix, {
         floatRow ("rate", "Tremolo Rate", 0.05f, 20.0f, 0.001f, 0.4f, 4.0f).withText (4.0f, "4.000"),
         switchRow ("sync", "Tremolo Sync", true),
         choiceRow ("division", "Tremolo Division", divisionItems, 5),
@@ -60,13 +60,13 @@ TEST (TremoloParameters, AutoPanHasThirtyFour)
     }
 
     const auto prefix = pid::effectPrefix (8, pid::AutoPan);
-    expectParameters ([&] (auto& layout) { Tremolo::addParameters (layout, prefix, Tremolo::Type::autoPan); }, prefix,
+    expectParameters ([&] (auto& layout) { Tremolo::parameters (Tremolo::Type::autoPan).addTo (layout, prefix); }, prefix,
                       expected);
 }
 MotionRig rigFor (Tremolo::Type type)
 {
     return MotionRig (type == Tremolo::Type::tremolo ? pid::Tremolo : pid::AutoPan,
-                      [type] (auto& layout, const auto& prefix) { Tremolo::addParameters (layout, prefix, type); });
+                      [type] (auto& layout, const auto& prefix) { Tremolo::parameters (type).addTo (layout, prefix); });
 }
 
 // Gains on a constant input of 1, one second at 48 kHz with the LFO at 1 Hz.
