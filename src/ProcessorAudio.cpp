@@ -132,7 +132,7 @@ double TolvarAudioProcessor::getTailLengthSeconds() const
 
 float TolvarAudioProcessor::outputGainTarget() const noexcept
 {
-    return outputGainValue != nullptr ? std::pow (10.0f, outputGainValue->load() / 20.0f) : 1.0f;
+    return outputGainValue != nullptr ? dsp::unflooredDbToGain (outputGainValue->load()) : 1.0f;
 }
 
 float TolvarAudioProcessor::recycleTarget() const noexcept

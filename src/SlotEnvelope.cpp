@@ -483,7 +483,7 @@ void SlotEnvelope::tick (int numSamples, float keyLevel, const TriggerInput& tri
 
     // ADSR
     const float level = trigger.level;
-    const float thrLin = thresholdValue != nullptr ? dsp::dbToGain (read (thresholdValue, -30.0f)) : std::pow (10.0f, -1.5f);
+    const float thrLin = thresholdValue != nullptr ? dsp::dbToGain (read (thresholdValue, -30.0f)) : dsp::dbToGain (-30.0f);
     const float attack = 0.001f * read (adsrAttackValue, 1.0f);
     const float decay = 0.001f * read (adsrDecayValue, 100.0f);
     const float release = 0.001f * read (adsrReleaseValue, 300.0f);

@@ -10,6 +10,13 @@ namespace tolvar::dsp
 // 10^(dB/20) with no floor.
 inline float unflooredDbToGain (float db) noexcept { return std::pow (10.0f, db * 0.05f); }
 
+// The same in double precision, for designs computed in double.
+inline double unflooredDbToGain (double db) noexcept { return std::pow (10.0, db / 20.0); }
+
+// The gain per pass of a loop that falls by 60 dB over the decay time: 10^(-3 delay / decay), the
+// delay and the decay in one unit.
+inline double decayLoopGain (double delay, double decay) noexcept { return std::pow (10.0, -3.0 * delay / decay); }
+
 // 10^(dB/20); at or below the floor (-100 dB unless a control has its own "off" end) the gain is 0.
 inline float dbToGain (float db, float floorDb = -100.0f) noexcept
 {

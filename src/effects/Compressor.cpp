@@ -60,7 +60,7 @@ void CompressorCore::reset() noexcept
 
 void CompressorCore::process (juce::AudioBuffer<float>& buffer, const Settings& settings) noexcept
 {
-    const float threshold = settings.threshold > -200.0f ? std::pow (10.0f, settings.threshold * 0.05f) : 0.0f;
+    const float threshold = dsp::dbToGain (settings.threshold, -200.0f);
     const float inverseThreshold = 1.0f / threshold;
     const float exponent = 1.0f / settings.ratio - 1.0f;
     detector.setAttackTime (settings.attack);

@@ -297,8 +297,8 @@ void SpringReverbCore::process (juce::AudioBuffer<float>& buffer, const Settings
     const double chainDelay = numStages * lanes * (1.0 - aimed) / (1.0 + aimed) / sampleRate;
     const double base = baseDelaySeconds (length.getTargetValue());
     const double decay = settings.decay;
-    const std::array<float, 2> loopGain { static_cast<float> (std::pow (10.0, -3.0 * (base + chainDelay) / decay)),
-                                          static_cast<float> (std::pow (10.0, -3.0 * (1.27 * base + chainDelay) / decay)) };
+    const std::array<float, 2> loopGain { static_cast<float> (dsp::decayLoopGain (base + chainDelay, decay)),
+                                          static_cast<float> (dsp::decayLoopGain (1.27 * base + chainDelay, decay)) };
     const std::array<float, 2> inputGain { std::sqrt (1.0f - loopGain[0] * loopGain[0]), std::sqrt (1.0f - loopGain[1] * loopGain[1]) };
 
     const auto rate = static_cast<float> (sampleRate);

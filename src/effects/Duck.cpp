@@ -101,7 +101,7 @@ void DuckCore::process (juce::AudioBuffer<float>& buffer, const Settings& settin
         duck += (target - duck) * (target > duck ? attack : release);
 
         const float db = duck * settings.amount;
-        const float gain = db <= -200.0f ? 0.0f : std::pow (10.0f, db * 0.05f);
+        const float gain = dsp::dbToGain (db, -200.0f);
         left[i] *= gain;
         if (right != nullptr)
             right[i] *= gain;

@@ -84,7 +84,7 @@ float GateCore::openThresholdDb (float threshold) noexcept
 
 float GateCore::closedGain (const Settings& settings) noexcept
 {
-    return settings.range <= -79.99f ? 0.0f : std::pow (10.0f, settings.range * 0.05f);
+    return dsp::dbToGain (settings.range, -79.99f);
 }
 
 void GateCore::prepare (double newSampleRate, int, const Settings& settings)

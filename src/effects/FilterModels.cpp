@@ -264,7 +264,7 @@ void FilterModels::processClean (juce::AudioBuffer<float>& buffer, int numChanne
     {
         // Each of the N stages peaks by its share of 23.9 dB; Q is where a two-pole peaks by P in power.
         const float peakDb = r < 0.0f ? 0.0f : 23.9f * std::fmin (r, 1.0f);
-        const float amplitude = std::pow (10.0f, peakDb / (20.0f * static_cast<float> (block.stages)));
+        const float amplitude = dsp::unflooredDbToGain (peakDb / static_cast<float> (block.stages));
         const float p = amplitude * amplitude;
         const float q = std::sqrt ((p + std::sqrt (std::fmax (p * p - p, 0.0f))) * 0.5f);
         const auto type = svfType (block.response);
@@ -390,7 +390,7 @@ void FilterModels::process101 (juce::AudioBuffer<float>& buffer, int numChannels
     if (block.response == bandPass)
     {
         const float width = 0.51f * std::exp (1.41f * rc);
-        const float level = std::pow (10.0f, (15.0f * (1.0f - std::exp (-3.6f * rc)) + block.drive) / 20.0f)
+        const float level = dsp::unflooredDbToGain (15.0f * (1.0f - std::exp (-3.6f * rc)) + block.drive)
                           / (width * width);
         for (int ch = 0; ch < numChannels; ++ch)
         {
@@ -407,7 +407,7 @@ void FilterModels::process101 (juce::AudioBuffer<float>& buffer, int numChannels
     const bool high = block.response == highPass;
     const bool steep = block.slope > 0;
     const float k = high ? 3.9f * rc : 4.25f * rc + 2.5f * std::fmax (rc - 0.8f, 0.0f);
-    const float driveGain = std::pow (10.0f, block.drive / 20.0f);
+    const float driveGain = dsp::unflooredDbToGain (block.drive);
     const float inputGain = high ? driveGain : (1.0f + k) * driveGain;
     const float dryShare = 0.022f * std::pow (driveGain, 1.6f);
 

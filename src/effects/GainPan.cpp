@@ -1,5 +1,6 @@
 #include "effects/GainPan.h"
 
+#include "dsp/Conversions.h"
 #include "effects/EffectParameters.h"
 #include "dsp/RampedGain.h"
 
@@ -10,7 +11,7 @@ namespace tolvar
 {
 float GainCore::targetFactor (const Settings& settings) noexcept
 {
-    const float gain = settings.gain <= -60.0f ? 0.0f : std::pow (10.0f, settings.gain * 0.05f);
+    const float gain = dsp::dbToGain (settings.gain, -60.0f);
     return gain * std::clamp (settings.level, 0.0f, 1.0f);
 }
 

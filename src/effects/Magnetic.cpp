@@ -105,7 +105,7 @@ void MagneticCore::process (juce::AudioBuffer<float>& buffer, const Settings& se
             const float u = random.fraction();
             cycleDepth = 0.25f + 0.75f * u * u;
         }
-        const float flutter = std::pow (10.0f, s * (s < 0.0f ? depth.dip : depth.peak) * cycleDepth / 20.0f);
+        const float flutter = dsp::unflooredDbToGain (s * (s < 0.0f ? depth.dip : depth.peak) * cycleDepth);
 
         updateDropout (left, chance, meanLength, smoothing);
         if (stereo)

@@ -25,7 +25,7 @@ namespace
         const float t = std::clamp (threshold, -60.0f, 0.0f);
         const float slope = -(1.0f - 1.0f / std::clamp (ratio, 1.0f, 20.0f));
         const float kneeStart = slope == 0.0f ? std::numeric_limits<float>::infinity()
-                                              : std::pow (10.0f, (t - 3.0f) * 0.05f);
+                                              : dsp::dbToGain (t - 3.0f);
         return { t, slope, dsp::dbToGain (std::clamp (gainDb, -24.0f, 24.0f)), kneeStart };
     }
 

@@ -176,7 +176,7 @@ void NoiseCore::applyProfile (int index) noexcept
     rightHumOffset = profile.humPhase;
 
     crackleChance = profile.crackleRate / rate;
-    crackleAmplitude = std::pow (10.0f, profile.crackleDb / 20.0f) * std::sqrt (p0);
+    crackleAmplitude = dsp::unflooredDbToGain (profile.crackleDb) * std::sqrt (p0);
     crackleSpread = 0.7f + 0.3f * profile.correlation;
 
     const float theta = std::asin (std::clamp (profile.correlation, 0.0f, 1.0f)) * 0.5f;
@@ -223,7 +223,7 @@ void NoiseCore::process (juce::AudioBuffer<float>& buffer, const Settings& setti
     const int n = buffer.getNumSamples();
     const int channels = buffer.getNumChannels();
     const auto rate = static_cast<float> (sampleRate);
-    const float levelGain = std::pow (10.0f, settings.level / 20.0f);
+    const float levelGain = dsp::unflooredDbToGain (settings.level);
 
     const float dt = static_cast<float> (n) / rate;
     wanderTimer -= dt;
@@ -233,7 +233,7 @@ void NoiseCore::process (juce::AudioBuffer<float>& buffer, const Settings& setti
         wanderTimer = 0.5f * (eventB.bipolar() + 1.0f) + 0.5f;
     }
     wander += dsp::onePole::stepOver (dt, 0.4f) * (wanderTarget - wander);
-    const float wanderGain = std::pow (10.0f, 1.7f * wanderDepth * wander / 20.0f);
+    const float wanderGain = dsp::unflooredDbToGain (1.7f * wanderDepth * wander);
 
     const float f = std::clamp (settings.follow * 0.01f, 0.0f, 1.0f);
     const float u = std::clamp (settings.duck * 0.01f, 0.0f, 1.0f);
@@ -254,7 +254,7 @@ void NoiseCore::process (juce::AudioBuffer<float>& buffer, const Settings& setti
 
         gain = 1.0f;
         if (f > 0.0f)
-            gain = std::pow (10.0f, std::clamp ((10.0f * std::log10 (followEnvelope + 1.0e-12f) + 17.0f) * 0.66f * f, -60.0f, 12.0f) / 20.0f);
+            gain = dsp::unflooredDbToGain (std::clamp ((10.0f * std::log10 (followEnvelope + 1.0e-12f) + 17.0f) * 0.66f * f, -60.0f, 12.0f));
         if (u > 0.0f)
         {
             const float p = 10.0f * std::log10 (duckEnvelope + 1.0e-12f);

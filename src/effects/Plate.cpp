@@ -1,5 +1,6 @@
 #include "effects/Plate.h"
 
+#include "dsp/Biquad.h"
 #include "dsp/Conversions.h"
 #include "effects/EffectParameters.h"
 #include "effects/PlateTables.h"
@@ -59,7 +60,7 @@ namespace
     {
         const double w = section.hz < 10.0f ? angle (10.0, sampleRate) : angle (std::min (0.45 * sampleRate, static_cast<double> (section.hz)), sampleRate);
         const double alpha = std::sin (w) / (2.0 * std::max (static_cast<double> (section.quality), 0.05));
-        const double a = std::pow (10.0, section.db / 40.0);
+        const double a = dsp::cookbook::amplitude (static_cast<double> (section.db));
         switch (section.type)
         {
             case plate::EqSection::peak: return dsp::biquad::normalised<float> (dsp::cookbook::peak (w, a, alpha));
@@ -72,10 +73,10 @@ namespace
     dsp::BiquadCoefficients<float> eqBand (float gainDb, float freq, float q, double sampleRate) noexcept
     {
         const double f = knobSweep (freq, 20.0f, 1000.0f);
-        const double quality = knobSweep (q, 0.1f, 100.0f) * std::pow (10.0, std::abs (gainDb) / 40.0) / (1.0 + (f / 18000.0) * (f / 18000.0));
+        const double quality = knobSweep (q, 0.1f, 100.0f) * dsp::cookbook::amplitude (static_cast<double> (std::abs (gainDb))) / (1.0 + (f / 18000.0) * (f / 18000.0));
         const double w = angle (std::min (0.45 * sampleRate, f), sampleRate);
         const double alpha = quality > 0.05 ? std::sin (w) / (2.0 * quality) : std::sin (w) / 0.1;
-        return dsp::biquad::normalised<float> (dsp::cookbook::peak (w, std::pow (10.0, gainDb / 40.0), alpha));
+        return dsp::biquad::normalised<float> (dsp::cookbook::peak (w, dsp::cookbook::amplitude (static_cast<double> (gainDb)), alpha));
     }
 
     int stagesOf (float slope) noexcept { return 1 << dsp::truncatedChoiceIndex (slope, 3); }

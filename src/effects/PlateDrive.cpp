@@ -14,7 +14,7 @@ namespace
     dsp::FirstOrderCoefficients shelfAt (double hz, double shelfDb, double sampleRate) noexcept
     {
         const double t = std::tan (3.14159265358979323846 * std::min (0.45 * sampleRate, hz) / sampleRate);
-        return dsp::firstOrder::highShelf (std::pow (10.0, shelfDb / 20.0), t);
+        return dsp::firstOrder::highShelf (dsp::unflooredDbToGain (shelfDb), t);
     }
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "effects/PlateTank.h"
 
+#include "dsp/Biquad.h"
+#include "dsp/Conversions.h"
 #include "effects/PlateTables.h"
 
 #include <algorithm>
@@ -19,7 +21,7 @@ namespace
     std::array<dsp::FirstOrderCoefficients, 5> lossShelves (int model, const std::array<double, 5>& gainsDb, double sampleRate) noexcept
     {
         const auto& c = corners[model];
-        auto high = [&] (int k) { return dsp::firstOrder::highShelf (std::pow (10.0, gainsDb[static_cast<size_t> (k)] / 40.0), cornerTan (c[k], sampleRate)); };
+        auto high = [&] (int k) { return dsp::firstOrder::highShelf (dsp::cookbook::amplitude (gainsDb[static_cast<size_t> (k)]), cornerTan (c[k], sampleRate)); };
         return { dsp::firstOrder::lowShelf (gainsDb[0], cornerTan (c[0], sampleRate)), high (1), high (2), high (3),
                  dsp::firstOrder::lowShelf (gainsDb[4], cornerTan (c[4], sampleRate)) };
     }
@@ -126,7 +128,7 @@ void Tank::setLosses (int model, const std::array<float, 6>& losses)
     {
         const double seconds = half.loopSeconds;
         const double broadbandDb = -losses[0] * seconds;
-        double broadband = broadbandDb <= -400.0 ? 0.0 : std::pow (10.0, broadbandDb / 20.0);
+        double broadband = broadbandDb <= -400.0 ? 0.0 : dsp::unflooredDbToGain (broadbandDb);
         const auto shelves = lossShelves (model, shelfGains (losses, seconds), sampleRate);
         for (size_t k = 0; k < 5; ++k)
             half.loss[k].c = shelves[k];

@@ -1,5 +1,6 @@
 #include "effects/Pummel.h"
 
+#include "dsp/Biquad.h"
 #include "dsp/Conversions.h"
 #include "effects/EffectParameters.h"
 
@@ -371,7 +372,7 @@ void PummelCore::process (juce::AudioBuffer<float>& buffer, const Settings& sett
         else
             smoothedReduction += (goal - smoothedReduction) * reductionSmoothing;
 
-        const float g = std::pow (10.0f, -std::min (smoothedReduction, 50.0f) / 20.0f);
+        const float g = dsp::unflooredDbToGain (-std::min (smoothedReduction, 50.0f));
 
         for (int c = 0; c < channels; ++c)
         {

@@ -1,5 +1,6 @@
 #include "effects/Resonator.h"
 
+#include "dsp/Conversions.h"
 #include "dsp/OnePole.h"
 #include "effects/BoundValue.h"
 #include "effects/EffectParameters.h"
@@ -108,7 +109,7 @@ void Resonator::process (juce::AudioBuffer<float>& buffer)
         targetDelay[k] = static_cast<float> (juce::jlimit (2.0, static_cast<double> (length - 3), sr / f - lowPassDelay));
         if (voice.delay < 0.0f)
             voice.delay = targetDelay[k];
-        const double g = std::pow (10.0, -3.0 / (f * decay));
+        const double g = dsp::decayLoopGain (1.0, f * decay);
         loopGain[k] = static_cast<float> (g);
         inputGain[k] = static_cast<float> (0.5 * std::sqrt (1.0 - g * g));
         const double angle = (1.0 + panPositions[k] * spread) * juce::MathConstants<double>::pi / 4.0;

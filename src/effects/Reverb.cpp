@@ -108,7 +108,7 @@ void ReverbCore::process (juce::AudioBuffer<float>& buffer, const Settings& sett
         const float held = n >= 1.0f ? std::min (n, static_cast<float> (lineCapacity)) : 1.0f;
         length[i] = static_cast<int> (held);
         // Each line then loses 60 dB in rt60 seconds whatever its length.
-        lineGain[i] = rt60Mode ? static_cast<float> (std::pow (10.0, -3.0 * held / (sampleRate * settings.rt60))) : 1.0f;
+        lineGain[i] = rt60Mode ? static_cast<float> (dsp::decayLoopGain (held, sampleRate * settings.rt60)) : 1.0f;
     }
     const float gain = dsp::dbToGain (settings.level);
     const float p = static_cast<float> (sampleRate * 0.001 * settings.preDelay);

@@ -289,12 +289,12 @@ FormantFilter::FourGains FormantFilter::fourGain (Style style, float resonance) 
 {
     const float rho = juce::jlimit (0.0f, 1.0f, resonance);
     if (style == FourA)
-        return { 0.0f, std::pow (10.0f, (12.0f * rho * rho + 4.0f * rho + 1.0f) / 20.0f) };
-    const float dry = std::pow (10.0f, -4.0f * rho * rho / 20.0f);
+        return { 0.0f, dsp::unflooredDbToGain (12.0f * rho * rho + 4.0f * rho + 1.0f) };
+    const float dry = dsp::unflooredDbToGain (-4.0f * rho * rho);
     const float u = 4.0f * rho;
     const int j = std::min (static_cast<int> (u), 3);
     const float boostDb = fourBoostDb[j] + (u - static_cast<float> (j)) * (fourBoostDb[j + 1] - fourBoostDb[j]);
-    return { dry, std::fmax (std::pow (10.0f, boostDb / 20.0f) - dry, 0.0f) };
+    return { dry, std::fmax (dsp::unflooredDbToGain (boostDb) - dry, 0.0f) };
 }
 
 FormantFilter::Style FormantFilter::currentStyle() const noexcept

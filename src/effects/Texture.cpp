@@ -1,5 +1,6 @@
 #include "effects/Texture.h"
 
+#include "dsp/Conversions.h"
 #include "dsp/OnePole.h"
 #include "effects/EffectParameters.h"
 #include "dsp/CatmullRom.h"
@@ -126,11 +127,11 @@ void VinylEffect::process (juce::AudioBuffer<float>& buffer)
     const float crackle = settings.crackle;
     const float clickChance = crackle * crackle * 40.0f / sr;
     const float clickScale = 0.4f * std::sqrt (std::max (crackle, 0.0f));
-    const float noiseLevel = settings.noise > 0.0f ? std::pow (10.0f, (36.0f * settings.noise - 66.0f) / 20.0f) : 0.0f;
+    const float noiseLevel = settings.noise > 0.0f ? dsp::unflooredDbToGain (36.0f * settings.noise - 66.0f) : 0.0f;
     const auto rumbleCoefficient = static_cast<float> (dsp::onePole::stepAt (30.0, sampleRate));
     const float rumbleGain = settings.rumble > 0.0f
                                  ? 1.4f * std::sqrt ((2.0f - rumbleCoefficient) / rumbleCoefficient)
-                                       * std::pow (10.0f, (30.0f * settings.rumble - 50.0f) / 20.0f)
+                                       * dsp::unflooredDbToGain (30.0f * settings.rumble - 50.0f)
                                  : 0.0f;
     const auto noiseCoefficient = static_cast<float> (dsp::onePole::stepAt (6000.0, sampleRate));
     const float wowDepth = 0.0012f * sr;

@@ -69,7 +69,7 @@ void TransientCore::process (juce::AudioBuffer<float>& buffer, const Settings& s
         const float attackTerm = ratioDb (f, s);
         const float sustainTerm = ratioDb (h, f);
         const float gainDb = std::clamp (attack * attackTerm + sustain * sustainTerm, -24.0f, 24.0f);
-        const float gain = std::pow (10.0f, gainDb * 0.05f) * output.getNextValue();
+        const float gain = dsp::unflooredDbToGain (gainDb) * output.getNextValue();
         left[i] *= gain;
         if (right != nullptr)
             right[i] *= gain;

@@ -1,5 +1,6 @@
 #include "effects/Valve.h"
 
+#include "dsp/Conversions.h"
 #include "dsp/OnePole.h"
 #include "effects/EffectParameters.h"
 
@@ -54,7 +55,7 @@ namespace
     }
 
     float knobDb (float v) noexcept { return std::clamp (v, 0.0f, 1.0f) * 20.0f - 10.0f; }
-    float levelGain (float v) noexcept { return std::pow (10.0f, (std::clamp (v, 0.0f, 1.0f) * 30.0f - 15.0f) / 20.0f); }
+    float levelGain (float v) noexcept { return dsp::unflooredDbToGain (std::clamp (v, 0.0f, 1.0f) * 30.0f - 15.0f); }
     bool isMic (float v) noexcept { return v >= 0.5f; }
 
     constexpr float micTrim = 0.97050995f;
