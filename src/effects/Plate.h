@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/Biquad.h"
+#include "dsp/DcBlocker.h"
 #include "dsp/DelayRing.h"
 #include "dsp/FirstOrderSection.h"
 #include "dsp/LinearRamp.h"
@@ -63,7 +64,7 @@ private:
     std::array<plate::Hold, 2> holds;
     std::array<dsp::DelayRing, 2> preDelayLines;
     std::array<plate::DriveStage, 2> drives;
-    std::array<plate::DcBlocker, 2> dcBlockers;
+    std::array<dsp::DcBlocker, 2> dcBlockers;
     plate::Gate gate;
     std::array<dsp::Biquad, 8> modelEq;
     int modelEqCount = 0;

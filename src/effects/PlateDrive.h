@@ -39,24 +39,6 @@ private:
     float envelope = 0.0f, attack = 1.0f, release = 1.0f;
 };
 
-// Removes DC after the electronics: a pole at 5 Hz.
-class DcBlocker
-{
-public:
-    void prepare (double sampleRate) noexcept { pole = static_cast<float> (1.0 - 31.415928 / sampleRate); }
-    void clear() noexcept { lastIn = lastOut = 0.0f; }
-
-    float process (float x) noexcept
-    {
-        lastOut = x - lastIn + pole * lastOut;
-        lastIn = x;
-        return lastOut;
-    }
-
-private:
-    float lastIn = 0.0f, lastOut = 0.0f, pole = 1.0f;
-};
-
 // Holds a tail down once the dry input stops: it arms while the input stays above the threshold
 // and then pulls the output towards the depth as the input's fast level falls away.
 class Gate

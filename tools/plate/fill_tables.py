@@ -24,6 +24,11 @@ Standard library only. Run from anywhere: python3 tools/plate/fill_tables.py
 import cmath
 import math
 import os
+import sys
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from monotone_cubic import monotone_cubic  # noqa: E402
 
 KNOBS = [0, 0.05, 0.1, 0.15, 0.2, 0.25, 0.3, 0.35, 0.375, 0.4, 0.4125, 0.425, 0.4375, 0.45, 0.4625, 0.475,
          0.5, 0.55, 0.6, 0.65, 0.675, 0.6875, 0.7, 0.75, 0.775, 0.8, 0.85, 0.875, 0.9, 0.925, 0.9375, 0.95,
@@ -194,37 +199,6 @@ def fill_model(model):
             rows[b], residual = fit(model, targets, start)
             print(f"{model:5s} row {b:2d} (knob {KNOBS[b]:.4f}): rms relative residual {residual:.4f}")
     return rows
-
-
-def monotone_cubic(points, fixed_slopes, xs):
-    """Fritsch-Carlson monotone cubic Hermite through the points, evaluated at xs."""
-    points = sorted(points)
-    x = [p[0] for p in points]
-    y = [p[1] for p in points]
-    n = len(x)
-    delta = [(y[k + 1] - y[k]) / (x[k + 1] - x[k]) for k in range(n - 1)]
-    m = [delta[0]] + [0.0 if delta[k - 1] * delta[k] <= 0.0 else 0.5 * (delta[k - 1] + delta[k])
-                      for k in range(1, n - 1)] + [delta[-1]]
-    for k in range(n - 1):
-        if delta[k] == 0.0:
-            m[k] = m[k + 1] = 0.0
-            continue
-        a, b = m[k] / delta[k], m[k + 1] / delta[k]
-        if a * a + b * b > 9.0:
-            tau = 3.0 / math.sqrt(a * a + b * b)
-            m[k], m[k + 1] = tau * a * delta[k], tau * b * delta[k]
-    for k, xk in enumerate(x):
-        if xk in fixed_slopes:
-            m[k] = fixed_slopes[xk]
-    out = []
-    for v in xs:
-        k = max(0, min(n - 2, max(i for i in range(n - 1) if x[i] <= v)))
-        h = x[k + 1] - x[k]
-        s = (v - x[k]) / h
-        h00, h10 = 2 * s ** 3 - 3 * s ** 2 + 1, s ** 3 - 2 * s ** 2 + s
-        h01, h11 = -2 * s ** 3 + 3 * s ** 2, s ** 3 - s ** 2
-        out.append(h00 * y[k] + h10 * h * m[k] + h01 * y[k + 1] + h11 * h * m[k + 1])
-    return out
 
 
 INPUTS = [-8, -4, -2, -1, -0.5, -0.25, -0.125, 0, 0.125, 0.25, 0.5, 0.75, 1, 2, 4, 8]
