@@ -3,6 +3,7 @@
 #include "ModulationEngine.h"
 #include "effects/EffectParameters.h"
 
+#include <array>
 #include <atomic>
 #include <initializer_list>
 #include <utility>
@@ -84,5 +85,40 @@ public:
 private:
     const ModulationEngine::Slot* record;
     float fallback;
+};
+// A numbered family of points ("c0", "c1" ...) bound by index, read into an array once per block.
+template <size_t count>
+class BoundPoints
+{
+public:
+    BoundPoints (ModulationEngine& modulation, const juce::String& prefix)
+    {
+        for (size_t i = 0; i < count; ++i)
+            points[i] = modulation.bindValue (prefix + "c" + juce::String (static_cast<int> (i)));
+    }
+
+    void readInto (std::array<float, count>& values, float fallback) const noexcept
+    {
+        for (size_t i = 0; i < count; ++i)
+            values[i] = readOr (points[i], fallback);
+    }
+
+private:
+    std::array<const std::atomic<float>*, count> points {};
+};
+// The host's tempo and position as a block reads them once.
+struct TransportSnapshot
+{
+    double bpm = 120.0, ppq = 0.0;
+    bool playing = false, positionValid = false;
+
+    // True when the song position can place a pattern.
+    bool hasPosition() const noexcept { return playing && positionValid; }
+
+    static TransportSnapshot of (const TempoProvider& tempo) noexcept
+    {
+        return { tempo.bpm.load (std::memory_order_relaxed), tempo.ppq.load (std::memory_order_relaxed),
+                 tempo.playing.load (std::memory_order_relaxed), tempo.positionValid.load (std::memory_order_relaxed) };
+    }
 };
 } // namespace tolvar

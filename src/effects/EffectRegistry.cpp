@@ -189,7 +189,7 @@ namespace
         row (pid::Pummel, "pummel", "Pummel", EffectFamily::character, declared<PummelEffect>, plain<PummelEffect>),
         row (pid::Plate, "plate", "Plate", EffectFamily::space, declared<PlateEffect>, plain<PlateEffect>),
         row (pid::Throb, "throb", "Throb", EffectFamily::modulation, declared<ThrobEffect>, withTempo<ThrobEffect>),
-        row (pid::Swirl, "swirl", "Swirl", EffectFamily::modulation, declared<SwirlEffect>, notBuilt),
+        row (pid::Swirl, "swirl", "Swirl", EffectFamily::modulation, declared<SwirlEffect>, withTempo<SwirlEffect>),
         row (pid::TwinTap, "twintap", "Twin Tap", EffectFamily::time, declared<TwinTapEffect>, notBuilt),
         row (pid::Splinter, "splinter", "Splinter", EffectFamily::time, declared<SplinterEffect>, notBuilt),
         row (pid::Doubler, "doubler", "Doubler", EffectFamily::pitch, declared<DoublerEffect>, plain<DoublerEffect>),

@@ -188,7 +188,7 @@ void ThrobCore::process (juce::AudioBuffer<float>& buffer, const Settings& s) no
 
     const double beats = beatsOf[truncatedIn (s.rhythm, 12)];
     const bool sync = s.sync > 0.5f;
-    const double bpm = sync ? std::max (s.bpm, 20.0) : std::clamp (static_cast<double> (s.rate), 30.0, 240.0);
+    const double bpm = sync ? std::max (s.host.bpm, 20.0) : std::clamp (static_cast<double> (s.rate), 30.0, 240.0);
     const double cps = bpm / 60.0 / beats;
     pattern.groove = s.groove < -0.25f ? 0.7625f : 1.0f + 0.95f * std::min (s.groove, 0.25f);
     pattern.accentGain = dsp::dbToGain (-std::abs (s.accent));
@@ -219,8 +219,8 @@ void ThrobCore::process (juce::AudioBuffer<float>& buffer, const Settings& s) no
     outputGain.setTarget (dsp::dbToGain (s.output));
 
     const float startFactor = rateFactor (dynamics, rateMod);
-    if (sync && s.playing && s.positionValid && std::abs (startFactor - 1.0f) < 0.001f)
-        cycles = s.ppq / beats;
+    if (sync && s.host.hasPosition() && std::abs (startFactor - 1.0f) < 0.001f)
+        cycles = s.host.ppq / beats;
     shownPosition = static_cast<float> (cycles - std::floor (cycles));
     shownRate = static_cast<float> (startFactor * cps);
 
@@ -282,24 +282,8 @@ void ThrobCore::process (juce::AudioBuffer<float>& buffer, const Settings& s) no
 }
 
 ThrobEffect::ThrobEffect (ModulationEngine& modulation, const juce::String& prefix, const TempoProvider& tempoProvider)
-    : CoreEffect (modulation, prefix, parameters()),
-      tempo (tempoProvider),
-      readouts (readoutsFor (modulation, prefix))
+    : TempoPatternEffect (modulation, prefix, tempoProvider, parameters())
 {
-    for (int point = 0; point < numCustomPoints; ++point)
-        customPoints[static_cast<size_t> (point)] = modulation.bindValue (prefix + "c" + juce::String (point));
-}
-
-ThrobCore::Settings ThrobEffect::readSettings() const
-{
-    auto settings = bound.read();
-    settings.bpm = tempo.bpm.load (std::memory_order_relaxed);
-    settings.playing = tempo.playing.load (std::memory_order_relaxed);
-    settings.positionValid = tempo.positionValid.load (std::memory_order_relaxed);
-    settings.ppq = tempo.ppq.load (std::memory_order_relaxed);
-    for (size_t point = 0; point < customPoints.size(); ++point)
-        settings.custom[point] = readOr (customPoints[point], 1.0f);
-    return settings;
 }
 
 // The pattern's state carries no block-sized memory, so a long block runs whole and the host lock

@@ -2,7 +2,7 @@
 
 #include "dsp/DcBlocker.h"
 #include "dsp/LinearRamp.h"
-#include "effects/CoreEffect.h"
+#include "effects/TempoPatternEffect.h"
 #include "effects/ThrobTables.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -20,15 +20,12 @@ class ThrobCore
 public:
     static constexpr int numCustomPoints = 256;
 
-    struct Settings
+    struct Settings : PatternSettings<numCustomPoints>
     {
         float shape = 12.0f, rhythm = 3.0f, sync = 1.0f, rate = 120.0f, depth = 0.8f, groove = 0.0f, accent = 0.0f;
         float width = 0.0f, feel = 0.0f, style = 4.0f, input = 0.0f, output = 0.0f, dynMode = 0.0f;
         float threshold = -20.0f, attack = 0.8f, release = 0.8f, rateMod = 0.0f, depthMod = 0.0f;
         float cstep = 0.0f, cpoints = 0.0f;
-        double bpm = 120.0, ppq = 0.0;
-        bool playing = false, positionValid = false;
-        std::array<float, numCustomPoints> custom {};
     };
 
     void prepare (double newSampleRate, int maximumBlockSize, const Settings& settings);
@@ -68,7 +65,7 @@ private:
 };
 
 // Throb: a tempo-locked tremolo and gate over sampled shapes, with eight analog styles.
-class ThrobEffect final : public CoreEffect<ThrobCore>
+class ThrobEffect final : public TempoPatternEffect<ThrobCore>
 {
 public:
     static constexpr int numCustomPoints = ThrobCore::numCustomPoints;
@@ -88,11 +85,5 @@ public:
 
     void process (juce::AudioBuffer<float>& buffer) override;
 
-private:
-    Settings readSettings() const override;
-
-    const TempoProvider& tempo;
-    std::array<const std::atomic<float>*, numCustomPoints> customPoints {};
-    SlotReadouts* readouts;
 };
 } // namespace tolvar

@@ -175,4 +175,18 @@ inline void expectBlockCounter (MotionRig& rig)
         effect->process (buffer);
     EXPECT_EQ (rig.readout (0), 17.0f);
 }
+// A one-channel buffer comes out as the left channel of a stereo run whose two inputs are that
+// channel: only channel 0 is written, and the right side's settings leave it alone.
+inline void expectMonoIsTheStereoLeft (MotionRig& rig, int blockSize)
+{
+    auto mono = noise (1, 8192, 3);
+    juce::AudioBuffer<float> stereo (2, 8192);
+    stereo.copyFrom (0, 0, mono, 0, 0, 8192);
+    stereo.copyFrom (1, 0, mono, 0, 0, 8192);
+    auto forStereo = rig.create (48000.0, blockSize), forMono = rig.create (48000.0, blockSize);
+    processInBlocks (*forStereo, stereo, blockSize);
+    processInBlocks (*forMono, mono, blockSize);
+    for (int i = 0; i < 8192; ++i)
+        ASSERT_EQ (mono.getSample (0, i), stereo.getSample (0, i)) << i;
+}
 } // namespace tolvar::test

@@ -304,14 +304,7 @@ TEST (ThrobEffect, AMonoBufferIsTheStereoLeftAndOnlyChannelZero)
 {
     auto rig = throbRig();
     setAll (rig, { { "width", 0.5f }, { "depthMod", 0.5f } });
-    auto mono = noise (1, 8192, 3);
-    juce::AudioBuffer<float> stereo (2, 8192);
-    stereo.copyFrom (0, 0, mono, 0, 0, 8192);
-    stereo.copyFrom (1, 0, mono, 0, 0, 8192);
-    const auto left = render (rig, stereo);
-    const auto alone = render (rig, mono);
-    for (int i = 0; i < 8192; ++i)
-        ASSERT_EQ (alone.getSample (0, i), left.getSample (0, i)) << i;
+    expectMonoIsTheStereoLeft (rig, block);
 }
 
 TEST (ThrobEffect, StaysFiniteOverRandomParametersWithoutAllocating)
