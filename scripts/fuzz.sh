@@ -16,12 +16,12 @@ CC=clang-14 CXX=clang++-14 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYP
   -DCMAKE_EXE_LINKER_FLAGS="$sanitizers"
 # The build runs the preset packer, an instrumented program too.
 export ASAN_OPTIONS=detect_leaks=0
-cmake --build "$build_dir" --parallel "$jobs" --target tolvar_fuzz_session tolvar_fuzz_preset tolvar_fuzz_modulation
+cmake --build "$build_dir" --parallel "$jobs" --target tolvar_fuzz_session tolvar_fuzz_preset tolvar_fuzz_modulation tolvar_fuzz_preset_import
 
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # A failing input is kept in $build_dir/, each target's report in $build_dir/fuzz-<target>.log.
-targets=(session preset modulation)
+targets=(session preset modulation preset_import)
 pids=()
 for target in "${targets[@]}"; do
   (

@@ -254,6 +254,217 @@ std::vector<PresetManager::Preset> PresetManager::readArchive (const void* data,
 }
 
 //==============================================================================
+namespace
+{
+    juce::String withoutUserPrefix (const juce::String& category)
+    {
+        return category.startsWith ("User/") ? category.substring (5) : juce::String();
+    }
+
+    // The folder part of an export entry: a category's pieces as legal names. Pieces that are
+    // empty or only dots are dropped, so no entry ever reaches above the archive's root.
+    juce::String exportFolderFor (const juce::String& category)
+    {
+        juce::StringArray pieces;
+        for (const auto& piece : juce::StringArray::fromTokens (category, "/", {}))
+        {
+            const auto legal = juce::File::createLegalFileName (piece.trim()).trim();
+            if (legal.isNotEmpty() && ! legal.containsOnly ("."))
+                pieces.add (legal);
+        }
+        return pieces.isEmpty() ? juce::String() : pieces.joinIntoString ("/") + "/";
+    }
+
+    juce::String stateText (const juce::ValueTree& state)
+    {
+        const auto xml = state.createXml();
+        return xml == nullptr ? juce::String() : xml->toString();
+    }
+} // namespace
+
+PresetManager::ImportCounts& PresetManager::ImportCounts::operator+= (const ImportCounts& other)
+{
+    imported += other.imported;
+    alreadyHere += other.alreadyHere;
+    notRead += other.notRead;
+    return *this;
+}
+
+juce::MemoryBlock PresetManager::exportPresets (const std::vector<int>& indices, int* written) const
+{
+    if (written != nullptr)
+        *written = 0;
+    const auto textOf = [this] (int index) -> juce::String
+    {
+        if (index < 0 || index >= static_cast<int> (presets.size()))
+            return {};
+        const auto& preset = presets[static_cast<size_t> (index)];
+        if (! preset.state.isValid())
+            return {};
+        return presetFileText (preset.name, withoutUserPrefix (preset.category), preset.state);
+    };
+
+    if (indices.size() == 1)
+    {
+        const auto text = textOf (indices.front());
+        if (text.isEmpty())
+            return {};
+        if (written != nullptr)
+            *written = 1;
+        return { text.toRawUTF8(), text.getNumBytesAsUTF8() };
+    }
+
+    juce::ZipFile::Builder builder;
+    juce::StringArray used;
+    const auto now = juce::Time::getCurrentTime();
+    int count = 0;
+    for (const auto index : indices)
+    {
+        const auto text = textOf (index);
+        if (text.isEmpty())
+            continue;
+        const auto& preset = presets[static_cast<size_t> (index)];
+        const auto folder = exportFolderFor (withoutUserPrefix (preset.category));
+        const auto base = folder + legalPresetFileName (preset.name);
+        auto path = base + presetExtension;
+        for (int n = 2; used.contains (path, true); ++n)
+            path = base + " (" + juce::String (n) + ")" + presetExtension;
+        used.add (path);
+
+        juce::MemoryBlock bytes (text.toRawUTF8(), text.getNumBytesAsUTF8());
+        builder.addEntry (new juce::MemoryInputStream (std::move (bytes)), 9, path, now);
+        ++count;
+    }
+    if (count == 0)
+        return {};
+
+    juce::MemoryOutputStream zip;
+    if (! builder.writeToStream (zip, nullptr))
+        return {};
+    if (written != nullptr)
+        *written = count;
+    return zip.getMemoryBlock();
+}
+
+juce::MemoryBlock PresetManager::readImportFile (const juce::File& file)
+{
+    std::error_code error;
+    const auto path = file.getFullPathName().toStdString();
+    if (! std::filesystem::is_regular_file (path, error) || error)
+        return {};
+    const auto size = std::filesystem::file_size (path, error);
+    if (error || size > static_cast<std::uintmax_t> (maxImportFileBytes))
+        return {};
+
+    juce::FileInputStream in (file);
+    if (! in.openedOk())
+        return {};
+    juce::MemoryBlock block;
+    in.readIntoMemoryBlock (block, static_cast<ssize_t> (maxImportFileBytes + 1));
+    // A file that grew after the size was checked is refused too, not cut.
+    if (static_cast<juce::int64> (block.getSize()) > maxImportFileBytes)
+        return {};
+    return block;
+}
+
+juce::String PresetManager::importReport (const ImportCounts& counts)
+{
+    juce::StringArray parts;
+    parts.add ("Imported " + juce::String (counts.imported) + (counts.imported == 1 ? " preset" : " presets"));
+    if (counts.alreadyHere > 0)
+        parts.add (juce::String (counts.alreadyHere) + " already here");
+    if (counts.notRead > 0)
+        parts.add (juce::String (counts.notRead) + " not read");
+    return parts.joinIntoString (", ");
+}
+
+PresetManager::ImportCounts PresetManager::importPresets (const void* data, size_t size)
+{
+    ImportCounts counts;
+    if (data == nullptr || size <= 3)
+        return { 0, 0, 1 };
+
+    const auto folder = getUserPresetDirectory();
+    if (! folder.exists())
+        folder.createDirectory();
+
+    const auto* bytes = static_cast<const char*> (data);
+    if (bytes[0] != 'P' || bytes[1] != 'K')
+    {
+        if (size > static_cast<size_t> (maxPresetBytes))
+            return { 0, 0, 1 };
+        importDocument (juce::String::createStringFromData (data, static_cast<int> (size)), counts);
+        return counts;
+    }
+
+    juce::MemoryInputStream stream (data, size, false);
+    juce::ZipFile zip (stream);
+    int considered = 0;
+    for (int i = 0; i < zip.getNumEntries(); ++i)
+    {
+        const auto* entry = zip.getEntry (i);
+        if (entry == nullptr || ! entry->filename.endsWithIgnoreCase (presetExtension)
+            || entry->filename.fromLastOccurrenceOf ("/", false, false).startsWith ("._"))
+            continue;
+        if (++considered > maxArchiveEntries)
+        {
+            ++counts.notRead; // the rest of the archive, once
+            break;
+        }
+
+        std::unique_ptr<juce::InputStream> in (zip.createStreamForEntry (i));
+        const auto text = in == nullptr ? juce::String() : readCappedText (*in);
+        if (text.isEmpty())
+            ++counts.notRead;
+        else
+            importDocument (text, counts);
+    }
+    if (counts.imported == 0 && counts.alreadyHere == 0 && counts.notRead == 0)
+        return { 0, 0, 1 };
+    return counts;
+}
+
+void PresetManager::importDocument (const juce::String& text, ImportCounts& counts)
+{
+    const auto document = readPresetDocument (text);
+    const auto state = document.isValid() ? document.getChild (0) : juce::ValueTree();
+    const auto name = document.getProperty ("name").toString().trim();
+    if (! state.isValid() || name.isEmpty())
+    {
+        ++counts.notRead;
+        return;
+    }
+    const auto category = document.getProperty ("category").toString().trim();
+
+    const auto incoming = stateText (state);
+    for (const auto& preset : presets)
+        if (! preset.factory && preset.name.equalsIgnoreCase (name) && stateText (preset.state) == incoming)
+        {
+            ++counts.alreadyHere;
+            return;
+        }
+
+    const auto newName = makeUniqueName (name);
+    auto file = userPresetFileFor (newName);
+    if (file.exists())
+        file = file.getNonexistentSibling();
+    if (incoming.isEmpty() || ! writePresetFile (file, newName, category, state))
+    {
+        ++counts.notRead;
+        return;
+    }
+
+    Preset preset;
+    preset.name = newName;
+    preset.category = category.isEmpty() ? juce::String ("User") : "User/" + category;
+    preset.state = state.createCopy();
+    preset.factory = false;
+    preset.file = file.getFullPathName();
+    presets.push_back (std::move (preset));
+    ++counts.imported;
+}
+
+//==============================================================================
 void PresetManager::scanUserDirectory()
 {
     const auto folder = getUserPresetDirectory();
@@ -340,11 +551,11 @@ void PresetManager::readFavourites()
 //==============================================================================
 juce::String PresetManager::makeUniqueName (const juce::String& name) const
 {
-    const auto taken = [this] (const juce::String& candidate)
-    {
-        return std::any_of (presets.begin(), presets.end(),
-                            [&candidate] (const Preset& p) { return p.name.equalsIgnoreCase (candidate); });
-    };
+    // One lookup per candidate keeps a large import from growing with the square of the library.
+    std::set<juce::String> names;
+    for (const auto& p : presets)
+        names.insert (p.name.toLowerCase());
+    const auto taken = [&names] (const juce::String& candidate) { return names.count (candidate.toLowerCase()) > 0; };
     if (! taken (name))
         return name;
 

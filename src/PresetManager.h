@@ -80,6 +80,28 @@ public:
 
     // The most a single preset file or archive entry may hold.
     static constexpr juce::int64 maxPresetBytes = 8 * 1024 * 1024;
+    // The most one file chosen for import may hold, and the most archive entries it may have;
+    // both far above any real library, so only hostile or foreign files meet them.
+    static constexpr juce::int64 maxImportFileBytes = 64 * 1024 * 1024;
+    static constexpr int maxArchiveEntries = 4096;
+
+    struct ImportCounts
+    {
+        int imported = 0, alreadyHere = 0, notRead = 0;
+        ImportCounts& operator+= (const ImportCounts& other);
+    };
+
+    // One user preset's file text, or for several a ZIP of them in folders by category. Counts the
+    // presets it holds into `written` when given.
+    juce::MemoryBlock exportPresets (const std::vector<int>& indices, int* written = nullptr) const;
+    // Adds every preset the file text or ZIP holds that is not here yet to the user folder and
+    // the list. Names in the data only ever name files directly inside the user folder.
+    ImportCounts importPresets (const void* data, size_t size);
+    // The bytes of a file chosen for import: regular files within the cap only, else nothing, so
+    // a pipe or device picked in a dialog is never waited on.
+    static juce::MemoryBlock readImportFile (const juce::File& file);
+    // "Imported N presets, M already here, K not read".
+    static juce::String importReport (const ImportCounts& counts);
 
     void scanUserDirectory();
     void reloadUserPresets();
@@ -110,6 +132,7 @@ private:
     Shown currentShown() const;
     void applyKeepingMasterIfLocked (const juce::ValueTree& state);
     void readFavourites();
+    void importDocument (const juce::String& text, ImportCounts& counts);
 
     TolvarAudioProcessor& processor;
     juce::AudioProcessorValueTreeState& parameters;
