@@ -59,6 +59,7 @@ TolvarAudioProcessorEditor::TolvarAudioProcessorEditor (TolvarAudioProcessor& ow
       hostQuit (*this),
       presetBar (owner.presets, owner.parameters),
       picker (std::make_unique<ui::EffectPicker>()),
+      browser (std::make_unique<ui::PresetBrowser> (owner.presets)),
       chainView (owner.parameters, owner.modulation)
 {
     openLooks().push_back (&lookAndFeel);
@@ -72,6 +73,8 @@ TolvarAudioProcessorEditor::TolvarAudioProcessorEditor (TolvarAudioProcessor& ow
 
     picker->setAlwaysOnTop (true);
     content.addChildComponent (*picker);
+    browser->setAlwaysOnTop (true);
+    content.addChildComponent (*browser);
 
     rebuildSlotPanel();
     masterPanel = std::make_unique<ui::MasterPanel> (processor);
@@ -115,6 +118,16 @@ void TolvarAudioProcessorEditor::installActions()
     };
     presetBar.isSequencerActive = [this] { return isSequencerActive(); };
     presetBar.onPresetLoaded = [] {};
+    presetBar.onBrowse = [this] {
+        if (browser->isVisible())
+            browser->setVisible (false);
+        else
+        {
+            browser->setVisible (true);
+            browser->toFront (true);
+        }
+    };
+    browser->onPresetLoaded = [] {};
     chainView.filterShapeOf = [this] (int slot) { return variantOf (slot); };
     chainView.makeIcon = [this] (int slot, pid::EffectType type) {
         return ui::makeAnimatedIcon (type, slot, processor.effectParameters, processor.modulation);
@@ -222,6 +235,7 @@ void TolvarAudioProcessorEditor::resized()
     setVisibleIf (tabBar.get(), wide);
     const juce::Rectangle<int> all (0, 0, content.getWidth(), content.getHeight());
     setBoundsIf (picker.get(), all);
+    setBoundsIf (browser.get(), all);
 
     if (wide)
         layOutWide (contentWidth);

@@ -8,6 +8,7 @@
 #include "ui/MasterPanel.h"
 #include "ui/PhoneBars.h"
 #include "ui/PresetBar.h"
+#include "ui/PresetBrowser.h"
 #include "ui/SequencerRowOpener.h"
 #include "ui/SettingsPanel.h"
 #include "ui/Touch.h"
@@ -59,6 +60,7 @@ public:
     juce::Component content;
     ui::PresetBar presetBar;
     std::unique_ptr<ui::EffectPicker> picker;
+    std::unique_ptr<ui::PresetBrowser> browser;
     ui::ChainView chainView;
     std::unique_ptr<juce::Component> routingView;
     std::unique_ptr<juce::Component> effectPanel;
