@@ -390,12 +390,18 @@ void SlotEnvelope::tick (int numSamples, float keyLevel, const TriggerInput& tri
         if (tempo != nullptr && tempo->positionValid.load (std::memory_order_relaxed) && followsHost)
         {
             position = tempo->ppq.load (std::memory_order_relaxed) / (beats * barsPerCycle);
+            blockPosition = position;
+            positionIncrement = tempo->playing.load (std::memory_order_relaxed) ? increment : 0.0;
         }
         else
         {
+            blockPosition = freePosition;
+            positionIncrement = increment;
             freePosition += n * increment;
             position = freePosition;
         }
+        if (! std::isfinite (blockPosition))
+            blockPosition = 0.0;
         if (! std::isfinite (position))
             position = 0.0;
 
@@ -435,6 +441,7 @@ void SlotEnvelope::tick (int numSamples, float keyLevel, const TriggerInput& tri
         const float smooth = read (smoothValue, 0.0f);
         const double s = std::isfinite (smooth) ? juce::jlimit (0.0f, 3.0f, smooth) : 0.0;
         const double tau = cycleSeconds * s / 3.0;
+        randomSmoothSeconds = tau;
         if (tau < 0.0001)
             output.store (randomTarget, std::memory_order_relaxed);
         else

@@ -118,6 +118,13 @@ public:
     std::atomic<float> phase { 0.0f };
     std::atomic<float> output { 0.0f };
 
+    // Cycle position at the start of the last tick's sub-block and its advance per sample (0 while a
+    // host-synced envelope's host stands still), and the Random smoothing time; read by effects
+    // that step the curve per sample.
+    double blockPosition = 0.0;
+    double positionIncrement = 0.0;
+    double randomSmoothSeconds = 0.0;
+
     float followPeak = 0.0f;
     float followSmoothed = 0.0f;
     float adsrDetector = 0.0f;

@@ -51,6 +51,7 @@ public:
             record->value.store (record->range.convertFrom0to1 (std::uniform_real_distribution<float> (0.0f, 1.0f) (random)));
     }
 
+    ModulationEngine& engine() { return rig.engine(); }
     SlotReadouts& readouts() { return rig.engine().readouts[0]; }
     float readout (int index) { return readouts().get (index); }
 
