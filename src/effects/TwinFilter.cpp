@@ -352,7 +352,9 @@ TwinFilterEffect::TwinFilterEffect (ModulationEngine& modulation, const juce::St
     const int slot = pid::slotOfParameter (prefix);
     if (slot >= 0 && slot < ModulationEngine::numSlots)
     {
-        stereo = modulation.bindValue (pid::slotStereoID (slot));
+        // Optional: a tree without the slot's own parameters leaves the cutoffs unspread.
+        if (const auto stereoID = pid::slotStereoID (slot); modulation.findRecord (stereoID) != nullptr)
+            stereo = modulation.bindValue (stereoID);
         outlets.envelopes[0] = &modulation.envelopes[(size_t) (2 * slot)];
         outlets.envelopes[1] = &modulation.envelopes[(size_t) (2 * slot + 1)];
         outlets.readouts = &modulation.readouts[(size_t) slot];
