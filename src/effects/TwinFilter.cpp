@@ -21,7 +21,7 @@ namespace
 
     float coefficientForMs (float ms, double sampleRate) noexcept
     {
-        return static_cast<float> (std::exp (-1.0 / (std::max (ms, 0.01f) * 0.001 * sampleRate)));
+        return static_cast<float> (dsp::onePole::pole (std::max (ms, 0.01f) * 0.001, sampleRate));
     }
 
     float stepForMs (float ms, double sampleRate) noexcept
@@ -245,7 +245,7 @@ void TwinFilterCore::process (juce::AudioBuffer<float>& buffer, const Settings& 
         run.followThreshold = dsp::dbToGain (read (e.followThresholdValue, -60.0f));
         run.attack = coefficientForMs (read (e.attackValue, 8.0f), sampleRate);
         run.release = coefficientForMs (read (e.releaseValue, 120.0f), sampleRate);
-        run.peakRelease = static_cast<float> (std::exp (-1.0 / (0.01 * sampleRate)));
+        run.peakRelease = static_cast<float> (dsp::onePole::pole (0.01, sampleRate));
         run.trigger = dsp::dbToGain (read (e.thresholdValue, -30.0f));
         run.releaseTrigger = 0.7f * run.trigger;
         run.attackStep = stepForMs (read (e.adsrAttackValue, 1.0f), sampleRate);
@@ -254,7 +254,7 @@ void TwinFilterCore::process (juce::AudioBuffer<float>& buffer, const Settings& 
         run.sustain = juce::jlimit (0.0f, 1.0f, read (e.adsrSustainValue, 1.0f));
         run.start = e.blockPosition;
         run.increment = e.positionIncrement;
-        run.randomSmoothing = static_cast<float> (std::exp (-1.0 / (sampleRate * std::max (e.randomSmoothSeconds, 0.0001))));
+        run.randomSmoothing = static_cast<float> (dsp::onePole::pole (std::max (e.randomSmoothSeconds, 0.0001), sampleRate));
         run.curve = &e.readCurve();
     }
 

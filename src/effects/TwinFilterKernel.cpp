@@ -167,15 +167,15 @@ float shape (int style, float u) noexcept
 DriveRates::DriveRates (int driveStyle, double rate) noexcept
     : style (styleIndex (driveStyle)),
       sampleRate (static_cast<float> (rate)),
-      derivativeSmoothing (1.0f - std::exp (-37699.1133f / static_cast<float> (rate))),
+      derivativeSmoothing (dsp::onePole::stepAt (6000.0f, static_cast<float> (rate))),
       detectorRelease (0.0f),
       gainAttack (0.0f)
 {
     const auto& c = comps[static_cast<size_t> (style)];
     if (c.level > 0.0f)
     {
-        detectorRelease = std::exp (-1.0f / (c.release * sampleRate));
-        gainAttack = 1.0f - std::exp (-1.0f / (sampleRate * c.attack));
+        detectorRelease = dsp::onePole::pole (c.release, sampleRate);
+        gainAttack = dsp::onePole::step (c.attack, sampleRate);
     }
 }
 
