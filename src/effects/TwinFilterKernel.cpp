@@ -68,7 +68,7 @@ namespace
 
 float resonanceToQ (float r) noexcept
 {
-    const float x = std::clamp (r, 0.0f, 1.0f) * 20.0f;
+    const float x = (r == r ? std::clamp (r, 0.0f, 1.0f) : 0.0f) * 20.0f;
     if (x >= 19.0f)
         return 153.0f * std::pow (2.0f, 6.0f * (x - 19.0f));
     const auto i = static_cast<size_t> (x);
