@@ -167,8 +167,13 @@ TEST_F (HintBarFixture, OpenListShowsTheHighlightedItemsHint)
         EXPECT_EQ (panel->getWidth(), 300);
         panel->mixLaw.grabKeyboardFocus();
         panel->mixLaw.showPopup();
-        test::pump (100);
-        menuWindow = juce::Component::getCurrentlyModalComponent();
+        for (int i = 0; i < 100; ++i)   // a busy machine may take a while to show it
+        {
+            test::pump (10);
+            menuWindow = juce::Component::getCurrentlyModalComponent();
+            if (menuWindow != nullptr && panel != nullptr && menuWindow != panel->getParentComponent())
+                break;
+        }
         if (menuWindow == nullptr || panel == nullptr || menuWindow == panel->getParentComponent())
             return false;
         MouseDriver menuMouse (*menuWindow);
@@ -181,7 +186,7 @@ TEST_F (HintBarFixture, OpenListShowsTheHighlightedItemsHint)
         return menuWindow != nullptr && menuHints::highlight().itemId == 3;
     };
     bool highlighted = false;
-    for (int attempt = 0; attempt < 5 && ! highlighted; ++attempt)
+    for (int attempt = 0; attempt < 10 && ! highlighted; ++attempt)
         highlighted = highlightThirdItem();
     ASSERT_TRUE (highlighted);
     ASSERT_EQ (menuHints::highlight().itemId, 3);

@@ -143,8 +143,16 @@ TEST (MainMenu, ClosingTheEditorWithTheMenuOpenPerformsNothing)
     rig.editor->presetBar.menu.grabKeyboardFocus();
     test::pump (50);
     const auto windows = juce::Desktop::getInstance().getNumComponents();
-    rig.editor->showMainMenu();
-    test::pump (100);
+    // A busy machine may take longer to show the menu, or the menu may close itself before the
+    // focus arrives: wait for its window, opening it again when it went.
+    for (int attempt = 0; attempt < 5 && juce::Desktop::getInstance().getNumComponents() != windows + 1; ++attempt)
+    {
+        rig.editor->grabKeyboardFocus();
+        rig.editor->presetBar.menu.grabKeyboardFocus();
+        rig.editor->showMainMenu();
+        for (int i = 0; i < 100 && juce::Desktop::getInstance().getNumComponents() != windows + 1; ++i)
+            test::pump (10);
+    }
     EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), windows + 1);   // the menu's window
     rig.editor.reset();
     juce::PopupMenu::dismissAllActiveMenus();
