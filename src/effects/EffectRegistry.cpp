@@ -223,11 +223,13 @@ namespace
 
     constexpr auto rowOfType = rowIndexByType();
 
+    // Function addresses are no constant expressions under the sanitizers, so the declaration
+    // pointers are left to the registry test.
     constexpr bool everyTypeOnce()
     {
         std::array<int, pid::numTypeEntries> seen {};
         for (const auto& r : rows)
-            if (r.type < 1 || r.type > pid::numEffectTypes || r.parameters == nullptr || seen[static_cast<size_t> (r.type)]++ != 0)
+            if (r.type < 1 || r.type > pid::numEffectTypes || seen[static_cast<size_t> (r.type)]++ != 0)
                 return false;
         return true;
     }
