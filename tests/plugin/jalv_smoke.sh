@@ -13,10 +13,22 @@ fi
 
 work=$(mktemp -d)
 server="tolvar-smoke-$$"
+# A process that ignores SIGTERM (jalv can hang while the plug-in shuts down on a busy machine) must
+# not keep the test waiting: give it a few seconds, then kill it.
+stop() {
+  local pid=$1
+  [ -n "$pid" ] || return 0
+  kill "$pid" 2>/dev/null || return 0
+  for _ in $(seq 1 30); do
+    kill -0 "$pid" 2>/dev/null || return 0
+    sleep 0.1
+  done
+  kill -9 "$pid" 2>/dev/null
+}
 cleanup() {
-  [ -n "${jalv_pid:-}" ] && kill "$jalv_pid" 2>/dev/null
-  [ -n "${jack_pid:-}" ] && kill "$jack_pid" 2>/dev/null
-  wait 2>/dev/null
+  stop "${jalv_pid:-}"
+  [ -n "${feeder_pid:-}" ] && kill -9 "$feeder_pid" 2>/dev/null
+  stop "${jack_pid:-}"
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -30,12 +42,15 @@ export JACK_NO_AUDIO_RESERVATION=1
 jackd --no-realtime -n "$server" -d dummy -r 48000 -p 512 >"$work/jackd.log" 2>&1 &
 jack_pid=$!
 for _ in $(seq 1 50); do
-  jack_lsp >/dev/null 2>&1 && break
+  timeout 10 jack_lsp >/dev/null 2>&1 && break
   sleep 0.1
 done
 
 # jalv's console front end reads commands from standard input; keep it open while it runs.
-sleep 6 | jalv -i "$uri" >"$work/jalv.log" 2>&1 &
+mkfifo "$work/stdin"
+sleep 30 >"$work/stdin" &
+feeder_pid=$!; disown "$feeder_pid"
+jalv -i "$uri" <"$work/stdin" >"$work/jalv.log" 2>&1 &
 jalv_pid=$!
 sleep 4
 
@@ -43,9 +58,9 @@ if ! kill -0 "$jalv_pid" 2>/dev/null; then
   echo "jalv exited early:"; cat "$work/jalv.log"; cat "$work/jackd.log"
   exit 1
 fi
-if ! jack_lsp 2>/dev/null | grep -q -i "tolvar"; then
-  echo "jalv runs but registered no ports:"; jack_lsp; cat "$work/jalv.log"
+if ! timeout 10 jack_lsp 2>/dev/null | grep -q -i "tolvar"; then
+  echo "jalv runs but registered no ports:"; timeout 10 jack_lsp; cat "$work/jalv.log"
   exit 1
 fi
-echo "jalv is running the plug-in:"; jack_lsp | grep -i tolvar
+echo "jalv is running the plug-in:"; timeout 10 jack_lsp | grep -i tolvar
 exit 0
