@@ -1,5 +1,6 @@
 #include "effects/EchoChamber.h"
 
+#include "effects/EchoChamberMappings.h"
 #include "effects/EffectParameters.h"
 
 #include <cmath>
@@ -10,37 +11,13 @@ namespace
 {
     using valueText::nearest;
 
-    const char* const styleNames[] = {
-        "Master Tape", "Verbed", "Splattered", "Diffused", "Ambient", "Squawk", "Distorted", "Limited",
-        "Distressed", "Fat", "Saturated", "Vibrato", "Pedal Chorus", "Analog Chorus", "Digital Chorus",
-        "Analog Delay", "Digital Delay", "Transmitter", "Shortwave", "FM Radio", "AM Radio", "Telephone",
-        "Drum Echo", "Oil Can", "Bucket Pedal", "Bucket Deluxe", "Cheap Tape", "Tube Tape", "Roller Tape",
-        "Tape Loop", "Studio Tape", "Blank"
-    };
 
-    // Band mappings of the tone knobs; the value texts show exactly what the engine applies.
-    float lowCornerHz (float knob) { return 1000.0f * std::exp ((knob - 0.9f) * 6.72f); }
-    float midCornerHz (float knob) { return 19.8f * std::pow (10.0f, 2.38f * knob); }
-    float highCornerHz (float knob) { return 2300.0f * std::exp ((knob - 0.5f) * 2.946f); }
-
-    float midQ (float knob)
-    {
-        return 1.03f * std::pow (10.0f, (knob - 0.5f) * (knob < 0.5f ? 1.2f : 2.4f));
-    }
-
-    float bandDb (float knob)
-    {
-        return knob < 0.5f ? 80.0f * knob - 40.0f : (knob - 0.5f) * 36.0f;
-    }
-
-    float lowBandDb (float knob)
-    {
-        if (knob >= 0.4f)
-            return bandDb (knob);
-        if (knob > 0.3f)
-            return (knob - 0.3f) * 32.0f / 0.1f - 40.0f;
-        return -40.0f;
-    }
+    using echochamber::bandDb;
+    using echochamber::highCornerHz;
+    using echochamber::lowBandDb;
+    using echochamber::lowCornerHz;
+    using echochamber::midCornerHz;
+    using echochamber::midQ;
 
     juce::String percentText (float v) { return nearest (100.0f * v) + " %"; }
     juce::String dbText (float v) { return (v > 0.0f ? "+" : "") + juce::String (v, 1) + " dB"; }
@@ -128,6 +105,20 @@ namespace
     juce::String primeShiftText (float v) { return v < 0.0f ? juce::String ("Law") : juce::String (v, 2) + " ms"; }
 } // namespace
 
+namespace
+{
+    const juce::StringArray& styleNames()
+    {
+        static const juce::StringArray names = [] {
+            juce::StringArray list;
+            for (const auto& style : echochamber::styles)
+                list.add (style.name);
+            return list;
+        }();
+        return names;
+    }
+} // namespace
+
 const juce::StringArray& EchoChamberEffect::modeNames()
 {
     static const juce::StringArray names { "Single", "Dual", "Ping-Pong", "Rhythm" };
@@ -154,14 +145,6 @@ std::vector<float> EchoChamberEffect::readStyle (const juce::AudioProcessorValue
         if (const auto* value = effectTree.getRawParameterValue (prefix + names[i]))
             style[static_cast<size_t> (i)] = value->load();
     return style;
-}
-
-float EchoChamberEffect::widthAmount (float width)
-{
-    static constexpr float at[] = { 0.0f, 0.27f, 0.575f, 1.0f, 1.74f };
-    const float x = 4.0f * clampKnob (width);
-    const int i = juce::jmin (static_cast<int> (std::floor (x)), 3);
-    return at[i] + (x - static_cast<float> (i)) * (at[i + 1] - at[i]);
 }
 
 const EffectParameterList& EchoChamberEffect::parameters()
@@ -249,7 +232,7 @@ const EffectParameterList& EchoChamberEffect::parameters()
         p.number ("bandLowLoopQ", notBuiltYet, "Band Low Loop Q", linearRange (0.0f, 12.0f, 0.01f), 0.0f, loopQText);
         p.number ("satClip", notBuiltYet, "Sat Clip", linearRange (-24.0f, 24.0f, 0.1f), 0.0f, dbText);
 
-        p.choice ("style", notBuiltYet, "Style", juce::StringArray (styleNames, static_cast<int> (std::size (styleNames))), 0);
+        p.choice ("style", notBuiltYet, "Style", styleNames(), 0);
         p.onOff ("pattern", notBuiltYet, "Step Pattern", false);
 
         for (int step = 1; step <= 16; ++step)

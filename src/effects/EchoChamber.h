@@ -2,6 +2,7 @@
 
 #include "effects/Delay.h"
 
+#include "effects/EchoChamberStyles.h"
 #include "effects/EffectParameters.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -39,6 +40,54 @@ public:
 
     // The side gain of the output width stage for the width knob.
     static float widthAmount (float width);
+
+    // The loop gain per pass for the feedback knob; above about 0.66 the loop grows until limited.
+    static float feedbackGain (float knob);
+
+    // The all-pass coefficient of the diffusers for the diffusion knob.
+    static float diffusionCoeff (float amount);
+
+    // The voiced corner and depth of the feedback high cut, or the low cut, for its knob.
+    static void cutAt (const echochamber::CutVoicing& voicing, bool lowCut, float knob, float& hz, float& db);
+
+    // The knob values of the style EQ: the Gain knobs shape the output once, the Decay knobs
+    // every pass through the loop.
+    struct EqKnobs
+    {
+        float lowFreq = 0.36f, lowGain = 0.0f, lowDecay = 0.0f, midFreq = 0.16f, midRes = 0.5f, midGain = 0.5f,
+              midDecay = 0.58f, highFreq = 0.44f, highGain = 0.5f, highDecay = 0.48f;
+    };
+
+    // The three-band magnitude in dB at a frequency, designed at 48 kHz whatever the running rate.
+    static float eqResponseDb (const EqKnobs& knobs, bool decay, double hz, double unused);
+
+    struct RhythmSettings
+    {
+        bool sync = false;
+        int lengthBeats = 1;
+        float lengthMs = 1000.0f;
+        int repeats = 8;
+        float warp = 0.5f;
+        int shape = 0;
+        float shapeAmount = 0.5f;
+        int panShape = 0;
+        float accent = 0.5f;
+        bool prime = false;
+        float primeShift = -1.0f;
+        bool usePattern = false;
+        std::array<float, 16> steps {};
+    };
+
+    struct RhythmTapSet
+    {
+        int count = 0;
+        std::array<float, 16> leftTime {}, rightTime {}, leftGain {}, rightGain {};
+        bool panned = false;
+        float lengthSec = 0.0f;
+    };
+
+    // The Rhythm mode's tap train; depends only on its arguments, so the editor can draw it.
+    static RhythmTapSet rhythmTaps (const RhythmSettings& settings, double bpm, float spacingSec, float lrOffsetSec);
 
     static const EffectParameterList& parameters();
 };
