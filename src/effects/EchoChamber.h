@@ -2,7 +2,9 @@
 
 #include "effects/Delay.h"
 
+#include "effects/EchoChamberCore.h"
 #include "effects/EchoChamberStyles.h"
+#include "effects/CoreEffect.h"
 #include "effects/EffectParameters.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -11,9 +13,16 @@
 
 namespace tolvar
 {
-class EchoChamberEffect
+struct TempoProvider;
+
+// A voiced tape and analog echo in four modes, type "echochamber".
+class EchoChamberEffect final : public CoreEffect<EchoChamberCore>
 {
 public:
+    EchoChamberEffect (ModulationEngine& modulation, const juce::String& prefix, const TempoProvider& tempo);
+
+    double tailSeconds() const override { return EchoChamberCore::tailSeconds (readSettings()); }
+
     enum Mode : int
     {
         Single = 0,
@@ -61,34 +70,17 @@ public:
     // The three-band magnitude in dB at a frequency, designed at 48 kHz whatever the running rate.
     static float eqResponseDb (const EqKnobs& knobs, bool decay, double hz, double unused);
 
-    struct RhythmSettings
-    {
-        bool sync = false;
-        int lengthBeats = 1;
-        float lengthMs = 1000.0f;
-        int repeats = 8;
-        float warp = 0.5f;
-        int shape = 0;
-        float shapeAmount = 0.5f;
-        int panShape = 0;
-        float accent = 0.5f;
-        bool prime = false;
-        float primeShift = -1.0f;
-        bool usePattern = false;
-        std::array<float, 16> steps {};
-    };
-
-    struct RhythmTapSet
-    {
-        int count = 0;
-        std::array<float, 16> leftTime {}, rightTime {}, leftGain {}, rightGain {};
-        bool panned = false;
-        float lengthSec = 0.0f;
-    };
+    using RhythmSettings = echochamber::RhythmSettings;
+    using RhythmTapSet = echochamber::RhythmTapSet;
 
     // The Rhythm mode's tap train; depends only on its arguments, so the editor can draw it.
     static RhythmTapSet rhythmTaps (const RhythmSettings& settings, double bpm, float spacingSec, float lrOffsetSec);
 
-    static const EffectParameterList& parameters();
+    static const EffectParameters<Settings>& parameters();
+
+private:
+    Settings readSettings() const override;
+
+    const TempoProvider& tempo;
 };
 } // namespace tolvar

@@ -180,7 +180,7 @@ namespace
         row (pid::Octaver, "octaver", "Octaver", EffectFamily::texture, declared<OctaverEffect>, plain<OctaverEffect>),
         row (pid::Ensemble, "ensemble", "Ensemble", EffectFamily::texture, declared<EnsembleEffect>, plain<EnsembleEffect>),
         row (pid::Duck, "duck", "Duck", EffectFamily::dynamics, declared<DuckEffect>, withTempoAndSidechain<DuckEffect>),
-        row (pid::EchoChamber, "echochamber", "EchoChamber", EffectFamily::time, declared<EchoChamberEffect>, notBuilt),
+        row (pid::EchoChamber, "echochamber", "EchoChamber", EffectFamily::time, declared<EchoChamberEffect>, withTempo<EchoChamberEffect>),
         row (pid::TwinFilter, "twinfilter", "Twin Filter", EffectFamily::filter, declared<TwinFilterEffect>, withTempo<TwinFilterEffect>),
         row (pid::Overload, "overload", "Overload", EffectFamily::character, declared<OverloadEffect>, notBuilt),
         row (pid::Distortion, "distortion", "Distortion", EffectFamily::character, declared<DistortionEffect>, plain<DistortionEffect>),
