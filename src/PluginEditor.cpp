@@ -60,6 +60,7 @@ TolvarAudioProcessorEditor::TolvarAudioProcessorEditor (TolvarAudioProcessor& ow
       presetBar (owner.presets, owner.parameters),
       picker (std::make_unique<ui::EffectPicker>()),
       browser (std::make_unique<ui::PresetBrowser> (owner.presets)),
+      saveDialog (std::make_unique<ui::SavePresetDialog> (owner.presets)),
       chainView (owner.parameters, owner.modulation)
 {
     openLooks().push_back (&lookAndFeel);
@@ -75,6 +76,8 @@ TolvarAudioProcessorEditor::TolvarAudioProcessorEditor (TolvarAudioProcessor& ow
     content.addChildComponent (*picker);
     browser->setAlwaysOnTop (true);
     content.addChildComponent (*browser);
+    saveDialog->setAlwaysOnTop (true);
+    content.addChildComponent (*saveDialog);
 
     rebuildSlotPanel();
     masterPanel = std::make_unique<ui::MasterPanel> (processor);
@@ -126,6 +129,12 @@ void TolvarAudioProcessorEditor::installActions()
             browser->setVisible (true);
             browser->toFront (true);
         }
+    };
+    presetBar.onSave = [this] { saveDialog->open(); };
+    browser->onSaveAs = [this] { saveDialog->open(); };
+    saveDialog->onSaved = [this] {
+        if (browser->isVisible())
+            browser->refresh();
     };
     browser->onPresetLoaded = [] {};
     chainView.filterShapeOf = [this] (int slot) { return variantOf (slot); };
@@ -236,6 +245,7 @@ void TolvarAudioProcessorEditor::resized()
     const juce::Rectangle<int> all (0, 0, content.getWidth(), content.getHeight());
     setBoundsIf (picker.get(), all);
     setBoundsIf (browser.get(), all);
+    setBoundsIf (saveDialog.get(), all);
 
     if (wide)
         layOutWide (contentWidth);

@@ -9,6 +9,7 @@
 #include "ui/PhoneBars.h"
 #include "ui/PresetBar.h"
 #include "ui/PresetBrowser.h"
+#include "ui/SavePresetDialog.h"
 #include "ui/SequencerRowOpener.h"
 #include "ui/SettingsPanel.h"
 #include "ui/Touch.h"
@@ -61,6 +62,7 @@ public:
     ui::PresetBar presetBar;
     std::unique_ptr<ui::EffectPicker> picker;
     std::unique_ptr<ui::PresetBrowser> browser;
+    std::unique_ptr<ui::SavePresetDialog> saveDialog;
     ui::ChainView chainView;
     std::unique_ptr<juce::Component> routingView;
     std::unique_ptr<juce::Component> effectPanel;

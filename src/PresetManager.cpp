@@ -444,24 +444,35 @@ void PresetManager::importDocument (const juce::String& text, ImportCounts& coun
             return;
         }
 
-    const auto newName = makeUniqueName (name);
-    auto file = userPresetFileFor (newName);
-    if (file.exists())
-        file = file.getNonexistentSibling();
-    if (incoming.isEmpty() || ! writePresetFile (file, newName, category, state))
+    if (incoming.isEmpty() || addUserPreset (makeUniqueName (name), category, state) < 0)
     {
         ++counts.notRead;
         return;
     }
+    ++counts.imported;
+}
+
+int PresetManager::addUserPreset (const juce::String& name, const juce::String& category, const juce::ValueTree& state)
+{
+    auto file = userPresetFileFor (name);
+    if (file.exists())
+        file = file.getNonexistentSibling();
+    if (! writePresetFile (file, name, category, state))
+        return -1;
 
     Preset preset;
-    preset.name = newName;
+    preset.name = name;
     preset.category = category.isEmpty() ? juce::String ("User") : "User/" + category;
     preset.state = state.createCopy();
     preset.factory = false;
     preset.file = file.getFullPathName();
     presets.push_back (std::move (preset));
-    ++counts.imported;
+    return (int) presets.size() - 1;
+}
+
+juce::ValueTree PresetManager::currentFullState() const
+{
+    return processor.getFullState();
 }
 
 //==============================================================================

@@ -103,6 +103,12 @@ public:
     // "Imported N presets, M already here, K not read".
     static juce::String importReport (const ImportCounts& counts);
 
+    // Stores the state as a new user preset named `name` in a file of its own (an existing file is
+    // never replaced) and lists it last; its index, or -1 when the file could not be written.
+    int addUserPreset (const juce::String& name, const juce::String& category, const juce::ValueTree& state);
+    // The processor's whole state now, as a preset stores it.
+    juce::ValueTree currentFullState() const;
+
     void scanUserDirectory();
     void reloadUserPresets();
 
