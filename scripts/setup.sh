@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config
   juce-modules-source juce-tools
-  libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev
+  libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxtst-dev
   libfreetype-dev libfontconfig1-dev libasound2-dev libjack-jackd2-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev zlib1g-dev libfftw3-dev
   xvfb xauth fonts-dejavu-core lilv-utils jalv jackd2

@@ -1,4 +1,6 @@
 #include "PluginHost.h"
+#include "ScreenInput.h"
+#include "support/UserDataFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +51,54 @@ TEST (HostedEditor, OpensAtItsDesignSizeResizesWithinItsLimitsAndReopens)
         editor.reset();
         pump (100);
     }
+}
+
+// The editor's overlays under real pointer input: the preset name opens the browser, a click on its
+// margin closes it; the save button opens the save dialog, whose button writes the user preset.
+TEST (HostedEditor, OpensAndClosesTheBrowserAndTheSaveDialog)
+{
+    ScreenInput screen;
+    ASSERT_TRUE (screen.available()) << "no X server with the XTest extension";
+    UserDataFolder data;
+    juce::String error;
+    auto plugin = loadVst3 (48000.0, 128, error);
+    ASSERT_NE (plugin, nullptr) << error;
+    prepareStereo (*plugin, 48000.0, 128);
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    editor->setVisible (true);
+    pump (300);
+
+    // Design units (960 x 668) to the screen.
+    const auto origin = editor->getScreenPosition();
+    const auto scale = (float) editor->getWidth() / 960.0f;
+    const auto at = [&] (int x, int y) {
+        return origin + juce::Point<int> (juce::roundToInt ((float) x * scale), juce::roundToInt ((float) y * scale));
+    };
+    const juce::Colour panel (0xff1a1b22);
+    const auto browserPanel = at (34, 300), browserMargin = at (10, 300);
+    const auto dialogPanel = at (260, 389), dialogSave = at (411, 415);
+    const auto userPreset = data.presets().getChildFile ("Init.tolvar");
+
+    ASSERT_TRUE (ScreenInput::waitFor ([&] { return ! near (screen.pixel (browserPanel), panel); }));
+    const auto shown = screen.pixel (browserPanel);
+
+    screen.click (at (180, 15));
+    EXPECT_TRUE (ScreenInput::waitFor ([&] { return near (screen.pixel (browserPanel), panel); })) << "the browser did not open";
+    screen.click (browserMargin);
+    EXPECT_TRUE (ScreenInput::waitFor ([&] { return near (screen.pixel (browserPanel), shown); })) << "the browser did not close";
+
+    screen.click (at (421, 15));
+    EXPECT_TRUE (ScreenInput::waitFor ([&] { return near (screen.pixel (dialogPanel), panel); })) << "the save dialog did not open";
+    EXPECT_FALSE (userPreset.exists());
+    screen.click (dialogSave);
+    EXPECT_TRUE (ScreenInput::waitFor ([&] { return userPreset.existsAsFile(); })) << "nothing was saved";
+    EXPECT_TRUE (ScreenInput::waitFor ([&] { return ! near (screen.pixel (dialogPanel), panel); })) << "the save dialog stayed open";
+
+    plugin->editorBeingDeleted (editor.get());
+    editor.reset();
+    pump (100);
 }
 } // namespace
 } // namespace tolvar::test
