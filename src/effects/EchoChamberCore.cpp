@@ -1,5 +1,6 @@
 #include "effects/EchoChamberCore.h"
 
+#include "dsp/CatmullRom.h"
 #include "dsp/Conversions.h"
 #include "effects/EchoChamber.h"
 #include "effects/Delay.h"
@@ -15,10 +16,6 @@ namespace
 {
     using namespace echochamber;
     constexpr float pi = 3.14159265358979f;
-
-    dsp::BiquadCoefficients<float> asBiquad (const dsp::FirstOrderCoefficients& c) noexcept { return { c.b0, c.b1, 0.0f, c.a1, 0.0f }; }
-
-    float gainOf (float db) noexcept { return db <= -100.0f ? 0.0f : std::pow (10.0f, db / 20.0f); }
 
     float beatsOf (float index) noexcept
     {
@@ -69,18 +66,7 @@ namespace
 
 float EchoChamberCore::Line::read (int w, float r) const noexcept
 {
-    const int len = static_cast<int> (data.size());
-    const int n = static_cast<int> (r);
-    const float f = r - static_cast<float> (n);
-    const auto at = [&] (int offset) {
-        int i = w - n + offset;
-        i %= len;
-        if (i < 0)
-            i += len;
-        return data[static_cast<size_t> (i)];
-    };
-    const float ym1 = at (1), y0 = at (0), y1 = at (-1), y2 = at (-2);
-    return ((((y2 - ym1) * 0.5f + (y0 - y1) * 1.5f) * f + ym1 - 2.5f * y0 + 2.0f * y1 - 0.5f * y2) * f + (y1 - ym1) * 0.5f) * f + y0;
+    return dsp::readBehind (data.data(), static_cast<int> (data.size()), w, r);
 }
 
 float EchoChamberCore::timeOne (const Settings& s) noexcept
@@ -148,8 +134,8 @@ void EchoChamberCore::reset (const Settings& s) noexcept
     seed[1] = 424090u;
 
     gain.setCurrentAndTarget (EchoChamberEffect::feedbackGain (std::clamp (s.feedback, 0.0f, 1.0f)));
-    inGain.setCurrentAndTarget (gainOf (s.input));
-    outGain.setCurrentAndTarget (gainOf (s.output));
+    inGain.setCurrentAndTarget (dsp::dbToGain (s.input));
+    outGain.setCurrentAndTarget (dsp::dbToGain (s.output));
     widthRamp.setCurrentAndTarget (s.width);
     diffRamp.setCurrentAndTarget (s.diffAmount);
     loopDrive.setCurrentAndTarget (1.0f);
@@ -173,7 +159,7 @@ void EchoChamberCore::designFilters (const Settings& s, int m) noexcept
         pass.eqMid.c = midBand (midHz, midDb, midResQ, sr);
         pass.eqHigh.c = asBiquad (highBand (highHz, highDb, sr));
     }
-    loopScale = std::pow (10.0f, -std::max (0.0f, std::max ({ lowDb, midDb, highDb })) / 20.0f);
+    loopScale = dsp::unflooredDbToGain (-std::max (0.0f, std::max ({ lowDb, midDb, highDb })));
 
     // 2. The style's own filters while its own model is chosen, else the model's filters.
     const auto& style = styleAt (static_cast<int> (s.style));
@@ -205,7 +191,7 @@ void EchoChamberCore::designFilters (const Settings& s, int m) noexcept
         {
             outLowPass.c = lowPass2 (model.outLpHz, model.outLpQ, sr);
             outLowPassOn = true;
-            outLowPassGain = gainOf (model.outGainDb);
+            outLowPassGain = dsp::dbToGain (model.outGainDb);
         }
     }
 
@@ -224,7 +210,7 @@ void EchoChamberCore::designFilters (const Settings& s, int m) noexcept
         if (lowOrder > 0)
             addButterworth (pass.band, false, std::min (lowOrder, 6), s.bandLow, lowQ, sr);
     }
-    bandTrimGain = gainOf (s.bandTrim);
+    bandTrimGain = dsp::dbToGain (s.bandTrim);
 
     // 4. Output EQ from the Gain knobs.
     outPass.eqLow.c = asBiquad (lowBand (lowHz, lowBandDb (s.lowGain), sr));
@@ -385,9 +371,10 @@ void EchoChamberCore::control (const Settings& s) noexcept
                                          : satModels[static_cast<size_t> (std::clamp (satType, 0, 15))];
     sat.model.ceilingDb += s.satClip;
     makeup = { s.mkShift, s.mkRate, s.mkMax };
-    const float trim = gainOf (sat.model.trimDb);
+    const float trim = dsp::dbToGain (sat.model.trimDb);
     trimFactor = trim * trim;
-    loopDriveFor = outDriveFor = -1.0f;
+    // The mode and the model may have changed under an unchanged ramp value.
+    widthFor = loopDriveFor = outDriveFor = -1.0f;
     diffusionInLoop = s.diffLoop > 0.5f;
 
     // 12. Wobble.
@@ -410,13 +397,13 @@ void EchoChamberCore::control (const Settings& s) noexcept
     gain.setTarget (dual || shortest < 0.02f ? lowEnd : fb);
 
     // 14. Ramp targets.
-    inGain.setTarget (gainOf (s.input));
-    outGain.setTarget (gainOf (s.output));
+    inGain.setTarget (dsp::dbToGain (s.input));
+    outGain.setTarget (dsp::dbToGain (s.output));
     widthRamp.setTarget (s.width);
     diffRamp.setTarget (s.diffAmount);
     depthRamp.setTarget (depthSec * static_cast<float> (sampleRate));
-    loopDrive.setTarget (gainOf (loopDriveDb));
-    outDrive.setTarget (gainOf (outDriveDb));
+    loopDrive.setTarget (dsp::dbToGain (loopDriveDb));
+    outDrive.setTarget (dsp::dbToGain (outDriveDb));
 }
 
 float EchoChamberCore::drawRandom (int c) noexcept

@@ -1,5 +1,6 @@
 #include "effects/EchoChamberLoop.h"
 
+#include "dsp/Conversions.h"
 #include "effects/EchoChamberMappings.h"
 
 #include <algorithm>
@@ -16,16 +17,6 @@ namespace
         return std::tan (pi * clampedCorner (hz, sampleRate) / sampleRate);
     }
 
-    float depthGain (float db) noexcept { return db <= -100.0f ? 0.0f : std::pow (10.0f, db / 20.0f); }
-
-    dsp::BiquadCoefficients<float> secondOrder (bool lowPass, double hz, double q, double sampleRate) noexcept
-    {
-        const double w = 2.0 * pi * clampedCorner (hz, sampleRate) / sampleRate;
-        const double cw = std::cos (w), alpha = std::sin (w) / (2.0 * q), a0 = 1.0 + alpha;
-        const double b0 = (lowPass ? 1.0 - cw : 1.0 + cw) / 2.0;
-        return { static_cast<float> (b0 / a0), static_cast<float> ((lowPass ? 2.0 : -2.0) * b0 / a0), static_cast<float> (b0 / a0),
-                 static_cast<float> (-2.0 * cw / a0), static_cast<float> ((1.0 - alpha) / a0) };
-    }
 } // namespace
 
 const std::array<SatModel, 16> satModels { {
@@ -88,7 +79,7 @@ float makeupGain (const SatModel& model, const Makeup& makeup, float drive) noex
     const float m = 20.0f * std::log10 (std::max (drive, 0.000001f)) - (model.makeupThresholdDb + makeup.shiftDb);
     if (m <= 0.0f)
         return 1.0f;
-    return std::pow (10.0f, std::min (m * makeup.rate, std::max (model.makeupMaxDb + makeup.maxDb, 0.0f)) / 20.0f);
+    return dsp::unflooredDbToGain (std::min (m * makeup.rate, std::max (model.makeupMaxDb + makeup.maxDb, 0.0f)));
 }
 
 float loopLimit (float x) noexcept
@@ -155,7 +146,7 @@ float Diffuser::process (int channel, float x, float g, const std::array<int, 4>
 float saturate (const SatContext& context, SatStage& stage, int channel, float x) noexcept
 {
     const auto& m = context.model;
-    const float v = depthGain (m.ceilingDb);
+    const float v = dsp::dbToGain (m.ceilingDb);
     const float p = m.knee;
     if (m.kind == 1)
     {
@@ -196,26 +187,29 @@ float runPass (const PassContext& c, Pass& pass, Diffuser* diffuser, SatStage& s
     return x;
 }
 
+dsp::BiquadCoefficients<float> asBiquad (const dsp::FirstOrderCoefficients& c) noexcept
+{
+    return { c.b0, c.b1, 0.0f, c.a1, 0.0f };
+}
+
 dsp::BiquadCoefficients<float> lowPass2 (double hz, double q, double sampleRate) noexcept
 {
-    return secondOrder (true, hz, q, sampleRate);
+    return dsp::biquad::lowPass<float> (clampedCorner (hz, sampleRate), sampleRate, 2.0 * q);
 }
 
 dsp::BiquadCoefficients<float> highPass2 (double hz, double q, double sampleRate) noexcept
 {
-    return secondOrder (false, hz, q, sampleRate);
+    return dsp::biquad::highPass<float> (clampedCorner (hz, sampleRate), sampleRate, 2.0 * q);
 }
 
 dsp::BiquadCoefficients<float> lowPass1 (double hz, double sampleRate) noexcept
 {
-    const auto c = dsp::firstOrder::lowPass (cornerTan (hz, sampleRate));
-    return { c.b0, c.b1, 0.0f, c.a1, 0.0f };
+    return asBiquad (dsp::firstOrder::lowPass (cornerTan (hz, sampleRate)));
 }
 
 dsp::BiquadCoefficients<float> highPass1 (double hz, double sampleRate) noexcept
 {
-    const auto c = dsp::firstOrder::highPass (cornerTan (hz, sampleRate));
-    return { c.b0, c.b1, 0.0f, c.a1, 0.0f };
+    return asBiquad (dsp::firstOrder::highPass (cornerTan (hz, sampleRate)));
 }
 
 void addButterworth (Cascade<6>& cascade, bool lowPass, int order, double hz, double qOverride, double sampleRate) noexcept
@@ -223,7 +217,7 @@ void addButterworth (Cascade<6>& cascade, bool lowPass, int order, double hz, do
     for (int k = 0; k < order / 2; ++k)
     {
         const double q = k == 0 && qOverride > 0.0 ? qOverride : 1.0 / (2.0 * std::sin ((2.0 * k + 1.0) * pi / (2.0 * order)));
-        cascade.add (secondOrder (lowPass, hz, q, sampleRate));
+        cascade.add (lowPass ? lowPass2 (hz, q, sampleRate) : highPass2 (hz, q, sampleRate));
     }
     if (order % 2 == 1)
         cascade.add (lowPass ? lowPass1 (hz, sampleRate) : highPass1 (hz, sampleRate));
@@ -232,7 +226,7 @@ void addButterworth (Cascade<6>& cascade, bool lowPass, int order, double hz, do
 dsp::BiquadCoefficients<float> highCutShelf (double hz, float depthDb, double sampleRate) noexcept
 {
     const auto lp = lowPass1 (std::max (hz, 20.0), sampleRate);
-    const float g = depthGain (depthDb);
+    const float g = dsp::dbToGain (depthDb);
     return { (1.0f - g) * lp.b0 + g, (1.0f - g) * lp.b1 + g * lp.a1, 0.0f, lp.a1, 0.0f };
 }
 
@@ -241,7 +235,7 @@ dsp::BiquadCoefficients<float> lowCutShelf (double hz, float depthDb, double sam
     const auto hp = highPass1 (hz, sampleRate);
     if (depthDb <= -100.0f)
         return hp;
-    const float g = depthGain (depthDb);
+    const float g = dsp::dbToGain (depthDb);
     return { (1.0f - g) * hp.b0 + g, g * hp.a1 - (1.0f - g) * hp.b0, 0.0f, hp.a1, 0.0f };
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/Biquad.h"
+#include "dsp/FirstOrderSection.h"
 
 #include <array>
 #include <cstdint>
@@ -107,6 +108,9 @@ struct PassContext
 };
 
 float runPass (const PassContext& context, Pass& pass, Diffuser* diffuser, SatStage& stage, float x) noexcept;
+
+// A first-order section in a biquad's place.
+dsp::BiquadCoefficients<float> asBiquad (const dsp::FirstOrderCoefficients& c) noexcept;
 
 // Designs, corners held between 20 Hz and just below Nyquist.
 dsp::BiquadCoefficients<float> lowPass2 (double hz, double q, double sampleRate) noexcept;

@@ -1,5 +1,6 @@
 #include "effects/EchoChamberMappings.h"
 
+#include "dsp/Conversions.h"
 #include "effects/EchoChamber.h"
 #include "effects/EffectParameters.h"
 
@@ -67,7 +68,7 @@ dsp::FirstOrderCoefficients lowBand (double hz, float db, double sampleRate) noe
     if (isFlat (db))
         return {};
     const double k = 1.0 / std::tan (pi * clampedCorner (hz, sampleRate) / sampleRate);
-    const double g = std::pow (10.0, static_cast<double> (db) / 20.0);
+    const double g = dsp::unflooredDbToGain (static_cast<double> (db));
     if (g < 1.0)
         return dsp::firstOrder::lowShelfOfGain (1.0 / k, g);
     const double d = 1.0 / g + k;
@@ -79,7 +80,7 @@ dsp::FirstOrderCoefficients highBand (double hz, float db, double sampleRate) no
     if (isFlat (db))
         return {};
     const double k = 1.0 / std::tan (pi * clampedCorner (hz, sampleRate) / sampleRate);
-    const double g = std::pow (10.0, static_cast<double> (db) / 20.0);
+    const double g = dsp::unflooredDbToGain (static_cast<double> (db));
     if (g < 1.0)
         return dsp::firstOrder::highShelfOfGain (1.0 / k, g);
     const double kg = k / g;
@@ -93,7 +94,7 @@ dsp::BiquadCoefficients<float> midBand (double hz, float db, double q, double sa
         return {};
     const double w = 2.0 * pi * clampedCorner (hz, sampleRate) / sampleRate;
     const double alpha = std::sin (w) / (2.0 * q);
-    const double a = std::pow (10.0, static_cast<double> (db) / 20.0);
+    const double a = dsp::unflooredDbToGain (static_cast<double> (db));
     // Normalised by 1 + alpha rather than 1 + alpha / A: exactly A at the centre, so boost and cut
     // of one size are not mirror images.
     const double d = 1.0 + alpha;

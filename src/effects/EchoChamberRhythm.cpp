@@ -1,5 +1,7 @@
 #include "effects/EchoChamber.h"
 
+#include "dsp/Conversions.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -115,7 +117,7 @@ EchoChamberEffect::RhythmTapSet EchoChamberEffect::rhythmTaps (const RhythmSetti
         const bool onBeat = std::abs (beats - std::round (beats)) <= 0.02f;
         const float db = s.shapeAmount * shapeLevel (shape, position (j + 1), j + 1, nRound) + normDb + patternDb (j)
                          + (onBeat ? accentOn : accentOff);
-        const float gain = db <= -100.0f ? 0.0f : std::pow (10.0f, db / 20.0f);
+        const float gain = dsp::dbToGain (db);
 
         float left = 1.0f, right = 1.0f;
         panFactors (panShape, j, taps.count, left, right);
