@@ -50,6 +50,27 @@ namespace
         return r;
     }
 
+    float latestOf (const EchoChamberEffect::RhythmTapSet& taps, int j) noexcept
+    {
+        return std::max (taps.leftTime[static_cast<size_t> (j)], taps.rightTime[static_cast<size_t> (j)]);
+    }
+
+    // A slow synced train can place taps past what the lines hold; rather than stacking them at
+    // the lines' end, they are left out.
+    void dropTapsPastTheLines (EchoChamberEffect::RhythmTapSet& taps) noexcept
+    {
+        constexpr float lineSeconds = 6.8f;
+        int kept = 0;
+        while (kept < taps.count && latestOf (taps, kept) <= lineSeconds)
+            ++kept;
+        for (int j = kept; j < taps.count; ++j)
+        {
+            const auto k = static_cast<size_t> (j);
+            taps.leftTime[k] = taps.rightTime[k] = taps.leftGain[k] = taps.rightGain[k] = 0.0f;
+        }
+        taps.count = kept;
+    }
+
     // The wobble's shapes at a phase over a random pair.
     float shapeAt (int shape, double phase, float prev, float cur) noexcept
     {
@@ -67,6 +88,22 @@ namespace
 float EchoChamberCore::Line::read (int w, float r) const noexcept
 {
     return dsp::readBehind (data.data(), static_cast<int> (data.size()), w, r);
+}
+
+float EchoChamberCore::Line::readMean (const Line& a, const Line& b, int w, float r) noexcept
+{
+    // Both lines at one position share the interpolation weights.
+    const int len = static_cast<int> (a.data.size());
+    const int whole = static_cast<int> (r);
+    const auto weights = dsp::catmullRomWeights (r - static_cast<float> (whole));
+    float sum = 0.0f;
+    for (int k = 0; k < 4; ++k)
+    {
+        int i = w - whole + 1 - k;
+        i = i < 0 ? i + len : i;
+        sum += weights[static_cast<size_t> (k)] * (a.data[static_cast<size_t> (i)] + b.data[static_cast<size_t> (i)]);
+    }
+    return 0.5f * sum;
 }
 
 float EchoChamberCore::timeOne (const Settings& s) noexcept
@@ -317,12 +354,7 @@ void EchoChamberCore::control (const Settings& s) noexcept
         taps = EchoChamberEffect::rhythmTaps (rhythmSettings (s), s.bpm, t1, o);
         pTarget[0] = pTarget[1] = qTarget[0] = qTarget[1] = taps.lengthSec;
         d[0] = d[1] = 0.0f;
-        // Taps past the line would stack at its end; they are dropped instead.
-        const float limit = static_cast<float> (length - 3) / static_cast<float> (sampleRate);
-        int kept = 0;
-        while (kept < taps.count && std::max (taps.leftTime[static_cast<size_t> (kept)], taps.rightTime[static_cast<size_t> (kept)]) <= limit)
-            ++kept;
-        taps.count = kept;
+        dropTapsPastTheLines (taps);
     }
 
     // 9. Glide start.
@@ -560,7 +592,7 @@ void EchoChamberCore::process (juce::AudioBuffer<float>& buffer, const Settings&
                     if (taps.panned)
                     {
                         pos = clampPos (pos, 2.0f);
-                        sum += gains[k] * (lines[0][0].read (writeIndex, pos) + lines[1][0].read (writeIndex, pos)) * 0.5f;
+                        sum += gains[k] * Line::readMean (lines[0][0], lines[1][0], writeIndex, pos);
                     }
                     else
                         sum += gains[k] * own[0].read (writeIndex, clampPos (pos, 1.0f));
@@ -661,10 +693,11 @@ double EchoChamberCore::tailSeconds (const Settings& s) noexcept
         if (s.sync > 0.5f)
         {
             // Below 60 BPM the pattern repeats more slowly than the fixed allowance.
-            const auto taps = EchoChamberEffect::rhythmTaps (rhythmSettings (s), s.bpm, timeOne (s), s.offset * 0.001f);
+            auto taps = EchoChamberEffect::rhythmTaps (rhythmSettings (s), s.bpm, timeOne (s), s.offset * 0.001f);
+            dropTapsPastTheLines (taps);
             m = std::max (m, static_cast<double> (taps.lengthSec));
-            for (int j = 0; j < taps.count; ++j)
-                m = std::max (m, static_cast<double> (std::min (std::max (taps.leftTime[static_cast<size_t> (j)], taps.rightTime[static_cast<size_t> (j)]), 6.8f)));
+            if (taps.count > 0)
+                m = std::max (m, static_cast<double> (latestOf (taps, taps.count - 1)));
         }
     }
     m += s.offset * 0.001 + 0.25;

@@ -50,6 +50,8 @@ private:
     {
         std::vector<float> data;
         float read (int w, float r) const noexcept;
+        // The mean of two lines of one length read at one position.
+        static float readMean (const Line& a, const Line& b, int w, float r) noexcept;
     };
 
     void control (const Settings& s) noexcept;
