@@ -159,6 +159,26 @@ TEST (EchoChamberCore, TheFirstEchoHasTheResponseTheEditorDraws)
         EXPECT_NEAR (dbAt (out, 48000, 32768, hz), EchoChamberEffect::eqResponseDb (knobs, false, hz, 0.0), 0.1) << hz;
 }
 
+// Each trip around the loop adds the Decay curve, the loop gain and the compensation of the
+// largest Decay boost.
+TEST (EchoChamberCore, EachRepeatAddsTheDecayCurveTheEditorDraws)
+{
+    Settings s = flat ({});
+    s.time = 1000.0f;
+    s.feedback = 0.5f;
+    s.lowFreq = s.midFreq = s.midRes = s.highFreq = 0.5f;
+    s.lowDecay = 0.45f;
+    s.midDecay = 0.7f;
+    s.highDecay = 0.3f;
+    const EchoChamberEffect::EqKnobs knobs { 0.5f, 0.5f, 0.45f, 0.5f, 0.5f, 0.5f, 0.7f, 0.5f, 0.5f, 0.3f };
+    const double loopDb = 20.0 * std::log10 (EchoChamberEffect::feedbackGain (0.5f)) - 0.2 * 36.0;
+
+    const auto out = impulse (s, 96000 + 32768);
+    for (double hz = 20.0; hz <= 20000.0; hz *= 1.1)
+        EXPECT_NEAR (dbAt (out, 96000, 32768, hz) - dbAt (out, 48000, 32768, hz),
+                     loopDb + EchoChamberEffect::eqResponseDb (knobs, true, hz, 0.0), 0.1) << hz;
+}
+
 TEST (EchoChamberCore, AmRadioAddsItsOutputFiltersWhileItsOwnModelIsChosen)
 {
     auto s = withStyle (20);
