@@ -70,6 +70,12 @@ public:
     // The three-band magnitude in dB at a frequency, designed at 48 kHz whatever the running rate.
     static float eqResponseDb (const EqKnobs& knobs, bool decay, double hz, double unused);
 
+    // The loop stages.
+    using Biquad = dsp::Biquad;
+    using Pass = echochamber::Pass;
+    using SatStage = echochamber::SatStage;
+    using Diffuser = echochamber::Diffuser;
+
     using RhythmSettings = echochamber::RhythmSettings;
     using RhythmTapSet = echochamber::RhythmTapSet;
 
