@@ -1,0 +1,116 @@
+#pragma once
+
+#include "SlotEnvelope.h"
+#include "ui/Touch.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <optional>
+#include <vector>
+
+namespace tolvar::ui
+{
+// Draws and edits one slot envelope's curve; in the modes that generate their output it shows a
+// trace of the recent output instead and takes no edit. Every move is published live and every
+// finished gesture becomes one undo step.
+class CurveEditor : public juce::Component, public touch::LongPressTarget, private juce::Timer
+{
+public:
+    using Node = SlotEnvelope::Node;
+    using Nodes = std::vector<Node>;
+
+    struct Rider
+    {
+        int node = 0;
+        int line = 1;       // an odd grid line
+        float offset = 0;   // the node's x minus the line's shuffled position when recorded
+    };
+
+    CurveEditor (SlotEnvelope& envelope, juce::AudioProcessorValueTreeState& parameters, juce::String prefix);
+    ~CurveEditor() override;
+
+    // Replaces the curve as one named undo step, or none when nothing changed.
+    static void applyShape (SlotEnvelope& envelope, juce::UndoManager* undo, const juce::String& name,
+                            const Nodes& before, const Nodes& after);
+    static const juce::StringArray& presetNames();
+
+    Nodes readNodes() const;
+    int gridDivisions() const;
+    bool snapEnabled() const;
+    float shuffleAmount() const;
+    bool inTraceMode() const;
+    int polarity() const;
+
+    void setPencil (bool on);
+    bool isPencil() const noexcept { return pencil; }
+    void followShuffle();
+
+    void showMenu();
+    void showSegmentMenu (int segment);
+
+    // The envelope menu's items as they stand, and its answer (also for tests that walk the menu).
+    juce::PopupMenu buildMenu (std::optional<Nodes> pasteable) const;
+    void menuChosen (int item, const std::optional<Nodes>& pasteable);
+    juce::PopupMenu buildSegmentMenu (int segment) const;
+    void segmentMenuChosen (int item, int segment);
+
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+    void paint (juce::Graphics&) override;
+    void longPressed (const juce::MouseEvent&) override;
+
+    // Screen geometry of the plot, for the panel and for tests.
+    juce::Point<float> pointOf (float position, float level) const;
+
+    std::vector<Rider> riders;
+    Nodes riderBase;
+    int riderGrid = 0;
+    juce::Point<float> hover { -1.0f, -1.0f };
+    int hoveredHandle = -1;
+    bool painting = false;
+
+    void timerCallback() override;
+
+private:
+    float plotWidth() const;
+    float plotHeight() const;
+    float positionAt (float x) const;
+    float levelAt (float y) const;
+    int mode() const;
+    int scaleIndex() const;
+    float parameterValue (const char* name, float fallback) const;
+    float snapY (float level) const;
+    std::pair<float, float> stepAt (juce::Point<float> p) const;
+    int hitNode (juce::Point<float> p, const Nodes& nodes) const;
+    int hitHandle (juce::Point<float> p, const Nodes& nodes) const;
+    int hitSegment (juce::Point<float> p, const Nodes& nodes) const;
+    bool hasHandle (const Nodes& nodes, int segment) const;
+    juce::Point<float> handleOf (const Nodes& nodes, int segment) const;
+    void paintBlockAt (juce::Point<float> p);
+    void publish (const Nodes& nodes);
+    juce::UndoManager* undo() const { return tree.undoManager; }
+
+    void paintGuides (juce::Graphics&, juce::Colour accent) const;
+    void paintTrace (juce::Graphics&, juce::Colour accent) const;
+    void paintCurve (juce::Graphics&, juce::Colour accent) const;
+
+    std::array<float, 150> history {};
+    int historyWrite = 0;
+    int historyCount = 0;
+    SlotEnvelope& envelope;
+    juce::AudioProcessorValueTreeState& tree;
+    juce::String prefix;
+    bool pencil = false;
+    int dragNode = -1;
+    int dragSegment = -1;
+    float bendStartY = 0.0f;
+    float bendStartCurve = 0.0f;
+    Nodes dragStart;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CurveEditor)
+};
+} // namespace tolvar::ui
