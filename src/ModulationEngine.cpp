@@ -224,7 +224,7 @@ void ModulationEngine::addRecords (juce::AudioProcessorValueTreeState& tree, boo
         {
             const float v = record->raw->load();
             record->value.store (v);
-            record->display = v;
+            record->display.store (v, std::memory_order_relaxed);
         }
         records.push_back (std::move (record));
     }
@@ -256,10 +256,12 @@ ModulationEngine::Slot* ModulationEngine::bindRecord (juce::StringRef identifier
 ModulationEngine::Slot* ModulationEngine::bindStereoPair (juce::StringRef identifier)
 {
     auto* record = bindRecord (identifier);
-    if (record != nullptr && ! record->pairRequested)
+    if (record != nullptr && ! record->pairRequested.load (std::memory_order_acquire))
     {
-        record->left = record->right = record->value.load();
-        record->pairRequested = true;
+        const float v = record->value.load (std::memory_order_relaxed);
+        record->left.store (v, std::memory_order_relaxed);
+        record->right.store (v, std::memory_order_relaxed);
+        record->pairRequested.store (true, std::memory_order_release);
     }
     return record;
 }
@@ -354,18 +356,17 @@ void ModulationEngine::publish (Slot& r) noexcept
         if (r.drifts && b.driftOffset != 0.0f && r.isFloat && ! r.isBool)
             r.work = r.denormalise (r.normalise (r.work) + b.driftOffset);
 
-        if (r.pairRequested)
+        if (r.pairRequested.load (std::memory_order_acquire))
         {
-            if (b.stereoOffset == 0.0f)
-            {
-                r.left = r.right = r.work;
-            }
-            else
+            float left = r.work, right = r.work;
+            if (b.stereoOffset != 0.0f)
             {
                 const float n = r.normalise (r.work);
-                r.left = r.denormalise (n + b.stereoOffset);
-                r.right = r.denormalise (n - b.stereoOffset);
+                left = r.denormalise (n + b.stereoOffset);
+                right = r.denormalise (n - b.stereoOffset);
             }
+            r.left.store (left, std::memory_order_relaxed);
+            r.right.store (right, std::memory_order_relaxed);
         }
     }
 
@@ -374,7 +375,7 @@ void ModulationEngine::publish (Slot& r) noexcept
     if (r.displayHold > 0)
         --r.displayHold;
     else
-        r.display = r.work;
+        r.display.store (r.work, std::memory_order_relaxed);
 }
 
 bool ModulationEngine::decideActive (const Slot& r) const noexcept
@@ -386,7 +387,7 @@ bool ModulationEngine::decideActive (const Slot& r) const noexcept
     const auto& b = slotBlocks[(size_t) r.slot];
     if (r.drifts && b.driftRecord != nullptr && b.driftRecord->work > 0.0f)
         return true;
-    return r.pairRequested && b.stereoOffset != 0.0f;
+    return r.pairRequested.load (std::memory_order_relaxed) && b.stereoOffset != 0.0f;
 }
 
 //==============================================================================

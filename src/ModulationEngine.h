@@ -26,15 +26,17 @@ struct TempoProvider
     std::atomic<double> beatsPerBar { 4.0 };
 };
 
-// One effect slot's scope feed: the slot gate appends the channel average while a view enables it.
+// One effect slot's scope feed: the slot gate appends the channel average while a view is showing.
+// The gate stores the samples and the rate relaxed, then the new position with release; the view
+// loads the position with acquire and copies what lies before it. Only the view writes the flag.
 struct ScopeTap
 {
     static constexpr int ringSize = 16384;
-    static constexpr int ringMask = ringSize - 1;
+    static constexpr juce::uint32 ringMask = ringSize - 1;
 
-    std::atomic<int> enabled { 0 };
-    std::array<float, ringSize> ring {};
-    std::atomic<int> writeIndex { 0 };
+    std::atomic<bool> viewerActive { false };
+    std::array<std::atomic<float>, ringSize> ring {};
+    std::atomic<juce::uint32> writePosition { 0 };   // every sample ever written; wraps at 2^32
     std::atomic<float> sampleRate { 48000.0f };
 };
 
@@ -79,8 +81,8 @@ public:
         float minValue = 0.0f, maxValue = 0.0f;
         juce::NormalisableRange<float> range;
         float work = 0.0f;
-        float display = 0.0f;
-        int displayHold = 0;
+        std::atomic<float> display { 0.0f };   // what the editor shows; an effect may post its own
+        int displayHold = 0;                    // audio thread only
         float defaultValue = 0.0f;
         bool isFloat = false;
         bool isBool = false;
@@ -89,8 +91,10 @@ public:
         float base = 0.0f;
         float glideOffset = 0.0f;
         bool glideWasOn = false;
-        float left = 0.0f, right = 0.0f;
-        bool pairRequested = false;
+        // Requested once from the message thread (values first, then the flag with release); from
+        // then on only the tick writes the pair.
+        std::atomic<float> left { 0.0f }, right { 0.0f };
+        std::atomic<bool> pairRequested { false };
         bool bound = false;        // a reader asked for the value (bindValue or bindStereoPair)
         bool drifts = false;
         bool modulated = false;
@@ -98,6 +102,13 @@ public:
         bool always = false;
         int type = -1;
         std::atomic<bool> dormant { false };
+
+        // Audio thread: an effect shows the value it applies in place of the published one, for 4 publishes.
+        void postDisplay (float v) noexcept
+        {
+            display.store (v, std::memory_order_relaxed);
+            displayHold = 4;
+        }
 
         float normalise (float v) const noexcept;
         float denormalise (float normalised) const noexcept;

@@ -128,7 +128,8 @@ void TolvarAudioProcessor::rebuildGraph()
                 const float value = record->raw->load();
                 record->value.store (value);
                 record->work = value;
-                record->left = record->right = value;
+                record->left.store (value, std::memory_order_relaxed);
+                record->right.store (value, std::memory_order_relaxed);
             }
     }
 

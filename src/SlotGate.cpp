@@ -279,23 +279,22 @@ void SlotGate::runEffect (juce::AudioBuffer<float>& buffer, Effect& effect, int 
     if (outputLevel != nullptr)
         outputLevel->store (levelDb (buffer, numChannels));
 
-    if (scope != nullptr && scope->enabled.load (std::memory_order_relaxed) != 0)
+    if (scope != nullptr && scope->viewerActive.load (std::memory_order_relaxed))
     {
         const int n = buffer.getNumSamples();
         const int averaged = std::min (buffer.getNumChannels(), numChannels > 0 ? numChannels : 1);
-        const auto start = static_cast<juce::uint32> (scope->writeIndex.load (std::memory_order_relaxed));
+        const auto start = scope->writePosition.load (std::memory_order_relaxed);
         const float scale = averaged > 0 ? 1.0f / static_cast<float> (averaged) : 0.0f;
         for (int i = 0; i < n; ++i)
         {
             float sum = 0.0f;
             for (int ch = 0; ch < averaged; ++ch)
                 sum += buffer.getSample (ch, i);
-            scope->ring[(start + static_cast<juce::uint32> (i)) & static_cast<juce::uint32> (ScopeTap::ringMask)] = sum * scale;
+            scope->ring[(start + static_cast<juce::uint32> (i)) & ScopeTap::ringMask].store (sum * scale, std::memory_order_relaxed);
         }
-        scope->sampleRate.store (static_cast<float> (sampleRate), std::memory_order_release);
+        scope->sampleRate.store (static_cast<float> (sampleRate), std::memory_order_relaxed);
         // A running count; wrapping at 2^32 keeps it a multiple of the ring size.
-        scope->writeIndex.store (static_cast<int> (start + static_cast<juce::uint32> (n)),
-                                 std::memory_order_release);
+        scope->writePosition.store (start + static_cast<juce::uint32> (n), std::memory_order_release);
     }
 }
 } // namespace tolvar

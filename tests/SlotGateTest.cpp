@@ -212,7 +212,7 @@ TEST (SlotGate, AsleepSlotPassesItsInputDelayedAndLeavesMetersAlone)
     ASSERT_TRUE (rig.gate.isAsleep());
     rig.inputLevel = 5.0f;
     rig.outputLevel = 5.0f;
-    rig.scope.enabled = 1;
+    rig.scope.viewerActive = true;
 
     auto input = noise (2, 512, 3);
     auto output = input;
@@ -227,7 +227,7 @@ TEST (SlotGate, AsleepSlotPassesItsInputDelayedAndLeavesMetersAlone)
     EXPECT_EQ (rig.effect.processCount, 0);
     EXPECT_EQ (rig.inputLevel.load(), 5.0f);
     EXPECT_EQ (rig.outputLevel.load(), 5.0f);
-    EXPECT_EQ (rig.scope.writeIndex.load(), 0);
+    EXPECT_EQ (rig.scope.writePosition.load(), 0u);
 
     // Switched on, it wakes at once with the active level ramping up from 0.
     juce::AudioBuffer<float> buffer (2, 128);
@@ -264,17 +264,17 @@ TEST (SlotGate, ScopeRecordsTheChannelMeanOnlyWhileEnabled)
     juce::AudioBuffer<float> buffer (2, 100);
     buffer.clear();
     rig.gate.processChunk (buffer, rig.effect, true, strip (1.0f));
-    EXPECT_EQ (rig.scope.writeIndex.load(), 0);
+    EXPECT_EQ (rig.scope.writePosition.load(), 0u);
 
-    rig.scope.enabled = 1;
-    rig.scope.writeIndex = ScopeTap::ringSize - 10;
+    rig.scope.viewerActive = true;
+    rig.scope.writePosition = ScopeTap::ringSize - 10;
     for (int i = 0; i < 100; ++i)
     {
         buffer.setSample (0, i, 0.25f);
         buffer.setSample (1, i, 0.75f);
     }
     rig.gate.processChunk (buffer, rig.effect, true, strip (1.0f));
-    EXPECT_EQ (rig.scope.writeIndex.load(), ScopeTap::ringSize + 90);
+    EXPECT_EQ (rig.scope.writePosition.load(), juce::uint32 (ScopeTap::ringSize + 90));
     EXPECT_EQ (rig.scope.ring[ScopeTap::ringSize - 1], 0.5f);
     EXPECT_EQ (rig.scope.ring[89], 0.5f);
     EXPECT_EQ (rig.scope.sampleRate.load(), 44100.0f);
@@ -291,7 +291,7 @@ TEST (SlotGate, ProcessingAllocatesNothing)
 {
     GateRig rig (24, 256);
     juce::AudioBuffer<float> buffer (2, 256);
-    rig.scope.enabled = 1;
+    rig.scope.viewerActive = true;
     test::AllocationCounter allocations;
     for (int block = 0; block < 200; ++block)
     {

@@ -79,7 +79,7 @@ public:
     {
         if (record == nullptr)
             return fallback;
-        return c == 0 ? record->left : record->right;
+        return (c == 0 ? record->left : record->right).load (std::memory_order_relaxed);
     }
 
 private:

@@ -149,11 +149,7 @@ Filter::Filter (ModulationEngine& modulation, juce::String prefix, Model model)
       cutoffPair (modulation, prefix + "cutoff", FilterControls().cutoff),
       core (model)
 {
-    if (auto* record = modulation.bindDisplay (prefix + "cutoff"))
-    {
-        display = &record->display;
-        displayHold = &record->displayHold;
-    }
+    display = modulation.bindDisplay (prefix + "cutoff");
 }
 
 Filter::~Filter() = default;
@@ -175,10 +171,7 @@ void Filter::process (juce::AudioBuffer<float>& buffer)
 {
     // The editor's ring follows the envelope through the record's display value.
     if (core.process (buffer, readControls()) && display != nullptr)
-    {
-        *display = core.getDisplayCutoff();
-        *displayHold = 4;
-    }
+        display->postDisplay (core.getDisplayCutoff());
 }
 
 void Filter::reset()

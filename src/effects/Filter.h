@@ -99,8 +99,7 @@ private:
 
     BoundSettings<FilterControls> bound;
     StereoValue cutoffPair;               // one cutoff per channel
-    float* display = nullptr;             // the cutoff record's display value, shown for 4 publishes
-    int* displayHold = nullptr;
+    ModulationEngine::Slot* display = nullptr;   // the cutoff record, which shows the envelope-moved cutoff
     FilterCore core;
 };
 } // namespace tolvar

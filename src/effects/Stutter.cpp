@@ -353,7 +353,8 @@ void Stutter::processTempo (juce::AudioBuffer<float>& buffer, int channels, cons
 void Stutter::processFree (juce::AudioBuffer<float>& buffer, int channels, const Grid& grid, double start, double perSample, bool armed,
                            const Settings& settings)
 {
-    const float frequencies[] = { freqPair != nullptr ? freqPair->left : settings.freq, freqPair != nullptr ? freqPair->right : settings.freq };
+    const float frequencies[] = { freqPair != nullptr ? freqPair->left.load (std::memory_order_relaxed) : settings.freq,
+                                 freqPair != nullptr ? freqPair->right.load (std::memory_order_relaxed) : settings.freq };
     const double longestPeriod = (captureLength - 1) / 1.5;
     for (size_t c = 0; c < 2; ++c)
     {

@@ -361,11 +361,7 @@ TwinFilterEffect::TwinFilterEffect (ModulationEngine& modulation, const juce::St
     }
     const auto displayOf = [&] (const char* suffix) {
         TwinFilterCore::Display d;
-        if (auto* record = modulation.bindDisplay (prefix + suffix))
-        {
-            d.value = &record->display;
-            d.hold = &record->displayHold;
-        }
+        d.record = modulation.bindDisplay (prefix + suffix);
         return d;
     };
     outlets.freq1 = displayOf ("freq1");

@@ -28,16 +28,12 @@ public:
     // What the editor shows: the value applied and its hold count.
     struct Display
     {
-        float* value = nullptr;
-        int* hold = nullptr;
+        ModulationEngine::Slot* record = nullptr;
 
         void show (float v) const noexcept
         {
-            if (value != nullptr)
-            {
-                *value = v;
-                *hold = 4;
-            }
+            if (record != nullptr)
+                record->postDisplay (v);
         }
     };
 

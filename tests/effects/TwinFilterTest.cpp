@@ -121,7 +121,7 @@ TEST (TwinFilter, DrawnEnvelopeSweepsTheCutoffAndShowsWhereItIs)
         if (display != nullptr)
         {
             const auto* record = rig.engine().findRecord (rig.prefix + "freq1");
-            *display = record->displayHold == 4 ? record->display : -1.0f;
+            *display = record->displayHold == 4 ? record->display.load() : -1.0f;
             readouts[0] = rig.readout (0);
             readouts[1] = rig.readout (1);
         }
