@@ -129,6 +129,7 @@ public:
     SnapshotBank snapshots;
     std::atomic<bool> lowLatency { false };
     int editorPage = 0;   // the editor's last page, for the next editor of this instance; message thread
+    int scopeMode = 1;    // the slot scope's last mode (Spectrum at first), for the next scope; not saved
 
 private:
     // Runs a function on the message thread, once however often it is triggered.

@@ -1,0 +1,420 @@
+#include "ui/FxScope.h"
+
+#include "ModulationEngine.h"
+#include "ui/ChoiceStyle.h"
+#include "ui/Fonts.h"
+
+#include <cmath>
+
+namespace tolvar::ui
+{
+namespace
+{
+struct ModeInfo
+{
+    const char* text;
+    const char* tooltip;
+    int width;
+};
+
+constexpr ModeInfo modeInfo[] = {
+    { "Off", "The picture alone, no audio under it", 36 },
+    { "Spectrum", "The spectrum of the audio leaving the effect", 68 },
+    { "Sonogram", "The audio leaving the effect over the last five seconds, the newest at the bottom", 74 },
+    { "Level", "Level: output over five seconds; bright is peak, dark is RMS, newest at the right", 50 },
+};
+
+constexpr float floorDb = -240.0f;
+constexpr juce::uint32 gridLine = 0x24262d, gridLabel = 0x4b4e58;
+constexpr float stallSeconds = 0.15f;
+
+juce::Colour withAlphaByte (juce::uint32 rgb, int alpha)
+{
+    return juce::Colour ((juce::uint32) alpha << 24 | rgb);
+}
+
+// Column i's frequency edge: 20 Hz to 20 kHz, logarithmic.
+float columnEdge (int i)
+{
+    return 20.0f * std::pow (1000.0f, (float) i / (float) FxScope::columns);
+}
+
+// The points of a history or spectrum, and the same line closed down to the bottom for its fill.
+void fillAndLine (juce::Graphics& g, const juce::Path& line, float w, float bottom, juce::Colour top, juce::Colour low)
+{
+    juce::Path closed (line);
+    closed.lineTo (w, bottom);
+    closed.lineTo (0.0f, bottom);
+    closed.closeSubPath();
+    g.setGradientFill (juce::ColourGradient (top, 0.0f, 0.0f, low, 0.0f, bottom, false));
+    g.fillPath (closed);
+}
+} // namespace
+
+ScopeAnalyser::ScopeAnalyser() : window ((size_t) size), db ((size_t) bins, floorDb)
+{
+    for (int i = 0; i < size; ++i)
+        window[(size_t) i] = 0.5f - 0.5f * std::cos (juce::MathConstants<float>::twoPi * (float) i / (float) size);
+}
+
+//==============================================================================
+FxScope::FxScope (ScopeTap* scopeTap, std::unique_ptr<AnimatedIcon> slotIcon, juce::Colour accentColour, int initialMode,
+                  std::function<void (int)> modeChanged)
+    : tap (scopeTap),
+      icon (std::move (slotIcon)),
+      accent (accentColour),
+      mode (juce::jlimit (0, 3, initialMode)),
+      onModeChange (std::move (modeChanged)),
+      samples ((size_t) copyLength, 0.0f),
+      sonogram (juce::Image::ARGB, columns, sonogramRows, true, juce::SoftwareImageType()),
+      frames (*this, [this] (double t) { frame (t); })
+{
+    spectrum.fill (-108.0f);
+    peakHistory.fill (floorDb);
+    rmsHistory.fill (floorDb);
+    if (tap != nullptr)
+        tap->viewerActive.store (true, std::memory_order_relaxed);
+
+    for (int i = 0; i < 4; ++i)
+    {
+        auto& button = modeButtons[(size_t) i];
+        button.setButtonText (modeInfo[i].text);
+        button.setTooltip (modeInfo[i].tooltip);
+        button.setClickingTogglesState (false);
+        makeChoice (button, accent);
+        button.onClick = [this, i] { selectMode (i); };
+        addAndMakeVisible (button);
+    }
+    for (int k = 0; k < 4; ++k)
+        modeButtons[(size_t) k].setToggleState (k == mode, juce::dontSendNotification);
+    repaint();
+}
+
+FxScope::~FxScope()
+{
+    if (tap != nullptr)
+        tap->viewerActive.store (false, std::memory_order_relaxed);
+}
+
+void FxScope::selectMode (int newMode)
+{
+    mode = juce::jlimit (0, 3, newMode);
+    for (int k = 0; k < 4; ++k)
+        modeButtons[(size_t) k].setToggleState (k == 0 ? newMode <= 0 : mode == k, juce::dontSendNotification);
+    repaint();
+    if (onModeChange)
+        onModeChange (newMode);
+}
+
+void FxScope::resized()
+{
+    const int rowHeight = juce::jmin (getHeight(), 20);
+    auto row = juce::Rectangle<int> (0, getHeight() - rowHeight, getWidth(), rowHeight);
+    for (int i = 0; i < 4; ++i)
+    {
+        if (i > 0)
+            row.removeFromLeft (3);
+        modeButtons[(size_t) i].setBounds (row.removeFromLeft (modeInfo[i].width));
+    }
+}
+
+//==============================================================================
+void FxScope::frame (double t)
+{
+    if (! isShowing())
+    {
+        if (tap != nullptr)
+            tap->viewerActive.store (false, std::memory_order_relaxed);
+        lastFrameTime = 0.0;
+        return;
+    }
+    if (tap != nullptr)
+        tap->viewerActive.store (true, std::memory_order_relaxed);
+
+    const float dt = lastFrameTime > 0.0 ? (float) juce::jlimit (0.0, 0.1, t - lastFrameTime) : 1.0f / 60.0f;
+    lastFrameTime = t;
+    const bool changed = icon != nullptr && icon->advance (dt);
+    if (mode == offMode || tap == nullptr)
+    {
+        if (changed)
+            repaint();
+        return;
+    }
+    analyse (dt);
+    repaint();
+}
+
+void FxScope::analyse (float dt)
+{
+    if (tap == nullptr || mode == offMode)
+        return;
+    const auto pos = tap->writePosition.load (std::memory_order_acquire);
+    for (juce::uint32 k = 0; k < (juce::uint32) copyLength; ++k)
+        samples[k] = tap->ring[(pos - (juce::uint32) copyLength + k) & ScopeTap::ringMask].load (std::memory_order_relaxed);
+
+    const bool moved = pos != lastWritePos;
+    if (moved)
+    {
+        stalledFor = 0.0f;
+        lastWritePos = pos;
+    }
+    else
+    {
+        stalledFor += dt;
+    }
+
+    if (mode == levelMode)
+    {
+        updateLevels (pos, dt);
+        return;
+    }
+    if (! moved && stalledFor >= stallSeconds)
+        std::fill (analyser.db.begin(), analyser.db.end(), floorDb);
+    else
+        transform();
+    smoothSpectrum (dt);
+}
+
+void FxScope::transform()
+{
+    analyser.binHz = std::max (tap->sampleRate.load (std::memory_order_relaxed), 1000.0f) / (float) ScopeAnalyser::size;
+    float* time = analyser.fft.time();
+    for (size_t k = 0; k < (size_t) ScopeAnalyser::size; ++k)
+        time[k] = samples[k] * analyser.window[k];
+    analyser.fft.forward();
+    const auto* bins = analyser.fft.spectrum();
+    // The window halves a sine's peak, so a full-scale sine centred on a bin reads 0 dB.
+    constexpr float scale = 4.0f / (float) ScopeAnalyser::size;
+    for (size_t k = 0; k < (size_t) ScopeAnalyser::bins; ++k)
+        analyser.db[k] = 20.0f * std::log10 (std::max (std::abs (bins[k]) * scale, 1.0e-12f));
+}
+
+void FxScope::smoothSpectrum (float dt)
+{
+    const float c = 1.0f - std::exp (-1000.0f * dt / 140.0f);
+    const auto& db = analyser.db;
+    constexpr int last = ScopeAnalyser::bins - 1;
+    float fLo = columnEdge (0);
+    for (int i = 0; i < columns; ++i)
+    {
+        const float fHi = columnEdge (i + 1);
+        const float bLo = fLo / analyser.binHz, bHi = fHi / analyser.binHz;
+        float v = floorDb;
+        if (bHi - bLo < 1.0f)
+        {
+            const float m = 0.5f * (bLo + bHi);
+            const int k0 = std::max ((int) m, 0);
+            const int k = std::min (k0, last);
+            const float f = juce::jlimit (0.0f, 1.0f, m - (float) k);
+            v = db[(size_t) k] + (db[(size_t) (std::min (k0, last - 1) + 1)] - db[(size_t) k]) * f;
+        }
+        else
+        {
+            for (int k = std::max ((int) std::ceil (bLo), 0), end = std::min ((int) bHi, last); k <= end; ++k)
+                v = std::max (v, db[(size_t) k]);
+        }
+        v += 4.5f * std::log2 (std::sqrt (fLo * fHi) / 1000.0f);
+        auto& s = spectrum[(size_t) i];
+        s = v > s ? v : s + (v - s) * c;
+        fLo = fHi;
+    }
+
+    if (mode == sonogramMode)
+    {
+        const float rows = dt * 60.0f + rowFraction;
+        const int n = (int) rows;
+        rowFraction = rows - (float) n;
+        if (n > 0)
+            writeSonogramRows (std::min (n, 30));
+    }
+}
+
+void FxScope::writeSonogramRows (int rows)
+{
+    static const auto lut = [] {
+        std::array<juce::PixelARGB, 256> table;
+        for (int i = 0; i < 256; ++i)
+        {
+            const float v = 215.0f * std::pow ((float) i / 255.0f, 1.7f);
+            table[(size_t) i] = juce::PixelARGB (255, (juce::uint8) (0.94f * v), (juce::uint8) (0.97f * v), (juce::uint8) v);
+        }
+        return table;
+    }();
+
+    for (int r = 0; r < rows; ++r)
+    {
+        juce::Image::BitmapData data (sonogram, 0, sonogramRow, columns, 1, juce::Image::BitmapData::writeOnly);
+        auto* line = reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (0));
+        for (int j = 0; j < columns; ++j)
+        {
+            const float t = juce::jlimit (0.0f, 1.0f, (spectrum[(size_t) j] + 96.0f) / 90.0f);
+            line[j] = lut[(size_t) juce::jlimit (0, 255, (int) std::lround (t * 255.0f))];
+        }
+        sonogramRow = (sonogramRow + 1) % sonogramRows;
+    }
+}
+
+void FxScope::updateLevels (juce::uint32 pos, float dt)
+{
+    const auto n = std::min (pos - levelReadPos, (juce::uint32) copyLength);
+    levelReadPos = pos;
+    if (n > 0)
+    {
+        float sum = 0.0f;
+        for (size_t k = (size_t) copyLength - n; k < (size_t) copyLength; ++k)
+        {
+            peakSince = std::max (peakSince, std::abs (samples[k]));
+            sum += samples[k] * samples[k];
+        }
+        meanSquareSince = std::max (meanSquareSince, sum / (float) n);
+    }
+
+    // 47.2 columns a second: the 236 columns hold five seconds.
+    columnFraction += dt * (float) levelColumns / 5.0f;
+    const int cols = (int) columnFraction;
+    columnFraction -= (float) cols;
+    if (cols <= 0)
+        return;
+    const float peak = peakSince > 0.0f ? std::max (20.0f * std::log10 (peakSince), floorDb) : floorDb;
+    const float rms = 10.0f * std::log10 (std::max (meanSquareSince, 1.0e-24f));
+    for (int j = 0; j < std::min (cols, levelColumns); ++j)
+    {
+        peakHistory[(size_t) historyPos] = peak;
+        rmsHistory[(size_t) historyPos] = rms;
+        historyPos = (historyPos + 1) % levelColumns;
+    }
+    peakSince = meanSquareSince = 0.0f;
+}
+
+//==============================================================================
+void FxScope::paint (juce::Graphics& g)
+{
+    const float w = (float) getWidth();
+    const float h = (float) std::max (getHeight() - 26, 0);
+    juce::Path frameShape;
+    frameShape.addRoundedRectangle (0.0f, 0.0f, w, h, 4.0f);
+
+    {
+        juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (frameShape);
+        g.setColour (juce::Colours::black);
+        g.fillRect (0.0f, 0.0f, w, h);
+
+        if (mode == levelMode)
+        {
+            paintLevels (g, w, h);
+        }
+        else if (mode == sonogramMode)
+        {
+            g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
+            // The rows from the write row on are the older part, drawn first; rows before it below.
+            const float older = (float) (sonogramRows - sonogramRow) * h / (float) sonogramRows;
+            const auto drawRows = [&] (int firstRow, int rowCount, float top, float height) {
+                if (rowCount <= 0 || height <= 0.0f)
+                    return;
+                juce::Graphics::ScopedSaveState rowsState (g);
+                g.reduceClipRegion (juce::Rectangle<float> (0.0f, top, w, height).getSmallestIntegerContainer());
+                const float sy = height / (float) rowCount;
+                g.drawImageTransformed (sonogram, juce::AffineTransform::translation (0.0f, (float) -firstRow)
+                                                      .scaled (w / (float) columns, sy)
+                                                      .translated (0.0f, top));
+            };
+            drawRows (sonogramRow, sonogramRows - sonogramRow, 0.0f, older);
+            drawRows (0, sonogramRow, older, h - older);
+            paintGrid (g, { 0.0f, 0.0f, w, h }, 0.6f);
+        }
+        else
+        {
+            paintGrid (g, { 0.0f, 0.0f, w, h }, 1.0f);
+            if (mode == spectrumMode)
+                paintSpectrum (g, w, h);
+        }
+
+        if (icon != nullptr)
+        {
+            const float iw = w / 0.9f, ih = std::max (h - 12.0f, 0.0f) / 0.9f;
+            icon->paint (g, { -0.05f * iw, -0.05f * ih, iw, ih }, accent);
+        }
+    }
+    g.setColour (juce::Colour (0xff2a2c36));
+    g.strokePath (frameShape, juce::PathStrokeType (1.0f));
+}
+
+void FxScope::paintGrid (juce::Graphics& g, juce::Rectangle<float> area, float alpha) const
+{
+    static constexpr std::pair<float, const char*> marks[] = { { 50.0f, "50" },   { 100.0f, "100" }, { 200.0f, "200" },
+                                                                 { 500.0f, "500" }, { 1000.0f, "1k" }, { 2000.0f, "2k" },
+                                                                 { 5000.0f, "5k" }, { 10000.0f, "10k" } };
+    const int a = std::min (255, (int) std::lround (alpha * 255.0f));
+    g.setFont (baseFont (8.0f, false));
+    for (const auto& [f, label] : marks)
+    {
+        const float x = area.getX() + area.getWidth() * std::log (f / 20.0f) / std::log (1000.0f);
+        g.setColour (withAlphaByte (gridLine, a));
+        g.fillRect (x - 0.5f, area.getY(), 1.0f, area.getHeight());
+        g.setColour (withAlphaByte (gridLabel, a));
+        g.drawText (label, juce::Rectangle<float> (x - 14.0f, area.getBottom() - 11.0f, 28.0f, 10.0f),
+                    juce::Justification::centred, false);
+    }
+}
+
+void FxScope::paintLevels (juce::Graphics& g, float w, float h) const
+{
+    const float lh = std::max (h - 12.0f, 0.0f);
+    g.setFont (baseFont (8.0f, false));
+    static constexpr std::pair<float, const char*> levels[] = { { 0.2f, "-12" }, { 0.4f, "-24" }, { 0.6f, "-36" }, { 0.8f, "-48" } };
+    for (const auto& [f, label] : levels)
+    {
+        const float y = f * lh;
+        g.setColour (withAlphaByte (gridLine, 255));
+        g.fillRect (0.0f, y - 0.5f, w, 1.0f);
+        g.setColour (withAlphaByte (gridLabel, 255));
+        g.drawText (label, juce::Rectangle<float> (3.0f, y - 10.0f, 24.0f, 9.0f), juce::Justification::centredLeft, false);
+    }
+    for (int k = 1; k <= 4; ++k)
+    {
+        const float x = w - (float) k * w / 5.0f;
+        g.setColour (withAlphaByte (gridLine, 255));
+        g.fillRect (x - 0.5f, 0.0f, 1.0f, h);
+        g.setColour (withAlphaByte (gridLabel, 255));
+        g.drawText ("-" + juce::String (k) + " s", juce::Rectangle<float> (x - 14.0f, h - 11.0f, 28.0f, 10.0f),
+                    juce::Justification::centred, false);
+    }
+
+    const auto lineOf = [&] (const std::array<float, levelColumns>& history) {
+        juce::Path line;
+        for (int i = 0; i < levelColumns; ++i)
+        {
+            const float x = ((float) i + 0.5f) * w / (float) levelColumns;
+            const float y = juce::jlimit (0.0f, 1.0f, history[(size_t) ((historyPos + i) % levelColumns)] / -60.0f) * lh;
+            if (i == 0)
+                line.startNewSubPath (x, y);
+            else
+                line.lineTo (x, y);
+        }
+        return line;
+    };
+    const auto peakLine = lineOf (peakHistory);
+    fillAndLine (g, peakLine, w, lh, juce::Colour (0x1fc8ccd8), juce::Colour (0x08c8ccd8));
+    fillAndLine (g, lineOf (rmsHistory), w, lh, juce::Colour (0x29c8ccd8), juce::Colour (0x0dc8ccd8));
+    g.setColour (juce::Colour (0x61c8ccd8));
+    g.strokePath (peakLine, juce::PathStrokeType (0.9f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+}
+
+void FxScope::paintSpectrum (juce::Graphics& g, float w, float h) const
+{
+    juce::Path line;
+    for (int i = 0; i < columns; ++i)
+    {
+        const float x = ((float) i + 0.5f) * w / (float) columns;
+        const float y = (1.0f - juce::jlimit (0.0f, 1.0f, (spectrum[(size_t) i] + 96.0f) / 90.0f)) * h;
+        if (i == 0)
+            line.startNewSubPath (x, y);
+        else
+            line.lineTo (x, y);
+    }
+    fillAndLine (g, line, w, h, juce::Colour (0x33c8ccd8), juce::Colour (0x0ac8ccd8));
+    g.setColour (juce::Colour (0x61c8ccd8));
+    g.strokePath (line, juce::PathStrokeType (0.9f, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
+}
+} // namespace tolvar::ui

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "dsp/RealFft.h"
+#include "ui/AnimatedIcon.h"
+#include "ui/FrameClock.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace tolvar
+{
+struct ScopeTap;
+}
+
+namespace tolvar::ui
+{
+// The transform state of the slot scope: 4096 points, periodic Hann, bin levels in dB.
+struct ScopeAnalyser
+{
+    static constexpr int size = 4096, bins = size / 2;
+
+    ScopeAnalyser();
+
+    dsp::RealFft fft { size };
+    std::vector<float> window;
+    std::vector<float> db;
+    float binHz = 48000.0f / (float) size;
+};
+
+// The picture of the selected slot: its animated icon over a spectrum, sonogram or level history
+// of the slot's scope tap, chosen with four buttons under it. The tap is fed only while the flag
+// the scope sets is on, so the audio side does no scope work when no scope is showing.
+class FxScope : public juce::Component
+{
+public:
+    enum Mode { offMode, spectrumMode, sonogramMode, levelMode };
+    static constexpr int columns = 472, levelColumns = 236, sonogramRows = 300, copyLength = 4096;
+
+    FxScope (ScopeTap* tap, std::unique_ptr<AnimatedIcon> icon, juce::Colour accent, int mode,
+             std::function<void (int)> onModeChange);
+    ~FxScope() override;
+
+    void resized() override;
+    void paint (juce::Graphics&) override;
+
+    void selectMode (int newMode);
+    int getMode() const noexcept { return mode; }
+
+    // One display frame at t seconds (the refresh clock calls it; tests call it themselves).
+    void frame (double t);
+    // The analysis of one frame in modes 1 to 3; allocates nothing.
+    void analyse (float dt);
+
+    const float* spectrumColumns() const noexcept { return spectrum.data(); }
+    float peakAt (int column) const noexcept { return peakHistory[(size_t) column]; }
+    float rmsAt (int column) const noexcept { return rmsHistory[(size_t) column]; }
+    int historyPosition() const noexcept { return historyPos; }
+    int sonogramPosition() const noexcept { return sonogramRow; }
+    const ScopeAnalyser& analysis() const noexcept { return analyser; }
+    const juce::Image& sonogramImage() const noexcept { return sonogram; }
+    double lastFrame() const noexcept { return lastFrameTime; }
+
+    std::array<juce::TextButton, 4> modeButtons;
+
+private:
+    void paintGrid (juce::Graphics& g, juce::Rectangle<float> area, float alpha) const;
+    void paintLevels (juce::Graphics& g, float w, float h) const;
+    void paintSpectrum (juce::Graphics& g, float w, float h) const;
+    void writeSonogramRows (int rows);
+    void transform();
+    void smoothSpectrum (float dt);
+    void updateLevels (juce::uint32 pos, float dt);
+
+    ScopeTap* tap;
+    std::unique_ptr<AnimatedIcon> icon;
+    juce::Colour accent;
+    int mode;
+    std::function<void (int)> onModeChange;
+    ScopeAnalyser analyser;
+    std::vector<float> samples;
+    std::array<float, columns> spectrum;
+    juce::uint32 lastWritePos = 0;
+    float stalledFor = 1.0f;
+    std::array<float, levelColumns> peakHistory, rmsHistory;
+    int historyPos = 0;
+    float columnFraction = 0.0f;
+    float peakSince = 0.0f, meanSquareSince = 0.0f;
+    juce::uint32 levelReadPos = 0;
+    juce::Image sonogram;
+    int sonogramRow = 0;
+    float rowFraction = 0.0f;
+    double lastFrameTime = 0.0;
+    FrameClock frames;   // last: destroyed first, so no frame runs on a half-destroyed scope
+};
+} // namespace tolvar::ui

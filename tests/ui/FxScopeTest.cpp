@@ -1,0 +1,284 @@
+#include "ModulationEngine.h"
+#include "PluginProcessor.h"
+#include "support/AllocationCounter.h"
+#include "support/UiHarness.h"
+#include "ui/Clock.h"
+#include "ui/FxScope.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace tolvar::ui
+{
+namespace
+{
+constexpr double twoPi = juce::MathConstants<double>::twoPi;
+
+// An icon that records the frame steps it is given.
+struct RecordingIcon : AnimatedIcon
+{
+    explicit RecordingIcon (std::vector<double>& log) : steps (log) {}
+    bool advance (double dt) override
+    {
+        steps.push_back (dt);
+        return false;
+    }
+    void paint (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour) override
+    {
+        g.setColour (colour);
+        g.fillRect (area.withSizeKeepingCentre (4.0f, 4.0f));
+    }
+    std::vector<double>& steps;
+};
+
+// Appends samples to a tap as the slot gate does.
+void write (ScopeTap& tap, int count, const std::function<float (juce::uint32)>& sampleAt, float rate = 48000.0f)
+{
+    const auto start = tap.writePosition.load();
+    for (juce::uint32 i = 0; i < (juce::uint32) count; ++i)
+        tap.ring[(start + i) & ScopeTap::ringMask] = sampleAt (start + i);
+    tap.sampleRate = rate;
+    tap.writePosition.store (start + (juce::uint32) count, std::memory_order_release);
+}
+
+std::function<float (juce::uint32)> sine (double hz, float amplitude = 1.0f)
+{
+    return [=] (juce::uint32 n) { return amplitude * (float) std::sin (twoPi * hz * n / 48000.0); };
+}
+
+struct ScopeRig
+{
+    explicit ScopeRig (int mode, bool withIcon = false)
+        : scope (&tap, withIcon ? std::make_unique<RecordingIcon> (steps) : nullptr, juce::Colour (0xff4fd1c5), mode,
+                 [this] (int m) { picked.push_back (m); })
+    {
+        scope.setSize (236, 188);
+    }
+
+    ScopeTap tap;
+    std::vector<double> steps;
+    std::vector<int> picked;
+    FxScope scope;
+};
+
+TEST (FxScope, ASineOnABinReadsZeroDecibelsThereAndFarBelowElsewhere)
+{
+    constexpr int bin = 100;   // 1171.875 Hz at 48 kHz
+    ScopeRig rig (FxScope::spectrumMode);
+    write (rig.tap, 4096, sine (bin * 48000.0 / 4096.0));
+    rig.scope.analyse (1.0f / 60.0f);
+    const auto& db = rig.scope.analysis().db;
+    EXPECT_NEAR (db[bin], 0.0f, 0.05f);
+    EXPECT_NEAR (db[bin + 1], -6.02f, 0.1f);   // the Hann window's neighbour bin
+    EXPECT_LT (db[bin + 8], -60.0f);
+    EXPECT_LT (db[bin / 2], -60.0f);
+    EXPECT_FLOAT_EQ (rig.scope.analysis().binHz, 48000.0f / 4096.0f);
+
+    // The column holding the tone rises to it at once, plus the tilt of 4.5 dB per octave above 1 kHz.
+    const float* columns = rig.scope.spectrumColumns();
+    const float highest = *std::max_element (columns, columns + FxScope::columns);
+    EXPECT_NEAR (highest, 4.5f * std::log2 (1171.875f / 1000.0f), 0.6f);
+
+    // A rate below 1 kHz counts as 1 kHz.
+    write (rig.tap, 64, sine (100.0), 500.0f);
+    rig.scope.analyse (1.0f / 60.0f);
+    EXPECT_FLOAT_EQ (rig.scope.analysis().binHz, 1000.0f / 4096.0f);
+}
+
+TEST (FxScope, ATapThatStopsDropsTheSpectrumAfterAStallOfFifteenHundredthsAndNewSamplesLiftItAtOnce)
+{
+    constexpr int bin = 200;
+    ScopeRig rig (FxScope::spectrumMode);
+    write (rig.tap, 4096, sine (bin * 48000.0 / 4096.0));
+    rig.scope.analyse (0.02f);
+    const float* columns = rig.scope.spectrumColumns();
+    const int peakColumn = (int) (std::max_element (columns, columns + FxScope::columns) - columns);
+    const float lit = columns[peakColumn];
+
+    for (int i = 0; i < 7; ++i)   // 0.14 s without writes: still analysed
+        rig.scope.analyse (0.02f);
+    EXPECT_NEAR (rig.scope.analysis().db[bin], 0.0f, 0.05f);
+    EXPECT_NEAR (columns[peakColumn], lit, 0.01f);
+
+    rig.scope.analyse (0.02f);    // 0.16 s: dropped, decaying with the 140 ms release
+    EXPECT_EQ (rig.scope.analysis().db[bin], -240.0f);
+    const float c = 1.0f - std::exp (-1000.0f * 0.02f / 140.0f);
+    const float fLo = 20.0f * std::pow (1000.0f, (float) peakColumn / 472.0f);
+    const float fHi = 20.0f * std::pow (1000.0f, (float) (peakColumn + 1) / 472.0f);
+    const float floorThere = -240.0f + 4.5f * std::log2 (std::sqrt (fLo * fHi) / 1000.0f);
+    EXPECT_NEAR (columns[peakColumn], lit + (floorThere - lit) * c, 0.01f);
+
+    write (rig.tap, 256, sine (bin * 48000.0 / 4096.0));
+    rig.scope.analyse (0.02f);
+    EXPECT_NEAR (columns[peakColumn], lit, 0.5f);
+}
+
+TEST (FxScope, TheViewerFlagIsSetOnlyWhileAScopeShows)
+{
+    // The display's own refresh then calls at most one frame, at time 0, which counts as no frame.
+    clock::setSource ([] { return 0.0; });
+    ScopeTap tap;
+    std::vector<double> steps;
+    auto scope = std::make_unique<FxScope> (&tap, std::make_unique<RecordingIcon> (steps), juce::Colour (0xff4fd1c5), 1,
+                                            nullptr);
+    scope->setSize (236, 188);
+    EXPECT_TRUE (tap.viewerActive.load());   // set by the constructor
+    scope->frame (1.0);                  // not on screen
+    EXPECT_FALSE (tap.viewerActive.load());
+    EXPECT_TRUE (steps.empty());
+    EXPECT_EQ (scope->lastFrame(), 0.0);
+
+    {
+        test::OnDesktop shown (*scope);
+        struct Frame
+        {
+            double t, step;
+        };
+        // The first step is 1/60 s; steps are at most 0.1 s; a clock running back steps 0.
+        for (auto f : { Frame { 2.0, 1.0 / 60.0 }, Frame { 2.5, 0.1 }, Frame { 2.4, 0.0 }, Frame { 2.41, 0.01 } })
+        {
+            scope->frame (f.t);
+            EXPECT_TRUE (tap.viewerActive.load());
+            ASSERT_FALSE (steps.empty());
+            EXPECT_NEAR (steps.back(), f.step, 1.0e-6) << f.t;
+        }
+        scope->setVisible (false);
+        const auto count = steps.size();
+        scope->frame (2.43);
+        EXPECT_FALSE (tap.viewerActive.load());
+        EXPECT_EQ (steps.size(), count);
+        scope->setVisible (true);
+        scope->frame (3.0);     // shown again: starts with a fresh step
+        EXPECT_NEAR (steps.back(), 1.0 / 60.0, 1.0e-6);
+    }
+    scope->frame (4.0);
+    EXPECT_FALSE (tap.viewerActive.load());
+    tap.viewerActive = true;
+    scope.reset();
+    EXPECT_FALSE (tap.viewerActive.load()) << "the destructor clears it";
+    clock::setSource ({});
+}
+
+TEST (FxScope, WithoutATapOrIconNothingIsReadAndTheBackgroundStillDraws)
+{
+    FxScope scope (nullptr, nullptr, juce::Colour (0xff4fd1c5), 7, {});
+    EXPECT_EQ (scope.getMode(), 3);
+    scope.setSize (236, 188);
+    test::OnDesktop shown (scope);
+    for (int mode : { 0, 1, 2, 3 })
+    {
+        scope.selectMode (mode);
+        scope.frame (1.0 + mode);
+        scope.analyse (0.1f);
+        test::Snapshot shot (scope);
+        EXPECT_TRUE (test::coloursNear (shot.at (118.0f, 20.0f), juce::Colours::black, 40)) << mode;
+    }
+    EXPECT_EQ (scope.historyPosition(), 0);
+    EXPECT_EQ (scope.sonogramPosition(), 0);
+}
+
+TEST (FxScope, SonogramRowsAndLevelColumnsFollowTheFrameSteps)
+{
+    ScopeRig sonogram (FxScope::sonogramMode);
+    struct Step
+    {
+        float dt;
+        int rows;
+    };
+    int expected = 0;
+    for (auto s : { Step { 1.0f / 60.0f, 1 }, Step { 1.0f / 30.0f, 2 }, Step { 0.1f, 6 } })
+    {
+        write (sonogram.tap, 64, sine (1000.0));
+        sonogram.scope.analyse (s.dt);
+        expected += s.rows;
+        EXPECT_EQ (sonogram.scope.sonogramPosition(), expected) << s.dt;
+    }
+
+    // One second at 60 frames: 47 columns of a half-scale sine's peak and RMS, newest last.
+    ScopeRig level (FxScope::levelMode);
+    for (int f = 0; f < 60; ++f)
+    {
+        write (level.tap, 800, sine (1000.0, 0.5f));
+        level.scope.analyse (1.0f / 60.0f);
+    }
+    EXPECT_EQ (level.scope.historyPosition(), 47);
+    EXPECT_NEAR (level.scope.peakAt (46), -6.02f, 0.05f);
+    EXPECT_NEAR (level.scope.rmsAt (46), -9.03f, 0.1f);
+    EXPECT_EQ (level.scope.peakAt (47), -240.0f);
+
+    // A tap that stops writing fills the history with the floor at the same rate.
+    for (int f = 0; f < 30; ++f)
+        level.scope.analyse (1.0f / 60.0f);
+    EXPECT_EQ (level.scope.peakAt (level.scope.historyPosition() - 1), -240.0f);
+}
+
+TEST (FxScope, PerFrameAnalysisAllocatesNothing)
+{
+    for (int mode : { 1, 2, 3 })
+    {
+        ScopeRig rig (mode);
+        write (rig.tap, 4096, sine (440.0));
+        rig.scope.analyse (0.1f);   // the first frame builds the sonogram colours
+        test::AllocationCounter allocations;
+        for (int f = 0; f < 20; ++f)
+        {
+            if (f < 10)
+                write (rig.tap, 800, sine (440.0));
+            rig.scope.analyse (f % 3 == 0 ? 0.1f : 1.0f / 60.0f);
+        }
+        EXPECT_EQ (allocations.count(), 0u) << "mode " << mode;
+    }
+}
+
+TEST (FxScope, ButtonsPickModesAndTheProcessorStartsInSpectrum)
+{
+    ScopeRig rig (FxScope::spectrumMode);
+    const juce::Rectangle<int> expected[] = { { 0, 168, 36, 20 }, { 39, 168, 68, 20 }, { 110, 168, 74, 20 }, { 187, 168, 50, 20 } };
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ (rig.scope.modeButtons[(size_t) i].getBounds(), expected[i].getIntersection ({ 0, 0, 236, 188 })) << i;
+        EXPECT_EQ (rig.scope.modeButtons[(size_t) i].getToggleState(), i == 1);
+    }
+    rig.scope.modeButtons[3].triggerClick();
+    rig.scope.modeButtons[3].triggerClick();
+    test::pump (20);
+    EXPECT_EQ (rig.picked, (std::vector<int> { 3, 3 }));
+    EXPECT_EQ (rig.scope.getMode(), 3);
+    EXPECT_TRUE (rig.scope.modeButtons[3].getToggleState());
+    EXPECT_FALSE (rig.scope.modeButtons[1].getToggleState());
+
+    TolvarAudioProcessor processor;
+    EXPECT_EQ (processor.scopeMode, 1);
+    processor.scopeMode = 3;
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+    TolvarAudioProcessor restored;
+    restored.setStateInformation (state.getData(), (int) state.getSize());
+    EXPECT_EQ (restored.scopeMode, 1);
+}
+
+TEST (FxScope, RendersGridSpectrumAndIconAtBothScales)
+{
+    ScopeRig rig (FxScope::offMode, true);
+    write (rig.tap, 4096, [noise = juce::Random (7)] (juce::uint32) mutable { return noise.nextFloat() - 0.5f; });
+    const float gridX = 236.0f * std::log (1000.0f / 20.0f) / std::log (1000.0f);
+    for (float scale : { 1.0f, 2.0f })
+    {
+        rig.scope.selectMode (0);
+        test::Snapshot off (rig.scope, scale);
+        EXPECT_TRUE (test::coloursNear (off.at (gridX, 40.0f), juce::Colour (0xff24262d), 12)) << scale;
+        EXPECT_TRUE (test::coloursNear (off.at (gridX + 6.0f, 40.0f), juce::Colours::black, 2)) << scale;
+        // The icon sits at the centre of the picture above the labels, in the accent colour.
+        EXPECT_TRUE (test::coloursNear (off.at (118.0f, (162.0f - 12.0f) / 2.0f), juce::Colour (0xff4fd1c5), 8)) << scale;
+
+        rig.scope.selectMode (1);
+        for (int f = 0; f < 3; ++f)
+            rig.scope.analyse (1.0f / 60.0f);
+        test::Snapshot spectrum (rig.scope, scale);
+        // Noise around -40 dB lifts the filled curve well above the floor: the lower rows are lit.
+        EXPECT_FALSE (test::coloursNear (spectrum.at (gridX + 6.0f, 150.0f), juce::Colours::black, 2)) << scale;
+    }
+}
+} // namespace
+} // namespace tolvar::ui
