@@ -2,6 +2,7 @@
 // to the first complete paint, and the CPU the open editor takes while nothing happens.
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
+#include "IdleCpu.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -11,13 +12,6 @@
 
 namespace
 {
-double threadCpuSeconds()
-{
-    timespec t {};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
-    return (double) t.tv_sec + (double) t.tv_nsec * 1.0e-9;
-}
-
 void BM_EditorOpenToFirstPaint (benchmark::State& state)
 {
     tolvar::TolvarAudioProcessor processor;
@@ -41,18 +35,7 @@ void BM_IdleEditorMessageThreadCpu (benchmark::State& state)
     auto editor = std::make_unique<tolvar::TolvarAudioProcessorEditor> (processor);
     editor->addToDesktop (0);
     editor->setVisible (true);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (500);
-    double share = 0.0;
-    for (auto _ : state)
-    {
-        const auto cpu0 = threadCpuSeconds();
-        const auto wall0 = std::chrono::steady_clock::now();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (3000);
-        const auto wall = std::chrono::duration<double> (std::chrono::steady_clock::now() - wall0).count();
-        share = (threadCpuSeconds() - cpu0) / wall;
-        state.SetIterationTime (wall);
-    }
-    state.counters["core_share_percent"] = share * 100.0;
+    tolvar::bench::measureIdleMessageThread (state);
     editor.reset();
 }
 BENCHMARK (BM_IdleEditorMessageThreadCpu)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (1);
@@ -64,18 +47,7 @@ void BM_IdlePlainWindowMessageThreadCpu (benchmark::State& state)
     window.setSize (960, 668);
     window.addToDesktop (0);
     window.setVisible (true);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (500);
-    double share = 0.0;
-    for (auto _ : state)
-    {
-        const auto cpu0 = threadCpuSeconds();
-        const auto wall0 = std::chrono::steady_clock::now();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (3000);
-        const auto wall = std::chrono::duration<double> (std::chrono::steady_clock::now() - wall0).count();
-        share = (threadCpuSeconds() - cpu0) / wall;
-        state.SetIterationTime (wall);
-    }
-    state.counters["core_share_percent"] = share * 100.0;
+    tolvar::bench::measureIdleMessageThread (state);
 }
 BENCHMARK (BM_IdlePlainWindowMessageThreadCpu)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (1);
 

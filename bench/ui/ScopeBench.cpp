@@ -1,0 +1,127 @@
+// The slot scope on the message thread: one display frame per mode (analysis and paint), its
+// transform beside JUCE's frequency-only FFT, and the open editor's idle CPU with a scope on
+// Spectrum while audio flows through the slot.
+#include "ModulationEngine.h"
+#include "PluginEditor.h"
+#include "PluginProcessor.h"
+#include "ui/FxScope.h"
+#include "IdleCpu.h"
+
+#include <benchmark/benchmark.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+namespace
+{
+constexpr double frameBudgetSeconds = 1.0 / 60.0;
+
+void feed (tolvar::ScopeTap& tap, int count, juce::uint32& phase)
+{
+    const auto start = tap.writePosition.load();
+    for (juce::uint32 i = 0; i < (juce::uint32) count; ++i, ++phase)
+        tap.ring[(start + i) & tolvar::ScopeTap::ringMask] = 0.5f * (float) std::sin (0.07 * (double) phase);
+    tap.writePosition.store (start + (juce::uint32) count, std::memory_order_release);
+}
+
+// One frame at 60 a second: 800 new samples, the analysis and a paint at twice the size.
+void BM_ScopeFrame (benchmark::State& state)
+{
+    tolvar::ScopeTap tap;
+    tolvar::ui::FxScope scope (&tap, nullptr, juce::Colour (0xff4fd1c5), (int) state.range (0), {});
+    scope.setSize (236, 188);
+    juce::Image image (juce::Image::ARGB, 472, 376, true);
+    juce::uint32 phase = 0;
+    for (auto _ : state)
+    {
+        feed (tap, 800, phase);
+        scope.analyse (1.0f / 60.0f);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (2.0f));
+        scope.paintEntireComponent (g, false);
+    }
+    static const char* const modes[] = { "off", "spectrum", "sonogram", "level" };
+    state.SetLabel (modes[state.range (0)]);   // frame_share: of a 60 Hz frame
+    state.counters["frame_share"] = benchmark::Counter ((double) state.iterations() * frameBudgetSeconds,
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK (BM_ScopeFrame)->DenseRange (0, 3)->Unit (benchmark::kMicrosecond);
+
+// The scope's 4096-point magnitude transform on our FFTW wrapper and on juce::dsp::FFT.
+void BM_ScopeTransformRealFft (benchmark::State& state)
+{
+    tolvar::dsp::RealFft fft (4096);
+    for (int i = 0; i < 4096; ++i)
+        fft.time()[i] = (float) std::sin (0.05 * i);
+    std::vector<float> magnitudes (2048);
+    for (auto _ : state)
+    {
+        fft.forward();
+        for (size_t k = 0; k < 2048; ++k)
+            magnitudes[k] = std::abs (fft.spectrum()[k]);
+        benchmark::DoNotOptimize (magnitudes.data());
+    }
+}
+BENCHMARK (BM_ScopeTransformRealFft)->Unit (benchmark::kMicrosecond);
+
+void BM_ScopeTransformJuceFft (benchmark::State& state)
+{
+    juce::dsp::FFT fft (12);
+    std::vector<float> buffer (8192), input (4096);
+    for (int i = 0; i < 4096; ++i)
+        input[(size_t) i] = (float) std::sin (0.05 * i);
+    for (auto _ : state)
+    {
+        std::copy (input.begin(), input.end(), buffer.begin());
+        fft.performFrequencyOnlyForwardTransform (buffer.data(), true);
+        benchmark::DoNotOptimize (buffer.data());
+    }
+}
+BENCHMARK (BM_ScopeTransformJuceFft)->Unit (benchmark::kMicrosecond);
+
+// The open editor with a Spectrum scope over slot 0 while another thread plays audio through it.
+void BM_IdleEditorWithSpectrumScopeMessageThreadCpu (benchmark::State& state)
+{
+    tolvar::TolvarAudioProcessor processor;
+    for (const auto& [id, value] : { std::pair { tolvar::pid::slotTypeID (0), (float) tolvar::pid::Sat },
+                                     std::pair { tolvar::pid::slotEnabledID (0), 1.0f } })
+    {
+        auto* p = processor.parameters.getParameter (id);
+        p->setValueNotifyingHost (p->convertTo0to1 (value));
+    }
+    processor.rebuildGraph();
+    processor.prepareToPlay (48000.0, 128);
+
+    std::atomic<bool> stop { false };
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> buffer (2, 128);
+        juce::MidiBuffer midi;
+        juce::Random random (1);
+        while (! stop.load())
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < 128; ++i)
+                    buffer.setSample (c, i, random.nextFloat() * 0.5f - 0.25f);
+            processor.processBlock (buffer, midi);
+            std::this_thread::sleep_for (std::chrono::microseconds (2667));
+        }
+    });
+
+    auto editor = std::make_unique<tolvar::TolvarAudioProcessorEditor> (processor);
+    auto scope = std::make_unique<tolvar::ui::FxScope> (&processor.modulation.scopes[0], nullptr, juce::Colour (0xff4fd1c5),
+                                                        processor.scopeMode, nullptr);
+    editor->content.addAndMakeVisible (*scope);
+    scope->setBounds (12, 120, 236, 188);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    tolvar::bench::measureIdleMessageThread (state);
+    stop = true;
+    audio.join();
+    scope.reset();
+    editor.reset();
+}
+BENCHMARK (BM_IdleEditorWithSpectrumScopeMessageThreadCpu)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (1);
+} // namespace
