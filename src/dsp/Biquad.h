@@ -71,6 +71,13 @@ template <typename T>
 struct BiquadCoefficients
 {
     T b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
+
+    // The group delay at DC in samples.
+    double dcGroupDelay() const noexcept
+    {
+        const double n0 = b0, n1 = b1, n2 = b2, d1 = a1, d2 = a2;
+        return (n1 + 2.0 * n2) / (n0 + n1 + n2) - (d1 + 2.0 * d2) / (1.0 + d1 + d2);
+    }
 };
 
 namespace biquad

@@ -16,6 +16,13 @@ struct FirstOrderCoefficients
         const auto z1 = std::polar (1.0, -2.0 * 3.14159265358979323846 * hz / sampleRate);
         return std::abs ((static_cast<double> (b0) + static_cast<double> (b1) * z1) / (1.0 + static_cast<double> (a1) * z1));
     }
+
+    // The group delay at DC in samples.
+    double dcGroupDelay() const noexcept
+    {
+        const double n0 = b0, n1 = b1, d1 = a1;
+        return n1 / (n0 + n1) - d1 / (1.0 + d1);
+    }
 };
 
 struct FirstOrderSection

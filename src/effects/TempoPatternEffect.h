@@ -1,6 +1,6 @@
 #pragma once
 
-#include "effects/CoreEffect.h"
+#include "effects/TempoCoreEffect.h"
 
 #include <array>
 
@@ -15,10 +15,10 @@ struct PatternSettings
     std::array<float, numPoints> custom {};
 };
 
-// A core effect that also reads the host's transport and a family of custom points ("c0" ...)
-// once per block, and may publish to its slot's readouts.
+// A tempo-following core effect that also reads a family of custom points ("c0" ...) once per
+// block, and may publish to its slot's readouts.
 template <typename Core>
-class TempoPatternEffect : public CoreEffect<Core>
+class TempoPatternEffect : public TempoCoreEffect<Core>
 {
 public:
     using Settings = typename Core::Settings;
@@ -26,8 +26,7 @@ public:
 protected:
     TempoPatternEffect (ModulationEngine& modulation, const juce::String& prefix, const TempoProvider& tempoProvider,
                         const EffectParameters<Settings>& declared)
-        : CoreEffect<Core> (modulation, prefix, declared),
-          tempo (tempoProvider),
+        : TempoCoreEffect<Core> (modulation, prefix, tempoProvider, declared),
           customPoints (modulation, prefix),
           readouts (readoutsFor (modulation, prefix))
     {
@@ -35,13 +34,11 @@ protected:
 
     Settings readSettings() const override
     {
-        auto settings = this->bound.read();
-        settings.host = TransportSnapshot::of (tempo);
+        auto settings = TempoCoreEffect<Core>::readSettings();
         customPoints.readInto (settings.custom, 0.0f);
         return settings;
     }
 
-    const TempoProvider& tempo;
     BoundPoints<Core::numCustomPoints> customPoints;
     SlotReadouts* readouts;
 };

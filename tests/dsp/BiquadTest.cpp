@@ -2,6 +2,8 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include "support/ImpulseCentroid.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -55,6 +57,20 @@ TEST (Biquad, SectionsRunAsJucesFilterDoes)
         const float expected = theirs.processSample (x);
         ASSERT_EQ (ours.process (1, x), expected) << i;
         ASSERT_EQ (section.process (x), expected) << i;
+    }
+}
+// The DC group delay is the centroid of the impulse response.
+TEST (Biquad, DcGroupDelayIsTheImpulseResponsesCentroid)
+{
+    const BiquadCoefficients<double> cases[] = {
+        biquad::lowPass<double> (3000.0, 48000.0, 2.0 * 0.707),
+        biquad::lowPass<double> (1500.0, 48000.0, 2.0 * 1.63),
+        biquad::peak<double> (-5.5, 2.0 * 3.14159265358979 * 2800.0 / 48000.0, 1.9),
+        { 0.25, 0.5, 0.25, 0.0, 0.0 },
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_NEAR (c.dcGroupDelay(), test::impulseCentroid (BiquadSection<double> { c }), 1.0e-6);
     }
 }
 } // namespace

@@ -1,5 +1,7 @@
 #include "dsp/FirstOrderSection.h"
 
+#include "support/ImpulseCentroid.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -40,6 +42,14 @@ TEST (FirstOrderSection, RunsTheTransposedForm)
         EXPECT_FLOAT_EQ (s.process (in[i]), expected[i]) << i;
     s.clear();
     EXPECT_EQ (s.z, 0.0f);
+}
+TEST (FirstOrderSection, DcGroupDelayIsTheImpulseResponsesCentroid)
+{
+    const double t = std::tan (3.14159265358979323846 * 2887.0 / 48000.0);
+    for (const auto& c : { firstOrder::lowPass (t), firstOrder::highShelfOfGain (t, 0.5), FirstOrderCoefficients { 0.5f, 0.5f, 0.0f } })
+    {
+        EXPECT_NEAR (c.dcGroupDelay(), test::impulseCentroid (FirstOrderSection { c }), 1.0e-4);
+    }
 }
 } // namespace
 } // namespace tolvar::dsp
