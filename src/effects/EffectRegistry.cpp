@@ -191,7 +191,7 @@ namespace
         row (pid::Throb, "throb", "Throb", EffectFamily::modulation, declared<ThrobEffect>, withTempo<ThrobEffect>),
         row (pid::Swirl, "swirl", "Swirl", EffectFamily::modulation, declared<SwirlEffect>, withTempo<SwirlEffect>),
         row (pid::TwinTap, "twintap", "Twin Tap", EffectFamily::time, declared<TwinTapEffect>, withTempo<TwinTapEffect>),
-        row (pid::Splinter, "splinter", "Splinter", EffectFamily::time, declared<SplinterEffect>, notBuilt),
+        row (pid::Splinter, "splinter", "Splinter", EffectFamily::time, declared<SplinterEffect>, withTempo<SplinterEffect>),
         row (pid::Doubler, "doubler", "Doubler", EffectFamily::pitch, declared<DoublerEffect>, plain<DoublerEffect>),
         row (pid::Valve, "valve", "Valve", EffectFamily::wear, declared<ValveEffect>, plain<ValveEffect>),
         row (pid::Wobble, "wobble", "Wobble", EffectFamily::wear, declared<WobbleEffect>, plain<WobbleEffect>),

@@ -117,15 +117,6 @@ namespace
         return { static_cast<float> (std::sqrt (2.0) * std::max (0.0, std::cos (theta))),
                  static_cast<float> (std::sqrt (2.0) * std::max (0.0, std::sin (theta))) };
     }
-
-    // The smallest power of two not below n.
-    int powerOfTwoFrom (int n) noexcept
-    {
-        int p = 1;
-        while (p < n)
-            p <<= 1;
-        return p;
-    }
 } // namespace
 
 int TwinTapCore::factorOf (const Settings& s) noexcept { return 1 << truncatedIn (s.multiply, 3); }
@@ -194,7 +185,7 @@ TwinTapCore::Controls TwinTapCore::controlsFor (const Settings& s) const noexcep
 void TwinTapCore::prepare (double newSampleRate, int, const Settings& settings)
 {
     sampleRate = newSampleRate;
-    const int length = powerOfTwoFrom (static_cast<int> (8.1 * sampleRate) + 8);
+    const int length = juce::nextPowerOfTwo (static_cast<int> (8.1 * sampleRate) + 8);
     mask = length - 1;
     for (auto& line : lines)
         line.setLength (length);

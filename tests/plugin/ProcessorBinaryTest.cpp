@@ -172,7 +172,8 @@ TEST (ProcessorBinary, Vst3FilterAndSpaceEffectsAddNoLatency)
                          { 15, "Slot 1 Granular Size", false, 0.0f }, { 25, "Slot 1 Pitch Shift", false, 0.0f },
                          { 26, "Slot 1 Shimmer Size", false, 0.0f }, { 60, "Slot 1 Dub Echo Time", false, 0.0f },
                          { 61, "Slot 1 Spring Decay", false, 0.0f },
-                         { 71, "Slot 1 EchoChamber Mode", false, 0.0f }, { 84, "Slot 1 Twin Tap A in Beats", false, 0.0f } };
+                         { 71, "Slot 1 EchoChamber Mode", false, 0.0f }, { 84, "Slot 1 Twin Tap A in Beats", false, 0.0f },
+                         { 85, "Slot 1 Splinter Pitch", false, 0.0f } };
     HostedProcessor host;
     ASSERT_NE (host.plugin, nullptr) << host.error;
     host.start (false, false);
