@@ -166,11 +166,11 @@ void SplinterCore::reset (const Settings& settings) noexcept
         highCuts[side].clear();
     }
     designedLowCut = designedHighCut = -1.0f;
-    meanSquare = envelope = levelDb = 0.0f;
+    meanSquare = envelope = gateLevelDb = 0.0f;
     gateOpen = false;
     firstBlock = true;
-    inputGain.setCurrentAndTarget (dsp::unflooredDbToGain (::tolvar::levelDb (settings.input)));
-    outputGain.setCurrentAndTarget (dsp::unflooredDbToGain (::tolvar::levelDb (settings.output)));
+    inputGain.setCurrentAndTarget (dsp::unflooredDbToGain (levelDb (settings.input)));
+    outputGain.setCurrentAndTarget (dsp::unflooredDbToGain (levelDb (settings.output)));
     recycleRamp.setCurrentAndTarget (clampKnob (settings.recycle));
 }
 
@@ -260,8 +260,8 @@ void SplinterCore::process (juce::AudioBuffer<float>& buffer, const Settings& s)
 
     if (s.lowCut != designedLowCut || s.highCut != designedHighCut)
         designFilters (s.lowCut, s.highCut);
-    inputGain.setTarget (dsp::unflooredDbToGain (::tolvar::levelDb (s.input)));
-    outputGain.setTarget (dsp::unflooredDbToGain (::tolvar::levelDb (s.output)));
+    inputGain.setTarget (dsp::unflooredDbToGain (levelDb (s.input)));
+    outputGain.setTarget (dsp::unflooredDbToGain (levelDb (s.output)));
     recycleRamp.setTarget (clampKnob (s.recycle));
 
     const std::array<VoiceSettings, 2> v { voiceSettings (s, 0), voiceSettings (s, 1) };
@@ -299,8 +299,8 @@ void SplinterCore::process (juce::AudioBuffer<float>& buffer, const Settings& s)
         // A positive depth ducks while the input is loud, a negative one gates while it is quiet.
         const float target = depth > 0.0f ? (gateOpen ? -depth : 0.0f) : (gateOpen ? 0.0f : depth);
         const float step = gateOpen ? openStep : closedStep;
-        levelDb = levelDb < target ? std::min (levelDb + step, target) : std::max (levelDb - step, target);
-        const float gate = depth == 0.0f ? 1.0f : (levelDb > -120.0f ? dsp::unflooredDbToGain (levelDb) : 0.0f);
+        gateLevelDb = gateLevelDb < target ? std::min (gateLevelDb + step, target) : std::max (gateLevelDb - step, target);
+        const float gate = depth == 0.0f ? 1.0f : (gateLevelDb > -120.0f ? dsp::unflooredDbToGain (gateLevelDb) : 0.0f);
 
         if (analog)
             for (auto& x : in)

@@ -81,7 +81,7 @@ private:
     std::array<Voice, 2> voices;
     std::array<dsp::BiquadSection<double>, 2> lowCuts, highCuts;
     float designedLowCut = -1.0f, designedHighCut = -1.0f;
-    float meanSquare = 0.0f, envelope = 0.0f, levelDb = 0.0f;
+    float meanSquare = 0.0f, envelope = 0.0f, gateLevelDb = 0.0f;
     bool gateOpen = false;
     double counter = 0.0, expected = 0.0;
     bool firstBlock = true, lastSync = false;

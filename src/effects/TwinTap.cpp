@@ -168,10 +168,7 @@ TwinTapCore::Controls TwinTapCore::controlsFor (const Settings& s) const noexcep
     const float compensation = isOn (s.autoGain) ? -32.0f * (s.inLevel < 0.0f ? 0.0f : clampKnob (s.inLevel)) / 3.0f : 0.0f;
     c.outputGain = { dsp::dbToGain (outputDb (c.link ? s.outB : s.outA) + compensation),
                      dsp::dbToGain (outputDb (s.outB) + compensation) };
-    if (isOn (s.flipA))
-        c.outputGain[0] = -c.outputGain[0];
-    if (isOn (s.flipB))
-        c.outputGain[1] = -c.outputGain[1];
+    c.invert = { isOn (s.flipA) ? -1.0f : 1.0f, isOn (s.flipB) ? -1.0f : 1.0f };
 
     const float depth = depthAmount (s.depth) * 0.487f;
     c.amount = { TwinTapEffect::vcoScale (s.vcoA) * depth, TwinTapEffect::vcoScale (s.vcoB) * depth };
@@ -413,7 +410,7 @@ void TwinTapCore::process (juce::AudioBuffer<float>& buffer, const Settings& s) 
             memoryTick (x, c);
         tick = tick + 1 == factor ? 0 : tick + 1;
 
-        const float gainA = outputRamps[0].getNextValue(), gainB = outputRamps[1].getNextValue();
+        const float gainA = outputRamps[0].getNextValue() * c.invert[0], gainB = outputRamps[1].getNextValue() * c.invert[1];
         float hA = heads[0], hB = heads[1];
         if (factor >= 2)
         {

@@ -80,7 +80,7 @@ private:
         int algorithm = pingPong;
         bool freeze = false, link = false, outputRolloff = false;
         float feedbackA = 0.0f, feedbackB = 0.0f;
-        std::array<float, 2> delay {}, outputGain {}, amount {}, polarity {};
+        std::array<float, 2> delay {}, outputGain {}, invert {}, amount {}, polarity {};
         float inputGain = 1.0f;
         double vcoStep = 0.0;   // VCO cycles per tick
         int shape = 2;

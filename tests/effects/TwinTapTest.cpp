@@ -169,6 +169,21 @@ TEST (TwinTapTiming, TheFirstEchoSitsAtTheHeadsTimeScaledByMultiplyAndAdjust)
     }
 }
 
+TEST (TwinTapTiming, OutputInvertNegatesItsHeadAlone)
+{
+    auto s = plainHeads();   // head A alone on the left, head B alone on the right
+    const auto input = noiseBurst (2048, 20000);
+    const auto plain = render (s, input);
+    s.flipA = 1.0f;
+    const auto flipped = render (s, input);
+    for (int i = 0; i < plain.getNumSamples(); ++i)
+    {
+        ASSERT_EQ (flipped.getSample (0, i), -plain.getSample (0, i)) << i;
+        ASSERT_EQ (flipped.getSample (1, i), plain.getSample (1, i)) << i;
+    }
+    EXPECT_GT (plain.getMagnitude (0, 0, 20000), 0.1f);
+}
+
 TEST (TwinTapTiming, PingPongAlternatesTheHeadsPansAtTimeAThenAPlusB)
 {
     Settings s;   // the defaults: Ping-Pong, pans 0.125 and 0.875, feedback 0.55
