@@ -34,8 +34,9 @@ void fillBelowAndStroke (juce::Graphics& g, const juce::Path& line, float left, 
 int semitoneSpan (int mask) { return juce::countNumberOfBits ((uint32_t) mask) >= 6 ? 24 : 48; }
 } // namespace
 
-CurveEditor::CurveEditor (SlotEnvelope& env, juce::AudioProcessorValueTreeState& parameters, juce::String idPrefix)
-    : envelope (env), tree (parameters), prefix (std::move (idPrefix))
+CurveEditor::CurveEditor (SlotEnvelope& env, juce::AudioProcessorValueTreeState& parameters, juce::String idPrefix,
+                          const juce::CriticalSection* editLock)
+    : envelope (env), tree (parameters), prefix (std::move (idPrefix)), lock (editLock)
 {
     startTimer (33);
 }
@@ -184,7 +185,12 @@ int CurveEditor::hitSegment (juce::Point<float> p, const Nodes& nodes) const
 void CurveEditor::publish (const Nodes& nodes)
 {
     if (nodes.size() >= 2)
-        envelope.setNodes (nodes.data(), (int) nodes.size());
+        publishCurve (envelope, nodes, lock);
+}
+
+void CurveEditor::apply (const juce::String& name, const Nodes& before, const Nodes& after)
+{
+    applyShape (envelope, undo(), name, before, after, lock);
 }
 
 //==============================================================================
@@ -329,11 +335,11 @@ void CurveEditor::mouseUp (const juce::MouseEvent&)
     if (dragStart.size() >= 2)
     {
         if (painting)
-            applyShape (envelope, undo(), "Paint envelope", dragStart, readNodes());
+            apply ("Paint envelope", dragStart, readNodes());
         else if (dragNode >= 0)
-            applyShape (envelope, undo(), "Move envelope point", dragStart, readNodes());
+            apply ("Move envelope point", dragStart, readNodes());
         else if (dragSegment >= 0)
-            applyShape (envelope, undo(), "Bend envelope", dragStart, readNodes());
+            apply ("Bend envelope", dragStart, readNodes());
     }
     dragNode = dragSegment = -1;
     painting = false;
@@ -354,7 +360,7 @@ void CurveEditor::mouseDoubleClick (const juce::MouseEvent& e)
         {
             const auto before = nodes;
             nodes.erase (nodes.begin() + node);
-            applyShape (envelope, undo(), "Delete envelope point", before, nodes);
+            apply ("Delete envelope point", before, nodes);
         }
         return;
     }
@@ -362,7 +368,7 @@ void CurveEditor::mouseDoubleClick (const juce::MouseEvent& e)
     {
         const auto before = nodes;
         nodes[(size_t) handle].curve = 0.0f;
-        applyShape (envelope, undo(), "Straighten envelope segment", before, nodes);
+        apply ("Straighten envelope segment", before, nodes);
         return;
     }
     if (n >= SlotEnvelope::maxNodes || n < 1)
@@ -379,7 +385,7 @@ void CurveEditor::mouseDoubleClick (const juce::MouseEvent& e)
         }
     const auto before = nodes;
     nodes.insert (nodes.begin() + juce::jmin (n - 1, index), added);
-    applyShape (envelope, undo(), "Add envelope point", before, nodes);
+    apply ("Add envelope point", before, nodes);
 }
 
 void CurveEditor::mouseMove (const juce::MouseEvent& e)

@@ -26,12 +26,16 @@ public:
         float offset = 0;   // the node's x minus the line's shuffled position when recorded
     };
 
-    CurveEditor (SlotEnvelope& envelope, juce::AudioProcessorValueTreeState& parameters, juce::String prefix);
+    // The engine's edit lock, when given, is held around every publish, so a state restore on a host
+    // thread never meets an edit half-way.
+    CurveEditor (SlotEnvelope& envelope, juce::AudioProcessorValueTreeState& parameters, juce::String prefix,
+                 const juce::CriticalSection* editLock = nullptr);
     ~CurveEditor() override;
 
     // Replaces the curve as one named undo step, or none when nothing changed.
     static void applyShape (SlotEnvelope& envelope, juce::UndoManager* undo, const juce::String& name,
-                            const Nodes& before, const Nodes& after);
+                            const Nodes& before, const Nodes& after, const juce::CriticalSection* editLock = nullptr);
+    static void publishCurve (SlotEnvelope& envelope, const Nodes& nodes, const juce::CriticalSection* editLock);
     static const juce::StringArray& presetNames();
 
     Nodes readNodes() const;
@@ -92,6 +96,7 @@ private:
     juce::Point<float> handleOf (const Nodes& nodes, int segment) const;
     void paintBlockAt (juce::Point<float> p);
     void publish (const Nodes& nodes);
+    void apply (const juce::String& name, const Nodes& before, const Nodes& after);
     juce::UndoManager* undo() const { return tree.undoManager; }
 
     void paintGuides (juce::Graphics&, juce::Colour accent) const;
@@ -104,6 +109,7 @@ private:
     SlotEnvelope& envelope;
     juce::AudioProcessorValueTreeState& tree;
     juce::String prefix;
+    const juce::CriticalSection* lock = nullptr;
     bool pencil = false;
     int dragNode = -1;
     int dragSegment = -1;

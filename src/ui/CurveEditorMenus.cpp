@@ -38,10 +38,10 @@ void CurveEditor::menuChosen (int item, const std::optional<Nodes>& pasteable)
         case 1: envelopeClipboard::writeSystemClipboard (nodes); break;
         case 2:
             if (pasteable)
-                applyShape (envelope, undo(), "Paste envelope", nodes, *pasteable);
+                apply ("Paste envelope", nodes, *pasteable);
             break;
-        case 3: applyShape (envelope, undo(), "Invert envelope", nodes, curveShapes::inverted (nodes)); break;
-        case 4: applyShape (envelope, undo(), "Mirror envelope", nodes, curveShapes::mirrored (nodes)); break;
+        case 3: apply ("Invert envelope", nodes, curveShapes::inverted (nodes)); break;
+        case 4: apply ("Mirror envelope", nodes, curveShapes::mirrored (nodes)); break;
         default: return;
     }
     repaint();
@@ -79,7 +79,7 @@ void CurveEditor::segmentMenuChosen (int item, int segment)
     if (item == 0)
         return;
     if (const auto edited = curveShapes::segmentEdited (nodes, segment, item))
-        applyShape (envelope, undo(), item == curveShapes::straightenItem ? "Straighten envelope segment" : "Envelope segment shape",
+        apply (item == curveShapes::straightenItem ? "Straighten envelope segment" : "Envelope segment shape",
                     nodes, *edited);
     repaint();
 }

@@ -11,17 +11,12 @@ bool sameNodes (const CurveEditor::Nodes& a, const CurveEditor::Nodes& b)
                           { return p.x == q.x && p.y == q.y && p.curve == q.curve && p.type == q.type; });
 }
 
-void publishCurve (SlotEnvelope& envelope, const CurveEditor::Nodes& nodes)
-{
-    envelope.setNodes (nodes.data(), juce::jmin ((int) nodes.size(), SlotEnvelope::maxNodes));
-}
-
 // A whole curve replaced: undo puts the list before it back.
 class ShapeEdit : public juce::UndoableAction
 {
 public:
-    ShapeEdit (SlotEnvelope& env, CurveEditor::Nodes beforeNodes, CurveEditor::Nodes afterNodes)
-        : envelope (env), before (std::move (beforeNodes)), after (std::move (afterNodes)) {}
+    ShapeEdit (SlotEnvelope& env, CurveEditor::Nodes beforeNodes, CurveEditor::Nodes afterNodes, const juce::CriticalSection* editLock)
+        : envelope (env), before (std::move (beforeNodes)), after (std::move (afterNodes)), lock (editLock) {}
 
     bool perform() override { return apply (after); }
     bool undo() override { return apply (before); }
@@ -32,27 +27,40 @@ private:
     {
         if (nodes.size() < 2)
             return false;
-        publishCurve (envelope, nodes);
+        CurveEditor::publishCurve (envelope, nodes, lock);
         return true;
     }
 
     SlotEnvelope& envelope;
     CurveEditor::Nodes before, after;
+    const juce::CriticalSection* lock;
 };
 } // namespace
 
+void CurveEditor::publishCurve (SlotEnvelope& envelope, const Nodes& nodes, const juce::CriticalSection* editLock)
+{
+    const int count = juce::jmin ((int) nodes.size(), SlotEnvelope::maxNodes);
+    if (editLock == nullptr)
+    {
+        envelope.setNodes (nodes.data(), count);
+        return;
+    }
+    const juce::ScopedLock held (*editLock);
+    envelope.setNodes (nodes.data(), count);
+}
+
 void CurveEditor::applyShape (SlotEnvelope& envelope, juce::UndoManager* undo, const juce::String& name,
-                              const Nodes& before, const Nodes& after)
+                              const Nodes& before, const Nodes& after, const juce::CriticalSection* editLock)
 {
     if (after.size() < 2)
         return;
     if (undo == nullptr || (! before.empty() && sameNodes (before, after)))
     {
-        publishCurve (envelope, after);
+        publishCurve (envelope, after, editLock);
         return;
     }
     undo->beginNewTransaction (name);
-    undo->perform (new ShapeEdit (envelope, before, after), name);
+    undo->perform (new ShapeEdit (envelope, before, after, editLock), name);
     undo->beginNewTransaction();
 }
 } // namespace tolvar::ui

@@ -58,7 +58,7 @@ struct CurveRig
 
     TolvarAudioProcessor processor;
     juce::String prefix = pid::slotEnvPrefix (0, 0);
-    CurveEditor editor { processor.modulation.envelopes[0], processor.parameters, prefix };
+    CurveEditor editor { processor.modulation.envelopes[0], processor.parameters, prefix, &processor.modulation.editLock };
 };
 
 void expectSame (const Nodes& actual, const Nodes& expected, const char* what)
