@@ -80,6 +80,8 @@ TolvarAudioProcessorEditor::TolvarAudioProcessorEditor (TolvarAudioProcessor& ow
     content.addChildComponent (*saveDialog);
 
     rebuildSlotPanel();
+    modView = std::make_unique<ui::ModView> (processor.parameters, processor.modulation);
+    content.addChildComponent (*modView);
     masterPanel = std::make_unique<ui::MasterPanel> (processor);
     content.addAndMakeVisible (*masterPanel);
     hintBar = std::make_unique<ui::HintBar> (processor);
@@ -335,6 +337,8 @@ void TolvarAudioProcessorEditor::showPage (ui::ChainView::Page newPage)
         tabBar->selected = wideTab;
         tabBar->repaint();
     }
+    if (modView != nullptr)
+        modView->setMode (newPage == ui::ChainView::lfoPage ? 0 : 1);
     resized();
 }
 

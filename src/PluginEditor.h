@@ -6,6 +6,7 @@
 #include "ui/HostQuit.h"
 #include "ui/LookAndFeel.h"
 #include "ui/MasterPanel.h"
+#include "ui/ModView.h"
 #include "ui/PhoneBars.h"
 #include "ui/PresetBar.h"
 #include "ui/PresetBrowser.h"
@@ -71,7 +72,7 @@ public:
     std::unique_ptr<juce::Component> visual;
     std::unique_ptr<juce::Component> visualCompanion;
     std::unique_ptr<juce::Component> envelopeA, envelopeB;
-    std::unique_ptr<juce::Component> modView;
+    std::unique_ptr<ui::ModView> modView;
     std::unique_ptr<ui::MasterPanel> masterPanel;
     std::unique_ptr<ui::HintBar> hintBar;
     std::unique_ptr<ui::SlotPager> slotPager;

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "ModulationEngine.h"
+#include "ui/FrameClock.h"
+#include "ui/Touch.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+namespace tolvar::ui
+{
+// The editor of one LFO: shape, rate or tempo division, depth and phase, and a live picture of its
+// recent output.
+class LFOPanel : public juce::Component, public touch::LongPressTarget
+{
+public:
+    // The combo box draws the chosen waveform instead of its name.
+    class ShapeBox : public juce::ComboBox
+    {
+    public:
+        ShapeBox();
+        void paintOverChildren (juce::Graphics&) override;
+    };
+
+    // Tells a click by the user apart from a change by automation.
+    class SyncButton : public juce::TextButton
+    {
+    public:
+        void mouseDown (const juce::MouseEvent&) override;
+        void mouseUp (const juce::MouseEvent&) override;
+        std::function<void (bool)> onUserToggle;
+    };
+
+    class WaveView : public juce::Component
+    {
+    public:
+        WaveView (const LFO& lfo, const std::atomic<float>* shape, const std::atomic<float>* depth, const std::atomic<float>* phase);
+        void paint (juce::Graphics&) override;
+        void paintAt (juce::Graphics&, double nowSeconds);
+
+    private:
+        float levelAt (double phase, int shape, float offset) const;
+
+        const LFO& lfoState;
+        const std::atomic<float>* shape;
+        const std::atomic<float>* depth;
+        const std::atomic<float>* phase;
+        float lastPhase = -1.0f;
+        double lastPhaseTime = 0.0;
+    };
+
+    struct Knob
+    {
+        juce::String parameterID;
+        juce::Slider slider;
+        juce::Label label;
+        std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
+    };
+
+    LFOPanel (juce::AudioProcessorValueTreeState& tree, ModulationEngine& engine, int index);
+    ~LFOPanel() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void longPressed (const juce::MouseEvent&) override;
+
+    // One display frame: repaints the wave and follows the sync switch, whoever moved it.
+    void refresh();
+
+    // The waveform f(x) of shapes 0..4 at a phase in [0, 1).
+    static float shapeValue (int shape, float x);
+
+    ModulationEngine& engine;
+    const juce::String prefix;
+    const juce::String title;
+    const std::atomic<float>* syncValue = nullptr;
+    juce::RangedAudioParameter* rateParameter = nullptr;
+    juce::RangedAudioParameter* divisionParameter = nullptr;
+    std::unique_ptr<ShapeBox> shapeBox;
+    std::unique_ptr<SyncButton> syncButton;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> shapeAttachment;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> syncAttachment;
+    std::unique_ptr<WaveView> waveView;
+    std::array<Knob, 3> knobs;
+    juce::Slider divisionSlider;
+    std::unique_ptr<FrameClock> frames;
+    std::unique_ptr<juce::ParameterAttachment> divisionAttachment;
+    bool syncShown = false;
+
+private:
+    void styleKnob (juce::Slider& slider);
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LFOPanel)
+};
+} // namespace tolvar::ui

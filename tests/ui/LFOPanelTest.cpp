@@ -1,0 +1,171 @@
+#include "support/EditorRig.h"
+#include "ui/LFOPanel.h"
+#include "ui/ModView.h"
+
+#include <gtest/gtest.h>
+
+namespace tolvar::ui
+{
+namespace
+{
+TEST (ModView, FourColumnsOfLFOPanelsInTwoRows)
+{
+    TolvarAudioProcessor processor;
+    ModView page (processor.parameters, processor.modulation);
+    page.setSize (700, 400);
+    ASSERT_EQ (page.lfoPanels.size(), 8u);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ (page.lfoPanels[(size_t) i]->getBounds(), juce::Rectangle<int> ((i % 4) * 175, (i / 4) * 201, 173, 199)) << i;
+    page.setSize (4, 1);
+    for (auto& panel : page.lfoPanels)
+        EXPECT_TRUE (panel->getBounds().isEmpty());
+}
+
+TEST (ModView, TheEditorShowsTheLFOPanelsOnlyOnTheLFOPage)
+{
+    test::EditorRig rig;
+    auto& editor = *rig.editor;
+    editor.setSize (TolvarAudioProcessorEditor::designWidth, TolvarAudioProcessorEditor::designHeight);
+    ASSERT_NE (editor.modView, nullptr);
+    struct Case { ChainView::Page page; bool pageShown, panelsShown; };
+    for (const auto c : { Case { ChainView::lfoPage, true, true }, Case { ChainView::sequencerPage, true, false },
+                          Case { ChainView::slotPage, false, false }, Case { ChainView::routingPage, false, false } })
+    {
+        editor.chainView.setPage (c.page);
+        EXPECT_EQ (editor.modView->isVisible(), c.pageShown) << c.page;
+        for (auto& panel : editor.modView->lfoPanels)
+            EXPECT_EQ (panel->isVisible(), c.panelsShown) << c.page;
+    }
+    editor.chainView.setPage (ChainView::lfoPage);
+    EXPECT_FALSE (editor.modView->getBounds().isEmpty());
+    EXPECT_TRUE (editor.modView->getLocalBounds().contains (editor.modView->lfoPanels[7]->getBounds()));
+}
+
+struct PanelRig
+{
+    PanelRig()
+    {
+        panel.setSize (240, 220);
+    }
+
+    float value (const juce::String& name)
+    {
+        auto* p = processor.parameters.getParameter ("lfo0." + name);
+        return p->convertFrom0to1 (p->getValue());
+    }
+    void set (const juce::String& name, float v)
+    {
+        auto* p = processor.parameters.getParameter ("lfo0." + name);
+        p->setValueNotifyingHost (p->convertTo0to1 (v));
+    }
+
+    TolvarAudioProcessor processor;
+    LFOPanel panel { processor.parameters, processor.modulation, 0 };
+};
+
+TEST (LFOPanel, DraggingTheDepthKnobWritesTheParameterAsAnUndoableGesture)
+{
+    PanelRig rig;
+    test::OnDesktop shown (rig.panel);
+    test::MouseDriver mouse (rig.panel);
+    test::pump (120);
+    rig.processor.undoManager.clearUndoHistory();
+
+    auto& depth = rig.panel.knobs[1].slider;
+    const auto centre = mouse.pointOf (depth, depth.getLocalBounds().toFloat().getCentre());
+    mouse.move (centre);
+    mouse.press (centre);
+    for (int step = 1; step <= 8; ++step)
+        mouse.drag (centre + juce::Point<float> (0.0f, 6.0f * (float) step));
+    mouse.release (centre + juce::Point<float> (0.0f, 48.0f));
+    test::pump (120);
+    EXPECT_LT (rig.value ("depth"), 0.9f);
+    EXPECT_TRUE (rig.processor.undoManager.canUndo());
+    rig.processor.undoManager.undo();
+    EXPECT_FLOAT_EQ (rig.value ("depth"), 1.0f);
+}
+
+TEST (LFOPanel, ClickingSyncConvertsTheRateButAutomationOnlySwapsTheKnobs)
+{
+    PanelRig rig;
+    test::OnDesktop shown (rig.panel);
+    test::MouseDriver mouse (rig.panel);
+    rig.set ("rate", 3.0f);
+    EXPECT_TRUE (rig.panel.knobs[0].slider.isVisible());
+    EXPECT_FALSE (rig.panel.divisionSlider.isVisible());
+
+    auto& sync = *rig.panel.syncButton;
+    mouse.click (sync, sync.getLocalBounds().toFloat().getCentre());
+    EXPECT_EQ (rig.value ("sync"), 1.0f);
+    EXPECT_EQ (rig.value ("division"), 7.0f);   // "1/4T": 3 cycles a second at 120
+    rig.panel.refresh();
+    EXPECT_FALSE (rig.panel.knobs[0].slider.isVisible());
+    EXPECT_TRUE (rig.panel.divisionSlider.isVisible());
+    EXPECT_TRUE (rig.panel.knobs[0].label.isVisible());
+
+    rig.set ("division", 5.0f);
+    mouse.click (sync, sync.getLocalBounds().toFloat().getCentre());
+    EXPECT_EQ (rig.value ("sync"), 0.0f);
+    EXPECT_NEAR (rig.value ("rate"), 4.0f, 0.001f);   // "1/8" at 120
+
+    // The host switches Sync: the knobs follow within a frame, the rate and division stay.
+    rig.set ("rate", 1.5f);
+    rig.set ("sync", 1.0f);
+    rig.panel.refresh();
+    EXPECT_TRUE (rig.panel.divisionSlider.isVisible());
+    EXPECT_EQ (rig.value ("division"), 5.0f);
+    rig.set ("sync", 0.0f);
+    rig.panel.refresh();
+    EXPECT_TRUE (rig.panel.knobs[0].slider.isVisible());
+    EXPECT_NEAR (rig.value ("rate"), 1.5f, 0.001f);
+
+    // A right click on Sync neither toggles it nor converts.
+    mouse.click (sync, sync.getLocalBounds().toFloat().getCentre(), juce::ModifierKeys::rightButtonModifier);
+    EXPECT_EQ (rig.value ("sync"), 0.0f);
+}
+
+TEST (LFOPanel, DivisionKnobRunsInLengthOrder)
+{
+    PanelRig rig;
+    rig.set ("division", 4.0f);
+    EXPECT_EQ (rig.panel.divisionSlider.getValue(), 3.0);
+    EXPECT_EQ (rig.panel.divisionSlider.getTextFromValue (3.0), "1/8T");
+    rig.set ("division", 0.0f);
+    EXPECT_EQ (rig.panel.divisionSlider.getValue(), 0.0);
+    rig.panel.divisionSlider.setValue (3.0, juce::sendNotificationSync);
+    EXPECT_EQ (rig.value ("division"), 4.0f);
+    rig.set ("division", 13.0f);
+    EXPECT_EQ (rig.panel.divisionSlider.getValue(), 13.0);
+}
+
+TEST (LFOPanel, TheWavePictureRunsAtMostOneBlockAheadOfTheEngine)
+{
+    PanelRig rig;
+    auto& lfo = rig.processor.modulation.lfos[0];
+    lfo.shownPhase = 0.25f;
+    lfo.shownRate = 1.0f;
+    lfo.shownBlockSeconds = 0.01f;
+    auto& wave = *rig.panel.waveView;
+    const auto render = [&] (double seconds)
+    {
+        juce::Image image (juce::Image::ARGB, wave.getWidth(), wave.getHeight(), true);
+        juce::Graphics g (image);
+        wave.paintAt (g, seconds);
+        return image;
+    };
+    const auto same = [] (const juce::Image& a, const juce::Image& b)
+    {
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return false;
+        return true;
+    };
+    ASSERT_GT (wave.getWidth(), 20);
+    const auto first = render (100.0);
+    const auto later = render (105.0);
+    EXPECT_FALSE (same (first, later)) << "the picture runs on between blocks";
+    EXPECT_TRUE (same (later, render (110.0))) << "and stops one block ahead";
+}
+} // namespace
+} // namespace tolvar::ui
