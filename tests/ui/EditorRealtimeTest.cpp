@@ -1,5 +1,6 @@
 #include "support/EditorRig.h"
-#include "support/RealtimeGuard.h"
+#include "support/AudioThreadProbe.h"
+#include "ui/CurveEditor.h"
 
 #include <gtest/gtest.h>
 
@@ -14,34 +15,7 @@ namespace
 TEST (EditorRealtime, AudioThreadStaysCleanWhileTheEditorOpensResizesPagesAndCloses)
 {
     TolvarAudioProcessor processor;
-    processor.prepareToPlay (48000.0, 128);
-    juce::AudioBuffer<float> buffer (2, 128);
-    juce::MidiBuffer midi;
-    for (int i = 0; i < 20; ++i)   // let the first rebuilds and ramps settle
-    {
-        buffer.clear();
-        processor.processBlock (buffer, midi);
-        test::pump (5);
-    }
-
-    std::atomic<bool> stop { false };
-    std::atomic<int> blocks { 0 }, dirty { 0 };
-    std::string firstProblem;
-    std::thread audio ([&] {
-        juce::Random random (3);
-        while (! stop.load())
-        {
-            for (int c = 0; c < 2; ++c)
-                for (int i = 0; i < 128; ++i)
-                    buffer.setSample (c, i, random.nextFloat() * 0.5f - 0.25f);
-            test::RealtimeGuard guard;
-            processor.processBlock (buffer, midi);
-            if (! guard.isClean() && dirty++ == 0)
-                firstProblem = guard.describe();
-            ++blocks;
-            std::this_thread::sleep_for (std::chrono::microseconds (500));
-        }
-    });
+    test::AudioThreadProbe probe (processor);
 
     for (int round = 0; round < 2; ++round)
     {
@@ -62,10 +36,57 @@ TEST (EditorRealtime, AudioThreadStaysCleanWhileTheEditorOpensResizesPagesAndClo
         editor.reset();
         test::pump (50);
     }
-    stop = true;
-    audio.join();
-    EXPECT_GT (blocks.load(), 20);
-    EXPECT_EQ (dirty.load(), 0) << firstProblem;
+    probe.finish();
+    EXPECT_GT (probe.blocks.load(), 20);
+    EXPECT_EQ (probe.dirty.load(), 0) << probe.firstProblem;
+}
+
+// Knob, curve and pencil drags publish to the audio thread without it ever waiting or allocating.
+TEST (EditorRealtime, AudioThreadStaysCleanWhileKnobsAndCurvesAreDragged)
+{
+    TolvarAudioProcessor processor;
+    test::AudioThreadProbe probe (processor);
+
+    TolvarAudioProcessorEditor editor (processor);
+    editor.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    editor.setVisible (true);
+    editor.chainView.setPage (ui::ChainView::lfoPage);
+    test::pump (100);
+    test::MouseDriver mouse (editor);
+    const auto drag = [&] (juce::Component& target, juce::Point<float> local, juce::Point<float> by)
+    {
+        const auto from = mouse.pointOf (target, local);
+        mouse.move (from);
+        mouse.press (from);
+        for (int step = 1; step <= 10; ++step)
+        {
+            mouse.drag (from + by * ((float) step / 10.0f));
+            test::pump (5);
+        }
+        mouse.release (from + by);
+    };
+    auto& depth = editor.modView->lfoPanels[0]->knobs[1].slider;
+    drag (depth, depth.getLocalBounds().toFloat().getCentre(), { 0.0f, 40.0f });
+    EXPECT_LT (processor.parameters.getRawParameterValue ("lfo0.depth")->load(), 0.95f);
+
+    ui::CurveEditor curve (processor.modulation.envelopes[0], processor.parameters, pid::slotEnvPrefix (0, 0),
+                           &processor.modulation.editLock);
+    curve.setSize (412, 212);
+    editor.addAndMakeVisible (curve);
+    test::pump (30);
+    const auto drawn = curve.readNodes();
+    drag (curve, curve.pointOf (0.5f, 1.0f), { -80.0f, 100.0f });
+    ASSERT_EQ (curve.readNodes().size(), drawn.size());
+    EXPECT_LT (curve.readNodes()[1].x, drawn[1].x);
+    curve.setPencil (true);
+    drag (curve, curve.pointOf (0.1f, 0.5f), { 300.0f, -60.0f });
+    EXPECT_GT (curve.readNodes().size(), drawn.size());
+    test::pump (50);
+    editor.removeChildComponent (&curve);
+
+    probe.finish();
+    EXPECT_GT (probe.blocks.load(), 10);
+    EXPECT_EQ (probe.dirty.load(), 0) << probe.firstProblem;
 }
 } // namespace
 } // namespace tolvar
