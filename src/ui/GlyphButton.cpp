@@ -254,6 +254,17 @@ void GlyphButton::drawGlyph (juce::Graphics& g, Colour colour) const
             g.strokePath (p, curvedRound (1.4f));
             break;
         }
+        case Glyph::band:
+        {
+            // A bell over its baseline: the pass band of a detector filter.
+            g.strokePath (polyline (33, [&] (int i) {
+                              const auto u = (float) i / 32.0f - 0.5f;
+                              return juce::Point<float> (cx + 0.54f * s * u, cy + 0.14f * s - 0.3f * s * std::exp (-u * u / 0.02f));
+                          }),
+                          curvedRound (1.4f));
+            g.fillRect (cx - 0.27f * s, cy + 0.18f * s, 0.54f * s, 1.0f);
+            break;
+        }
     }
 }
 } // namespace tolvar::ui

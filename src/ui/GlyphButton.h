@@ -11,7 +11,7 @@ class GlyphButton : public juce::Button, public juce::Timer
 public:
     enum class Glyph
     {
-        chevronDown, previous, next, dice, save, undo, redo, menu, wave, routing, sequence, lfo, more, pencil
+        chevronDown, previous, next, dice, save, undo, redo, menu, wave, routing, sequence, lfo, more, pencil, band
     };
 
     GlyphButton (const juce::String& name, Glyph glyph);

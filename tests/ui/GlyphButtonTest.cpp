@@ -55,6 +55,18 @@ TEST_F (GlyphFixture, GlyphsScaleWithTheShortSideAndStayCentred)
     EXPECT_NEAR (ink.getRight() / 4.0f, 19.0f + 0.5f, 0.5f);
 }
 
+TEST_F (GlyphFixture, BandGlyphIsABellCentredOverItsBaseline)
+{
+    GlyphButton band ("Follower filter", GlyphButton::Glyph::band);
+    band.drawsBackground = false;
+    band.setSize (40, 40);
+    const auto ink = inkOf (band).toFloat() / 4.0f;
+    EXPECT_NEAR (ink.getCentreX(), 20.0f, 0.5f);
+    EXPECT_GT (ink.getWidth(), 1.5f * ink.getHeight());
+    EXPECT_NEAR (ink.getY(), 20.0f + 0.14f * 40.0f - 0.3f * 40.0f, 1.0f);   // the peak
+    EXPECT_NEAR (ink.getBottom(), 20.0f + 0.18f * 40.0f + 1.0f, 0.5f);      // the baseline
+}
+
 TEST_F (GlyphFixture, GlyphColourFollowsStateAccentAndPulse)
 {
     juce::Component panel;
