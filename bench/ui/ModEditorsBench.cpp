@@ -1,0 +1,48 @@
+// Idle message-thread cost of the modulation editors in a real window under Xvfb: the LFO page
+// with its eight live waves, and the two slot-envelope curve editors that repaint every 33 ms.
+#include "IdleCpu.h"
+#include "PluginEditor.h"
+#include "PluginProcessor.h"
+#include "ui/CurveEditor.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+void BM_IdleLfoPageMessageThreadCpu (benchmark::State& state)
+{
+    tolvar::TolvarAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 128);
+    auto editor = std::make_unique<tolvar::TolvarAudioProcessorEditor> (processor);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    editor->chainView.setPage (tolvar::ui::ChainView::lfoPage);
+    tolvar::bench::measureIdleMessageThread (state);
+    editor.reset();
+}
+BENCHMARK (BM_IdleLfoPageMessageThreadCpu)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (1);
+
+// Both envelopes of slot 0 at the size the slot page gives them, with a 64-node curve each.
+void BM_IdleTwoCurveEditorsMessageThreadCpu (benchmark::State& state)
+{
+    tolvar::TolvarAudioProcessor processor;
+    juce::Component window;
+    window.setSize (960, 160);
+    std::vector<std::unique_ptr<tolvar::ui::CurveEditor>> editors;
+    for (int e = 0; e < 2; ++e)
+    {
+        auto& envelope = processor.modulation.envelopes[(size_t) e];
+        std::vector<tolvar::SlotEnvelope::Node> nodes;
+        for (int i = 0; i < 64; ++i)
+            nodes.push_back ({ (float) i / 63.0f, (float) (i % 3) / 2.0f, 0.3f, i % 3 });
+        envelope.setNodes (nodes.data(), (int) nodes.size());
+        editors.push_back (std::make_unique<tolvar::ui::CurveEditor> (envelope, processor.parameters, tolvar::pid::slotEnvPrefix (0, e)));
+        editors.back()->setBounds (e * 480, 0, 478, 160);
+        window.addAndMakeVisible (*editors.back());
+    }
+    window.addToDesktop (0);
+    window.setVisible (true);
+    tolvar::bench::measureIdleMessageThread (state);
+}
+BENCHMARK (BM_IdleTwoCurveEditorsMessageThreadCpu)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (1);
+} // namespace
