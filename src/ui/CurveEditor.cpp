@@ -509,6 +509,28 @@ void CurveEditor::paintTrace (juce::Graphics& g, juce::Colour accent) const
     g.fillEllipse (w + inset - 3.0f, y - 3.0f, 6.0f, 6.0f);
 }
 
+const juce::Path& CurveEditor::curvePath (const Nodes& nodes) const
+{
+    const bool same = cachedBounds == getLocalBounds() && cachedNodes.size() == nodes.size()
+                      && std::equal (nodes.begin(), nodes.end(), cachedNodes.begin(), [] (const Node& a, const Node& b)
+                                     { return a.x == b.x && a.y == b.y && a.curve == b.curve && a.type == b.type; });
+    if (same)
+        return cachedPath;
+
+    const float w = plotWidth();
+    const int steps = juce::jmax (2, (int) w);
+    cachedPath.clear();
+    cachedPath.startNewSubPath (inset, pointOf (0.0f, curveShapes::evalAt (nodes, 0.0f)).y);
+    for (int j = 1; j <= steps; ++j)
+    {
+        const float u = (float) j / (float) steps;
+        cachedPath.lineTo (inset + juce::jmin (1.0f, u) * w, pointOf (0.0f, curveShapes::evalAt (nodes, u)).y);
+    }
+    cachedNodes = nodes;
+    cachedBounds = getLocalBounds();
+    return cachedPath;
+}
+
 void CurveEditor::paintCurve (juce::Graphics& g, juce::Colour accent) const
 {
     const float w = plotWidth(), h = plotHeight();
@@ -522,15 +544,7 @@ void CurveEditor::paintCurve (juce::Graphics& g, juce::Colour accent) const
     }
 
     const auto nodes = readNodes();
-    const int steps = juce::jmax (2, (int) w);
-    juce::Path curve;
-    curve.startNewSubPath (inset, pointOf (0.0f, curveShapes::evalAt (nodes, 0.0f)).y);
-    for (int j = 1; j <= steps; ++j)
-    {
-        const float u = (float) j / (float) steps;
-        curve.lineTo (inset + juce::jmin (1.0f, u) * w, pointOf (0.0f, curveShapes::evalAt (nodes, u)).y);
-    }
-    fillBelowAndStroke (g, curve, inset, w + inset, h + inset, accent, juce::PathStrokeType (1.6f));
+    fillBelowAndStroke (g, curvePath (nodes), inset, w + inset, h + inset, accent, juce::PathStrokeType (1.6f));
 
     if (pencil && hover.x >= 0.0f && ! painting)
     {

@@ -103,6 +103,13 @@ private:
     void paintTrace (juce::Graphics&, juce::Colour accent) const;
     void paintCurve (juce::Graphics&, juce::Colour accent) const;
 
+    const juce::Path& curvePath (const Nodes& nodes) const;
+
+    // The curve's path is rebuilt only when its nodes or the size changed.
+    mutable juce::Path cachedPath;
+    mutable Nodes cachedNodes;
+    mutable juce::Rectangle<int> cachedBounds;
+
     std::array<float, 150> history {};
     int historyWrite = 0;
     int historyCount = 0;
