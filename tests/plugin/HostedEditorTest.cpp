@@ -13,6 +13,43 @@ void pump (int ms)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
 }
 
+// The built VST3's editor open in a real window, and design units (960 x 668) on the screen.
+struct OnScreen
+{
+    ~OnScreen()
+    {
+        if (editor != nullptr)
+            plugin->editorBeingDeleted (editor.get());
+        editor.reset();
+        pump (100);
+    }
+
+    bool open()
+    {
+        juce::String error;
+        plugin = loadVst3 (48000.0, 128, error);
+        if (plugin == nullptr)
+            return false;
+        prepareStereo (*plugin, 48000.0, 128);
+        editor.reset (plugin->createEditorIfNeeded());
+        if (editor == nullptr)
+            return false;
+        editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        editor->setVisible (true);
+        pump (300);
+        return true;
+    }
+
+    juce::Point<int> at (int x, int y) const
+    {
+        const auto scale = (float) editor->getWidth() / 960.0f;
+        return editor->getScreenPosition() + juce::Point<int> (juce::roundToInt ((float) x * scale), juce::roundToInt ((float) y * scale));
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+};
+
 // The built VST3's editor, opened by JUCE's hosting in a real window as a host opens it.
 TEST (HostedEditor, OpensAtItsDesignSizeResizesWithinItsLimitsAndReopens)
 {
@@ -60,22 +97,9 @@ TEST (HostedEditor, OpensAndClosesTheBrowserAndTheSaveDialog)
     ScreenInput screen;
     ASSERT_TRUE (screen.available()) << "no X server with the XTest extension";
     UserDataFolder data;
-    juce::String error;
-    auto plugin = loadVst3 (48000.0, 128, error);
-    ASSERT_NE (plugin, nullptr) << error;
-    prepareStereo (*plugin, 48000.0, 128);
-    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
-    ASSERT_NE (editor, nullptr);
-    editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
-    editor->setVisible (true);
-    pump (300);
-
-    // Design units (960 x 668) to the screen.
-    const auto origin = editor->getScreenPosition();
-    const auto scale = (float) editor->getWidth() / 960.0f;
-    const auto at = [&] (int x, int y) {
-        return origin + juce::Point<int> (juce::roundToInt ((float) x * scale), juce::roundToInt ((float) y * scale));
-    };
+    OnScreen hosted;
+    ASSERT_TRUE (hosted.open());
+    const auto at = [&] (int x, int y) { return hosted.at (x, y); };
     const juce::Colour panel (0xff1a1b22);
     const auto browserPanel = at (34, 300), browserMargin = at (10, 300);
     const auto dialogPanel = at (260, 389), dialogSave = at (411, 415);
@@ -95,10 +119,27 @@ TEST (HostedEditor, OpensAndClosesTheBrowserAndTheSaveDialog)
     screen.click (dialogSave);
     EXPECT_TRUE (ScreenInput::waitFor ([&] { return userPreset.existsAsFile(); })) << "nothing was saved";
     EXPECT_TRUE (ScreenInput::waitFor ([&] { return ! near (screen.pixel (dialogPanel), panel); })) << "the save dialog stayed open";
+}
 
-    plugin->editorBeingDeleted (editor.get());
-    editor.reset();
-    pump (100);
+TEST (HostedEditor, ShowsTheLFOPanelsOnTheLFOPageAndHidesThemOnTheSequencePage)
+{
+    ScreenInput screen;
+    ASSERT_TRUE (screen.available()) << "no X server with the XTest extension";
+    OnScreen hosted;
+    ASSERT_TRUE (hosted.open());
+    const auto at = [&] (int x, int y) { return hosted.at (x, y); };
+    // The page buttons sit at the preset bar's right end; the modulation page fills the area under
+    // the chain view, LFO 1 at its top left and a 2-unit gap before LFO 2.
+    const juce::Colour panel (0xff1a1b22), page (0xff0a0b0e);
+    const auto insideLfo1 = at (90, 100), gapAfterLfo1 = at (238, 300), insideLfo6 = at (320, 340);
+
+    screen.click (at (901, 15));
+    EXPECT_TRUE (ScreenInput::waitFor ([&] {
+        return near (screen.pixel (insideLfo1), panel) && near (screen.pixel (gapAfterLfo1), page) && near (screen.pixel (insideLfo6), panel);
+    })) << "the LFO panels did not show";
+    screen.click (at (861, 15));
+    EXPECT_TRUE (ScreenInput::waitFor ([&] { return near (screen.pixel (insideLfo1), page) && near (screen.pixel (insideLfo6), page); }))
+        << "the LFO panels stayed on the Sequence page";
 }
 } // namespace
 } // namespace tolvar::test
