@@ -251,6 +251,8 @@ LFOPanel::LFOPanel (juce::AudioProcessorValueTreeState& tree, ModulationEngine& 
         knob.slider.addMouseListener (this, false);
         knob.attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (tree, knob.parameterID, knob.slider);
         addAndMakeVisible (knob.slider);
+        knob.ring = std::make_unique<ModRing> (tree, engine, knob.parameterID);
+        addAndMakeVisible (*knob.ring);
         knob.label.setText (labels[k], juce::dontSendNotification);
         knob.label.setJustificationType (juce::Justification::centred);
         knob.label.setColour (juce::Label::textColourId, quietText);
@@ -335,6 +337,7 @@ void LFOPanel::refresh()
     {
         syncShown = s;
         knobs[0].slider.setVisible (! s);
+        knobs[0].ring->setVisible (! s);
         divisionSlider.setVisible (s);
     }
 }
@@ -384,6 +387,7 @@ void LFOPanel::resized()
         column = { column.getX() + 4, column.getY(), juce::jmax (column.getWidth() - 8, 0), column.getHeight() };
         knob.label.setBounds (column.removeFromTop (juce::jmin (K, 14)));
         knob.slider.setBounds (column);
+        knob.ring->setBounds (column.withHeight (column.getHeight() < 15 ? 0 : column.getHeight() - 14));
     }
     divisionSlider.setBounds (knobs[0].slider.getBounds());
 }

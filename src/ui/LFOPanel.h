@@ -2,6 +2,7 @@
 
 #include "ModulationEngine.h"
 #include "ui/FrameClock.h"
+#include "ui/ModRing.h"
 #include "ui/Touch.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -58,6 +59,7 @@ public:
         juce::Slider slider;
         juce::Label label;
         std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
+        std::unique_ptr<ModRing> ring;
     };
 
     LFOPanel (juce::AudioProcessorValueTreeState& tree, ModulationEngine& engine, int index);

@@ -100,8 +100,11 @@ TEST (LFOPanel, ClickingSyncConvertsTheRateButAutomationOnlySwapsTheKnobs)
     EXPECT_EQ (rig.value ("division"), 7.0f);   // "1/4T": 3 cycles a second at 120
     rig.panel.refresh();
     EXPECT_FALSE (rig.panel.knobs[0].slider.isVisible());
+    EXPECT_FALSE (rig.panel.knobs[0].ring->isVisible());
     EXPECT_TRUE (rig.panel.divisionSlider.isVisible());
     EXPECT_TRUE (rig.panel.knobs[0].label.isVisible());
+    EXPECT_EQ (rig.panel.divisionSlider.getBounds(), rig.panel.knobs[0].slider.getBounds());
+    EXPECT_EQ (rig.panel.knobs[1].ring->getBounds(), rig.panel.knobs[1].slider.getBounds().withTrimmedBottom (14));
 
     rig.set ("division", 5.0f);
     mouse.click (sync, sync.getLocalBounds().toFloat().getCentre());
