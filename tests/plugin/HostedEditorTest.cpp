@@ -105,19 +105,19 @@ TEST (HostedEditor, OpensAndClosesTheBrowserAndTheSaveDialog)
     const auto dialogPanel = at (260, 389), dialogSave = at (411, 415);
     const auto userPreset = data.presets().getChildFile ("Init.tolvar");
 
-    ASSERT_TRUE (ScreenInput::waitFor ([&] { return ! near (screen.pixel (browserPanel), panel); }));
+    ASSERT_TRUE (screen.waitUntilDrawn (browserPanel));
     const auto shown = screen.pixel (browserPanel);
+    ASSERT_FALSE (near (shown, panel));
 
-    screen.click (at (180, 15));
-    EXPECT_TRUE (ScreenInput::waitFor ([&] { return near (screen.pixel (browserPanel), panel); })) << "the browser did not open";
-    screen.click (browserMargin);
-    EXPECT_TRUE (ScreenInput::waitFor ([&] { return near (screen.pixel (browserPanel), shown); })) << "the browser did not close";
+    EXPECT_TRUE (screen.clickUntil (at (180, 15), [&] { return near (screen.pixel (browserPanel), panel); }))
+        << "the browser did not open";
+    EXPECT_TRUE (screen.clickUntil (browserMargin, [&] { return near (screen.pixel (browserPanel), shown); }))
+        << "the browser did not close";
 
-    screen.click (at (421, 15));
-    EXPECT_TRUE (ScreenInput::waitFor ([&] { return near (screen.pixel (dialogPanel), panel); })) << "the save dialog did not open";
+    EXPECT_TRUE (screen.clickUntil (at (421, 15), [&] { return near (screen.pixel (dialogPanel), panel); }))
+        << "the save dialog did not open";
     EXPECT_FALSE (userPreset.exists());
-    screen.click (dialogSave);
-    EXPECT_TRUE (ScreenInput::waitFor ([&] { return userPreset.existsAsFile(); })) << "nothing was saved";
+    EXPECT_TRUE (screen.clickUntil (dialogSave, [&] { return userPreset.existsAsFile(); })) << "nothing was saved";
     EXPECT_TRUE (ScreenInput::waitFor ([&] { return ! near (screen.pixel (dialogPanel), panel); })) << "the save dialog stayed open";
 }
 
@@ -133,12 +133,11 @@ TEST (HostedEditor, ShowsTheLFOPanelsOnTheLFOPageAndHidesThemOnTheSequencePage)
     const juce::Colour panel (0xff1a1b22), page (0xff0a0b0e);
     const auto insideLfo1 = at (90, 100), gapAfterLfo1 = at (238, 300), insideLfo6 = at (320, 340);
 
-    screen.click (at (901, 15));
-    EXPECT_TRUE (ScreenInput::waitFor ([&] {
+    ASSERT_TRUE (screen.waitUntilDrawn (insideLfo6));
+    EXPECT_TRUE (screen.clickUntil (at (901, 15), [&] {
         return near (screen.pixel (insideLfo1), panel) && near (screen.pixel (gapAfterLfo1), page) && near (screen.pixel (insideLfo6), panel);
     })) << "the LFO panels did not show";
-    screen.click (at (861, 15));
-    EXPECT_TRUE (ScreenInput::waitFor ([&] { return near (screen.pixel (insideLfo1), page) && near (screen.pixel (insideLfo6), page); }))
+    EXPECT_TRUE (screen.clickUntil (at (861, 15), [&] { return near (screen.pixel (insideLfo1), page) && near (screen.pixel (insideLfo6), page); }))
         << "the LFO panels stayed on the Sequence page";
 }
 } // namespace

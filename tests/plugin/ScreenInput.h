@@ -71,6 +71,31 @@ public:
         return true;
     }
 
+    // A click that arrives before the window takes input is lost, so it is repeated while the test
+    // fails; each answer is waited for long enough that a slow one is never clicked twice.
+    template <typename Test>
+    bool clickUntil (juce::Point<int> screen, Test&& test, int attempts = 3)
+    {
+        for (int i = 0; i < attempts; ++i)
+        {
+            click (screen);
+            if (waitFor (test, 5000))
+                return true;
+        }
+        return false;
+    }
+
+    // Waits until the point shows the same colour twice, 300 ms apart, and not the black of a window
+    // that has not been drawn yet.
+    bool waitUntilDrawn (juce::Point<int> screen)
+    {
+        return waitFor ([&] {
+            const auto before = pixel (screen);
+            pump (300);
+            return before != juce::Colours::black && pixel (screen) == before;
+        });
+    }
+
     static void pump (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
 
 private:
