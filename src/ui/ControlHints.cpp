@@ -257,4 +257,13 @@ juce::String effectControlHint (const juce::String& effectKey, const juce::Strin
             return row.hint;
     return {};
 }
+
+juce::String derivedTooltip (const juce::String& id, const juce::String& label)
+{
+    const auto parts = juce::StringArray::fromTokens (id, ".", "");
+    if (parts.size() < 4)
+        return {};
+    const auto hint = effectControlHint (parts[2], parts[parts.size() - 1]);
+    return hint.isEmpty() ? juce::String() : label + ": " + hint;
+}
 } // namespace tolvar::ui
