@@ -1,7 +1,10 @@
 #include "PluginEditor.h"
 
 #include "PluginProcessor.h"
+#include "ui/ControlHints.h"
+#include "ui/ControlLists.h"
 #include "ui/ParameterEdit.h"
+#include "ui/SlotPanelRules.h"
 #include "ui/SettingsPanel.h"
 
 #include <cmath>
@@ -369,7 +372,35 @@ void TolvarAudioProcessorEditor::updateVisualizerForPage()
 
 void TolvarAudioProcessorEditor::rebuildSlotPanel()
 {
-    // The slot panel's components come with the slot panel; until then the slot page is empty.
+    const auto* typeValue = processor.parameters.getRawParameterValue (pid::slotTypeID (selectedSlot));
+    const auto type = (pid::EffectType) juce::jlimit (0, pid::numEffectTypes, typeValue != nullptr ? (int) typeValue->load() : 0);
+
+    auto entries = ui::entriesForSlot (selectedSlot, type, wide);
+    for (auto& e : entries)
+        if (e.tooltip.isEmpty())
+            e.tooltip = ui::derivedTooltip (e.id, e.label);
+    const juce::String title = type == pid::None ? juce::String ("Empty (right-click slot to assign)")
+                                                 : juce::String (pid::effectNames[(size_t) type - 1]);
+
+    visual.reset();
+    visualCompanion.reset();
+    effectPanel = std::make_unique<ui::EffectPanel> (processor.effectParameters, processor.modulation, title, std::move (entries));
+    const auto accent = type == pid::None ? juce::Colour (0xff5aa9ff) : ui::EffectPicker::colourOf (type);
+    effectPanel->setAccent (accent);
+    content.addAndMakeVisible (*effectPanel);
+    effectPanel->setVisible (page == 0);
+    ui::wirePanelRules ({ *effectPanel, selectedSlot, type, wide, processor, panelPages, [this] { updateVisualizerForPage(); } });
+
+    slotStrip.reset();
+    if (type != pid::None)
+    {
+        slotStrip = std::make_unique<ui::EffectPanel> (processor.parameters, processor.modulation, "Mix",
+                                                      ui::slotStripEntries (selectedSlot, type), &processor.effectParameters);
+        ui::wireSlotStrip (*slotStrip, selectedSlot, type);
+        slotStrip->setAccent (accent);
+        content.addAndMakeVisible (*slotStrip);
+        slotStrip->setVisible (page == 0);
+    }
     updateVisualizerForPage();
     if (isShowing())
         resized();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/ChainView.h"
+#include "ui/EffectPanel.h"
 #include "ui/EffectPicker.h"
 #include "ui/HintBar.h"
 #include "ui/HostQuit.h"
@@ -66,9 +67,9 @@ public:
     std::unique_ptr<ui::SavePresetDialog> saveDialog;
     ui::ChainView chainView;
     std::unique_ptr<juce::Component> routingView;
-    std::unique_ptr<juce::Component> effectPanel;
-    std::array<int, 8> panelPages {};
-    std::unique_ptr<juce::Component> slotStrip;
+    std::unique_ptr<ui::EffectPanel> effectPanel;
+    std::array<int, 8> panelPages {};   // indexed by ui::PanelPage; never saved
+    std::unique_ptr<ui::EffectPanel> slotStrip;
     std::unique_ptr<juce::Component> visual;
     std::unique_ptr<juce::Component> visualCompanion;
     std::unique_ptr<juce::Component> envelopeA, envelopeB;

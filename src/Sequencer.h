@@ -78,6 +78,14 @@ struct ModRoute
     float amount = 0.0f;
 };
 
+// A modulation source as the editor names it: an LFO (kind 0, index 0..7), a sequencer row (kind 2,
+// index = row) or a slot envelope (kind 3, index = slot x 2, plus 1 for envelope B).
+struct SourceRef
+{
+    int kind = 0;
+    int index = 0;
+};
+
 // The routes of the processor. Edited on the message thread only by clone, change and publish; the
 // audio thread reads the published list through one pointer load.
 class ModMatrix : public juce::Timer

@@ -1,0 +1,233 @@
+#include "ModulationEngine.h"
+#include "support/AudioThreadWatch.h"
+#include "support/EditorRig.h"
+#include "ui/ChoiceStack.h"
+#include "ui/MenuShow.h"
+#include "ui/ModBadges.h"
+#include "ui/ModulationMenu.h"
+
+#include <gtest/gtest.h>
+
+
+namespace tolvar
+{
+namespace
+{
+using test::EditorRig;
+
+void putType (EditorRig& rig, int slot, pid::EffectType type)
+{
+    auto& p = rig.parameter (pid::slotTypeID (slot));
+    p.setValueNotifyingHost (p.convertTo0to1 ((float) type));
+    rig.editor->rebuildSlotPanel();
+}
+
+// Every visible control inside the panel, none over another.
+::testing::AssertionResult cellsInsideAndApart (const ui::EffectPanel& panel)
+{
+    std::vector<const juce::Component*> shown;
+    for (const auto& c : panel.getCells())
+        if (c.component->isVisible())
+            shown.push_back (c.component.get());
+    for (size_t i = 0; i < shown.size(); ++i)
+    {
+        const auto b = shown[i]->getBounds();
+        if (b.isEmpty() || ! panel.getLocalBounds().contains (b))
+            return ::testing::AssertionFailure() << shown[i]->getComponentID() << " at " << b.toString() << " is not inside";
+        for (size_t j = 0; j < i; ++j)
+            if (b.intersects (shown[j]->getBounds()))
+                return ::testing::AssertionFailure() << shown[i]->getComponentID() << " overlaps " << shown[j]->getComponentID();
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST (SlotPanel, EveryTypeRendersInsideThePanelInBothLayouts)
+{
+    EditorRig rig;
+    auto& editor = *rig.editor;
+    for (auto [w, h] : { std::pair { 960, 668 }, { 1400, 700 } })
+    {
+        editor.setSize (w, h);
+        for (int type = 0; type <= pid::numEffectTypes; ++type)
+        {
+            SCOPED_TRACE (juce::String (type) + (editor.wide ? " wide" : " normal"));
+            putType (rig, 0, (pid::EffectType) type);
+            editor.resized();
+            ASSERT_NE (editor.effectPanel, nullptr);
+            auto& panel = *editor.effectPanel;
+            EXPECT_EQ (panel.getTitle(), type == 0 ? juce::String ("Empty (right-click slot to assign)") : juce::String (pid::effectNames[(size_t) type - 1]));
+            EXPECT_EQ (editor.slotStrip != nullptr, type != 0);
+            // Walk every page, so the controls of later pages are laid out too.
+            for (int page = 0; page < std::max (1, panel.numPageButtons()); ++page)
+            {
+                panel.showPage (page);
+                EXPECT_TRUE (cellsInsideAndApart (panel)) << "page " << page;
+                for (float scale : { 1.0f, 2.0f })
+                    EXPECT_TRUE (test::Snapshot (panel, scale).image.isValid());
+            }
+            if (editor.slotStrip != nullptr)
+            {
+                EXPECT_TRUE (cellsInsideAndApart (*editor.slotStrip));
+            }
+        }
+    }
+}
+
+struct GestureCount : juce::AudioProcessorParameter::Listener
+{
+    explicit GestureCount (juce::AudioProcessorParameter& p) : parameter (p) { parameter.addListener (this); }
+    ~GestureCount() override { parameter.removeListener (this); }
+    void parameterValueChanged (int, float) override {}
+    void parameterGestureChanged (int, bool starting) override { (starting ? begins : ends)++; }
+    juce::AudioProcessorParameter& parameter;
+    int begins = 0, ends = 0;
+};
+
+bool waitFor (const std::function<bool()>& condition)
+{
+    for (int i = 0; i < 300 && ! condition(); ++i)
+        test::pump (10);
+    return condition();
+}
+
+// Each kind of control changes its parameter as one host gesture, undone in one step.
+TEST (SlotPanel, EveryControlKindEditsAsOneGestureAndOneUndoStep)
+{
+    EditorRig rig;
+    auto& editor = *rig.editor;
+    test::OnDesktop onDesktop (editor);
+    test::MouseDriver mouse (editor);
+    auto& undo = rig.processor.undoManager;
+
+    struct Case
+    {
+        pid::EffectType type;
+        const char* name;
+        std::function<void (juce::Component&)> act;
+    };
+    const Case cases[] = {
+        { pid::Comb, "feedback", [&] (juce::Component& c) {
+             const auto centre = c.getLocalBounds().getCentre().toFloat();
+             mouse.move (mouse.pointOf (c, centre));
+             mouse.press (mouse.pointOf (c, centre));
+             for (int dy = 4; dy <= 40; dy += 4)
+                 mouse.drag (mouse.pointOf (c, centre.translated (0.0f, (float) -dy)));
+             mouse.release (mouse.pointOf (c, centre.translated (0.0f, -40.0f)));
+         } },
+        { pid::Delay, "sync", [&] (juce::Component& c) { mouse.click (c, c.getLocalBounds().getCentre().toFloat()); } },
+        { pid::Comb, "positive", [&] (juce::Component& c) {
+             const bool on = static_cast<juce::Button&> (c).getToggleState();
+             mouse.click (c, { on ? 4.0f : (float) c.getWidth() - 4.0f, (float) c.getHeight() / 2.0f });
+         } },
+        { pid::FilterClean, "mode", [&] (juce::Component& c) {
+             auto& stack = static_cast<ui::ChoiceStack&> (c);
+             mouse.click (c, stack.tileBounds (stack.selected() == 1 ? 2 : 1).getCentre());
+         } },
+        { pid::Chorus, "division", [&] (juce::Component& c) {
+             auto& box = static_cast<juce::ComboBox&> (c);
+             box.setSelectedItemIndex ((box.getSelectedItemIndex() + 3) % box.getNumItems(), juce::sendNotificationSync);
+         } },
+    };
+    for (const auto& c : cases)
+    {
+        const auto id = pid::effectPrefix (0, c.type) + c.name;
+        SCOPED_TRACE (id);
+        putType (rig, 0, c.type);
+        test::pump (50);
+        const auto* cell = editor.effectPanel->findCell (id);
+        ASSERT_NE (cell, nullptr);
+        auto& parameter = rig.parameter (id);
+        const auto before = parameter.getValue();
+        waitFor ([&] { return undo.canUndo(); });
+        undo.clearUndoHistory();
+        {
+            GestureCount gestures (parameter);
+            c.act (*cell->component);
+            EXPECT_NE (parameter.getValue(), before);
+            EXPECT_EQ (gestures.begins, 1);
+            EXPECT_EQ (gestures.ends, 1);
+        }
+        ASSERT_TRUE (waitFor ([&] { return undo.canUndo(); }));
+        undo.undo();
+        EXPECT_TRUE (waitFor ([&] { return parameter.getValue() == before; }));
+        EXPECT_FALSE (undo.canUndo());
+    }
+}
+
+TEST (SlotPanel, ARightClickOnAKnobOpensTheModulationMenu)
+{
+    EditorRig rig;
+    auto& editor = *rig.editor;
+    test::OnDesktop onDesktop (editor);
+    test::MouseDriver mouse (editor);
+    putType (rig, 2, pid::Comb);
+    editor.chainView.setSelectedSlot (2);
+    ASSERT_EQ (editor.selectedSlot, 2);
+
+    juce::Component* target = nullptr;
+    std::function<void (int)> answer;
+    juce::StringArray items;
+    ui::interceptContextMenusForTesting ([&] (const juce::PopupMenu& menu, juce::Component& t, std::function<void (int)> done) {
+        target = &t;
+        answer = std::move (done);
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+            items.add (it.getItem().text);
+    });
+    const auto id = pid::effectPrefix (2, pid::Comb) + "feedback";
+    auto& knob = *editor.effectPanel->findCell (id)->component;
+    mouse.click (knob, knob.getLocalBounds().getCentre().toFloat());   // a left click opens nothing
+    EXPECT_EQ (target, nullptr);
+    auto& background = *editor.effectPanel;
+    mouse.click (background, { 3.0f, 3.0f }, juce::ModifierKeys::rightButtonModifier);
+    EXPECT_EQ (target, nullptr);
+    mouse.click (knob, knob.getLocalBounds().getCentre().toFloat(), juce::ModifierKeys::rightButtonModifier);
+    ui::interceptContextMenusForTesting ({});
+    ASSERT_EQ (target, &knob);
+    EXPECT_TRUE (items.contains ("LFO 3"));
+    EXPECT_TRUE (items.contains ("Slot Env B"));
+
+    editor.rebuildSlotPanel();   // the menu's answer outlives its panel
+    answer (3);
+    const auto& routes = rig.processor.modulation.matrix.published()->routes;
+    ASSERT_EQ (routes.size(), 1u);
+    EXPECT_EQ (routes[0].srcKind, ModRoute::lfoSource);
+    EXPECT_EQ (routes[0].srcIndex, 2);
+    EXPECT_EQ (routes[0].dest, id);
+    EXPECT_FLOAT_EQ (routes[0].amount, 0.2f);
+    EXPECT_GE (routes[0].destSlot, 0);
+}
+
+// The audio thread stays free of locks and allocations while panels are rebuilt and knobs dragged.
+TEST (SlotPanel, AudioThreadStaysCleanWhilePanelsRebuildAndKnobsMove)
+{
+    EditorRig rig;
+    auto& editor = *rig.editor;
+    test::OnDesktop onDesktop (editor);
+    test::MouseDriver mouse (editor);
+
+    test::AudioThreadWatch watch (rig.processor);
+    for (auto type : { pid::Comb, pid::EchoChamber, pid::TwinFilter, pid::Plate, pid::EQ, pid::Delay })
+    {
+        putType (rig, 0, type);
+        test::pump (40);
+        for (const auto& cell : editor.effectPanel->getCells())
+            if (cell.isKnob && cell.component->isVisible())
+            {
+                auto& knob = *cell.component;
+                const auto centre = knob.getLocalBounds().getCentre().toFloat();
+                mouse.move (mouse.pointOf (knob, centre));
+                mouse.press (mouse.pointOf (knob, centre));
+                mouse.drag (mouse.pointOf (knob, centre.translated (0.0f, -20.0f)));
+                mouse.release (mouse.pointOf (knob, centre.translated (0.0f, -20.0f)));
+                if (cell.badges != nullptr)
+                    cell.badges->refresh();
+                break;
+            }
+        test::pump (20);
+    }
+    watch.stop();
+    EXPECT_GT (watch.blocks(), 20);
+    EXPECT_EQ (watch.dirtyBlocks(), 0) << watch.firstProblem();
+}
+} // namespace
+} // namespace tolvar
