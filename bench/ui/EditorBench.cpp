@@ -28,17 +28,55 @@ void BM_EditorOpenToFirstPaint (benchmark::State& state)
 }
 BENCHMARK (BM_EditorOpenToFirstPaint)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (10);
 
+void putType (tolvar::TolvarAudioProcessor& processor, int slot, int type)
+{
+    auto* p = processor.parameters.getParameter (tolvar::pid::slotTypeID (slot));
+    p->setValueNotifyingHost (p->convertTo0to1 ((float) type));
+}
+
+// The idle editor with an empty slot 0, and with the panels of two types that bring a rule timer,
+// badges and choice stacks.
 void BM_IdleEditorMessageThreadCpu (benchmark::State& state)
 {
     tolvar::TolvarAudioProcessor processor;
     processor.prepareToPlay (48000.0, 128);
+    putType (processor, 0, (int) state.range (0));
     auto editor = std::make_unique<tolvar::TolvarAudioProcessorEditor> (processor);
     editor->addToDesktop (0);
     editor->setVisible (true);
     tolvar::bench::measureIdleMessageThread (state);
     editor.reset();
 }
-BENCHMARK (BM_IdleEditorMessageThreadCpu)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (1);
+BENCHMARK (BM_IdleEditorMessageThreadCpu)
+    ->Arg (0)
+    ->Arg (tolvar::pid::EchoChamber)
+    ->Arg (tolvar::pid::TwinFilter)
+    ->ArgName ("type")
+    ->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (1);
+
+// One rebuild of the slot panel (controls, rules, strip) for a type in a layout; the densest lists
+// are the echo chamber's 53 controls and the twin tap's 31.
+void BM_SlotPanelRebuild (benchmark::State& state)
+{
+    tolvar::TolvarAudioProcessor processor;
+    putType (processor, 0, (int) state.range (0));
+    auto editor = std::make_unique<tolvar::TolvarAudioProcessorEditor> (processor);
+    editor->setSize (state.range (1) != 0 ? 1400 : 960, state.range (1) != 0 ? 700 : 668);
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        editor->rebuildSlotPanel();
+        editor->resized();
+        state.SetIterationTime (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count());
+    }
+    editor.reset();
+}
+BENCHMARK (BM_SlotPanelRebuild)
+    ->ArgsProduct ({ { tolvar::pid::EchoChamber, tolvar::pid::TwinTap }, { 0, 1 } })
+    ->ArgNames ({ "type", "wide" })
+    ->UseManualTime()
+    ->Unit (benchmark::kMillisecond)
+    ->Iterations (20);
 
 // What the message loop itself costs with a plain window of the same size open, for comparison.
 void BM_IdlePlainWindowMessageThreadCpu (benchmark::State& state)

@@ -197,6 +197,81 @@ TEST (SlotPanel, ARightClickOnAKnobOpensTheModulationMenu)
     EXPECT_GE (routes[0].destSlot, 0);
 }
 
+TEST (SlotPanel, RebuildsOnlyWhenItMust)
+{
+    EditorRig rig;
+    auto& editor = *rig.editor;
+    putType (rig, 0, pid::Reverb);
+    putType (rig, 3, pid::EchoChamber);
+    const auto* shown = editor.effectPanel.get();
+    editor.chainView.setSelectedSlot (0);   // the shown slot again
+    EXPECT_EQ (editor.effectPanel.get(), shown);
+    editor.chainView.setSelectedSlot (3);
+    EXPECT_NE (editor.effectPanel.get(), shown);
+    EXPECT_EQ (editor.effectPanel->getTitle(), "EchoChamber");
+
+    // The echo chamber's page survives a rebuild and the wide switch.
+    editor.effectPanel->pageButton (2)->triggerClick();
+    test::pump (20);
+    EXPECT_EQ (editor.panelPages[7], 2);
+    editor.setSize (1400, 700);
+    ASSERT_TRUE (editor.wide);
+    EXPECT_EQ (editor.effectPanel->getCurrentPage(), 2);
+
+    struct Case
+    {
+        pid::EffectType type;
+        bool rebuilds;
+    };
+    for (const auto& c : { Case { pid::EQ, true }, Case { pid::Multiband, true }, Case { pid::EchoChamber, true },
+                           Case { pid::Splinter, true }, Case { pid::Reverb, false }, Case { pid::Plate, false } })
+    {
+        putType (rig, 3, c.type);
+        const auto* before = editor.effectPanel.get();
+        editor.setSize (editor.wide ? 960 : 1400, editor.wide ? 668 : 700);
+        EXPECT_EQ (editor.effectPanel.get() != before, c.rebuilds) << c.type;
+    }
+
+    putType (rig, 3, pid::None);
+    EXPECT_EQ (editor.slotStrip, nullptr);
+    EXPECT_EQ (editor.effectPanel->getCells().size(), 0u);
+    EXPECT_EQ (editor.effectPanel->getAccent(), juce::Colour (0xff5aa9ff));
+
+    editor.chainView.setPage (ui::ChainView::routingPage);
+    putType (rig, 3, pid::Comp);
+    EXPECT_FALSE (editor.effectPanel->isVisible());
+    EXPECT_FALSE (editor.slotStrip->isVisible());
+}
+
+TEST (SlotPanel, TheStripFollowsTheType)
+{
+    EditorRig rig;
+    auto& editor = *rig.editor;
+    const auto stereo = [&] { return editor.slotStrip->findCell (pid::slotStereoID (0)); };
+    putType (rig, 0, pid::Comp);
+    ASSERT_NE (stereo(), nullptr);
+    EXPECT_FALSE (stereo()->shown);
+    EXPECT_TRUE (editor.slotStrip->findCell (pid::slotGlideID (0))->newRow);
+    EXPECT_TRUE (editor.slotStrip->findCell (pid::slotLawID (0))->inHeader);
+
+    putType (rig, 0, pid::Delay);
+    EXPECT_EQ (stereo(), nullptr);
+    const auto* mode = editor.slotStrip->findCell (pid::effectPrefix (0, pid::Delay) + "mode");
+    ASSERT_NE (mode, nullptr);   // found through the fallback tree
+    EXPECT_TRUE (mode->newRow);
+    EXPECT_TRUE (mode->component->isVisible());
+
+    putType (rig, 0, pid::TwinFilter);
+    ASSERT_NE (stereo(), nullptr);
+    EXPECT_TRUE (stereo()->shown);
+    EXPECT_TRUE (dynamic_cast<juce::SettableTooltipClient&> (*stereo()->component).getTooltip().startsWith ("Stereo: separate filter"));
+    // Tooltips from the hint tables: a label, ": " and the hint; an entry's own tooltip stays.
+    putType (rig, 0, pid::Comp);
+    EXPECT_EQ (dynamic_cast<juce::SettableTooltipClient&> (*editor.effectPanel->findCell (pid::effectPrefix (0, pid::Comp) + "attack")->component)
+                   .getTooltip(),
+               "Attack: How quickly compression catches loud peaks");
+}
+
 // The audio thread stays free of locks and allocations while panels are rebuilt and knobs dragged.
 TEST (SlotPanel, AudioThreadStaysCleanWhilePanelsRebuildAndKnobsMove)
 {
