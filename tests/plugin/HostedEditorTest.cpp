@@ -140,5 +140,6 @@ TEST (HostedEditor, ShowsTheLFOPanelsOnTheLFOPageAndHidesThemOnTheSequencePage)
     EXPECT_TRUE (screen.clickUntil (at (861, 15), [&] { return near (screen.pixel (insideLfo1), page) && near (screen.pixel (insideLfo6), page); }))
         << "the LFO panels stayed on the Sequence page";
 }
+
 } // namespace
 } // namespace tolvar::test

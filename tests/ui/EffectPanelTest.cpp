@@ -5,6 +5,7 @@
 #include "ui/MenuShow.h"
 #include "ui/ModBadges.h"
 #include "ui/ModulationMenu.h"
+#include "ui/Touch.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,13 @@ namespace tolvar
 namespace
 {
 using test::EditorRig;
+
+// An editor in a window, driven by the mouse through its peer.
+struct ShownRig : EditorRig
+{
+    test::OnDesktop onDesktop { *editor };
+    test::MouseDriver mouse { *editor };
+};
 
 void putType (EditorRig& rig, int slot, pid::EffectType type)
 {
@@ -93,10 +101,9 @@ bool waitFor (const std::function<bool()>& condition)
 // Each kind of control changes its parameter as one host gesture, undone in one step.
 TEST (SlotPanel, EveryControlKindEditsAsOneGestureAndOneUndoStep)
 {
-    EditorRig rig;
+    ShownRig rig;
     auto& editor = *rig.editor;
-    test::OnDesktop onDesktop (editor);
-    test::MouseDriver mouse (editor);
+    auto& mouse = rig.mouse;
     auto& undo = rig.processor.undoManager;
 
     struct Case
@@ -156,10 +163,9 @@ TEST (SlotPanel, EveryControlKindEditsAsOneGestureAndOneUndoStep)
 
 TEST (SlotPanel, ARightClickOnAKnobOpensTheModulationMenu)
 {
-    EditorRig rig;
+    ShownRig rig;
     auto& editor = *rig.editor;
-    test::OnDesktop onDesktop (editor);
-    test::MouseDriver mouse (editor);
+    auto& mouse = rig.mouse;
     putType (rig, 2, pid::Comb);
     editor.chainView.setSelectedSlot (2);
     ASSERT_EQ (editor.selectedSlot, 2);
@@ -195,6 +201,55 @@ TEST (SlotPanel, ARightClickOnAKnobOpensTheModulationMenu)
     EXPECT_EQ (routes[0].dest, id);
     EXPECT_FLOAT_EQ (routes[0].amount, 0.2f);
     EXPECT_GE (routes[0].destSlot, 0);
+}
+
+// A touch held on a knob or a toggle opens the modulation menu, and the lift leaves the toggle alone.
+TEST (SlotPanel, ALongPressOpensTheMenuWithoutSwitching)
+{
+    ShownRig rig;
+    auto& editor = *rig.editor;
+    auto& mouse = rig.mouse;
+    juce::SharedResourcePointer<ui::touch::LongPress> longPress;
+    ui::touch::setTouchTest ([] (const juce::MouseEvent&) { return true; });
+    juce::Component* target = nullptr;
+    ui::interceptContextMenusForTesting ([&] (const juce::PopupMenu&, juce::Component& t, std::function<void (int)>) { target = &t; });
+    putType (rig, 0, pid::Delay);
+    for (auto* name : { "feedback", "sync" })
+    {
+        SCOPED_TRACE (name);
+        const auto id = pid::effectPrefix (0, pid::Delay) + name;
+        auto& control = *editor.effectPanel->findCell (id)->component;
+        const auto before = rig.value (id);
+        target = nullptr;
+        const auto p = mouse.pointOf (control, control.getLocalBounds().getCentre().toFloat());
+        mouse.move (p);
+        mouse.press (p);
+        longPress->timerCallback();
+        mouse.release (p);
+        EXPECT_EQ (target, &control);
+        EXPECT_EQ (rig.value (id), before);
+    }
+    ui::interceptContextMenusForTesting ({});
+    ui::touch::setTouchTest ({});
+}
+
+// The half released on decides a segmented switch; the middle belongs to the right half.
+TEST (SlotPanel, ASegmentedSwitchTakesTheHalfReleasedOn)
+{
+    ShownRig rig;
+    auto& editor = *rig.editor;
+    auto& mouse = rig.mouse;
+    putType (rig, 0, pid::Comb);
+    const auto id = pid::effectPrefix (0, pid::Comb) + "positive";
+    auto& button = *editor.effectPanel->findCell (id)->component;
+    const auto y = (float) button.getHeight() / 2.0f;
+    for (auto [x, on] : { std::pair { 2.0f, false }, { (float) button.getWidth() / 2.0f, true }, { 2.0f, false }, { 2.0f, false } })
+    {
+        mouse.click (button, { x, y });
+        EXPECT_EQ (rig.value (id), on ? 1.0f : 0.0f) << x;
+    }
+    mouse.click (button, { (float) button.getWidth() - 2.0f, y }, juce::ModifierKeys::rightButtonModifier);
+    EXPECT_EQ (rig.value (id), 0.0f);
 }
 
 TEST (SlotPanel, RebuildsOnlyWhenItMust)
@@ -275,10 +330,9 @@ TEST (SlotPanel, TheStripFollowsTheType)
 // The audio thread stays free of locks and allocations while panels are rebuilt and knobs dragged.
 TEST (SlotPanel, AudioThreadStaysCleanWhilePanelsRebuildAndKnobsMove)
 {
-    EditorRig rig;
+    ShownRig rig;
     auto& editor = *rig.editor;
-    test::OnDesktop onDesktop (editor);
-    test::MouseDriver mouse (editor);
+    auto& mouse = rig.mouse;
 
     test::AudioThreadWatch watch (rig.processor);
     for (auto type : { pid::Comb, pid::EchoChamber, pid::TwinFilter, pid::Plate, pid::EQ, pid::Delay })
