@@ -3,6 +3,8 @@
 #include "PluginProcessor.h"
 #include "ui/ControlHints.h"
 #include "ui/ControlLists.h"
+#include "ui/EchoChamberView.h"
+#include "ui/FxScope.h"
 #include "ui/ParameterEdit.h"
 #include "ui/SlotPanelRules.h"
 #include "ui/SettingsPanel.h"
@@ -362,11 +364,27 @@ void TolvarAudioProcessorEditor::selectTab (int tab)
 
 void TolvarAudioProcessorEditor::updateVisualizerForPage()
 {
-    if (visual == nullptr)
+    auto* echo = dynamic_cast<ui::EchoChamberView*> (visual.get());
+    if (echo == nullptr)
         return;
-    const bool wasShowing = visual->isVisible();
-    visual->setVisible (true);
-    if (wasShowing != visual->isVisible() && effectPanel != nullptr)
+    const auto echoPage = panelPages[ui::echoChamberPage];
+    if (echo->showEq != (echoPage == 3))
+    {
+        echo->showEq = echoPage == 3;
+        echo->repaint();
+    }
+    bool changed = false;
+    const auto show = [&changed] (juce::Component* c, bool visible) {
+        if (c != nullptr && c->isVisible() != visible)
+        {
+            c->setVisible (visible);
+            changed = true;
+        }
+    };
+    show (echo, echoPage != 4);
+    if (wide)
+        show (visualCompanion.get(), echoPage != 4);
+    if (changed && effectPanel != nullptr)
         effectPanel->resized();
 }
 
@@ -400,6 +418,34 @@ void TolvarAudioProcessorEditor::rebuildSlotPanel()
         slotStrip->setAccent (accent);
         content.addAndMakeVisible (*slotStrip);
         slotStrip->setVisible (page == 0);
+    }
+    if (type != pid::None)
+    {
+        const auto slot = selectedSlot;
+        auto scope = std::make_unique<ui::FxScope> (
+            slot < ModulationEngine::numSlots ? &processor.modulation.scopes[(size_t) slot] : nullptr,
+            ui::makeAnimatedIcon (type, slot, processor.effectParameters, processor.modulation), accent,
+            juce::jlimit (0, 3, processor.scopeMode), [this] (int mode) { processor.scopeMode = mode; });
+        effectPanel->setSideView (scope.get(), 236, 188);
+        if (type == pid::EchoChamber)
+        {
+            // The echo chamber's visual is its echo view, with the scope beside it.
+            auto echo = std::make_unique<ui::EchoChamberView> (processor.effectParameters, &processor.tempo.bpm,
+                                                               pid::effectPrefix (slot, type));
+            echo->setVisible (panelPages[ui::echoChamberPage] != 4);
+            if (wide)
+            {
+                effectPanel->setTopView (echo.get(), 46, true);
+                effectPanel->minColumnWidth = 54;
+                effectPanel->resized();
+            }
+            else
+                effectPanel->setTopView (echo.get(), 122, false);
+            visualCompanion = std::move (scope);
+            visual = std::move (echo);
+        }
+        else
+            visual = std::move (scope);
     }
     updateVisualizerForPage();
     if (isShowing())

@@ -16,14 +16,6 @@
 
 namespace tolvar::ui
 {
-void makeChoice (juce::Button& button, juce::Colour colour)
-{
-    button.getProperties().set ("choice", true);
-    button.setColour (juce::TextButton::buttonOnColourId, colour);
-    button.setColour (juce::TextButton::textColourOnId, colour.interpolatedWith (juce::Colour (0xff0a0b0e), 0.72f));
-    button.setColour (juce::TextButton::textColourOffId, colour);
-}
-
 namespace
 {
 constexpr int pageRadioGroup = 24222;
@@ -264,6 +256,7 @@ EffectPanel::EffectPanel (juce::AudioProcessorValueTreeState& tree, ModulationEn
             slider->setTooltip (tooltipOf (e, *parameter));
             slider->addMouseListener (this, false);
             cell.sliderAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (*entryTree, e.id, *slider);
+            cell.ring = std::make_unique<ModRing> (*entryTree, engine, e.id);
             cell.badges = std::make_unique<ModBadges> (engine, e.id);
             cell.isKnob = true;
             cell.modulatable = true;
@@ -350,7 +343,10 @@ void EffectPanel::setAccent (juce::Colour colour)
             if (cell.labelComponent != nullptr)
                 cell.labelComponent->setColour (juce::Label::textColourId, colour);
             if (cell.ring != nullptr)
+            {
+                cell.ring->colour = colour;
                 cell.ring->repaint();
+            }
         }
     repaint();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/ChoiceStyle.h"
+#include "ui/ModRing.h"
 #include "ui/Touch.h"
 #include "ui/ValueTag.h"
 
@@ -20,9 +22,6 @@ struct SourceRef;
 namespace tolvar::ui
 {
 class ModBadges;
-
-// Styles any button as a pill in an accent colour.
-void makeChoice (juce::Button& button, juce::Colour colour);
 
 // The panel of one effect's controls (and, a second instance, the slot strip), built from a list
 // of control entries. Rules added after construction enable, show, page and relabel the controls;
@@ -61,7 +60,7 @@ public:
         std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> sliderAttachment;
         std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> buttonAttachment;
         std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> comboAttachment;
-        std::unique_ptr<juce::Component> ring;
+        std::unique_ptr<ModRing> ring;
         std::unique_ptr<ModBadges> badges;
         bool isKnob = false, modulatable = false, segmented = false, toggle = false;
         bool tooltipSaved = false;

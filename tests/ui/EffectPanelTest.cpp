@@ -2,6 +2,8 @@
 #include "support/AudioThreadWatch.h"
 #include "support/EditorRig.h"
 #include "ui/ChoiceStack.h"
+#include "ui/EchoChamberView.h"
+#include "ui/FxScope.h"
 #include "ui/MenuShow.h"
 #include "ui/ModBadges.h"
 #include "ui/ModulationMenu.h"
@@ -325,6 +327,42 @@ TEST (SlotPanel, TheStripFollowsTheType)
     EXPECT_EQ (dynamic_cast<juce::SettableTooltipClient&> (*editor.effectPanel->findCell (pid::effectPrefix (0, pid::Comp) + "attack")->component)
                    .getTooltip(),
                "Attack: How quickly compression catches loud peaks");
+}
+
+TEST (SlotPanel, TheVisualKeepsItsModeAndFeedsTheScopeOnlyWhileItExists)
+{
+    EditorRig rig;
+    auto& editor = *rig.editor;
+    auto& taps = rig.processor.modulation.scopes;
+    putType (rig, 0, pid::Comb);
+    putType (rig, 1, pid::EchoChamber);
+    test::pump (100);   // the chain view sees the new types
+    auto* scope = dynamic_cast<ui::FxScope*> (editor.visual.get());
+    ASSERT_NE (scope, nullptr);
+    EXPECT_EQ (scope->getMode(), 1);   // a new processor starts in Spectrum
+    EXPECT_EQ (taps[0].viewerActive.load(), true);
+    scope->selectMode (2);
+    editor.chainView.setSelectedSlot (1);
+    EXPECT_EQ (taps[0].viewerActive.load(), false);
+    EXPECT_EQ (taps[1].viewerActive.load(), true);
+    auto* echo = dynamic_cast<ui::EchoChamberView*> (editor.visual.get());
+    ASSERT_NE (echo, nullptr);
+    ASSERT_NE (dynamic_cast<ui::FxScope*> (editor.visualCompanion.get()), nullptr);
+    EXPECT_EQ (static_cast<ui::FxScope*> (editor.visualCompanion.get())->getMode(), 2);
+
+    // The Tone page shows the echo view's tone display; Character hides it.
+    for (auto [page, visible, eq] : { std::tuple { 3, true, true }, { 4, false, false }, { 0, true, false } })
+    {
+        editor.effectPanel->pageButton (page)->triggerClick();
+        test::pump (20);
+        EXPECT_EQ (editor.visual->isVisible(), visible) << page;
+        EXPECT_EQ (echo->showEq, eq) << page;
+    }
+
+    putType (rig, 1, pid::None);
+    EXPECT_EQ (editor.visual, nullptr);
+    EXPECT_EQ (editor.visualCompanion, nullptr);
+    EXPECT_EQ (taps[1].viewerActive.load(), false);
 }
 
 // The audio thread stays free of locks and allocations while panels are rebuilt and knobs dragged.
