@@ -1,5 +1,5 @@
 #include "ModulationEngine.h"
-#include "support/AudioThreadWatch.h"
+#include "support/AudioThreadProbe.h"
 #include "support/EditorRig.h"
 #include "ui/ChoiceStack.h"
 #include "ui/EchoChamberView.h"
@@ -372,7 +372,7 @@ TEST (SlotPanel, AudioThreadStaysCleanWhilePanelsRebuildAndKnobsMove)
     auto& editor = *rig.editor;
     auto& mouse = rig.mouse;
 
-    test::AudioThreadWatch watch (rig.processor);
+    test::AudioThreadProbe probe (rig.processor);
     for (auto type : { pid::Comb, pid::EchoChamber, pid::TwinFilter, pid::Plate, pid::EQ, pid::Delay })
     {
         putType (rig, 0, type);
@@ -392,9 +392,9 @@ TEST (SlotPanel, AudioThreadStaysCleanWhilePanelsRebuildAndKnobsMove)
             }
         test::pump (20);
     }
-    watch.stop();
-    EXPECT_GT (watch.blocks(), 20);
-    EXPECT_EQ (watch.dirtyBlocks(), 0) << watch.firstProblem();
+    probe.finish();
+    EXPECT_GT (probe.blocks.load(), 20);
+    EXPECT_EQ (probe.dirty.load(), 0) << probe.firstProblem;
 }
 } // namespace
 } // namespace tolvar
