@@ -24,11 +24,8 @@ namespace
 } // namespace
 
 RingMod::RingMod (ModulationEngine& modulation, const juce::String& prefix)
+    : bound (modulation, prefix, parameters())
 {
-    freq = modulation.bindValue (prefix + "freq");
-    spread = modulation.bindValue (prefix + "spread");
-    shape = modulation.bindValue (prefix + "shape");
-    bias = modulation.bindValue (prefix + "bias");
     blockCounter = readoutsFor (modulation, prefix);
 }
 
@@ -46,8 +43,9 @@ void RingMod::prepare (double newSampleRate, int)
 void RingMod::reset()
 {
     phaseLeft = phaseRight = 0.0;
-    frequencyRamp.setCurrentAndTarget (readOr (freq, 220.0f));
-    biasRamp.setCurrentAndTarget (readOr (bias, 0.0f));
+    const auto settings = bound.read();
+    frequencyRamp.setCurrentAndTarget (settings.freq);
+    biasRamp.setCurrentAndTarget (settings.bias);
 }
 
 void RingMod::process (juce::AudioBuffer<float>& buffer)
@@ -55,11 +53,11 @@ void RingMod::process (juce::AudioBuffer<float>& buffer)
     if (blockCounter != nullptr)
         blockCounter->count (0, 4096.0f);
 
-    const float shapeValue = readOr (shape, 0.0f);
-    const int shapeIndex = shapeValue >= 2.0f ? 2 : (shapeValue >= 1.0f ? 1 : 0);
-    const double ratio = std::pow (1.5, static_cast<double> (readOr (spread, 0.0f)));
-    frequencyRamp.setTarget (readOr (freq, 220.0f));
-    biasRamp.setTarget (readOr (bias, 0.0f));
+    const auto settings = bound.read();
+    const int shapeIndex = settings.shape >= 2.0f ? 2 : (settings.shape >= 1.0f ? 1 : 0);
+    const double ratio = std::pow (1.5, static_cast<double> (settings.spread));
+    frequencyRamp.setTarget (settings.freq);
+    biasRamp.setTarget (settings.bias);
 
     const int numSamples = buffer.getNumSamples();
     if (numSamples == 0)
@@ -87,13 +85,13 @@ void RingMod::process (juce::AudioBuffer<float>& buffer)
     }
 }
 
-const EffectParameterList& RingMod::parameters()
+const EffectParameters<RingMod::Settings>& RingMod::parameters()
 {
-    static const auto declared = EffectParameters<NoSettings> ("Ring")
-        .number ("freq", boundByEffect, "Freq", { 1.0f, 5000.0f, 0.01f, 0.3f }, 220.0f)
-        .number ("spread", boundByEffect, "Spread", unitRange(), 0.0f)
-        .choice ("shape", boundByEffect, "Shape", { "Sine", "Triangle", "Square" }, 0)
-        .number ("bias", boundByEffect, "Bias", unitRange(), 0.0f)
+    static const auto declared = EffectParameters<Settings> ("Ring")
+        .number ("freq", &Settings::freq, "Freq", linearRange (1.0f, 5000.0f, 0.01f, 0.3f), 220.0f)
+        .number ("spread", &Settings::spread, "Spread", unitRange(), 0.0f)
+        .choice ("shape", &Settings::shape, "Shape", { "Sine", "Triangle", "Square" }, 0)
+        .number ("bias", &Settings::bias, "Bias", unitRange(), 0.0f)
         .enabledSwitch();
     return declared;
 }

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "effects/Effect.h"
-#include "effects/EffectParameters.h"
 #include "SlotReadouts.h"
 #include "dsp/LinearRamp.h"
+#include "effects/BoundValue.h"
+#include "effects/Effect.h"
+#include "effects/EffectParameters.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <atomic>
 
 namespace tolvar
 {
@@ -23,14 +23,19 @@ public:
     void process (juce::AudioBuffer<float>& buffer) override;
     void reset() override;
 
-    static const EffectParameterList& parameters();
+    struct Settings
+    {
+        float freq = 220.0f;   // Hz
+        float spread = 0.0f;
+        float shape = 0.0f;    // 0 sine, 1 triangle, 2 square
+        float bias = 0.0f;
+    };
+
+    static const EffectParameters<Settings>& parameters();
 
 private:
     SlotReadouts* blockCounter = nullptr;
-    std::atomic<float>* freq = nullptr;
-    std::atomic<float>* spread = nullptr;
-    std::atomic<float>* shape = nullptr;
-    std::atomic<float>* bias = nullptr;
+    BoundSettings<Settings> bound;
 
     double sampleRate = 44100.0;
     double phaseLeft = 0.0, phaseRight = 0.0;
