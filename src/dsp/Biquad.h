@@ -125,14 +125,35 @@ namespace biquad
         return normalised<Out> (cookbook::highPass (w0, std::sin (w0) / alphaDivisor));
     }
 
-    // A second-order Butterworth low-pass by the bilinear transform, n = cot (pi f / rate).
+    // Second-order sections by the bilinear transform with the damping d = 1 / Q: the low-pass from
+    // n = cot (pi f / rate), the high-pass from t = tan (pi f / rate), the band-pass (Q 1) from n.
+    template <typename T>
+    BiquadCoefficients<T> bilinearLowPass (T n, T d) noexcept
+    {
+        const T k = T (1) / (T (1) + d * n + n * n);
+        return { k, T (2) * k, k, T (2) * k * (T (1) - n * n), k * (T (1) - d * n + n * n) };
+    }
+
+    template <typename T>
+    BiquadCoefficients<T> bilinearHighPass (T t, T d) noexcept
+    {
+        const T k = T (1) / (T (1) + d * t + t * t);
+        return { k, T (-2) * k, k, T (2) * k * (t * t - T (1)), k * (T (1) - d * t + t * t) };
+    }
+
+    template <typename T>
+    BiquadCoefficients<T> bilinearBandPass (T n) noexcept
+    {
+        const T d = n * n + n + T (1);
+        return { n / d, T (0), -n / d, T (2) * (T (1) - n * n) / d, (n * n - n + T (1)) / d };
+    }
+
+    // The second-order Butterworth low-pass at a frequency.
     template <typename T>
     BiquadCoefficients<T> butterworthLowPass (T frequency, T sampleRate) noexcept
     {
         const T n = T (1) / std::tan (T (3.1415926535897932384626433832795) * frequency / sampleRate);
-        const T root2 = T (1.4142135623730950488016887242097);
-        const T k = T (1) / (T (1) + root2 * n + n * n);
-        return { k, T (2) * k, k, T (2) * k * (T (1) - n * n), k * (T (1) - root2 * n + n * n) };
+        return bilinearLowPass (n, T (1.4142135623730950488016887242097));
     }
 } // namespace biquad
 

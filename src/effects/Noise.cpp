@@ -76,20 +76,14 @@ namespace
     {
         const auto k = static_cast<float> (std::tan (pi * hz / sampleRate));
         for (size_t i = 0; i < 2; ++i)
-        {
-            const float d = butterworthDamping[i], p = 1.0f / (1.0f + d * k + k * k);
-            sections[i].c = { p, -2.0f * p, p, 2.0f * p * (k * k - 1.0f), p * (1.0f - d * k + k * k) };
-        }
+            sections[i].c = dsp::biquad::bilinearHighPass (k, butterworthDamping[i]);
     }
 
     void designLowPass (std::array<dsp::BiquadSection<float>, 2>& sections, float hz, double sampleRate) noexcept
     {
         const auto m = static_cast<float> (1.0 / std::tan (pi * hz / sampleRate));
         for (size_t i = 0; i < 2; ++i)
-        {
-            const float d = butterworthDamping[i], q = 1.0f / (1.0f + d * m + m * m);
-            sections[i].c = { q, 2.0f * q, q, 2.0f * q * (1.0f - m * m), q * (1.0f - d * m + m * m) };
-        }
+            sections[i].c = dsp::biquad::bilinearLowPass (m, butterworthDamping[i]);
     }
 
     // Moves an envelope towards the input power with its rising or falling coefficient.
@@ -115,8 +109,7 @@ void NoiseCore::prepare (double newSampleRate, int)
     {
         const double f = std::min (0.45 * sampleRate, static_cast<double> (bandCentre (k)));
         const auto K = static_cast<float> (1.0 / std::tan (pi * f / sampleRate));
-        const float d = K * K + K + 1.0f;
-        const dsp::BiquadCoefficients<float> c { K / d, 0.0f, -K / d, 2.0f * (1.0f - K * K) / d, (K * K - K + 1.0f) / d };
+        const auto c = dsp::biquad::bilinearBandPass (K);
         for (auto& bank : banks)
             for (auto& section : bank.bands[(size_t) k])
                 section.c = c;

@@ -36,6 +36,9 @@ TEST (Biquad, DesignsMatchJucesCookbookFilters)
         { "peak", asArray (biquad::peak (gainDb, w0, q)), JuceCoefficients::makePeakFilter (rate, f, q, a * a) },
         { "cookbook low shelf", normalisedArray (cookbook::lowShelf (w0, a, alpha)), JuceCoefficients::makeLowShelf (rate, f, q, a * a) },
         { "Butterworth", asArray (biquad::butterworthLowPass (f, rate)), JuceCoefficients::makeLowPass (rate, f) },
+        { "bilinear low-pass", asArray (biquad::bilinearLowPass (1.0 / std::tan (0.5 * w0), 1.0 / q)), JuceCoefficients::makeLowPass (rate, f, q) },
+        { "bilinear high-pass", asArray (biquad::bilinearHighPass (std::tan (0.5 * w0), 1.0 / q)), JuceCoefficients::makeHighPass (rate, f, q) },
+        { "bilinear band-pass", asArray (biquad::bilinearBandPass (1.0 / std::tan (0.5 * w0))), JuceCoefficients::makeBandPass (rate, f, 1.0) },
     };
     for (const auto& row : rows)
     {
