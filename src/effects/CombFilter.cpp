@@ -1,6 +1,5 @@
 #include "effects/CombFilter.h"
 
-#include "effects/BoundValue.h"
 #include "effects/EffectParameters.h"
 #include "dsp/Conversions.h"
 
@@ -16,52 +15,40 @@ namespace
     constexpr double pi = 3.14159265358979323846;
     constexpr float fifthOctaves = 0.5833333f;
     constexpr float lowCutDamping = 1.4142135f;
-    constexpr std::array<double, CombFilter::numTiltSections> tiltCorners { 225.0, 900.0, 3600.0, 14400.0 };
+    constexpr std::array<double, CombFilterCore::numTiltSections> tiltCorners { 225.0, 900.0, 3600.0, 14400.0 };
 
     float clampTilt (float t) noexcept { return juce::jlimit (0.0f, 3.0f, t); }
+
+    float signedFeedback (const CombFilterCore::Settings& settings) noexcept
+    {
+        return dsp::isOn (settings.positive) ? settings.feedback : -settings.feedback;
+    }
+
+    float spreadRatio (float spreadNow) noexcept { return std::pow (2.0f, spreadNow * fifthOctaves); }
 } // namespace
 
-const EffectParameterList& CombFilter::parameters()
+const EffectParameters<CombFilter::Settings>& CombFilter::parameters()
 {
-    static const auto declared = EffectParameters<NoSettings> ("Comb")
-        .number ("frequency", boundByEffect, "Frequency", linearRange (20.0f, 8000.0f, 0.1f, 0.3f), 220.0f)
-        .number ("feedback", boundByEffect, "Feedback", linearRange (0.0f, 0.995f, 0.001f), 0.5f)
+    static const auto declared = EffectParameters<Settings> ("Comb")
+        .number ("frequency", &Settings::frequency, "Frequency", linearRange (20.0f, 8000.0f, 0.1f, 0.3f), 220.0f)
+        .number ("feedback", &Settings::feedback, "Feedback", linearRange (0.0f, 0.995f, 0.001f), 0.5f)
         .enabledSwitch()
-        .number ("damping", boundByEffect, "Damping", linearRange (200.0f, 20000.0f, 0.1f, 0.3f), 20000.0f)
-        .number ("spread", boundByEffect, "Spread", linearRange (0.0f, 1.0f, 0.001f), 0.0f)
-        .onOff ("positive", boundByEffect, "Polarity", true)
-        .number ("ff", boundByEffect, "Feed-forward", linearRange (0.0f, 1.0f, 0.001f), 0.0f)
-        .onOff ("normalise", boundByEffect, "Normalise", true)
-        .number ("loopLowCut", boundByEffect, "Loop Low Cut", linearRange (0.0f, 500.0f, 0.1f), 0.0f)
-        .number ("tilt", boundByEffect, "Loop Tilt", linearRange (0.0f, 3.0f, 0.001f), 0.0f);
+        .number ("damping", &Settings::damping, "Damping", linearRange (200.0f, 20000.0f, 0.1f, 0.3f), 20000.0f)
+        .number ("spread", &Settings::spread, "Spread", linearRange (0.0f, 1.0f, 0.001f), 0.0f)
+        .onOff ("positive", &Settings::positive, "Polarity", true)
+        .number ("ff", &Settings::ff, "Feed-forward", linearRange (0.0f, 1.0f, 0.001f), 0.0f)
+        .onOff ("normalise", &Settings::normalise, "Normalise", true)
+        .number ("loopLowCut", &Settings::loopLowCut, "Loop Low Cut", linearRange (0.0f, 500.0f, 0.1f), 0.0f)
+        .number ("tilt", &Settings::tilt, "Loop Tilt", linearRange (0.0f, 3.0f, 0.001f), 0.0f);
     return declared;
 }
 
 CombFilter::CombFilter (ModulationEngine& modulation, const juce::String& prefix)
-    : frequencyValue (modulation.bindValue (prefix + "frequency")),
-      feedbackValue (modulation.bindValue (prefix + "feedback")),
-      positiveValue (modulation.bindValue (prefix + "positive")),
-      dampingValue (modulation.bindValue (prefix + "damping")),
-      spreadValue (modulation.bindValue (prefix + "spread")),
-      feedForwardValue (modulation.bindValue (prefix + "ff")),
-      normaliseValue (modulation.bindValue (prefix + "normalise")),
-      lowCutValue (modulation.bindValue (prefix + "loopLowCut")),
-      tiltValue (modulation.bindValue (prefix + "tilt"))
+    : CoreEffect (modulation, prefix, parameters())
 {
 }
 
-float CombFilter::signedFeedback() const noexcept
-{
-    const float amount = readOr (feedbackValue, 0.5f);
-    return positiveValue != nullptr && ! dsp::isOn (positiveValue->load (std::memory_order_relaxed)) ? -amount : amount;
-}
-
-float CombFilter::spreadRatio (float spreadNow) const noexcept
-{
-    return std::pow (2.0f, spreadNow * fifthOctaves);
-}
-
-CombFilter::LoopSettings CombFilter::tune (double f, double g, double fd, double t) const noexcept
+CombFilterCore::LoopSettings CombFilterCore::tune (double f, double g, double fd, double t) const noexcept
 {
     const double sr = sampleRate;
     f = std::fmax (f, 1.0);
@@ -111,16 +98,15 @@ CombFilter::LoopSettings CombFilter::tune (double f, double g, double fd, double
     return s;
 }
 
-void CombFilter::Channel::clear() noexcept
+void CombFilterCore::Channel::clear() noexcept
 {
-    std::fill (delayLine.begin(), delayLine.end(), 0.0f);
-    writePosition = 0;
+    delayLine.clear();
     allPass = lowPass = lowCut1 = lowCut2 = 0.0f;
     tiltIn = {};
     tiltOut = {};
 }
 
-void CombFilter::prepare (double newSampleRate, int)
+void CombFilterCore::prepare (double newSampleRate, int, const Settings& settings)
 {
     sampleRate = newSampleRate;
     length = static_cast<int> (std::floor (sampleRate / 20.0)) + 8;
@@ -132,32 +118,32 @@ void CombFilter::prepare (double newSampleRate, int)
     tilt.setRampLength (slow);
     feedback.setRampLength (static_cast<int> (std::floor (0.02 * sampleRate)));
 
-    frequency.setCurrentAndTarget (readOr (frequencyValue, 220.0f));
-    damping.setCurrentAndTarget (readOr (dampingValue, 20000.0f));
-    feedback.setCurrentAndTarget (signedFeedback());
-    spread.setCurrentAndTarget (readOr (spreadValue, 0.0f));
-    tilt.setCurrentAndTarget (clampTilt (readOr (tiltValue, 0.0f)));
+    frequency.setCurrentAndTarget (settings.frequency);
+    damping.setCurrentAndTarget (settings.damping);
+    feedback.setCurrentAndTarget (signedFeedback (settings));
+    spread.setCurrentAndTarget (settings.spread);
+    tilt.setCurrentAndTarget (clampTilt (settings.tilt));
 
     for (size_t c = 0; c < channels.size(); ++c)
     {
         auto& channel = channels[c];
-        channel.delayLine.assign (static_cast<size_t> (length), 0.0f);
+        channel.delayLine.setLength (length);
         channel.clear();
         const float f = frequency.getCurrentValue() * (c == 0 ? 1.0f : spreadRatio (spread.getCurrentValue()));
         channel.current = tune (f, feedback.getCurrentValue(), damping.getCurrentValue(), tilt.getCurrentValue());
     }
 }
 
-void CombFilter::reset()
+void CombFilterCore::reset() noexcept
 {
     for (auto& channel : channels)
         channel.clear();
 }
 
-double CombFilter::tailSeconds() const
+double CombFilterCore::tailSeconds (const Settings& settings) noexcept
 {
-    const double period = 1.0 / std::fmax (static_cast<double> (readOr (frequencyValue, 220.0f)), 1.0);
-    const double e = std::abs (static_cast<double> (readOr (feedbackValue, 0.5f)));
+    const double period = 1.0 / std::fmax (static_cast<double> (settings.frequency), 1.0);
+    const double e = std::abs (static_cast<double> (settings.feedback));
     if (e < 0.001)
         return period;
     if (e >= 0.9999)
@@ -165,31 +151,25 @@ double CombFilter::tailSeconds() const
     return period * (std::log (0.001) / std::log (e) + 1.0);
 }
 
-void CombFilter::process (juce::AudioBuffer<float>& buffer)
+void CombFilterCore::process (juce::AudioBuffer<float>& buffer, const Settings& settings) noexcept
 {
     const int numSamples = buffer.getNumSamples();
     const int numChannels = std::min (buffer.getNumChannels(), 2);
     if (numChannels == 0 || numSamples == 0 || length == 0)
         return;
 
-    frequency.setTarget (readOr (frequencyValue, 220.0f));
-    feedback.setTarget (signedFeedback());
-    damping.setTarget (readOr (dampingValue, 20000.0f));
-    spread.setTarget (readOr (spreadValue, 0.0f));
-    tilt.setTarget (clampTilt (readOr (tiltValue, 0.0f)));
-    const float feedForward = readOr (feedForwardValue, 0.0f);
-    const bool normalise = normaliseValue == nullptr || dsp::isOn (normaliseValue->load (std::memory_order_relaxed));
+    frequency.setTarget (settings.frequency);
+    feedback.setTarget (signedFeedback (settings));
+    damping.setTarget (settings.damping);
+    spread.setTarget (settings.spread);
+    tilt.setTarget (clampTilt (settings.tilt));
+    const float feedForward = settings.ff;
+    const bool normalise = dsp::isOn (settings.normalise);
 
-    bool lowCutOn = false;
-    float gc = 0.0f;
-    if (lowCutValue != nullptr)
-    {
-        const float cut = lowCutValue->load (std::memory_order_relaxed);
-        const float fc = std::fmin (cut, 500.0f);
-        lowCutOn = cut >= 0.0f && fc > 0.5f;
-        if (lowCutOn)
-            gc = static_cast<float> (std::tan (fc * pi / sampleRate));
-    }
+    const float cut = settings.loopLowCut;
+    const float fc = std::fmin (cut, 500.0f);
+    const bool lowCutOn = cut >= 0.0f && fc > 0.5f;
+    const float gc = lowCutOn ? static_cast<float> (std::tan (fc * pi / sampleRate)) : 0.0f;
     const float lowCutNorm = 1.0f / (1.0f + gc * (gc + lowCutDamping));
 
     for (int start = 0; start < numSamples; start += chunkLength)
@@ -211,7 +191,7 @@ void CombFilter::process (juce::AudioBuffer<float>& buffer)
             const float dDamping = (next.damping - from.damping) / static_cast<float> (chunk);
             const float dGain = (next.gain - from.gain) / static_cast<float> (chunk);
             float* samples = buffer.getWritePointer (c, start);
-            float* line = ch.delayLine.data();
+            auto& line = ch.delayLine;
 
             for (int i = 0; i < chunk; ++i)
             {
@@ -225,11 +205,7 @@ void CombFilter::process (juce::AudioBuffer<float>& buffer)
                 const int m = std::max (1, static_cast<int> (std::floor (d - 0.5f)));
                 const float phi = d - static_cast<float> (m);
                 const float eta = (1.0f - phi) / (1.0f + phi);
-                int p0 = ch.writePosition - m;
-                if (p0 < 0)
-                    p0 += length;
-                const int p1 = p0 == 0 ? length - 1 : p0 - 1;
-                const float s = eta * (line[p0] - ch.allPass) + line[p1];
+                const float s = eta * (line.behind (m) - ch.allPass) + line.behind (m + 1);
                 ch.allPass = s;
 
                 ch.lowPass += a * (s - ch.lowPass);
@@ -257,9 +233,7 @@ void CombFilter::process (juce::AudioBuffer<float>& buffer)
                 }
 
                 const float w = x + fb * y;
-                line[ch.writePosition] = w;
-                if (++ch.writePosition == length)
-                    ch.writePosition = 0;
+                line.write (w);
                 samples[i] = (w + feedForward * y) * (normalise ? n : 1.0f);
             }
             ch.current = next;

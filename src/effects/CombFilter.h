@@ -1,24 +1,34 @@
 #pragma once
 
-#include "ModulationEngine.h"
+#include "dsp/DelayRing.h"
 #include "dsp/LinearRamp.h"
 #include "dsp/MultiplicativeRamp.h"
-#include "effects/Effect.h"
-#include "effects/EffectParameters.h"
+#include "effects/CoreEffect.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
-#include <atomic>
-#include <vector>
 
 namespace tolvar
 {
-// Tuned feedback comb whose loop filters keep the resonance at the set pitch.
-class CombFilter final : public Effect
+// The tuned feedback comb's processing, fed with its values once per block.
+class CombFilterCore
 {
 public:
     static constexpr int numTiltSections = 4;
+
+    struct Settings
+    {
+        float frequency = 220.0f;   // Hz
+        float feedback = 0.5f;
+        float damping = 20000.0f;   // Hz
+        float spread = 0.0f;
+        float positive = 1.0f;      // off: the feedback is inverted
+        float ff = 0.0f;
+        float normalise = 1.0f;
+        float loopLowCut = 0.0f;    // Hz; 0 is off
+        float tilt = 0.0f;
+    };
 
     // What one channel's loop runs with.
     struct LoopSettings
@@ -31,14 +41,10 @@ public:
         bool tiltOn = false;
     };
 
-    CombFilter (ModulationEngine& modulation, const juce::String& prefix);
-
-    static const EffectParameterList& parameters();
-
-    void prepare (double sampleRate, int maximumBlockSize) override;
-    void process (juce::AudioBuffer<float>& buffer) override;
-    void reset() override;
-    double tailSeconds() const override;
+    void prepare (double sampleRate, int maximumBlockSize, const Settings& settings);
+    void process (juce::AudioBuffer<float>& buffer, const Settings& settings) noexcept;
+    void reset() noexcept;
+    static double tailSeconds (const Settings& settings) noexcept;
 
     // The loop delay solved for the loop filters' phase delay at the frequency, and the loudness
     // normalisation from the loop gain there.
@@ -47,8 +53,7 @@ public:
 private:
     struct Channel
     {
-        std::vector<float> delayLine;
-        int writePosition = 0;
+        dsp::DelayRing delayLine;
         float allPass = 0.0f;
         float lowPass = 0.0f;
         float lowCut1 = 0.0f, lowCut2 = 0.0f;
@@ -58,23 +63,29 @@ private:
         void clear() noexcept;
     };
 
-    float signedFeedback() const noexcept;
-    float spreadRatio (float spread) const noexcept;
-
-    const std::atomic<float>* frequencyValue;
-    const std::atomic<float>* feedbackValue;
-    const std::atomic<float>* positiveValue;
-    const std::atomic<float>* dampingValue;
-    const std::atomic<float>* spreadValue;
-    const std::atomic<float>* feedForwardValue;
-    const std::atomic<float>* normaliseValue;
-    const std::atomic<float>* lowCutValue;
-    const std::atomic<float>* tiltValue;
-
     double sampleRate = 44100.0;
     int length = 0;
     dsp::MultiplicativeRamp frequency { 1.0f }, damping { 1.0f };
     dsp::LinearRamp feedback, spread, tilt;
     std::array<Channel, 2> channels;
+};
+
+// Tuned feedback comb whose loop filters keep the resonance at the set pitch.
+class CombFilter final : public CoreEffect<CombFilterCore>
+{
+public:
+    static constexpr int numTiltSections = CombFilterCore::numTiltSections;
+    using LoopSettings = CombFilterCore::LoopSettings;
+
+    CombFilter (ModulationEngine& modulation, const juce::String& prefix);
+
+    static const EffectParameters<Settings>& parameters();
+
+    double tailSeconds() const override { return CombFilterCore::tailSeconds (readSettings()); }
+
+    LoopSettings tune (double frequency, double signedFeedback, double dampingHz, double tilt) const noexcept
+    {
+        return core.tune (frequency, signedFeedback, dampingHz, tilt);
+    }
 };
 } // namespace tolvar

@@ -1,7 +1,6 @@
 #include "effects/FreqShift.h"
 
 #include "effects/CoreEffect.h"
-#include "ModulationEngine.h"
 #include "effects/EffectParameters.h"
 
 #include <cmath>
@@ -15,7 +14,7 @@ namespace
     constexpr std::array<float, 4> secondPath { 0.1617585f, 0.7330289f, 0.94534963f, 0.99059916f };
 } // namespace
 
-float FreqShift::AllPassChain::process (float x) noexcept
+float FreqShiftCore::AllPassChain::process (float x) noexcept
 {
     for (size_t k = 0; k < 4; ++k)
     {
@@ -31,12 +30,13 @@ float FreqShift::AllPassChain::process (float x) noexcept
 }
 
 FreqShift::FreqShift (ModulationEngine& modulation, const juce::String& prefix)
+    : CoreEffect (modulation, prefix, parameters())
 {
-    shift = modulation.bindValue (prefix + "shift");
-    spread = modulation.bindValue (prefix + "spread");
-    feedback = modulation.bindValue (prefix + "feedback");
-    delay = modulation.bindValue (prefix + "delay");
-    blockCounter = readoutsFor (modulation, prefix);
+    core.setBlockCounter (readoutsFor (modulation, prefix));
+}
+
+FreqShiftCore::FreqShiftCore()
+{
     for (auto& channel : channels)
     {
         channel.first.coefficients = firstPath;
@@ -44,7 +44,7 @@ FreqShift::FreqShift (ModulationEngine& modulation, const juce::String& prefix)
     }
 }
 
-void FreqShift::prepare (double newSampleRate, int)
+void FreqShiftCore::prepare (double newSampleRate, int)
 {
     sampleRate = newSampleRate;
     for (auto& channel : channels)
@@ -52,7 +52,7 @@ void FreqShift::prepare (double newSampleRate, int)
     reset();
 }
 
-void FreqShift::reset()
+void FreqShiftCore::reset() noexcept
 {
     for (auto& channel : channels)
     {
@@ -65,10 +65,10 @@ void FreqShift::reset()
     }
 }
 
-double FreqShift::tailSeconds() const
+double FreqShiftCore::tailSeconds (const Settings& settings) noexcept
 {
-    const double g = readOr (feedback, 0.0f);
-    const double ms = readOr (delay, 100.0f);
+    const double g = settings.feedback;
+    const double ms = settings.delay;
     if (g <= 0.0 || ms <= 0.0)
         return 0.0;
     const double seconds = ms / 1000.0;
@@ -80,8 +80,8 @@ double FreqShift::tailSeconds() const
     return seconds * (std::log (0.001) / std::log (a) + 1.0);
 }
 
-void FreqShift::processChannel (Channel& channel, float* samples, int numSamples, double shiftHz, float gain,
-                                int delaySamples)
+void FreqShiftCore::processChannel (Channel& channel, float* samples, int numSamples, double shiftHz, float gain,
+                                    int delaySamples) noexcept
 {
     constexpr double pi = juce::MathConstants<double>::pi;
     const double increment = juce::MathConstants<double>::twoPi * shiftHz / sampleRate;
@@ -102,19 +102,19 @@ void FreqShift::processChannel (Channel& channel, float* samples, int numSamples
     }
 }
 
-void FreqShift::process (juce::AudioBuffer<float>& buffer)
+void FreqShiftCore::process (juce::AudioBuffer<float>& buffer, const Settings& settings) noexcept
 {
     if (blockCounter != nullptr)
         blockCounter->count (0, 4096.0f);
 
-    const double f = readOr (shift, 50.0f);
-    const double spreadValue = readOr (spread, 0.0f);
-    const float g = readOr (feedback, 0.0f);
+    const double f = settings.shift;
+    const double spreadValue = settings.spread;
+    const float g = settings.feedback;
     const int length = channels[0].ring.length();
     if (buffer.getNumChannels() == 0 || buffer.getNumSamples() == 0 || length < 2)
         return;
     const int d = juce::jlimit (1, length - 1,
-                                static_cast<int> (std::lround (readOr (delay, 100.0f) * 0.001 * sampleRate)));
+                                static_cast<int> (std::lround (settings.delay * 0.001 * sampleRate)));
 
     processChannel (channels[0], buffer.getWritePointer (0), buffer.getNumSamples(), f, g, d);
     if (buffer.getNumChannels() > 1)
@@ -122,14 +122,14 @@ void FreqShift::process (juce::AudioBuffer<float>& buffer)
                         g, d);
 }
 
-const EffectParameterList& FreqShift::parameters()
+const EffectParameters<FreqShift::Settings>& FreqShift::parameters()
 {
-    static const auto declared = EffectParameters<NoSettings> ("Freq")
+    static const auto declared = EffectParameters<Settings> ("Freq")
         // Skewed symmetrically about 0 Hz, so small shifts up and down both get fine steps.
-        .number ("shift", boundByEffect, "Shift", { -8000.0f, 8000.0f, 0.01f, 0.3f, true }, 50.0f)
-        .number ("spread", boundByEffect, "Shift Spread", unitRange(), 0.0f)
-        .number ("feedback", boundByEffect, "Shift Feedback", { 0.0f, 0.95f, 0.001f, 1.0f }, 0.0f)
-        .number ("delay", boundByEffect, "Shift FB Delay", { 1.0f, 1000.0f, 0.01f, 0.4f }, 100.0f)
+        .number ("shift", &Settings::shift, "Shift", { -8000.0f, 8000.0f, 0.01f, 0.3f, true }, 50.0f)
+        .number ("spread", &Settings::spread, "Shift Spread", unitRange(), 0.0f)
+        .number ("feedback", &Settings::feedback, "Shift Feedback", { 0.0f, 0.95f, 0.001f, 1.0f }, 0.0f)
+        .number ("delay", &Settings::delay, "Shift FB Delay", { 1.0f, 1000.0f, 0.01f, 0.4f }, 100.0f)
         .onOff ("enabled", readByGraph, "Shift On", true);
     return declared;
 }

@@ -2,31 +2,34 @@
 
 #include "SlotReadouts.h"
 #include "dsp/DelayRing.h"
-#include "effects/Effect.h"
-#include "effects/EffectParameters.h"
+#include "effects/CoreEffect.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
-#include <atomic>
 #include <vector>
 
 namespace tolvar
 {
-class ModulationEngine;
-
-// The Hilbert frequency shifter with a feedback delay, type "freqshift".
-class FreqShift : public Effect
+// The Hilbert frequency shifter's processing, fed with its values once per block.
+class FreqShiftCore
 {
 public:
-    FreqShift (ModulationEngine& modulation, const juce::String& prefix);
+    struct Settings
+    {
+        float shift = 50.0f;      // Hz
+        float spread = 0.0f;
+        float feedback = 0.0f;
+        float delay = 100.0f;     // ms
+    };
 
-    void prepare (double sampleRate, int maximumBlockSize) override;
-    void process (juce::AudioBuffer<float>& buffer) override;
-    void reset() override;
-    double tailSeconds() const override;
+    FreqShiftCore();
 
-    static const EffectParameterList& parameters();
+    void setBlockCounter (SlotReadouts* counter) noexcept { blockCounter = counter; }
+    void prepare (double sampleRate, int maximumBlockSize);
+    void reset() noexcept;
+    void process (juce::AudioBuffer<float>& buffer, const Settings& settings) noexcept;
+    static double tailSeconds (const Settings& settings) noexcept;
 
 private:
     // Four second-order all-pass sections, y = c (x + y[-2]) - x[-2].
@@ -46,15 +49,21 @@ private:
         dsp::DelayRing ring;
     };
 
-    void processChannel (Channel& channel, float* samples, int numSamples, double shiftHz, float gain, int delay);
+    void processChannel (Channel& channel, float* samples, int numSamples, double shiftHz, float gain, int delay) noexcept;
 
     SlotReadouts* blockCounter = nullptr;
-    std::atomic<float>* shift = nullptr;
-    std::atomic<float>* spread = nullptr;
-    std::atomic<float>* feedback = nullptr;
-    std::atomic<float>* delay = nullptr;
-
     double sampleRate = 44100.0;
     std::array<Channel, 2> channels;
+};
+
+// The Hilbert frequency shifter with a feedback delay, type "freqshift".
+class FreqShift final : public CoreEffect<FreqShiftCore>
+{
+public:
+    FreqShift (ModulationEngine& modulation, const juce::String& prefix);
+
+    double tailSeconds() const override { return FreqShiftCore::tailSeconds (readSettings()); }
+
+    static const EffectParameters<Settings>& parameters();
 };
 } // namespace tolvar

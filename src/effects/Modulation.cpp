@@ -2,7 +2,6 @@
 
 #include "effects/Delay.h"
 #include "effects/CoreEffect.h"
-#include "ModulationEngine.h"
 #include "effects/EffectParameters.h"
 #include "dsp/Conversions.h"
 
@@ -20,13 +19,13 @@ namespace
         float feedbackLimit, depthScale, centreDelayMs, tailBase;
     };
 
-    TypeConstants constantsOf (Modulation::Type type)
+    TypeConstants constantsOf (ModulationCore::Type type)
     {
         switch (type)
         {
-            case Modulation::Type::flanger: return { 0.92f, 0.2f, 3.0f, 0.005f };
-            case Modulation::Type::phaser: return { 0.95f, 0.5f, 0.0f, 0.002f };
-            case Modulation::Type::chorus: break;
+            case ModulationCore::Type::flanger: return { 0.92f, 0.2f, 3.0f, 0.005f };
+            case ModulationCore::Type::phaser: return { 0.95f, 0.5f, 0.0f, 0.002f };
+            case ModulationCore::Type::chorus: break;
         }
         return { 0.6f, 0.8f, 12.0f, 0.02f };
     }
@@ -36,30 +35,40 @@ namespace
     {
         return std::log10 (std::fmin (0.49 * sampleRate, 20000.0)) - std::log10 (20.0);
     }
+
+    float lfoRate (const ModulationCore::Settings& settings) noexcept
+    {
+        if (! dsp::isOn (settings.sync))
+            return settings.rate;
+        const int d = static_cast<int> (std::trunc (settings.division));
+        const double period = Delay::secondsForDivision (d, settings.bpm);
+        return juce::jlimit (0.05f, 12.0f, static_cast<float> (1.0 / period));
+    }
 } // namespace
 
 Modulation::Modulation (ModulationEngine& modulation, const juce::String& prefix, const TempoProvider& tempoProvider,
                         Type effectType)
-    : tempo (tempoProvider),
-      type (effectType),
-      feedbackLimit (constantsOf (effectType).feedbackLimit),
-      depthScale (constantsOf (effectType).depthScale),
-      centreDelayMs (constantsOf (effectType).centreDelayMs),
-      tailBase (constantsOf (effectType).tailBase)
+    : CoreEffect (modulation, prefix, parameters (effectType)), tempo (tempoProvider)
 {
-    rate = modulation.bindValue (prefix + "rate");
-    sync = modulation.bindValue (prefix + "sync");
-    division = modulation.bindValue (prefix + "division");
-    depth = modulation.bindValue (prefix + "depth");
-    feedback = modulation.bindValue (prefix + "feedback");
-    stereo = modulation.bindValue (prefix + "stereo");
-    if (type == Type::phaser)
-    {
-        stages = modulation.bindValue (prefix + "stages");
-        center = modulation.bindValue (prefix + "center");
-        notch = modulation.bindValue (prefix + "notch");
-    }
-    readouts = readoutsFor (modulation, prefix);
+    core.setType (effectType);
+    core.setReadouts (readoutsFor (modulation, prefix));
+}
+
+Modulation::Settings Modulation::readSettings() const
+{
+    auto settings = bound.read();
+    settings.bpm = tempo.bpm.load (std::memory_order_relaxed);
+    return settings;
+}
+
+void ModulationCore::setType (Type newType) noexcept
+{
+    type = newType;
+    const auto constants = constantsOf (newType);
+    feedbackLimit = constants.feedbackLimit;
+    depthScale = constants.depthScale;
+    centreDelayMs = constants.centreDelayMs;
+    tailBase = constants.tailBase;
 }
 
 const juce::StringArray& Modulation::stageNames()
@@ -68,34 +77,25 @@ const juce::StringArray& Modulation::stageNames()
     return names;
 }
 
-int Modulation::phaserStageCount (int choice) noexcept
+int ModulationCore::phaserStageCount (int choice) noexcept
 {
     return choice < 0 ? 2 : 2 + 2 * std::min (choice, 5);
 }
 
-float Modulation::lfoRate() const noexcept
+float ModulationCore::normalisedCentre (const Settings& settings) const noexcept
 {
-    if (! dsp::isOn (readOr (sync, 0.0f)))
-        return readOr (rate, 1.2f);
-    const int d = static_cast<int> (std::trunc (readOr (division, 8.0f)));
-    const double period = Delay::secondsForDivision (d, tempo.bpm.load (std::memory_order_relaxed));
-    return juce::jlimit (0.05f, 12.0f, static_cast<float> (1.0 / period));
-}
-
-float Modulation::normalisedCentre() const noexcept
-{
-    const double hz = juce::jlimit (100.0f, 8000.0f, readOr (center, 1200.0f));
+    const double hz = juce::jlimit (100.0f, 8000.0f, settings.center);
     return static_cast<float> ((std::log10 (hz) - std::log10 (20.0)) / sweepDecades (sampleRate));
 }
 
-float Modulation::coefficientAt (float position) const noexcept
+float ModulationCore::coefficientAt (float position) const noexcept
 {
     const double hz = 20.0 * std::pow (10.0, static_cast<double> (position) * sweepDecades (sampleRate));
     const double t = std::tan (juce::MathConstants<double>::pi * hz / sampleRate);
     return static_cast<float> (t / (1.0 + t));
 }
 
-void Modulation::prepare (double newSampleRate, int)
+void ModulationCore::prepare (double newSampleRate, int, const Settings& settings)
 {
     sampleRate = newSampleRate;
     feedbackRamp.setRampLength (static_cast<int> (std::floor (0.05 * sampleRate)));
@@ -109,36 +109,35 @@ void Modulation::prepare (double newSampleRate, int)
     else
     {
         depthRamp.setRampLength (static_cast<int> (std::floor (0.05 * sampleRate)));
-        const auto length = static_cast<size_t> (std::ceil (0.02 * sampleRate)) + 4;
+        const auto length = static_cast<int> (std::ceil (0.02 * sampleRate)) + 4;
         for (auto& line : lines)
-            line.assign (length, 0.0f);
+            line.setLength (length);
     }
-    reset();
+    reset (settings);
 }
 
-void Modulation::reset()
+void ModulationCore::reset (const Settings& settings) noexcept
 {
     for (auto& line : lines)
-        std::fill (line.begin(), line.end(), 0.0f);
+        line.clear();
     feedbackState = {};
     phase = 0.0f;
     controlCounter = 0;
-    writeIndex = 0;
     for (auto& channel : allPass)
         channel.fill (0.0f);
     if (type == Type::phaser)
     {
-        const float c = normalisedCentre();
+        const float c = normalisedCentre (settings);
         centreRamp.setCurrentAndTarget (c);
         coefficient.fill (coefficientAt (juce::jlimit (0.0f, 1.0f, c)));
     }
-    depthRamp.setCurrentAndTarget (readOr (depth, 0.4f) * depthScale);
-    feedbackRamp.setCurrentAndTarget (juce::jlimit (-feedbackLimit, feedbackLimit, readOr (feedback, 0.0f)));
+    depthRamp.setCurrentAndTarget (settings.depth * depthScale);
+    feedbackRamp.setCurrentAndTarget (juce::jlimit (-feedbackLimit, feedbackLimit, settings.feedback));
 }
 
-double Modulation::tailSeconds() const
+double ModulationCore::tailSeconds (const Settings& settings) const noexcept
 {
-    const double g = std::fmin (std::fabs (readOr (feedback, 0.0f)), feedbackLimit);
+    const double g = std::fmin (std::fabs (settings.feedback), feedbackLimit);
     if (g < 0.001)
         return tailBase;
     if (g >= 0.9999)
@@ -146,42 +145,37 @@ double Modulation::tailSeconds() const
     return tailBase * (std::log (0.001) / std::log (g) + 1.0);
 }
 
-void Modulation::process (juce::AudioBuffer<float>& buffer)
+void ModulationCore::process (juce::AudioBuffer<float>& buffer, const Settings& settings) noexcept
 {
-    depthRamp.setTarget (readOr (depth, 0.4f) * depthScale);
-    feedbackRamp.setTarget (juce::jlimit (-feedbackLimit, feedbackLimit, readOr (feedback, 0.0f)));
+    depthRamp.setTarget (settings.depth * depthScale);
+    feedbackRamp.setTarget (juce::jlimit (-feedbackLimit, feedbackLimit, settings.feedback));
     if (type == Type::phaser)
-        processPhaser (buffer);
+        processPhaser (buffer, settings);
     else
-        processDelay (buffer);
+        processDelay (buffer, settings);
     if (readouts != nullptr)
         readouts->set (0, phase);
 }
 
-void Modulation::processDelay (juce::AudioBuffer<float>& buffer)
+void ModulationCore::processDelay (juce::AudioBuffer<float>& buffer, const Settings& settings) noexcept
 {
-    const float increment = twoPi / static_cast<float> (sampleRate) * lfoRate();
-    const float stereoOffset = readOr (stereo, 90.0f) * pi / 180.0f;
+    const float increment = twoPi / static_cast<float> (sampleRate) * lfoRate (settings);
+    const float stereoOffset = settings.stereo * pi / 180.0f;
     const bool twoChannels = buffer.getNumChannels() >= 2;
     const int numChannels = std::min (buffer.getNumChannels(), 2);
-    const int length = static_cast<int> (lines[0].size());
-    if (length == 0)
+    // Not prepared yet: the lines hold no room for the sweep.
+    if (lines[0].length() < 4)
         return;
     const float samplesPerMs = 0.001f * static_cast<float> (sampleRate);
     float lfoDepthMs = 0.0f;
 
     auto tap = [&] (size_t channel, float x, float lfo, float f) {
+        // The read starts at the sample just put, so the shortest delay reads the input itself.
         auto& line = lines[channel];
-        line[static_cast<size_t> (writeIndex)] = x - feedbackState[channel];
+        line.put (x - feedbackState[channel]);
         const float delayMs = std::fmax (centreDelayMs + lfoDepthMs * lfo, 1.0f);
-        float position = static_cast<float> (writeIndex) - delayMs * samplesPerMs;
-        if (position < 0.0f)
-            position += static_cast<float> (length);
-        const int i = std::min (static_cast<int> (position), length - 1);
-        const float fraction = position - static_cast<float> (i);
-        const int next = i + 1 == length ? 0 : i + 1;
-        const float a = line[static_cast<size_t> (i)];
-        const float value = a + fraction * (line[static_cast<size_t> (next)] - a);
+        const float value = line.linearBehind (delayMs * samplesPerMs);
+        line.advance();
         feedbackState[channel] = f * value;
         return value;
     };
@@ -194,20 +188,19 @@ void Modulation::processDelay (juce::AudioBuffer<float>& buffer)
             buffer.setSample (0, n, tap (0, buffer.getSample (0, n), std::sin (phase - pi), f));
         if (twoChannels)
             buffer.setSample (1, n, tap (1, buffer.getSample (1, n), std::sin (phase + stereoOffset - pi), f));
-        writeIndex = writeIndex + 1 == length ? 0 : writeIndex + 1;
         phase += increment;
         if (phase >= twoPi)
             phase -= twoPi;
     }
 }
 
-void Modulation::processPhaser (juce::AudioBuffer<float>& buffer)
+void ModulationCore::processPhaser (juce::AudioBuffer<float>& buffer, const Settings& settings) noexcept
 {
-    const float increment = twoPi / (0.25f * static_cast<float> (sampleRate)) * lfoRate();
-    const float stereoOffset = readOr (stereo, 90.0f) * pi / 180.0f;
-    centreRamp.setTarget (normalisedCentre());
-    const int stageCount = phaserStageCount (static_cast<int> (std::trunc (readOr (stages, 2.0f))));
-    const bool addInput = dsp::isOn (readOr (notch, 0.0f));
+    const float increment = twoPi / (0.25f * static_cast<float> (sampleRate)) * lfoRate (settings);
+    const float stereoOffset = settings.stereo * pi / 180.0f;
+    centreRamp.setTarget (normalisedCentre (settings));
+    const int stageCount = phaserStageCount (static_cast<int> (std::trunc (settings.stages)));
+    const bool addInput = dsp::isOn (settings.notch);
     const int numChannels = std::min (buffer.getNumChannels(), 2);
 
     for (int n = 0; n < buffer.getNumSamples(); ++n)
@@ -245,23 +238,23 @@ void Modulation::processPhaser (juce::AudioBuffer<float>& buffer)
     }
 }
 
-const EffectParameterList& Modulation::parameters (Type type)
+const EffectParameters<Modulation::Settings>& Modulation::parameters (Type type)
 {
     // The three types share display names; only the phaser's extras say "Phaser".
     static const auto make = [] (bool phaser) {
-        EffectParameters<NoSettings> p ({});
-        p.number ("rate", boundByEffect, "Mod Rate", linearRange (0.05f, 12.0f, 0.001f, 0.4f), 1.2f)
-            .onOff ("sync", boundByEffect, "Mod Sync", false)
-            .choice ("division", boundByEffect, "Mod Division", namesOf (Delay::divisions), 8)
-            .number ("depth", boundByEffect, "Mod Depth", unitRange(), 0.4f)
-            .number ("feedback", boundByEffect, "Mod Feedback", linearRange (0.0f, 0.95f, 0.001f), 0.0f)
-            .number ("stereo", boundByEffect, "Mod Stereo", linearRange (0.0f, 180.0f, 0.1f), 90.0f)
+        EffectParameters<Settings> p ({});
+        p.number ("rate", &Settings::rate, "Mod Rate", linearRange (0.05f, 12.0f, 0.001f, 0.4f), 1.2f)
+            .onOff ("sync", &Settings::sync, "Mod Sync", false)
+            .choice ("division", &Settings::division, "Mod Division", namesOf (Delay::divisions), 8)
+            .number ("depth", &Settings::depth, "Mod Depth", unitRange(), 0.4f)
+            .number ("feedback", &Settings::feedback, "Mod Feedback", linearRange (0.0f, 0.95f, 0.001f), 0.0f)
+            .number ("stereo", &Settings::stereo, "Mod Stereo", linearRange (0.0f, 180.0f, 0.1f), 90.0f)
             .onOff ("enabled", readByGraph, "Mod On", true);
         if (phaser)
-            p.choice ("stages", boundByEffect, "Phaser Stages", stageNames(), 2)
+            p.choice ("stages", &Settings::stages, "Phaser Stages", stageNames(), 2)
                 // The skew puts 1200 Hz at mid-travel.
-                .number ("center", boundByEffect, "Phaser Center", linearRange (100.0f, 8000.0f, 0.1f, 0.35157427f), 1200.0f)
-                .onOff ("notch", boundByEffect, "Phaser Notch", false);
+                .number ("center", &Settings::center, "Phaser Center", linearRange (100.0f, 8000.0f, 0.1f, 0.35157427f), 1200.0f)
+                .onOff ("notch", &Settings::notch, "Phaser Notch", false);
         return p;
     };
     static const auto plain = make (false);

@@ -1,23 +1,20 @@
 #pragma once
 
-#include "effects/Effect.h"
-#include "effects/EffectParameters.h"
 #include "SlotReadouts.h"
+#include "dsp/DelayRing.h"
 #include "dsp/LinearRamp.h"
+#include "effects/CoreEffect.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
-#include <atomic>
-#include <vector>
 
 namespace tolvar
 {
-class ModulationEngine;
 struct TempoProvider;
 
-// Chorus, flanger and phaser: one class, three slot types.
-class Modulation : public Effect
+// The processing of chorus, flanger and phaser, fed with its values once per block.
+class ModulationCore
 {
 public:
     enum class Type
@@ -27,42 +24,41 @@ public:
         phaser = 2
     };
 
-    Modulation (ModulationEngine& modulation, const juce::String& prefix, const TempoProvider& tempo, Type type);
+    struct Settings
+    {
+        float rate = 1.2f;   // Hz
+        float sync = 0.0f;
+        float division = 8.0f;
+        float depth = 0.4f;
+        float feedback = 0.0f;
+        float stereo = 90.0f;   // degrees
+        float stages = 2.0f;
+        float center = 1200.0f;   // Hz
+        float notch = 0.0f;
+        double bpm = 120.0;
+    };
 
-    void prepare (double sampleRate, int maximumBlockSize) override;
-    void process (juce::AudioBuffer<float>& buffer) override;
-    void reset() override;
-    double tailSeconds() const override;
+    void setType (Type newType) noexcept;
+    void setReadouts (SlotReadouts* slotReadouts) noexcept { readouts = slotReadouts; }
 
-    // The phaser's "stages" choices.
-    static const juce::StringArray& stageNames();
+    void prepare (double sampleRate, int maximumBlockSize, const Settings& settings);
+    void process (juce::AudioBuffer<float>& buffer, const Settings& settings) noexcept;
+    void reset (const Settings& settings) noexcept;
+    double tailSeconds (const Settings& settings) const noexcept;
+
     // All-pass stages for a "stages" choice index: 2, 4, ... 12.
     static int phaserStageCount (int choice) noexcept;
-
-    static const EffectParameterList& parameters (Type type);
 
 private:
     static constexpr int maxStages = 12;
 
-    float lfoRate() const noexcept;
-    float normalisedCentre() const noexcept;
+    float normalisedCentre (const Settings& settings) const noexcept;
     float coefficientAt (float position) const noexcept;
-    void processDelay (juce::AudioBuffer<float>& buffer);
-    void processPhaser (juce::AudioBuffer<float>& buffer);
+    void processDelay (juce::AudioBuffer<float>& buffer, const Settings& settings) noexcept;
+    void processPhaser (juce::AudioBuffer<float>& buffer, const Settings& settings) noexcept;
 
-    const TempoProvider& tempo;
-    const Type type;
-    const float feedbackLimit, depthScale, centreDelayMs, tailBase;
-
-    std::atomic<float>* rate = nullptr;
-    std::atomic<float>* sync = nullptr;
-    std::atomic<float>* division = nullptr;
-    std::atomic<float>* depth = nullptr;
-    std::atomic<float>* feedback = nullptr;
-    std::atomic<float>* stereo = nullptr;
-    std::atomic<float>* stages = nullptr;
-    std::atomic<float>* center = nullptr;
-    std::atomic<float>* notch = nullptr;
+    Type type = Type::chorus;
+    float feedbackLimit = 0.6f, depthScale = 0.8f, centreDelayMs = 12.0f, tailBase = 0.02f;
     SlotReadouts* readouts = nullptr;
 
     double sampleRate = 44100.0;
@@ -70,11 +66,32 @@ private:
     std::array<float, 2> feedbackState {};
     dsp::LinearRamp depthRamp, feedbackRamp, centreRamp;
 
-    std::array<std::vector<float>, 2> lines;
-    int writeIndex = 0;
+    std::array<dsp::DelayRing, 2> lines;
 
     std::array<std::array<float, maxStages>, 2> allPass {};
     std::array<float, 2> coefficient {};
     int controlCounter = 0;
+};
+
+// Chorus, flanger and phaser: one class, three slot types.
+class Modulation final : public CoreEffect<ModulationCore>
+{
+public:
+    using Type = ModulationCore::Type;
+
+    Modulation (ModulationEngine& modulation, const juce::String& prefix, const TempoProvider& tempo, Type type);
+
+    double tailSeconds() const override { return core.tailSeconds (readSettings()); }
+
+    // The phaser's "stages" choices.
+    static const juce::StringArray& stageNames();
+    static int phaserStageCount (int choice) noexcept { return ModulationCore::phaserStageCount (choice); }
+
+    static const EffectParameters<Settings>& parameters (Type type);
+
+private:
+    Settings readSettings() const override;
+
+    const TempoProvider& tempo;
 };
 } // namespace tolvar

@@ -2,7 +2,6 @@
 
 #include "dsp/Conversions.h"
 #include "dsp/OnePole.h"
-#include "effects/BoundValue.h"
 #include "effects/EffectParameters.h"
 #include "effects/CoreEffect.h"
 
@@ -14,12 +13,12 @@ namespace tolvar
 namespace
 {
     constexpr int numChords = 9;
-    constexpr int chordIntervals[numChords][Resonator::numVoices] = {
+    constexpr int chordIntervals[numChords][ResonatorCore::numVoices] = {
         { 0, 0, 0, 0 },   { 0, 12, 24, 36 }, { 0, 7, 12, 19 }, { 0, 4, 7, 12 }, { 0, 3, 7, 12 },
         { 0, 5, 7, 12 },  { 0, 4, 7, 11 },   { 0, 3, 7, 10 },  { 0, 7, 14, 21 },
     };
-    constexpr float unisonDetune[Resonator::numVoices] = { 0.0f, 0.07f, -0.07f, 0.14f };
-    constexpr float panPositions[Resonator::numVoices] = { -1.0f, -1.0f / 3.0f, 1.0f / 3.0f, 1.0f };
+    constexpr float unisonDetune[ResonatorCore::numVoices] = { 0.0f, 0.07f, -0.07f, 0.14f };
+    constexpr float panPositions[ResonatorCore::numVoices] = { -1.0f, -1.0f / 3.0f, 1.0f / 3.0f, 1.0f };
 
     int chordIndex (float value) noexcept
     {
@@ -36,29 +35,25 @@ const juce::StringArray& Resonator::chordNames()
     return names;
 }
 
-const EffectParameterList& Resonator::parameters()
+const EffectParameters<Resonator::Settings>& Resonator::parameters()
 {
-    static const auto declared = EffectParameters<NoSettings> ("Resonator")
-        .number ("note", boundByEffect, "Note", linearRange (24.0f, 96.0f, 0.01f), 48.0f)
-        .choice ("chord", boundByEffect, "Chord", chordNames(), 4)
-        .number ("decay", boundByEffect, "Decay", linearRange (0.05f, 10.0f, 0.001f, 0.4f), 1.5f)
-        .number ("brightness", boundByEffect, "Brightness", linearRange (0.0f, 1.0f, 0.001f), 0.6f)
-        .number ("spread", boundByEffect, "Spread", linearRange (0.0f, 1.0f, 0.001f), 0.5f)
+    static const auto declared = EffectParameters<Settings> ("Resonator")
+        .number ("note", &Settings::note, "Note", linearRange (24.0f, 96.0f, 0.01f), 48.0f)
+        .choice ("chord", &Settings::chord, "Chord", chordNames(), 4)
+        .number ("decay", &Settings::decay, "Decay", linearRange (0.05f, 10.0f, 0.001f, 0.4f), 1.5f)
+        .number ("brightness", &Settings::brightness, "Brightness", linearRange (0.0f, 1.0f, 0.001f), 0.6f)
+        .number ("spread", &Settings::spread, "Spread", linearRange (0.0f, 1.0f, 0.001f), 0.5f)
         .enabledSwitch();
     return declared;
 }
 
 Resonator::Resonator (ModulationEngine& modulation, const juce::String& prefix)
-    : noteValue (modulation.bindValue (prefix + "note")),
-      chordValue (modulation.bindValue (prefix + "chord")),
-      decayValue (modulation.bindValue (prefix + "decay")),
-      brightnessValue (modulation.bindValue (prefix + "brightness")),
-      spreadValue (modulation.bindValue (prefix + "spread")),
-      readouts (readoutsFor (modulation, prefix))
+    : CoreEffect (modulation, prefix, parameters())
 {
+    core.setReadouts (readoutsFor (modulation, prefix));
 }
 
-void Resonator::prepare (double newSampleRate, int)
+void ResonatorCore::prepare (double newSampleRate, int)
 {
     sampleRate = newSampleRate;
     length = static_cast<int> (std::ceil (sampleRate / 20.0)) + 4;
@@ -67,7 +62,7 @@ void Resonator::prepare (double newSampleRate, int)
     reset();
 }
 
-void Resonator::reset()
+void ResonatorCore::reset() noexcept
 {
     for (auto& voice : voices)
     {
@@ -77,22 +72,17 @@ void Resonator::reset()
     }
 }
 
-double Resonator::tailSeconds() const
-{
-    return readOr (decayValue, 1.5f);
-}
-
-void Resonator::process (juce::AudioBuffer<float>& buffer)
+void ResonatorCore::process (juce::AudioBuffer<float>& buffer, const Settings& settings) noexcept
 {
     if (length == 0)
         return;
 
     const double sr = sampleRate;
-    const int chord = chordIndex (readOr (chordValue, 4.0f));
-    const double decay = std::fmax (static_cast<double> (readOr (decayValue, 1.5f)), 0.01);
-    const double brightness = readOr (brightnessValue, 0.6f);
-    const double spread = readOr (spreadValue, 0.5f);
-    const float note = readOr (noteValue, 48.0f);
+    const int chord = chordIndex (settings.chord);
+    const double decay = std::fmax (static_cast<double> (settings.decay), 0.01);
+    const double brightness = settings.brightness;
+    const double spread = settings.spread;
+    const float note = settings.note;
 
     // The loop low-pass's phase delay at low frequencies comes off the loop length.
     const double damp = 0.85 * (1.0 - brightness) * (1.0 - brightness);

@@ -1,36 +1,34 @@
 #pragma once
 
-#include "ModulationEngine.h"
 #include "dsp/DelayRing.h"
-#include "effects/Effect.h"
-#include "effects/EffectParameters.h"
+#include "effects/CoreEffect.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
-#include <atomic>
-#include <vector>
 
 namespace tolvar
 {
 // Four tuned delay-line resonators playing a chord on a note. After each block it publishes the
-// four voices' peaks in its slot's readouts 0 to 3.
-class Resonator final : public Effect
+// four voices' peaks in its readouts 0 to 3.
+class ResonatorCore
 {
 public:
     static constexpr int numVoices = 4;
 
-    Resonator (ModulationEngine& modulation, const juce::String& prefix);
+    struct Settings
+    {
+        float note = 48.0f;   // MIDI note
+        float chord = 4.0f;
+        float decay = 1.5f;   // seconds
+        float brightness = 0.6f;
+        float spread = 0.5f;
+    };
 
-    // The nine chord names, in the order of the "chord" choice.
-    static const juce::StringArray& chordNames();
-
-    static const EffectParameterList& parameters();
-
-    void prepare (double sampleRate, int maximumBlockSize) override;
-    void process (juce::AudioBuffer<float>& buffer) override;
-    void reset() override;
-    double tailSeconds() const override;
+    void setReadouts (SlotReadouts* slotReadouts) noexcept { readouts = slotReadouts; }
+    void prepare (double sampleRate, int maximumBlockSize);
+    void reset() noexcept;
+    void process (juce::AudioBuffer<float>& buffer, const Settings& settings) noexcept;
 
 private:
     struct Voice
@@ -41,15 +39,24 @@ private:
         float leftGain = 1.0f, rightGain = 1.0f;
     };
 
-    const std::atomic<float>* noteValue;
-    const std::atomic<float>* chordValue;
-    const std::atomic<float>* decayValue;
-    const std::atomic<float>* brightnessValue;
-    const std::atomic<float>* spreadValue;
     SlotReadouts* readouts = nullptr;
-
     double sampleRate = 44100.0;
     int length = 0;
     std::array<Voice, numVoices> voices;
+};
+
+class Resonator final : public CoreEffect<ResonatorCore>
+{
+public:
+    static constexpr int numVoices = ResonatorCore::numVoices;
+
+    Resonator (ModulationEngine& modulation, const juce::String& prefix);
+
+    // The nine chord names, in the order of the "chord" choice.
+    static const juce::StringArray& chordNames();
+
+    static const EffectParameters<Settings>& parameters();
+
+    double tailSeconds() const override { return readSettings().decay; }
 };
 } // namespace tolvar

@@ -1,7 +1,6 @@
 #include "effects/SingleBandEQ.h"
 
 #include "dsp/Biquad.h"
-#include "effects/BoundValue.h"
 #include "effects/EffectParameters.h"
 
 #include <algorithm>
@@ -14,17 +13,17 @@ namespace
     constexpr int chunkLength = 32;
 }
 
-const EffectParameterList& SingleBandEQ::parameters (Shape shape)
+const EffectParameters<SingleBandEQ::Settings>& SingleBandEQ::parameters (Shape shape)
 {
     static const auto make = [] (Shape s) {
         const auto isBell = s == Bell;
-        EffectParameters<NoSettings> p (isBell ? "Bell" : (s == HighShelf ? "High Shelf" : "Low Shelf"));
-        p.number ("freq", boundByEffect, "Freq", linearRange (20.0f, 20000.0f, 0.01f, 0.3f), isBell ? 1000.0f : (s == HighShelf ? 5000.0f : 200.0f))
-            .number ("gain", boundByEffect, "Gain", linearRange (-40.0f, 40.0f, 0.01f), 0.0f);
+        EffectParameters<Settings> p (isBell ? "Bell" : (s == HighShelf ? "High Shelf" : "Low Shelf"));
+        p.number ("freq", &Settings::freq, "Freq", linearRange (20.0f, 20000.0f, 0.01f, 0.3f), isBell ? 1000.0f : (s == HighShelf ? 5000.0f : 200.0f))
+            .number ("gain", &Settings::gain, "Gain", linearRange (-40.0f, 40.0f, 0.01f), 0.0f);
         if (isBell)
-            p.number ("q", boundByEffect, "Q", linearRange (0.05f, 10.0f, 0.001f, 0.4f), 1.0f);
+            p.number ("q", &Settings::q, "Q", linearRange (0.05f, 10.0f, 0.001f, 0.4f), 1.0f);
         else
-            p.number ("q", boundByEffect, "Q", linearRange (0.3f, 2.0f, 0.001f, 0.6f), 0.707f);
+            p.number ("q", &Settings::q, "Q", linearRange (0.3f, 2.0f, 0.001f, 0.6f), 0.707f);
         return p.enabledSwitch();
     };
     static const auto lowShelf = make (LowShelf);
@@ -34,34 +33,31 @@ const EffectParameterList& SingleBandEQ::parameters (Shape shape)
 }
 
 SingleBandEQ::SingleBandEQ (ModulationEngine& modulation, const juce::String& prefix, Shape shapeToUse)
-    : shape (shapeToUse),
-      frequencyValue (modulation.bindValue (prefix + "freq")),
-      gainValue (modulation.bindValue (prefix + "gain")),
-      qValue (modulation.bindValue (prefix + "q"))
+    : CoreEffect (modulation, prefix, parameters (shapeToUse))
 {
+    core.setShape (shapeToUse);
 }
 
-void SingleBandEQ::prepare (double newSampleRate, int)
+void SingleBandEQCore::prepare (double newSampleRate, int, const Settings& settings)
 {
     sampleRate = newSampleRate;
     const int length = static_cast<int> (std::floor (0.003 * sampleRate));
     frequency.setRampLength (length);
     gain.setRampLength (length);
     q.setRampLength (length);
-    reset();
+    reset (settings);
 }
 
-void SingleBandEQ::reset()
+void SingleBandEQCore::reset (const Settings& settings) noexcept
 {
-    // An unbound band passes the signal: 0 dB whatever the frequency and Q.
-    frequency.setCurrentAndTarget (readOr (frequencyValue, 1000.0f));
-    gain.setCurrentAndTarget (readOr (gainValue, 0.0f));
-    q.setCurrentAndTarget (readOr (qValue, 1.0f));
+    frequency.setCurrentAndTarget (settings.freq);
+    gain.setCurrentAndTarget (settings.gain);
+    q.setCurrentAndTarget (settings.q);
     updateCoefficients (0);
     state = {};
 }
 
-void SingleBandEQ::updateCoefficients (int numSamples) noexcept
+void SingleBandEQCore::updateCoefficients (int numSamples) noexcept
 {
     const double f = frequency.skip (numSamples);
     const double gainDb = gain.skip (numSamples);
@@ -97,11 +93,11 @@ void SingleBandEQ::updateCoefficients (int numSamples) noexcept
     m2 = static_cast<float> (w2);
 }
 
-void SingleBandEQ::process (juce::AudioBuffer<float>& buffer)
+void SingleBandEQCore::process (juce::AudioBuffer<float>& buffer, const Settings& settings) noexcept
 {
-    frequency.setTarget (std::fmax (readOr (frequencyValue, 1000.0f), 20.0f));
-    gain.setTarget (readOr (gainValue, 0.0f));
-    q.setTarget (readOr (qValue, 1.0f));
+    frequency.setTarget (std::fmax (settings.freq, 20.0f));
+    gain.setTarget (settings.gain);
+    q.setTarget (settings.q);
 
     const int numSamples = buffer.getNumSamples();
     const int numChannels = std::min (buffer.getNumChannels(), 2);

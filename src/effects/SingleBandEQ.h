@@ -1,22 +1,19 @@
 #pragma once
 
-#include "ModulationEngine.h"
 #include "dsp/LinearRamp.h"
 #include "dsp/MultiplicativeRamp.h"
 #include "dsp/StateVariableSection.h"
-#include "effects/Effect.h"
-#include "effects/EffectParameters.h"
+#include "effects/CoreEffect.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
-#include <atomic>
 
 namespace tolvar
 {
-// One equaliser band: a state-variable section whose outputs are mixed into a shelf or a bell; the
-// shape picks the type, its names, defaults and Q range.
-class SingleBandEQ final : public Effect
+// One equaliser band's processing: a state-variable section whose outputs are mixed into a shelf or
+// a bell.
+class SingleBandEQCore
 {
 public:
     enum Shape : int
@@ -26,27 +23,44 @@ public:
         HighShelf
     };
 
-    SingleBandEQ (ModulationEngine& modulation, const juce::String& prefix, Shape shape);
+    // The defaults pass the signal: 0 dB whatever the frequency and Q.
+    struct Settings
+    {
+        float freq = 1000.0f;   // Hz
+        float gain = 0.0f;      // dB
+        float q = 1.0f;
+    };
 
-    static const EffectParameterList& parameters (Shape shape);
+    void setShape (Shape newShape) noexcept { shape = newShape; }
 
-    void prepare (double sampleRate, int maximumBlockSize) override;
-    void process (juce::AudioBuffer<float>& buffer) override;
-    void reset() override;
+    void prepare (double sampleRate, int maximumBlockSize, const Settings& settings);
+    void reset (const Settings& settings) noexcept;
+    void process (juce::AudioBuffer<float>& buffer, const Settings& settings) noexcept;
 
+private:
     // Advances the ramps and recomputes the section from the values reached.
     void updateCoefficients (int numSamples) noexcept;
 
-private:
-    Shape shape;
-    const std::atomic<float>* frequencyValue = nullptr;
-    const std::atomic<float>* gainValue = nullptr;
-    const std::atomic<float>* qValue = nullptr;
+    Shape shape = Bell;
     double sampleRate = 44100.0;
     dsp::MultiplicativeRamp frequency { 1.0f };
     dsp::LinearRamp gain, q;
     dsp::SvfCoefficients section;
     float m0 = 1.0f, m1 = 0.0f, m2 = 0.0f;
     std::array<dsp::SvfState, 2> state {};
+};
+
+// One equaliser band; the shape picks the type, its names, defaults and Q range.
+class SingleBandEQ final : public CoreEffect<SingleBandEQCore>
+{
+public:
+    using Shape = SingleBandEQCore::Shape;
+    static constexpr Shape LowShelf = SingleBandEQCore::LowShelf;
+    static constexpr Shape Bell = SingleBandEQCore::Bell;
+    static constexpr Shape HighShelf = SingleBandEQCore::HighShelf;
+
+    SingleBandEQ (ModulationEngine& modulation, const juce::String& prefix, Shape shape);
+
+    static const EffectParameters<Settings>& parameters (Shape shape);
 };
 } // namespace tolvar

@@ -22,6 +22,14 @@ namespace
     // Damping of a section with the Q floor of 0.05.
     double dampingFor (double q) noexcept { return 1.0 / std::fmax (q, 0.05); }
 
+    template <typename Pair>
+    void setRampLengths (double sampleRate, dsp::LinearRamp& single, Pair& pair) noexcept
+    {
+        single.setRampLength (rampSamples (sampleRate));
+        for (auto& ramp : pair)
+            ramp.setRampLength (rampSamples (sampleRate));
+    }
+
     void clearSections (std::array<std::array<SvfState, 4>, 2>& sections) noexcept
     {
         for (auto& channel : sections)
@@ -52,38 +60,52 @@ namespace
 
     // Geometric interpolation between two frequencies.
     float towards (float from, float to, float t) noexcept { return from * std::pow (to / from, t); }
+
+    FormantFilterCore::Style styleOf (const FormantFilterCore::Settings& settings) noexcept
+    {
+        const float rounded = std::nearbyint (settings.style);
+        return rounded == 1.0f ? FormantFilterCore::FourA : (rounded == 2.0f ? FormantFilterCore::FourB : FormantFilterCore::Sung);
+    }
+
+    float shiftTarget (const FormantFilterCore::Settings& settings, FormantFilterCore::Style style) noexcept
+    {
+        return style == FormantFilterCore::Sung ? juce::jlimit (-12.0f, 12.0f, settings.shift)
+                                                : juce::jlimit (-500.0f, 500.0f, settings.shiftHz);
+    }
 } // namespace
 
-const EffectParameterList& NotchFilter::parameters()
+const EffectParameters<NotchFilter::Settings>& NotchFilter::parameters()
 {
-    static const auto declared = EffectParameters<NoSettings> ("Notch")
+    // The frequency is a stereo pair the effect binds itself.
+    static const auto declared = EffectParameters<Settings> ("Notch")
         .number ("freq", boundByEffect, "Frequency", linearRange (20.0f, 20000.0f, 0.01f, kiloHertzCentreSkew), 1000.0f)
-        .number ("width", boundByEffect, "Width", linearRange (0.05f, 4.0f, 0.001f, 0.5f), 1.0f)
-        .number ("depth", boundByEffect, "Depth", linearRange (0.0f, 1.0f, 0.001f), 1.0f)
+        .number ("width", &Settings::width, "Width", linearRange (0.05f, 4.0f, 0.001f, 0.5f), 1.0f)
+        .number ("depth", &Settings::depth, "Depth", linearRange (0.0f, 1.0f, 0.001f), 1.0f)
         .enabledSwitch();
     return declared;
 }
 
-const EffectParameterList& DualFilter::parameters()
+const EffectParameters<DualFilter::Settings>& DualFilter::parameters()
 {
-    static const auto declared = EffectParameters<NoSettings> ("Dual Filter")
-        .number ("freq", boundByEffect, "Frequency", linearRange (20.0f, 20000.0f, 0.01f, kiloHertzCentreSkew), 1000.0f)
-        .number ("spacing", boundByEffect, "Spacing", linearRange (0.0f, 5.0f, 0.001f), 1.5f)
-        .number ("resonance", boundByEffect, "Resonance", linearRange (0.0f, 1.0f, 0.001f), 0.5f)
+    static const auto declared = EffectParameters<Settings> ("Dual Filter")
+        .number ("freq", &Settings::freq, "Frequency", linearRange (20.0f, 20000.0f, 0.01f, kiloHertzCentreSkew), 1000.0f)
+        .number ("spacing", &Settings::spacing, "Spacing", linearRange (0.0f, 5.0f, 0.001f), 1.5f)
+        .number ("resonance", &Settings::resonance, "Resonance", linearRange (0.0f, 1.0f, 0.001f), 0.5f)
         .enabledSwitch()
-        .choice ("style", boundByEffect, "Style", { "Two Peaks", "Band" }, 0)
-        .choice ("slope", boundByEffect, "Slope", { "12 dB/oct", "24 dB/oct" }, 0);
+        .choice ("style", &Settings::style, "Style", { "Two Peaks", "Band" }, 0)
+        .choice ("slope", &Settings::slope, "Slope", { "12 dB/oct", "24 dB/oct" }, 0);
     return declared;
 }
 
-const EffectParameterList& FormantFilter::parameters()
+const EffectParameters<FormantFilter::Settings>& FormantFilter::parameters()
 {
-    static const auto declared = EffectParameters<NoSettings> ("Formant")
+    // The vowel is a stereo pair the effect binds itself.
+    static const auto declared = EffectParameters<Settings> ("Formant")
         .number ("vowel", boundByEffect, "Vowel", linearRange (0.0f, 4.0f, 0.001f), 0.0f)
-        .number ("shift", boundByEffect, "Shift", linearRange (-12.0f, 12.0f, 0.01f), 0.0f)
-        .number ("resonance", boundByEffect, "Resonance", linearRange (0.0f, 1.0f, 0.001f), 0.5f)
-        .choice ("style", boundByEffect, "Style", { "Sung", "Four A", "Four B" }, 0)
-        .number ("shiftHz", boundByEffect, "Shift Hz", linearRange (-500.0f, 500.0f, 0.1f), 0.0f)
+        .number ("shift", &Settings::shift, "Shift", linearRange (-12.0f, 12.0f, 0.01f), 0.0f)
+        .number ("resonance", &Settings::resonance, "Resonance", linearRange (0.0f, 1.0f, 0.001f), 0.5f)
+        .choice ("style", &Settings::style, "Style", { "Sung", "Four A", "Four B" }, 0)
+        .number ("shiftHz", &Settings::shiftHz, "Shift Hz", linearRange (-500.0f, 500.0f, 0.1f), 0.0f)
         .enabledSwitch();
     return declared;
 }
@@ -93,37 +115,33 @@ namespace tolvar
 {
 //==============================================================================
 NotchFilter::NotchFilter (ModulationEngine& modulation, const juce::String& prefix)
-    : frequencyPair (modulation, prefix + "freq", 1000.0f),
-      widthValue (modulation.bindValue (prefix + "width")),
-      depthValue (modulation.bindValue (prefix + "depth"))
+    : StereoPairEffect (modulation, prefix, parameters(), "freq", 1000.0f)
 {
 }
 
-void NotchFilter::prepare (double newSampleRate, int)
+void NotchFilterCore::prepare (double newSampleRate, int, const Settings& settings)
 {
     sampleRate = newSampleRate;
-    depth.setRampLength (rampSamples (sampleRate));
-    for (auto& ramp : frequency)
-        ramp.setRampLength (rampSamples (sampleRate));
-    reset();
+    setRampLengths (sampleRate, depth, frequency);
+    reset (settings);
 }
 
-void NotchFilter::reset()
+void NotchFilterCore::reset (const Settings& settings) noexcept
 {
     for (auto& channel : sections)
         channel.fill ({});
-    for (int c = 0; c < channelLimit; ++c)
-        frequency[static_cast<size_t> (c)].setCurrentAndTarget (clampFrequency (frequencyPair.channel (c)));
-    depth.setCurrentAndTarget (readOr (depthValue, 1.0f));
+    for (size_t c = 0; c < static_cast<size_t> (channelLimit); ++c)
+        frequency[c].setCurrentAndTarget (clampFrequency (settings.freq[c]));
+    depth.setCurrentAndTarget (settings.depth);
 }
 
-void NotchFilter::process (juce::AudioBuffer<float>& buffer)
+void NotchFilterCore::process (juce::AudioBuffer<float>& buffer, const Settings& settings) noexcept
 {
     const int numSamples = buffer.getNumSamples();
-    depth.setTarget (juce::jlimit (0.0f, 1.0f, readOr (depthValue, 1.0f)));
+    depth.setTarget (juce::jlimit (0.0f, 1.0f, settings.depth));
     const float d = depth.skip (numSamples);
 
-    const double w = juce::jlimit (0.05, 4.0, static_cast<double> (readOr (widthValue, 1.0f)));
+    const double w = juce::jlimit (0.05, 4.0, static_cast<double> (settings.width));
     const double b = std::pow (2.0, w);
     const double k = dampingFor (1.554 * std::sqrt (b) / (b - 1.0));
     const float cut = d * static_cast<float> (k);
@@ -132,7 +150,7 @@ void NotchFilter::process (juce::AudioBuffer<float>& buffer)
     for (int c = 0; c < numChannels; ++c)
     {
         auto& ramp = frequency[static_cast<size_t> (c)];
-        ramp.setTarget (clampFrequency (frequencyPair.channel (c)));
+        ramp.setTarget (clampFrequency (settings.freq[static_cast<size_t> (c)]));
         const auto coefficients = SvfCoefficients::at (ramp.skip (numSamples), k, sampleRate);
         auto& [first, second] = sections[static_cast<size_t> (c)];
         float* samples = buffer.getWritePointer (c);
@@ -147,47 +165,40 @@ void NotchFilter::process (juce::AudioBuffer<float>& buffer)
 
 //==============================================================================
 DualFilter::DualFilter (ModulationEngine& modulation, const juce::String& prefix)
-    : frequencyPair (modulation, prefix + "freq", 1000.0f),
-      frequencyValue (modulation.bindValue (prefix + "freq")),
-      spacingValue (modulation.bindValue (prefix + "spacing")),
-      resonanceValue (modulation.bindValue (prefix + "resonance")),
-      styleValue (modulation.bindValue (prefix + "style")),
-      slopeValue (modulation.bindValue (prefix + "slope"))
+    : StereoPairEffect (modulation, prefix, parameters(), "freq", 1000.0f)
 {
 }
 
-void DualFilter::prepare (double newSampleRate, int)
+void DualFilterCore::prepare (double newSampleRate, int, const Settings& settings)
 {
     sampleRate = newSampleRate;
-    spacing.setRampLength (rampSamples (sampleRate));
-    for (auto& ramp : frequency)
-        ramp.setRampLength (rampSamples (sampleRate));
-    reset();
+    setRampLengths (sampleRate, spacing, frequency);
+    reset (settings);
 }
 
-void DualFilter::reset()
+void DualFilterCore::reset (const Settings& settings) noexcept
 {
     clearSections (sections);
-    for (int c = 0; c < channelLimit; ++c)
-        frequency[static_cast<size_t> (c)].setCurrentAndTarget (clampFrequency (frequencyPair.channel (c)));
-    spacing.setCurrentAndTarget (readOr (spacingValue, 1.5f));
+    for (size_t c = 0; c < static_cast<size_t> (channelLimit); ++c)
+        frequency[c].setCurrentAndTarget (clampFrequency (settings.pair[c]));
+    spacing.setCurrentAndTarget (settings.spacing);
 }
 
-void DualFilter::process (juce::AudioBuffer<float>& buffer)
+void DualFilterCore::process (juce::AudioBuffer<float>& buffer, const Settings& settings) noexcept
 {
     const int numSamples = buffer.getNumSamples();
-    spacing.setTarget (juce::jlimit (0.0f, 5.0f, readOr (spacingValue, 1.5f)));
+    spacing.setTarget (juce::jlimit (0.0f, 5.0f, settings.spacing));
     const double m = spacing.skip (numSamples);
-    const double resonance = readOr (resonanceValue, 0.5f);
-    const bool band = styleValue != nullptr && dsp::isOn (styleValue->load (std::memory_order_relaxed));
-    const bool steep = slopeValue != nullptr && dsp::isOn (slopeValue->load (std::memory_order_relaxed));
+    const double resonance = settings.resonance;
+    const bool band = dsp::isOn (settings.style);
+    const bool steep = dsp::isOn (settings.slope);
     const double sr = sampleRate;
 
     const int numChannels = std::min (buffer.getNumChannels(), channelLimit);
     for (int c = 0; c < numChannels; ++c)
     {
         auto& ramp = frequency[static_cast<size_t> (c)];
-        const float pairValue = clampFrequency (frequencyPair.channel (c));
+        const float pairValue = clampFrequency (settings.pair[static_cast<size_t> (c)]);
         ramp.setTarget (pairValue);
         const double f = ramp.skip (numSamples);
         auto& s = sections[static_cast<size_t> (c)];
@@ -216,7 +227,7 @@ void DualFilter::process (juce::AudioBuffer<float>& buffer)
             q = 0.707 * std::pow (q / 0.707, 0.57);
 
         // The edges slide with the frequency: the band lies below it at 20 Hz and above it at 20 kHz.
-        const double ratio = pairValue / clampFrequency (readOr (frequencyValue, 1000.0f));
+        const double ratio = pairValue / clampFrequency (settings.freq);
         const double centre = f / ratio;
         double upper = centre < 20.0 ? 20.0 * ratio
                                      : 20.0 * ratio * std::pow (2.0, std::log2 (std::fmin (centre, 20000.0) / 20.0) * (1.0 + 2.0 * m / 9.965784));
@@ -250,15 +261,11 @@ void DualFilter::process (juce::AudioBuffer<float>& buffer)
 
 //==============================================================================
 FormantFilter::FormantFilter (ModulationEngine& modulation, const juce::String& prefix)
-    : vowelPair (modulation, prefix + "vowel", 0.0f),
-      shiftValue (modulation.bindValue (prefix + "shift")),
-      resonanceValue (modulation.bindValue (prefix + "resonance")),
-      styleValue (modulation.bindValue (prefix + "style")),
-      shiftHzValue (modulation.bindValue (prefix + "shiftHz"))
+    : StereoPairEffect (modulation, prefix, parameters(), "vowel", 0.0f)
 {
 }
 
-FormantFilter::Formants FormantFilter::formantsAt (float position) noexcept
+FormantFilterCore::Formants FormantFilterCore::formantsAt (float position) noexcept
 {
     const float p = juce::jlimit (0.0f, 4.0f, position);
     const int i = std::min (static_cast<int> (p), 3);
@@ -275,7 +282,7 @@ FormantFilter::Formants FormantFilter::formantsAt (float position) noexcept
     return result;
 }
 
-std::array<float, 4> FormantFilter::fourFormantsHz (float position) noexcept
+std::array<float, 4> FormantFilterCore::fourFormantsHz (float position) noexcept
 {
     const float x = 2.0f * juce::jlimit (0.0f, 4.0f, position);
     const int j = std::min (static_cast<int> (x), 7);
@@ -285,7 +292,7 @@ std::array<float, 4> FormantFilter::fourFormantsHz (float position) noexcept
     return result;
 }
 
-FormantFilter::FourGains FormantFilter::fourGain (Style style, float resonance) noexcept
+FormantFilterCore::FourGains FormantFilterCore::fourGain (Style style, float resonance) noexcept
 {
     const float rho = juce::jlimit (0.0f, 1.0f, resonance);
     if (style == FourA)
@@ -297,52 +304,36 @@ FormantFilter::FourGains FormantFilter::fourGain (Style style, float resonance) 
     return { dry, std::fmax (dsp::unflooredDbToGain (boostDb) - dry, 0.0f) };
 }
 
-FormantFilter::Style FormantFilter::currentStyle() const noexcept
-{
-    if (styleValue == nullptr)
-        return Sung;
-    const float rounded = std::nearbyint (styleValue->load (std::memory_order_relaxed));
-    return rounded == 1.0f ? FourA : (rounded == 2.0f ? FourB : Sung);
-}
-
-float FormantFilter::shiftTarget (Style style) const noexcept
-{
-    return style == Sung ? juce::jlimit (-12.0f, 12.0f, readOr (shiftValue, 0.0f))
-                         : juce::jlimit (-500.0f, 500.0f, readOr (shiftHzValue, 0.0f));
-}
-
-void FormantFilter::prepare (double newSampleRate, int)
+void FormantFilterCore::prepare (double newSampleRate, int, const Settings& settings)
 {
     sampleRate = newSampleRate;
-    shift.setRampLength (rampSamples (sampleRate));
-    for (auto& ramp : vowel)
-        ramp.setRampLength (rampSamples (sampleRate));
-    reset();
+    setRampLengths (sampleRate, shift, vowel);
+    reset (settings);
 }
 
-void FormantFilter::reset()
+void FormantFilterCore::reset (const Settings& settings) noexcept
 {
     clearSections (sections);
-    for (int c = 0; c < channelLimit; ++c)
-        vowel[static_cast<size_t> (c)].setCurrentAndTarget (juce::jlimit (0.0f, 4.0f, vowelPair.channel (c)));
+    for (size_t c = 0; c < static_cast<size_t> (channelLimit); ++c)
+        vowel[c].setCurrentAndTarget (juce::jlimit (0.0f, 4.0f, settings.vowel[c]));
     // The shift in the units of the style in use, so nothing glides after a reset.
-    shift.setCurrentAndTarget (shiftTarget (currentStyle()));
+    shift.setCurrentAndTarget (shiftTarget (settings, styleOf (settings)));
 }
 
-void FormantFilter::process (juce::AudioBuffer<float>& buffer)
+void FormantFilterCore::process (juce::AudioBuffer<float>& buffer, const Settings& settings) noexcept
 {
     const int numSamples = buffer.getNumSamples();
-    const auto style = currentStyle();
-    shift.setTarget (shiftTarget (style));
+    const auto style = styleOf (settings);
+    shift.setTarget (shiftTarget (settings, style));
     const double shiftNow = shift.skip (numSamples);
-    const float resonance = readOr (resonanceValue, 0.5f);
+    const float resonance = settings.resonance;
     const double sr = sampleRate;
 
     const int numChannels = std::min (buffer.getNumChannels(), channelLimit);
     for (int c = 0; c < numChannels; ++c)
     {
         auto& ramp = vowel[static_cast<size_t> (c)];
-        ramp.setTarget (juce::jlimit (0.0f, 4.0f, vowelPair.channel (c)));
+        ramp.setTarget (juce::jlimit (0.0f, 4.0f, settings.vowel[static_cast<size_t> (c)]));
         const float p = ramp.skip (numSamples);
         auto& s = sections[static_cast<size_t> (c)];
         float* samples = buffer.getWritePointer (c);
