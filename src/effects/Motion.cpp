@@ -3,7 +3,6 @@
 #include "effects/BoundValue.h"
 #include "effects/Delay.h"
 #include "effects/EffectParameters.h"
-#include "dsp/CatmullRom.h"
 #include "dsp/Conversions.h"
 
 #include <algorithm>
@@ -11,14 +10,14 @@
 
 namespace tolvar
 {
-const EffectParameterList& ShuffleEffect::parameters()
+const EffectParameters<ShuffleEffect::Settings>& ShuffleEffect::parameters()
 {
-    static const auto declared = EffectParameters<NoSettings> ("Shuffle")
-        .choice ("division", boundByEffect, "Division", namesOf (Delay::divisions), 2)
-        .choice ("length", boundByEffect, "Length", namesOf (lengths), 1)
-        .number ("chance", boundByEffect, "Chance", unitRange(), 0.5f)
-        .number ("reverse", boundByEffect, "Reverse", unitRange(), 0.25f)
-        .number ("seed", boundByEffect, "Seed", { 0.0f, 99.0f, 1.0f, 1.0f }, 0.0f)
+    static const auto declared = EffectParameters<Settings> ("Shuffle")
+        .choice ("division", &Settings::division, "Division", namesOf (Delay::divisions), 2)
+        .choice ("length", &Settings::length, "Length", namesOf (lengths), 1)
+        .number ("chance", &Settings::chance, "Chance", unitRange(), 0.5f)
+        .number ("reverse", &Settings::reverse, "Reverse", unitRange(), 0.25f)
+        .number ("seed", &Settings::seed, "Seed", { 0.0f, 99.0f, 1.0f, 1.0f }, 0.0f)
         .enabledSwitch();
     return declared;
 }
@@ -67,22 +66,24 @@ namespace
 // Slice shuffle --------------------------------------------------------------------------------------
 
 ShuffleEffect::ShuffleEffect (ModulationEngine& modulation, const juce::String& prefix, const TempoProvider& tempoProvider)
-    : tempo (tempoProvider),
-      division (modulation.bindValue (prefix + "division")),
-      length (modulation.bindValue (prefix + "length")),
-      chance (modulation.bindValue (prefix + "chance")),
-      reverse (modulation.bindValue (prefix + "reverse")),
-      seed (modulation.bindValue (prefix + "seed"))
+    : CoreEffect (modulation, prefix, parameters()), tempo (tempoProvider)
 {
 }
 
-double ShuffleEffect::lengthBeats() const noexcept
+ShuffleEffect::Settings ShuffleEffect::readSettings() const
 {
-    const auto row = juce::jlimit (0, static_cast<int> (lengths.size()) - 1, static_cast<int> (readOr (length, 1.0f)));
+    auto settings = bound.read();
+    settings.transport = TransportSnapshot::of (tempo);
+    return settings;
+}
+
+double ShuffleCore::lengthBeats (const Settings& settings) noexcept
+{
+    const auto row = juce::jlimit (0, static_cast<int> (lengths.size()) - 1, static_cast<int> (settings.length));
     return lengths[static_cast<size_t> (row)].beats;
 }
 
-ShuffleEffect::Decision ShuffleEffect::decide (std::int64_t slice, int seedValue, std::int64_t candidates, float chanceValue,
+ShuffleCore::Decision ShuffleCore::decide (std::int64_t slice, int seedValue, std::int64_t candidates, float chanceValue,
                                                float reverseValue) noexcept
 {
     auto h = (static_cast<std::uint64_t> (slice) * 0x9e3779b97f4a7c15ULL) ^ (static_cast<std::uint64_t> (seedValue) << 32);
@@ -94,7 +95,7 @@ ShuffleEffect::Decision ShuffleEffect::decide (std::int64_t slice, int seedValue
     return d;
 }
 
-void ShuffleEffect::prepare (double newSampleRate, int)
+void ShuffleCore::prepare (double newSampleRate, int)
 {
     sampleRate = newSampleRate;
     const auto frames = static_cast<int> (13.0 * sampleRate);
@@ -103,7 +104,7 @@ void ShuffleEffect::prepare (double newSampleRate, int)
     reset();
 }
 
-void ShuffleEffect::reset()
+void ShuffleCore::reset() noexcept
 {
     tape.clear();
     clock.own = 0.0;
@@ -112,24 +113,24 @@ void ShuffleEffect::reset()
     decision = {};
 }
 
-double ShuffleEffect::tailSeconds() const
+double ShuffleCore::tailSeconds (const Settings& settings) noexcept
 {
-    if (readOr (chance, 0.5f) <= 0.0f)
+    if (settings.chance <= 0.0f)
         return 0.0;
-    return std::min (lengthBeats() * 60.0 / std::max (tempo.bpm.load (std::memory_order_relaxed), 20.0), 12.0);
+    return std::min (lengthBeats (settings) * 60.0 / std::max (settings.transport.bpm, 20.0), 12.0);
 }
 
-void ShuffleEffect::process (juce::AudioBuffer<float>& buffer)
+void ShuffleCore::process (juce::AudioBuffer<float>& buffer, const Settings& settings) noexcept
 {
     if (buffer.getNumChannels() == 0 || ! prepared)
         return;
 
     const int numSamples = buffer.getNumSamples();
-    clock.advance (tempo, sampleRate, numSamples);
+    clock.advance (settings.transport, sampleRate, numSamples);
     const double beatsPerSample = clock.perSample;
 
-    const double sliceBeats = dsp::tempoDivisionOfChoice (readOr (division, 2.0f)).beats;
-    const auto rounded = static_cast<std::int64_t> (std::round (lengthBeats() / sliceBeats));
+    const double sliceBeats = dsp::tempoDivisionOfChoice (settings.division).beats;
+    const auto rounded = static_cast<std::int64_t> (std::round (lengthBeats (settings) / sliceBeats));
     const std::int64_t span = rounded < 2 ? 1 : rounded;
     sliceFrames = sliceBeats / beatsPerSample;
     const double fadeFrames = 0.003 * sampleRate;
@@ -143,11 +144,11 @@ void ShuffleEffect::process (juce::AudioBuffer<float>& buffer)
         {
             currentSlice = slice;
             sliceStart = tape.writeCount;
-            const auto seedValue = static_cast<int> (juce::jlimit (0.0f, 99.0f, readOr (seed, 0.0f)));
+            const auto seedValue = static_cast<int> (juce::jlimit (0.0f, 99.0f, settings.seed));
             const auto recorded = static_cast<std::int64_t> (std::floor (static_cast<double> (sliceStart) / sliceFrames + 1.0e-9));
             const auto within = static_cast<std::int64_t> (std::floor (12.0 * sampleRate / sliceFrames));
             const auto candidates = std::min ({ span, recorded, within });
-            decision = decide (slice, seedValue, candidates, readOr (chance, 0.5f), readOr (reverse, 0.25f));
+            decision = decide (slice, seedValue, candidates, settings.chance, settings.reverse);
             sourceStart = static_cast<double> (sliceStart) - static_cast<double> (decision.back) * sliceFrames;
         }
 
@@ -182,9 +183,9 @@ RotaryEffect::RotaryEffect (ModulationEngine& modulation, const juce::String& pr
 void RotaryEffect::prepare (double newSampleRate, int)
 {
     sampleRate = newSampleRate;
-    const auto lineLength = static_cast<size_t> (static_cast<int> (0.01 * sampleRate) + 8);
-    hornLine.assign (lineLength, 0.0f);
-    drumLine.assign (lineLength, 0.0f);
+    const int lineLength = static_cast<int> (0.01 * sampleRate) + 8;
+    hornLine.setLength (lineLength);
+    drumLine.setLength (lineLength);
     crossover.prepare ({ sampleRate, 1, 1 });
     crossover.setCutoffFrequency (800.0f);
     const auto settings = bound.read();
@@ -203,9 +204,8 @@ void RotaryEffect::prepare (double newSampleRate, int)
 
 void RotaryEffect::reset()
 {
-    std::fill (hornLine.begin(), hornLine.end(), 0.0f);
-    std::fill (drumLine.begin(), drumLine.end(), 0.0f);
-    writeIndex = 0;
+    hornLine.clear();
+    drumLine.clear();
     started = false;
     hornRotor.angle = 0.0;
     drumRotor.angle = juce::MathConstants<double>::halfPi;
@@ -248,7 +248,6 @@ void RotaryEffect::process (juce::AudioBuffer<float>& buffer)
     }
 
     const auto sr = static_cast<float> (sampleRate);
-    const int length = static_cast<int> (hornLine.size());
     float* left = buffer.getWritePointer (0);
     float* right = buffer.getNumChannels() > 1 ? buffer.getWritePointer (1) : nullptr;
     for (int i = 0; i < buffer.getNumSamples(); ++i)
@@ -271,8 +270,8 @@ void RotaryEffect::process (juce::AudioBuffer<float>& buffer)
             const double drumAngle = drumRotor.angle + side * spread;
             const float hornDelay = 0.003f * sr + 0.00044f * sr * static_cast<float> (std::sin (hornAngle));
             const float drumDelay = 0.003f * sr + 0.00025f * sr * static_cast<float> (std::sin (drumAngle));
-            const float hornTap = dsp::readBehind (hornLine.data(), length, writeIndex, hornDelay);
-            const float drumTap = dsp::readBehind (drumLine.data(), length, writeIndex, drumDelay);
+            const float hornTap = hornLine.interpolatedBehind (hornDelay);
+            const float drumTap = drumLine.interpolatedBehind (drumDelay);
             out = drumTap * std::min (1.0f - tilt, 1.0f) * (1.0f + 0.3f * static_cast<float> (std::cos (drumAngle)))
                   + hornTap * std::min (1.0f + tilt, 1.0f) * (1.0f + 0.5f * static_cast<float> (std::cos (hornAngle)));
         };
@@ -281,9 +280,8 @@ void RotaryEffect::process (juce::AudioBuffer<float>& buffer)
         if (right != nullptr)
             hear (1.0, outRight);
 
-        hornLine[static_cast<size_t> (writeIndex)] = high;
-        drumLine[static_cast<size_t> (writeIndex)] = low;
-        writeIndex = writeIndex + 1 == length ? 0 : writeIndex + 1;
+        hornLine.write (high);
+        drumLine.write (low);
 
         left[i] = outLeft;
         if (right != nullptr)

@@ -3,28 +3,32 @@
 #include "effects/CoreEffect.h"
 #include "effects/ParameterHelpers.h"
 #include "effects/TapeTime.h"
+#include "dsp/DelayRing.h"
 #include "dsp/LinearRamp.h"
 
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <vector>
 
 namespace tolvar
 {
-// The tempo-synced slice shuffle, type "shuffle": slice by slice, a draw seeded by the slice's index
-// decides whether one of the recent slices plays in its place, forwards or backwards.
-class ShuffleEffect : public Effect
+// The slice shuffle's processing, fed with its values and the transport once per block: slice by
+// slice, a draw seeded by the slice's index decides whether one of the recent slices plays in its
+// place, forwards or backwards.
+class ShuffleCore
 {
 public:
-    ShuffleEffect (ModulationEngine& modulation, const juce::String& prefix, const TempoProvider& tempo);
-
-    void prepare (double sampleRate, int maximumBlockSize) override;
-    void process (juce::AudioBuffer<float>& buffer) override;
-    void reset() override;
-    double tailSeconds() const override;
+    struct Settings
+    {
+        float division = 2.0f;
+        float length = 1.0f;
+        float chance = 0.5f;
+        float reverse = 0.25f;
+        float seed = 0.0f;
+        TransportSnapshot transport;
+    };
 
     // The decisions for one slice: whether it is replaced, played backwards, and how many slices back
     // its source lies (1 .. candidates).
@@ -42,17 +46,14 @@ public:
         { "2 bars", 8.0 },
     } };
 
-    static const EffectParameterList& parameters();
+    void prepare (double sampleRate, int maximumBlockSize);
+    void process (juce::AudioBuffer<float>& buffer, const Settings& settings) noexcept;
+    void reset() noexcept;
+    static double tailSeconds (const Settings& settings) noexcept;
 
 private:
-    double lengthBeats() const noexcept;
+    static double lengthBeats (const Settings& settings) noexcept;
 
-    const TempoProvider& tempo;
-    const std::atomic<float>* division = nullptr;
-    const std::atomic<float>* length = nullptr;
-    const std::atomic<float>* chance = nullptr;
-    const std::atomic<float>* reverse = nullptr;
-    const std::atomic<float>* seed = nullptr;
     double sampleRate = 44100.0;
     bool prepared = false;
     TapeBuffer tape;
@@ -62,6 +63,30 @@ private:
     Decision decision;
     double sourceStart = 0.0;
     double sliceFrames = 1.0;
+};
+
+// The tempo-synced slice shuffle, type "shuffle".
+class ShuffleEffect final : public CoreEffect<ShuffleCore>
+{
+public:
+    using Decision = ShuffleCore::Decision;
+    static constexpr auto lengths = ShuffleCore::lengths;
+
+    ShuffleEffect (ModulationEngine& modulation, const juce::String& prefix, const TempoProvider& tempo);
+
+    double tailSeconds() const override { return ShuffleCore::tailSeconds (readSettings()); }
+
+    static Decision decide (std::int64_t slice, int seed, std::int64_t candidates, float chance, float reverse) noexcept
+    {
+        return ShuffleCore::decide (slice, seed, candidates, chance, reverse);
+    }
+
+    static const EffectParameters<Settings>& parameters();
+
+private:
+    Settings readSettings() const override;
+
+    const TempoProvider& tempo;
 };
 
 // The rotating-speaker cabinet, type "rotary": a horn for the treble and a drum for the bass, each
@@ -94,8 +119,7 @@ private:
     double sampleRate = 44100.0;
     bool prepared = false;
     Rotor hornRotor, drumRotor;
-    std::vector<float> hornLine, drumLine;
-    int writeIndex = 0;
+    dsp::DelayRing hornLine, drumLine;
     bool started = false;
     juce::dsp::LinkwitzRileyFilter<float> crossover;
     dsp::LinearRamp drive, balance, width;

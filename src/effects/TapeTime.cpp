@@ -90,9 +90,13 @@ float TapeBuffer::read (int channel, double position) const noexcept
 
 void TapeBeatClock::advance (const TempoProvider& tempo, double sampleRate, int numSamples) noexcept
 {
-    perSample = std::max (tempo.bpm.load (std::memory_order_relaxed), minimumTempo) / (sampleRate * 60.0);
-    const bool followHost = tempo.positionValid.load (std::memory_order_relaxed) && tempo.playing.load (std::memory_order_relaxed);
-    start = followHost ? tempo.ppq.load (std::memory_order_relaxed) : own;
+    advance (TransportSnapshot::of (tempo), sampleRate, numSamples);
+}
+
+void TapeBeatClock::advance (const TransportSnapshot& transport, double sampleRate, int numSamples) noexcept
+{
+    perSample = std::max (transport.bpm, minimumTempo) / (sampleRate * 60.0);
+    start = transport.hasPosition() ? transport.ppq : own;
     own += numSamples * perSample;
 }
 

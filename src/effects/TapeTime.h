@@ -45,6 +45,7 @@ struct TapeBeatClock
     double perSample = 0.0;
 
     void advance (const TempoProvider& tempo, double sampleRate, int numSamples) noexcept;
+    void advance (const TransportSnapshot& transport, double sampleRate, int numSamples) noexcept;
 
     int64_t segmentOf (int sample, double segmentBeats) const noexcept;
 };

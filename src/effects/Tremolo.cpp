@@ -2,7 +2,6 @@
 
 #include "effects/Delay.h"
 #include "effects/CoreEffect.h"
-#include "ModulationEngine.h"
 #include "effects/EffectParameters.h"
 #include "dsp/Conversions.h"
 
@@ -17,9 +16,8 @@ namespace
 
     double fractionOf (double x) noexcept { return x - std::floor (x); }
 
-    int truncatedIndex (const std::atomic<float>* value, int last) noexcept
+    int truncatedIndex (float v, int last) noexcept
     {
-        const float v = readOr (value, 0.0f);
         return v >= 0.0f ? std::min (static_cast<int> (std::trunc (std::fmin (v, 1.0e6f))), last) : 0;
     }
 
@@ -45,35 +43,17 @@ namespace
 
 Tremolo::Tremolo (ModulationEngine& modulation, const juce::String& prefix, const TempoProvider& tempoProvider,
                   Type effectType)
-    : tempo (tempoProvider), type (effectType)
+    : CoreEffect (modulation, prefix, parameters (effectType)), tempo (tempoProvider)
 {
-    rate = modulation.bindValue (prefix + "rate");
-    sync = modulation.bindValue (prefix + "sync");
-    division = modulation.bindValue (prefix + "division");
-    depth = modulation.bindValue (prefix + "depth");
-    shape = modulation.bindValue (prefix + "shape");
-    smooth = modulation.bindValue (prefix + "smooth");
-    if (type == Type::autoPan)
-    {
-        voicing = modulation.bindValue (prefix + "voicing");
-        morph = modulation.bindValue (prefix + "morph");
-        offset = modulation.bindValue (prefix + "offset");
-        width = modulation.bindValue (prefix + "width");
-        direction = modulation.bindValue (prefix + "direction");
-        steps = modulation.bindValue (prefix + "steps");
-        length = modulation.bindValue (prefix + "length");
-        input = modulation.bindValue (prefix + "input");
-        output = modulation.bindValue (prefix + "output");
-        analog = modulation.bindValue (prefix + "analog");
-        pattern = modulation.bindValue (prefix + "pattern");
-        for (size_t i = 0; i < points.size(); ++i)
-            points[i] = modulation.bindValue (prefix + "pt" + juce::String (static_cast<int> (i) + 1));
-    }
-    else
-    {
-        stereo = modulation.bindValue (prefix + "stereo");
-    }
-    readouts = readoutsFor (modulation, prefix);
+    core.setType (effectType);
+    core.setReadouts (readoutsFor (modulation, prefix));
+}
+
+Tremolo::Settings Tremolo::readSettings() const
+{
+    auto settings = bound.read();
+    settings.transport = TransportSnapshot::of (tempo);
+    return settings;
 }
 
 const juce::StringArray& Tremolo::shapeNames()
@@ -82,13 +62,13 @@ const juce::StringArray& Tremolo::shapeNames()
     return names;
 }
 
-void Tremolo::prepare (double newSampleRate, int)
+void TremoloCore::prepare (double newSampleRate, int)
 {
     sampleRate = newSampleRate;
     reset();
 }
 
-void Tremolo::reset()
+void TremoloCore::reset() noexcept
 {
     phase = 0.0;
     cycles = 0.0;
@@ -97,36 +77,32 @@ void Tremolo::reset()
     gainLeft = gainRight = 1.0f;
 }
 
-bool Tremolo::hostLocked() const noexcept
-{
-    return tempo.positionValid.load (std::memory_order_relaxed) && tempo.playing.load (std::memory_order_relaxed);
-}
-
-void Tremolo::process (juce::AudioBuffer<float>& buffer)
+void TremoloCore::process (juce::AudioBuffer<float>& buffer, const Settings& settings) noexcept
 {
     if (buffer.getNumChannels() < 2)
         return;
-    if (dsp::isOn (readOr (voicing, 0.0f)))
-        processVeerix (buffer);
+    if (dsp::isOn (settings.voicing))
+        processVeerix (buffer, settings);
     else
-        processClassic (buffer);
+        processClassic (buffer, settings);
 }
 
-void Tremolo::processClassic (juce::AudioBuffer<float>& buffer)
+void TremoloCore::processClassic (juce::AudioBuffer<float>& buffer, const Settings& settings) noexcept
 {
-    const int shapeIndex = truncatedIndex (shape, 4);
-    const float amount = readOr (depth, 0.6f);
-    const double tau = (0.5 + 29.5 * static_cast<double> (readOr (smooth, 0.2f))) * 0.001;
+    const int shapeIndex = truncatedIndex (settings.shape, 4);
+    const float amount = settings.depth;
+    const double tau = (0.5 + 29.5 * static_cast<double> (settings.smooth)) * 0.001;
     const auto a = static_cast<float> (dsp::onePole::pole (tau, sampleRate));
-    const double stereoCycles = stereo != nullptr ? static_cast<double> (stereo->load()) / 360.0 : 0.0;
+    const double stereoCycles = static_cast<double> (settings.stereo) / 360.0;
+    const auto& transport = settings.transport;
 
-    double increment = static_cast<double> (readOr (rate, 4.0f)) / sampleRate;
-    if (dsp::isOn (readOr (sync, 1.0f)))
+    double increment = static_cast<double> (settings.rate) / sampleRate;
+    if (dsp::isOn (settings.sync))
     {
-        const double beats = beatsOf (truncatedIndex (division, 13));
-        increment = std::fmax (tempo.bpm.load (std::memory_order_relaxed), 20.0) / (60.0 * beats * sampleRate);
-        if (hostLocked())
-            phase = fractionOf (tempo.ppq.load (std::memory_order_relaxed) / beats);
+        const double beats = beatsOf (truncatedIndex (settings.division, 13));
+        increment = std::fmax (transport.bpm, 20.0) / (60.0 * beats * sampleRate);
+        if (transport.hasPosition())
+            phase = fractionOf (transport.ppq / beats);
     }
 
     auto* left = buffer.getWritePointer (0);
@@ -158,7 +134,7 @@ void Tremolo::processClassic (juce::AudioBuffer<float>& buffer)
         readouts->set (0, static_cast<float> (phase));
 }
 
-float Tremolo::veerixPan (double phase, int steps, int direction, float morph, float width, float offset) noexcept
+float TremoloCore::veerixPan (double phase, int steps, int direction, float morph, float width, float offset) noexcept
 {
     const double x = fractionOf (phase);
     double r;
@@ -185,17 +161,18 @@ float Tremolo::veerixPan (double phase, int steps, int direction, float morph, f
     return juce::jlimit (-1.0f, 1.0f, width * static_cast<float> (r) + offset);
 }
 
-void Tremolo::processVeerix (juce::AudioBuffer<float>& buffer)
+void TremoloCore::processVeerix (juce::AudioBuffer<float>& buffer, const Settings& settings) noexcept
 {
-    const int n = juce::jlimit (0, 16, static_cast<int> (std::lround (juce::jlimit (0.0f, 16.0f, readOr (steps, 0.0f)))));
-    const int dir = dsp::choiceIndex (readOr (direction, 0.0f), 3);
-    const float morphValue = readOr (morph, 1.0f);
-    const float widthValue = readOr (width, 1.0f);
-    const float offsetValue = readOr (offset, 0.0f);
-    const bool usePattern = dsp::isOn (readOr (pattern, 0.0f));
+    const int n = juce::jlimit (0, 16, static_cast<int> (std::lround (juce::jlimit (0.0f, 16.0f, settings.steps))));
+    const int dir = dsp::choiceIndex (settings.direction, 3);
+    const float morphValue = settings.morph;
+    const float widthValue = settings.width;
+    const float offsetValue = settings.offset;
+    const bool usePattern = dsp::isOn (settings.pattern);
     std::array<float, 16> pointValues {};
     for (size_t i = 0; i < points.size(); ++i)
-        pointValues[i] = readOr (points[i], 0.0f);
+        pointValues[i] = settings.*points[i];
+    const auto& transport = settings.transport;
 
     double panCycle = 1.0;
     if (! usePattern && n >= 2)
@@ -203,19 +180,19 @@ void Tremolo::processVeerix (juce::AudioBuffer<float>& buffer)
 
     const auto c = static_cast<float> (dsp::onePole::pole (0.0005, sampleRate));
 
-    double increment = static_cast<double> (readOr (rate, 4.0f)) / sampleRate;
-    if (dsp::isOn (readOr (sync, 1.0f)))
+    double increment = static_cast<double> (settings.rate) / sampleRate;
+    if (dsp::isOn (settings.sync))
     {
-        const int m = dsp::choiceIndex (readOr (length, 0.0f), 3);
-        const double cycleBeats = beatsOf (truncatedIndex (division, 13)) * static_cast<double> (1 << m);
-        increment = std::fmax (tempo.bpm.load (std::memory_order_relaxed), 20.0) / (60.0 * cycleBeats * sampleRate);
-        if (hostLocked())
-            cycles = tempo.ppq.load (std::memory_order_relaxed) / cycleBeats;
+        const int m = dsp::choiceIndex (settings.length, 3);
+        const double cycleBeats = beatsOf (truncatedIndex (settings.division, 13)) * static_cast<double> (1 << m);
+        increment = std::fmax (transport.bpm, 20.0) / (60.0 * cycleBeats * sampleRate);
+        if (transport.hasPosition())
+            cycles = transport.ppq / cycleBeats;
     }
 
-    const float inputGain = dsp::dbToGain (readOr (input, 0.0f));
-    const float outputGain = dsp::dbToGain (readOr (output, 0.0f));
-    const bool useAnalog = dsp::isOn (readOr (analog, 1.0f));
+    const float inputGain = dsp::dbToGain (settings.input);
+    const float outputGain = dsp::dbToGain (settings.output);
+    const bool useAnalog = dsp::isOn (settings.analog);
     const auto k = static_cast<float> (dsp::onePole::poleAt (5.0, sampleRate));
 
     std::array<float*, 2> channels { buffer.getWritePointer (0), buffer.getWritePointer (1) };
@@ -271,40 +248,40 @@ void Tremolo::processVeerix (juce::AudioBuffer<float>& buffer)
         readouts->set (0, static_cast<float> (phase));
 }
 
-const EffectParameterList& Tremolo::parameters (Type type)
+const EffectParameters<Tremolo::Settings>& Tremolo::parameters (Type type)
 {
     static const auto make = [] (bool autoPan) {
-        EffectParameters<NoSettings> p (autoPan ? "Auto-pan" : "Tremolo");
-        p.number ("rate", boundByEffect, "Rate", linearRange (0.05f, 20.0f, 0.001f, 0.4f), 4.0f)
-            .onOff ("sync", boundByEffect, "Sync", true)
-            .choice ("division", boundByEffect, "Division", namesOf (Delay::divisions), autoPan ? 11 : 5)
-            .number ("depth", boundByEffect, "Depth", unitRange(), autoPan ? 0.8f : 0.6f)
-            .choice ("shape", boundByEffect, "Shape", shapeNames(), 0)
-            .number ("smooth", boundByEffect, "Smooth", unitRange(), 0.2f);
+        EffectParameters<Settings> p (autoPan ? "Auto-pan" : "Tremolo");
+        p.number ("rate", &Settings::rate, "Rate", linearRange (0.05f, 20.0f, 0.001f, 0.4f), 4.0f)
+            .onOff ("sync", &Settings::sync, "Sync", true)
+            .choice ("division", &Settings::division, "Division", namesOf (Delay::divisions), autoPan ? 11 : 5)
+            .number ("depth", &Settings::depth, "Depth", unitRange(), autoPan ? 0.8f : 0.6f)
+            .choice ("shape", &Settings::shape, "Shape", shapeNames(), 0)
+            .number ("smooth", &Settings::smooth, "Smooth", unitRange(), 0.2f);
 
         if (! autoPan)
         {
-            p.number ("stereo", boundByEffect, "Stereo", linearRange (0.0f, 180.0f, 0.1f), 0.0f).enabledSwitch();
+            p.number ("stereo", &Settings::stereo, "Stereo", linearRange (0.0f, 180.0f, 0.1f), 0.0f).enabledSwitch();
             return p;
         }
 
         const auto bipolar = linearRange (-1.0f, 1.0f, 0.001f);
         const auto level = linearRange (-24.0f, 24.0f, 0.1f);
         p.enabledSwitch()
-            .choice ("voicing", boundByEffect, "Voicing", { "Classic", "Veerix" }, 0)
-            .number ("morph", boundByEffect, "Morph", unitRange(), 1.0f)
-            .number ("offset", boundByEffect, "Offset", bipolar, 0.0f)
+            .choice ("voicing", &Settings::voicing, "Voicing", { "Classic", "Veerix" }, 0)
+            .number ("morph", &Settings::morph, "Morph", unitRange(), 1.0f)
+            .number ("offset", &Settings::offset, "Offset", bipolar, 0.0f)
             // Above 1 the sweep overshoots the clamp at each side, so the movement dwells there.
-            .number ("width", boundByEffect, "Width", linearRange (0.0f, 7.0f / 6.0f, 0.001f), 1.0f)
-            .choice ("direction", boundByEffect, "Direction", { "Both", "Left", "Right" }, 0)
-            .number ("steps", boundByEffect, "Steps", linearRange (0.0f, 16.0f, 1.0f), 0.0f)
-            .choice ("length", boundByEffect, "Length", { "1x", "2x", "4x" }, 0)
-            .number ("input", boundByEffect, "Input", level, 0.0f)
-            .number ("output", boundByEffect, "Output", level, 0.0f)
-            .onOff ("analog", boundByEffect, "Analog", true)
-            .onOff ("pattern", boundByEffect, "Pattern", false);
+            .number ("width", &Settings::width, "Width", linearRange (0.0f, 7.0f / 6.0f, 0.001f), 1.0f)
+            .choice ("direction", &Settings::direction, "Direction", { "Both", "Left", "Right" }, 0)
+            .number ("steps", &Settings::steps, "Steps", linearRange (0.0f, 16.0f, 1.0f), 0.0f)
+            .choice ("length", &Settings::length, "Length", { "1x", "2x", "4x" }, 0)
+            .number ("input", &Settings::input, "Input", level, 0.0f)
+            .number ("output", &Settings::output, "Output", level, 0.0f)
+            .onOff ("analog", &Settings::analog, "Analog", true)
+            .onOff ("pattern", &Settings::pattern, "Pattern", false);
         for (int point = 1; point <= 16; ++point)
-            p.number ("pt" + juce::String (point), boundByEffect, "Point " + juce::String (point), bipolar, 0.0f);
+            p.number ("pt" + juce::String (point), TremoloCore::points[static_cast<size_t> (point - 1)], "Point " + juce::String (point), bipolar, 0.0f);
         return p;
     };
     static const auto tremolo = make (false);
