@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <initializer_list>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -69,11 +68,6 @@ public:
     }
 
 protected:
-    CoreEffect (ModulationEngine& modulation, const juce::String& prefix, std::initializer_list<BoundField<Settings>> fields)
-        : bound (modulation, prefix, fields)
-    {
-    }
-
     CoreEffect (ModulationEngine& modulation, const juce::String& prefix, const EffectParameters<Settings>& declared)
         : bound (modulation, prefix, declared)
     {

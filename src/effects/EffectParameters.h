@@ -67,14 +67,27 @@ class EffectParameters : public EffectParameterList
 {
 public:
     using Field = float Settings::*;
+    // Finds a value that a member pointer cannot name, such as one inside an array of records.
+    using Locate = float& (*) (Settings&) noexcept;
+
+    // Where an entry's value lands in the settings.
+    struct Target
+    {
+        Field field = nullptr;
+        Locate locate = nullptr;
+
+        explicit operator bool() const noexcept { return field != nullptr || locate != nullptr; }
+        float& in (Settings& settings) const noexcept { return field != nullptr ? settings.*field : locate (settings); }
+    };
 
     // The field an entry feeds, or who else reads it.
     struct Feeds
     {
-        Feeds (Field f) : field (f) {}
+        Feeds (Field f) : target { f, nullptr } {}
+        Feeds (Locate l) : target { nullptr, l } {}
         Feeds (ReadElsewhere r) : elsewhere (r.reader) {}
 
-        Field field = nullptr;
+        Target target;
         const char* elsewhere = nullptr;
     };
 
@@ -112,21 +125,21 @@ public:
     // The "enabled" switch every effect ends with, labelled "On", on by default.
     EffectParameters& enabledSwitch() { return onOff ("enabled", readByGraph, "On", true); }
 
-    // The fields in declaration order; null where another reader takes the value.
-    const std::vector<Field>& fields() const noexcept { return fieldOf; }
+    // The targets in declaration order; empty where another reader takes the value.
+    const std::vector<Target>& fields() const noexcept { return fieldOf; }
 
 private:
     EffectParameters& add (Feeds feeds, ParameterDeclaration declaration)
     {
         // An entry neither fed into a field nor read elsewhere would be silently ignored.
-        jassert (feeds.field != nullptr || feeds.elsewhere != nullptr);
-        declaration.readElsewhere = feeds.field != nullptr ? nullptr : feeds.elsewhere;
+        jassert (feeds.target || feeds.elsewhere != nullptr);
+        declaration.readElsewhere = feeds.target ? nullptr : feeds.elsewhere;
         append (std::move (declaration));
-        fieldOf.push_back (feeds.field);
+        fieldOf.push_back (feeds.target);
         return *this;
     }
 
-    std::vector<Field> fieldOf;
+    std::vector<Target> fieldOf;
 };
 
 // The settings of a type that is not built yet: its parameters exist and are saved, nothing reads them.

@@ -144,17 +144,14 @@ bool FilterCore::process (juce::AudioBuffer<float>& buffer, const FilterControls
 
 //==============================================================================
 Filter::Filter (ModulationEngine& modulation, juce::String prefix, Model model)
-    : bound (modulation, prefix,
-                  parameters()),
-      cutoffPair (modulation, prefix + "cutoff", FilterControls().cutoff),
-      core (model)
+    : CoreEffect (modulation, prefix, parameters()),
+      cutoffPair (modulation, prefix + "cutoff", FilterControls().cutoff)
 {
+    core.setModel (model);
     display = modulation.bindDisplay (prefix + "cutoff");
 }
 
-Filter::~Filter() = default;
-
-FilterControls Filter::readControls() const noexcept
+FilterControls Filter::readSettings() const
 {
     auto c = bound.read();
     c.cutoffLeft = cutoffPair.channel (0);
@@ -162,20 +159,12 @@ FilterControls Filter::readControls() const noexcept
     return c;
 }
 
-void Filter::prepare (double sampleRate, int maximumBlockSize)
-{
-    core.prepare (sampleRate, maximumBlockSize, readControls());
-}
-
 void Filter::process (juce::AudioBuffer<float>& buffer)
 {
-    // The editor's ring follows the envelope through the record's display value.
-    if (core.process (buffer, readControls()) && display != nullptr)
+    CoreEffect::process (buffer);
+    // The editor's ring follows the envelope through the record's display value; an empty block
+    // leaves it alone.
+    if (display != nullptr && buffer.getNumChannels() > 0 && buffer.getNumSamples() > 0)
         display->postDisplay (core.getDisplayCutoff());
-}
-
-void Filter::reset()
-{
-    core.reset();
 }
 } // namespace tolvar

@@ -2,7 +2,6 @@
 
 #include "effects/BoundValue.h"
 #include "effects/CoreEffect.h"
-#include "effects/Effect.h"
 #include "effects/FilterModels.h"
 #include "dsp/LinearRamp.h"
 
@@ -48,8 +47,12 @@ private:
 class FilterCore
 {
 public:
+    using Settings = FilterControls;
+
     // model: a Filter::Model; any other value runs the clean path.
+    FilterCore() noexcept = default;
     explicit FilterCore (int filterModel) noexcept : model (filterModel) {}
+    void setModel (int filterModel) noexcept { model = filterModel; }
 
     void prepare (double sampleRate, int maximumBlockSize, const FilterControls& controls);
 
@@ -63,7 +66,7 @@ public:
     float getEnvelopeLevel() const noexcept { return envelope.getLevel(); }
 
 private:
-    const int model;
+    int model = 0;
     double sampleRate = 44100.0;
     int blockLimit = 1;
     FilterEnvelope envelope;
@@ -73,7 +76,7 @@ private:
 };
 
 // The slot filter behind the five filter types; they share one parameter list under their own prefixes.
-class Filter : public Effect
+class Filter final : public CoreEffect<FilterCore>
 {
 public:
     enum Model : int
@@ -88,18 +91,13 @@ public:
     Filter (ModulationEngine& modulation, juce::String prefix, Model model);
 
     static const EffectParameters<FilterControls>& parameters();
-    ~Filter() override;
 
-    void prepare (double sampleRate, int maximumBlockSize) override;
     void process (juce::AudioBuffer<float>& buffer) override;
-    void reset() override;
 
 private:
-    FilterControls readControls() const noexcept;
+    Settings readSettings() const override;
 
-    BoundSettings<FilterControls> bound;
     StereoValue cutoffPair;               // one cutoff per channel
     ModulationEngine::Slot* display = nullptr;   // the cutoff record, which shows the envelope-moved cutoff
-    FilterCore core;
 };
 } // namespace tolvar

@@ -10,10 +10,22 @@ namespace tolvar
 {
 namespace
 {
-    juce::String bandId (const juce::String& prefix, int band, const juce::String& name)
+    using Band = ParametricEQControls::Band;
+    using Locate = EffectParameters<ParametricEQControls>::Locate;
+
+    template <size_t band, float Band::*member>
+    float& bandValue (ParametricEQControls& controls) noexcept
     {
-        return prefix + "band" + juce::String (band) + "." + name;
+        return controls.bands[band].*member;
     }
+
+    // Each band's frequency, gain, Q and switch in the settings.
+    template <size_t band>
+    constexpr std::array<Locate, 4> valuesOfBand { &bandValue<band, &Band::frequency>, &bandValue<band, &Band::gain>,
+                                                   &bandValue<band, &Band::q>, &bandValue<band, &Band::enabled> };
+    constexpr std::array<std::array<Locate, 4>, ParametricEQCore::numBands> bandValues {
+        valuesOfBand<0>, valuesOfBand<1>, valuesOfBand<2>, valuesOfBand<3>
+    };
 
     juce::String driveText (float value)
     {
@@ -36,23 +48,24 @@ namespace
     bool isOnFromHalf (float value) noexcept { return value >= 0.5f; }
 } // namespace
 
-const EffectParameterList& ParametricEQ::parameters()
+const EffectParameters<ParametricEQ::Settings>& ParametricEQ::parameters()
 {
     static const auto declared = [] {
         constexpr float defaultFrequencies[numBands] = { 80.0f, 350.0f, 2500.0f, 9000.0f };
-        EffectParameters<NoSettings> p ("EQ");
+        EffectParameters<Settings> p ("EQ");
         for (int band = 0; band < numBands; ++band)
         {
             // Display names count the bands from 1, identifiers from 0.
             const auto suffix = "band" + juce::String (band) + ".";
             const auto name = "B" + juce::String (band + 1);
-            p.number (suffix + "freq", boundByEffect, name + " Freq", linearRange (20.0f, 20000.0f, 0.01f, 0.3f), defaultFrequencies[band])
-                .number (suffix + "gain", boundByEffect, name + " Gain", linearRange (-18.0f, 18.0f, 0.01f), 0.0f)
-                .number (suffix + "q", boundByEffect, name + " Q", linearRange (0.1f, 10.0f, 0.001f, 0.4f), 0.707f)
-                .onOff (suffix + "enabled", boundByEffect, name + " On", true);
+            const auto& values = bandValues[static_cast<size_t> (band)];
+            p.number (suffix + "freq", values[0], name + " Freq", linearRange (20.0f, 20000.0f, 0.01f, 0.3f), defaultFrequencies[band])
+                .number (suffix + "gain", values[1], name + " Gain", linearRange (-18.0f, 18.0f, 0.01f), 0.0f)
+                .number (suffix + "q", values[2], name + " Q", linearRange (0.1f, 10.0f, 0.001f, 0.4f), 0.707f)
+                .onOff (suffix + "enabled", values[3], name + " On", true);
         }
-        p.choice ("character", boundByEffect, "Character", { "Off", "Console" }, 0)
-            .number ("drive", boundByEffect, "Drive", linearRange (-15.0f, 15.0f, 0.01f), 0.0f, driveText);
+        p.choice ("character", &Settings::character, "Character", { "Off", "Console" }, 0)
+            .number ("drive", &Settings::drive, "Drive", linearRange (-15.0f, 15.0f, 0.01f), 0.0f, driveText);
         return p;
     }();
     return declared;
@@ -231,48 +244,16 @@ void ParametricEQCore::process (juce::AudioBuffer<float>& buffer, const Parametr
 }
 
 //==============================================================================
-ParametricEQ::ParametricEQ (ModulationEngine& modulation, juce::String prefix)
-    : character (modulation, prefix,
-                 { { "character", &ParametricEQControls::character }, { "drive", &ParametricEQControls::drive } }),
+ParametricEQ::ParametricEQ (ModulationEngine& modulation, const juce::String& prefix)
+    : CoreEffect (modulation, prefix, parameters()),
       hasCharacter (modulation.bindValue (prefix + "character") != nullptr)
 {
-    using Band = ParametricEQControls::Band;
-    for (int b = 0; b < numBands; ++b)
-        bands.emplace_back (modulation, bandId (prefix, b, {}),
-                            std::initializer_list<BoundField<Band>> { { "freq", &Band::frequency },
-                                                                      { "gain", &Band::gain },
-                                                                      { "q", &Band::q },
-                                                                      { "enabled", &Band::enabled } });
 }
 
-ParametricEQ::~ParametricEQ() = default;
-
-ParametricEQControls ParametricEQ::readControls() const noexcept
+ParametricEQ::Settings ParametricEQ::readSettings() const
 {
-    auto c = character.read();
-    c.hasCharacter = hasCharacter;
-    for (size_t b = 0; b < bands.size(); ++b)
-        c.bands[b] = bands[b].read();
-    return c;
-}
-
-void ParametricEQ::prepare (double sampleRate, int maximumBlockSize)
-{
-    core.prepare (sampleRate, maximumBlockSize, readControls());
-}
-
-void ParametricEQ::process (juce::AudioBuffer<float>& buffer)
-{
-    core.process (buffer, readControls());
-}
-
-void ParametricEQ::reset()
-{
-    core.reset();
-}
-
-void ParametricEQ::updateCoefficients (int band, int numSamples) noexcept
-{
-    core.updateCoefficients (band, numSamples, bands[static_cast<size_t> (band)].read());
+    auto settings = bound.read();
+    settings.hasCharacter = hasCharacter;
+    return settings;
 }
 } // namespace tolvar

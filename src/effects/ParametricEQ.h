@@ -1,14 +1,12 @@
 #pragma once
 
 #include "effects/CoreEffect.h"
-#include "effects/Effect.h"
 #include "dsp/LinearRamp.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
-#include <vector>
 
 namespace tolvar
 {
@@ -53,6 +51,7 @@ private:
 class ParametricEQCore
 {
 public:
+    using Settings = ParametricEQControls;
     static constexpr int numBands = 4;
 
     void prepare (double sampleRate, int maximumBlockSize, const ParametricEQControls& controls);
@@ -82,32 +81,21 @@ private:
 };
 
 // Four-band equaliser (low shelf, two bells, high shelf) with an optional console character stage.
-class ParametricEQ : public Effect
+class ParametricEQ final : public CoreEffect<ParametricEQCore>
 {
 public:
     static constexpr int numBands = ParametricEQCore::numBands;
 
-    ParametricEQ (ModulationEngine& modulation, juce::String prefix);
-    ~ParametricEQ() override;
+    ParametricEQ (ModulationEngine& modulation, const juce::String& prefix);
 
-    void prepare (double sampleRate, int maximumBlockSize) override;
-    void process (juce::AudioBuffer<float>& buffer) override;
-    void reset() override;
-
-    // Advances one band's glide over a block and renews its coefficients when they moved.
-    void updateCoefficients (int band, int numSamples) noexcept;
-
-    static const EffectParameterList& parameters();
+    static const EffectParameters<Settings>& parameters();
 
     // b0, b1, b2, a0, a1, a2 (not normalised) of band 0 (low shelf), 3 (high shelf) or a bell.
     static std::array<float, 6> bandCoefficients (int band, double sampleRate, float frequency, float q, float gainDb) noexcept;
 
 private:
-    ParametricEQControls readControls() const noexcept;
+    Settings readSettings() const override;
 
-    std::vector<BoundSettings<ParametricEQControls::Band>> bands;
-    BoundSettings<ParametricEQControls> character;   // "character" and "drive"
     const bool hasCharacter;
-    ParametricEQCore core;
 };
 } // namespace tolvar

@@ -1,9 +1,5 @@
 #include "effects/RingMod.h"
 
-#include "effects/CoreEffect.h"
-#include "ModulationEngine.h"
-#include "effects/EffectParameters.h"
-
 #include <cmath>
 
 namespace tolvar
@@ -24,12 +20,12 @@ namespace
 } // namespace
 
 RingMod::RingMod (ModulationEngine& modulation, const juce::String& prefix)
-    : bound (modulation, prefix, parameters())
+    : CoreEffect (modulation, prefix, parameters())
 {
-    blockCounter = readoutsFor (modulation, prefix);
+    core.setBlockCounter (readoutsFor (modulation, prefix));
 }
 
-void RingMod::prepare (double newSampleRate, int)
+void RingModCore::prepare (double newSampleRate, int, const Settings& settings)
 {
     sampleRate = newSampleRate;
     const int length = static_cast<int> (std::floor (0.02 * sampleRate));
@@ -37,23 +33,21 @@ void RingMod::prepare (double newSampleRate, int)
     biasRamp.setRampLength (length);
     frequencyRamp.setCurrentAndTarget (frequencyRamp.getTargetValue());
     biasRamp.setCurrentAndTarget (biasRamp.getTargetValue());
-    reset();
+    reset (settings);
 }
 
-void RingMod::reset()
+void RingModCore::reset (const Settings& settings) noexcept
 {
     phaseLeft = phaseRight = 0.0;
-    const auto settings = bound.read();
     frequencyRamp.setCurrentAndTarget (settings.freq);
     biasRamp.setCurrentAndTarget (settings.bias);
 }
 
-void RingMod::process (juce::AudioBuffer<float>& buffer)
+void RingModCore::process (juce::AudioBuffer<float>& buffer, const Settings& settings) noexcept
 {
     if (blockCounter != nullptr)
         blockCounter->count (0, 4096.0f);
 
-    const auto settings = bound.read();
     const int shapeIndex = settings.shape >= 2.0f ? 2 : (settings.shape >= 1.0f ? 1 : 0);
     const double ratio = std::pow (1.5, static_cast<double> (settings.spread));
     frequencyRamp.setTarget (settings.freq);

@@ -2,27 +2,16 @@
 
 #include "SlotReadouts.h"
 #include "dsp/LinearRamp.h"
-#include "effects/BoundValue.h"
-#include "effects/Effect.h"
-#include "effects/EffectParameters.h"
+#include "effects/CoreEffect.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-
 namespace tolvar
 {
-class ModulationEngine;
-
-// The ring modulator, type "ringmod".
-class RingMod : public Effect
+// The ring modulator's processing, fed with its values once per block.
+class RingModCore
 {
 public:
-    RingMod (ModulationEngine& modulation, const juce::String& prefix);
-
-    void prepare (double sampleRate, int maximumBlockSize) override;
-    void process (juce::AudioBuffer<float>& buffer) override;
-    void reset() override;
-
     struct Settings
     {
         float freq = 220.0f;   // Hz
@@ -31,14 +20,24 @@ public:
         float bias = 0.0f;
     };
 
-    static const EffectParameters<Settings>& parameters();
+    void setBlockCounter (SlotReadouts* counter) noexcept { blockCounter = counter; }
+    void prepare (double sampleRate, int maximumBlockSize, const Settings& settings);
+    void process (juce::AudioBuffer<float>& buffer, const Settings& settings) noexcept;
+    void reset (const Settings& settings) noexcept;
 
 private:
     SlotReadouts* blockCounter = nullptr;
-    BoundSettings<Settings> bound;
-
     double sampleRate = 44100.0;
     double phaseLeft = 0.0, phaseRight = 0.0;
     dsp::LinearRamp frequencyRamp, biasRamp;
+};
+
+// The ring modulator, type "ringmod".
+class RingMod final : public CoreEffect<RingModCore>
+{
+public:
+    RingMod (ModulationEngine& modulation, const juce::String& prefix);
+
+    static const EffectParameters<Settings>& parameters();
 };
 } // namespace tolvar
