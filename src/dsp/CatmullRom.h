@@ -28,10 +28,13 @@ inline float readBehind (const float* ring, int length, int writeIndex, float de
     const int p1 = writeIndex - whole;
     return catmullRom (at (p1 + 1), at (p1), at (p1 - 1), at (p1 - 2), t);
 }
-// A ring read at an absolute position in 0 .. length, its neighbours wrapping around either end.
+// A ring read at an absolute position in -length .. 2 length, its neighbours wrapping around either end.
 inline float readAround (const float* ring, int length, double position) noexcept
 {
-    const auto whole = static_cast<int> (position);
+    // floor by truncation and a correction: the library floor is a call on baseline x86-64.
+    auto whole = static_cast<int> (position);
+    if (static_cast<double> (whole) > position)
+        --whole;
     const auto t = static_cast<float> (position - whole);
     auto at = [ring, length] (int index) noexcept
     { return ring[index < 0 ? index + length : (index >= length ? index - length : index)]; };

@@ -42,7 +42,8 @@ public:
     void put (float x) noexcept { store[static_cast<size_t> (writeIndex)] = x; }
     void advance() noexcept { writeIndex = writeIndex + 1 == length() ? 0 : writeIndex + 1; }
 
-    // The sample written d writes ago, d in 1 .. length().
+    // The sample written d writes ago, d in 1 .. length(); d = 0 is the slot about to be written,
+    // which holds what `put` just stored.
     float behind (int d) const noexcept
     {
         const int i = writeIndex - d;
@@ -74,8 +75,19 @@ public:
         return a + (position - static_cast<float> (i)) * (store[static_cast<size_t> (next)] - a);
     }
 
-    // A four-point read at an absolute position in 0 .. length(), wrapping around either end.
+    // A four-point read at an absolute position in -length() .. 2 length(), wrapping around either end.
     float interpolatedAt (double position) const noexcept { return readAround (store.data(), length(), position); }
+
+    // A straight-line read at an absolute position in 0 .. length(), between the sample there and
+    // the next one, the next of the last being the first.
+    float linearAt (double position) const noexcept
+    {
+        const auto i = static_cast<int> (position);
+        const int next = i + 1 == length() ? 0 : i + 1;
+        const auto t = static_cast<float> (position - i);
+        const float a = store[static_cast<size_t> (i)];
+        return a + (store[static_cast<size_t> (next)] - a) * t;
+    }
 
     // A delay before the newest write as whole samples back to the read's base sample and the
     // fraction on from it towards the newest.

@@ -98,7 +98,7 @@ void LimiterCore::prepare (double newSampleRate, int, const Settings& settings)
     requests.assign (static_cast<size_t> (window), 1.0f);
     smoothedGains.assign (static_cast<size_t> (window), 1.0f);
     for (auto& ring : delayed)
-        ring.assign (static_cast<size_t> (window), 0.0f);
+        ring.setLength (window);
     inputGain.setRampLength (rampLengthFor (sampleRate));
     inputGain.setCurrentAndTarget (dsp::dbToGain (settings.input));
     reset();
@@ -109,7 +109,7 @@ void LimiterCore::reset() noexcept
     std::fill (requests.begin(), requests.end(), 1.0f);
     std::fill (smoothedGains.begin(), smoothedGains.end(), 1.0f);
     for (auto& ring : delayed)
-        std::fill (ring.begin(), ring.end(), 0.0f);
+        ring.clear();
     runningSum = window;
     smoothedGain = 1.0f;
     writePosition = 0;
@@ -149,18 +149,17 @@ void LimiterCore::process (juce::AudioBuffer<float>& buffer, const Settings& set
         runningSum += static_cast<double> (smoothedGain) - smoothedGains[p];
         smoothedGains[p] = smoothedGain;
 
-        const size_t q = p + 1 == w ? 0 : p + 1;
-        const float outA = delayed[0][q];
-        const float outB = delayed[1][q];
-        delayed[0][p] = a;
-        delayed[1][p] = b;
+        const float outA = delayed[0].behind (window - 1);
+        const float outB = delayed[1].behind (window - 1);
+        delayed[0].write (a);
+        delayed[1].write (b);
 
         // The mean of the last W smoothed gains, each at most the request of the sample leaving now.
         const float applied = static_cast<float> (std::min (runningSum / window, 1.0));
         left[i] = outA * applied;
         if (right != nullptr)
             right[i] = outB * applied;
-        writePosition = static_cast<int> (q);
+        writePosition = p + 1 == w ? 0 : static_cast<int> (p + 1);
     }
 }
 

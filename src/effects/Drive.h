@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/DelayRing.h"
 #include "dsp/LinearRamp.h"
 #include "dsp/Oversampler.h"
 #include "effects/CoreEffect.h"
@@ -7,6 +8,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include <array>
 #include <vector>
 
 namespace tolvar
@@ -66,8 +68,9 @@ public:
 private:
     double sampleRate = 44100.0;
     int window = 0;
-    int writePosition = 0;
-    std::vector<float> requests, smoothedGains, delayed[2];
+    int writePosition = 0;                       // in the two gain windows
+    std::vector<float> requests, smoothedGains;   // the last window of each
+    std::array<dsp::DelayRing, 2> delayed;        // the input, a window late
     double runningSum = 0.0;
     float smoothedGain = 1.0f;
     dsp::LinearRamp inputGain;

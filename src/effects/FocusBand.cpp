@@ -28,8 +28,8 @@ void FocusBand::prepare (double newSampleRate, int blockCapacity, int maximumLat
 {
     sampleRate = newSampleRate;
     sizeIfDifferent (side, std::max (0, blockCapacity));
-    ringLength = std::max (0, maximumLatency) + 1;
-    sizeIfDifferent (ring, ringLength);
+    for (auto& ring : rings)
+        ring.setLength (std::max (0, maximumLatency) + 1);
     reset();
 }
 
@@ -37,8 +37,8 @@ void FocusBand::reset() noexcept
 {
     lowState[0] = lowState[1] = 0.0f;
     highState[0] = highState[1] = 0.0f;
-    ring.clear();
-    writePosition = 0;
+    for (auto& ring : rings)
+        ring.clear();
 }
 
 void FocusBand::split (juce::AudioBuffer<float>& buffer, int numSamples, float lowHz, float highHz) noexcept
@@ -86,30 +86,28 @@ void FocusBand::merge (juce::AudioBuffer<float>& buffer, int numSamples, int lat
     if (numSamples <= 0)
         return;
 
-    const int delay = std::clamp (latency, 0, ringLength - 1);
+    const int delay = std::clamp (latency, 0, rings[0].length() - 1);
     const int channels = std::min (buffer.getNumChannels(), 2);
-    const int n = std::min (numSamples, side.getNumSamples());
-    if (channels == 0)
+    const int n = channels == 0 ? numSamples : std::min (numSamples, side.getNumSamples());
+    for (int c = 0; c < 2; ++c)
     {
-        writePosition = (writePosition + numSamples) % ringLength;
-        return;
-    }
-
-    int position = writePosition;
-    for (int c = 0; c < channels; ++c)
-    {
+        auto& ring = rings[static_cast<size_t> (c)];
+        // A channel the buffer lacks still moves on, so the rings stay in step.
+        if (c >= channels)
+        {
+            for (int i = 0; i < n; ++i)
+                ring.advance();
+            continue;
+        }
         float* data = buffer.getWritePointer (c);
         const float* rest = side.getReadPointer (c);
-        float* delayed = ring.getWritePointer (c);
-        position = writePosition;
         for (int i = 0; i < n; ++i)
         {
-            delayed[position] = rest[i];
+            ring.put (rest[i]);
             if (! cut)
-                data[i] += delayed[(position + ringLength - delay) % ringLength];
-            position = position + 1 == ringLength ? 0 : position + 1;
+                data[i] += ring.behind (delay);
+            ring.advance();
         }
     }
-    writePosition = position;
 }
 } // namespace tolvar

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "dsp/DelayRing.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
 
 namespace tolvar
 {
@@ -21,8 +25,6 @@ private:
     float lowState[2] {};
     float highState[2] {};
     juce::AudioBuffer<float> side;
-    juce::AudioBuffer<float> ring;
-    int ringLength = 1;
-    int writePosition = 0;
+    std::array<dsp::DelayRing, 2> rings;   // the rest, delayed to meet the effect's output
 };
 } // namespace tolvar

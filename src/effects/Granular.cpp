@@ -35,10 +35,11 @@ void GranularCore::prepare (double newSampleRate, int)
 {
     sampleRate = newSampleRate;
     const int length = std::max (16, static_cast<int> (std::ceil (4.0 * sampleRate)));
-    if (length != ringLength || ring.empty())
+    if (length != rings[0].length() || ! prepared)
     {
-        ring.assign (static_cast<size_t> (2 * length), 0.0f);
-        ringLength = length;
+        for (auto& ring : rings)
+            ring.setLength (length);
+        prepared = true;
         ringClear = true;
     }
     // A periodic Hann window, with a closing zero for the grain's last step.
@@ -51,9 +52,9 @@ void GranularCore::prepare (double newSampleRate, int)
 void GranularCore::reset() noexcept
 {
     if (! ringClear)
-        std::fill (ring.begin(), ring.end(), 0.0f);
+        for (auto& ring : rings)
+            ring.clear();
     ringClear = true;
-    writeIndex = 0;
     for (auto& grain : grains)
         grain.active = false;
     countdown = 0.0;
@@ -75,9 +76,10 @@ void GranularCore::startGrain (const Settings& settings, double writeSpeed) noex
     // Keep the whole grain behind the write index and inside what the ring holds.
     const double drift = (writeSpeed - rate) * length;
     const double shortest = std::max (-drift, 0.0) + 4.0;
+    const int ringLength = rings[0].length();
     const double longest = std::max (ringLength - 4.0 - std::max (drift, 0.0), shortest);
     const double delay = wanted >= shortest ? std::min (wanted, longest) : shortest;
-    double position = writeIndex - delay;
+    double position = rings[0].writePosition() - delay;
     while (position < 0.0)
         position += ringLength;
 
@@ -96,7 +98,7 @@ void GranularCore::process (juce::AudioBuffer<float>& buffer, const Settings& se
 {
     const int numSamples = buffer.getNumSamples();
     const int channels = std::min (buffer.getNumChannels(), 2);
-    if (ring.empty() || channels == 0 || numSamples < 1)
+    if (! prepared || channels == 0 || numSamples < 1)
         return;
 
     const bool frozen = dsp::isOn (settings.freeze);
@@ -105,7 +107,7 @@ void GranularCore::process (juce::AudioBuffer<float>& buffer, const Settings& se
     // Overlapping grains add up: scale by the square root of the overlap, never above 1.
     const auto scale = static_cast<float> (1.0 / std::sqrt (std::max (settings.size * settings.density * 0.001, 1.0)));
     const double writeSpeed = frozen ? 0.0 : 1.0;
-    const double length = ringLength;
+    const double length = rings[0].length();
 
     float* left = buffer.getWritePointer (0);
     float* right = channels > 1 ? buffer.getWritePointer (1) : nullptr;
@@ -124,14 +126,9 @@ void GranularCore::process (juce::AudioBuffer<float>& buffer, const Settings& se
         {
             if (! grain.active)
                 continue;
-            const auto i = static_cast<int> (grain.position);
-            const int next = i + 1 == ringLength ? 0 : i + 1;
-            const auto t = static_cast<float> (grain.position - i);
-            const float* a = ring.data() + 2 * i;
-            const float* b = ring.data() + 2 * next;
             const float w = window[static_cast<size_t> (grain.windowPosition)];
-            sumL += w * (a[0] + (b[0] - a[0]) * t) * grain.leftGain;
-            sumR += w * (a[1] + (b[1] - a[1]) * t) * grain.rightGain;
+            sumL += w * rings[0].linearAt (grain.position) * grain.leftGain;
+            sumR += w * rings[1].linearAt (grain.position) * grain.rightGain;
 
             grain.position += grain.increment;
             if (grain.position >= length)
@@ -146,11 +143,9 @@ void GranularCore::process (juce::AudioBuffer<float>& buffer, const Settings& se
         const float xR = right != nullptr ? right[n] : xL;
         if (! frozen)
         {
-            float* slot = ring.data() + 2 * writeIndex;
-            slot[0] = xL + g * feedbackLeft;
-            slot[1] = xR + g * feedbackRight;
+            rings[0].write (xL + g * feedbackLeft);
+            rings[1].write (xR + g * feedbackRight);
             ringClear = false;
-            writeIndex = writeIndex + 1 == ringLength ? 0 : writeIndex + 1;
         }
 
         feedbackLeft = sumL * scale;

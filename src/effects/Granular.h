@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/DelayRing.h"
 #include "effects/CoreEffect.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -56,9 +57,9 @@ private:
     void startGrain (const Settings& settings, double writeSpeed) noexcept;
 
     double sampleRate = 44100.0;
-    std::vector<float> ring;   // interleaved left and right
-    int ringLength = 16, writeIndex = 0;
-    bool ringClear = true;
+    std::array<dsp::DelayRing, 2> rings;   // left and right
+    bool prepared = false;
+    bool ringClear = true;                 // nothing written since the last clear: reset skips it
     std::array<float, windowSize + 1> window {};
     std::array<Grain, maxGrains> grains;
     double countdown = 0.0;

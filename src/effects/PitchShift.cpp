@@ -1,7 +1,6 @@
 #include "effects/PitchShift.h"
 
 #include "effects/EffectParameters.h"
-#include "dsp/CatmullRom.h"
 #include "effects/LoopTail.h"
 
 #include <algorithm>
@@ -27,17 +26,16 @@ namespace tolvar
 void PitchShifter::prepare (double longestWindowSamples)
 {
     const auto needed = static_cast<int> (std::ceil (std::max (0.0, longestWindowSamples) + 2.0 + 8.0));
-    store.assign (static_cast<size_t> (juce::nextPowerOfTwo (needed)), 0.0f);
-    mask = static_cast<int> (store.size()) - 1;
-    longestWindow = static_cast<double> (store.size()) - 10.0;
+    store.setLength (juce::nextPowerOfTwo (needed));
+    prepared = true;
+    longestWindow = static_cast<double> (store.length()) - 10.0;
     setWindow (window);
     reset();
 }
 
 void PitchShifter::reset() noexcept
 {
-    std::fill (store.begin(), store.end(), 0.0f);
-    writeIndex = 0;
+    store.clear();
     phase = 0.0;
 }
 
@@ -46,28 +44,18 @@ void PitchShifter::setWindow (double samples) noexcept
     window = samples < 8.0 ? 8.0 : std::min (samples, longestWindow);
 }
 
-float PitchShifter::readAt (double position) const noexcept
-{
-    // floor by truncation and a correction: the library floor is a call on baseline x86-64.
-    auto k = static_cast<int> (position);
-    if (static_cast<double> (k) > position)
-        --k;
-    const auto t = static_cast<float> (position - static_cast<double> (k));
-    return dsp::catmullRom (store[static_cast<size_t> ((k - 1) & mask)], store[static_cast<size_t> (k & mask)],
-                            store[static_cast<size_t> ((k + 1) & mask)], store[static_cast<size_t> ((k + 2) & mask)], t);
-}
-
 float PitchShifter::processSample (float input, double ratio) noexcept
 {
-    if (store.empty())
+    if (! prepared)
         return 0.0f;
 
-    store[static_cast<size_t> (writeIndex)] = input;
+    store.put (input);
+    const int writeIndex = store.writePosition();
     const double otherPhase = phase < 0.5 ? phase + 0.5 : phase - 0.5;
     const float s = std::sin (juce::MathConstants<float>::pi * static_cast<float> (phase));
     const float weight = s * s;
-    const float a = readAt (writeIndex - (phase * window + 2.0));
-    const float b = readAt (writeIndex - (otherPhase * window + 2.0));
+    const float a = store.interpolatedAt (writeIndex - (phase * window + 2.0));
+    const float b = store.interpolatedAt (writeIndex - (otherPhase * window + 2.0));
 
     // One step is less than a whole window, so one correction keeps the phase in [0, 1).
     phase += (1.0 - ratio) / window;
@@ -75,7 +63,7 @@ float PitchShifter::processSample (float input, double ratio) noexcept
         phase += 1.0;
     else if (phase >= 1.0)
         phase -= 1.0;
-    writeIndex = (writeIndex + 1) & mask;
+    store.advance();
     return a * weight + b * (1.0f - weight);
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "dsp/DelayRing.h"
 #include "dsp/LinearRamp.h"
 #include "effects/CoreEffect.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
-#include <vector>
 
 namespace tolvar
 {
@@ -22,16 +22,13 @@ public:
     // Clamped to 8 samples and to the longest the store allows.
     void setWindow (double samples) noexcept;
     double getWindow() const noexcept { return window; }
-    int getStoreSize() const noexcept { return static_cast<int> (store.size()); }
+    int getStoreSize() const noexcept { return store.length(); }
 
     float processSample (float input, double ratio) noexcept;
 
 private:
-    float readAt (double position) const noexcept;
-
-    std::vector<float> store;
-    int mask = 0;
-    int writeIndex = 0;
+    dsp::DelayRing store;
+    bool prepared = false;
     double phase = 0.0;
     double window = 2048.0;
     double longestWindow = 2048.0;

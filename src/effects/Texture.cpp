@@ -3,7 +3,6 @@
 #include "dsp/Conversions.h"
 #include "dsp/OnePole.h"
 #include "effects/EffectParameters.h"
-#include "dsp/CatmullRom.h"
 
 #include <algorithm>
 #include <cmath>
@@ -79,9 +78,8 @@ void VinylEffect::prepare (double newSampleRate, int)
 {
     sampleRate = newSampleRate;
     centreDelay = static_cast<int> (std::lround (0.002 * sampleRate));
-    storeLength = centreDelay + static_cast<int> (0.0012 * sampleRate) + 8;
     for (auto& store : stores)
-        store.assign (static_cast<size_t> (storeLength), 0.0f);
+        store.setLength (centreDelay + static_cast<int> (0.0012 * sampleRate) + 8);
     clickDecay = static_cast<float> (dsp::onePole::pole (0.00015, sampleRate));
     const auto rampLength = static_cast<int> (0.05 * sampleRate);
     wow.setRampLength (rampLength);
@@ -93,8 +91,7 @@ void VinylEffect::prepare (double newSampleRate, int)
 void VinylEffect::reset()
 {
     for (auto& store : stores)
-        std::fill (store.begin(), store.end(), 0.0f);
-    writeIndex = 0;
+        store.clear();
     phase = 0.0;
     clickLevel = {};
     noiseState = {};
@@ -168,8 +165,8 @@ void VinylEffect::process (juce::AudioBuffer<float>& buffer)
         for (int c = 0; c < numChannels; ++c)
         {
             auto& store = stores[static_cast<size_t> (c)];
-            const float wet = dsp::readBehind (store.data(), storeLength, writeIndex, delay);
-            store[static_cast<size_t> (writeIndex)] = channels[c][i];
+            const float wet = store.interpolatedBehind (delay);
+            store.put (channels[c][i]);
 
             noiseState[c] += ((2.0f * nextRandom() - 1.0f) - noiseState[c]) * noiseCoefficient;
             const float click = (2.0f * nextRandom() - 1.0f) * clickLevel[c];
@@ -180,7 +177,9 @@ void VinylEffect::process (juce::AudioBuffer<float>& buffer)
             wearLow[c] += ((sum - wearHigh[c]) - wearLow[c]) * lowCoefficient;
             channels[c][i] = wearLow[c];
         }
-        writeIndex = writeIndex + 1 == storeLength ? 0 : writeIndex + 1;
+        // Both move on together, so a mono block keeps the second in step.
+        for (auto& store : stores)
+            store.advance();
     }
 
     if (turntableReadout != nullptr)
@@ -278,7 +277,7 @@ EnsembleEffect::EnsembleEffect (ModulationEngine& modulation, const juce::String
 void EnsembleEffect::prepare (double newSampleRate, int)
 {
     sampleRate = newSampleRate;
-    store.assign (static_cast<size_t> (static_cast<int> (0.0144 * sampleRate) + 8), 0.0f);
+    store.setLength (static_cast<int> (0.0144 * sampleRate) + 8);
     const auto rampLength = static_cast<int> (0.05 * sampleRate);
     for (auto* ramp : { &depth, &shimmer, &width })
         ramp->setRampLength (rampLength);
@@ -288,8 +287,7 @@ void EnsembleEffect::prepare (double newSampleRate, int)
 
 void EnsembleEffect::reset()
 {
-    std::fill (store.begin(), store.end(), 0.0f);
-    writeIndex = 0;
+    store.clear();
     chorusPhase = shimmerPhase = 0.0;
     firstBlock = true;
 }
@@ -320,7 +318,6 @@ void EnsembleEffect::process (juce::AudioBuffer<float>& buffer)
     constexpr float quarterPi = juce::MathConstants<float>::pi / 4.0f;
     constexpr std::array<double, 3> offsets { 0.0, twoPi / 3.0, 2.0 * twoPi / 3.0 };
 
-    const int length = static_cast<int> (store.size());
     float* left = buffer.getWritePointer (0);
     float* right = buffer.getNumChannels() > 1 ? buffer.getWritePointer (1) : nullptr;
     for (int i = 0; i < buffer.getNumSamples(); ++i)
@@ -337,14 +334,13 @@ void EnsembleEffect::process (juce::AudioBuffer<float>& buffer)
         {
             const float delay = baseDelay + sweep * (1.0f + static_cast<float> (std::sin (chorusPhase + offsets[v])))
                                 + shimmerSweep * static_cast<float> (std::sin (shimmerPhase + offsets[v]));
-            const float voice = dsp::readBehind (store.data(), length, writeIndex, delay) * voiceGain;
+            const float voice = store.interpolatedBehind (delay) * voiceGain;
             outLeft += std::cos (angles[v]) * voice;
             outRight += std::sin (angles[v]) * voice;
         }
 
         const float inRight = right != nullptr ? right[i] : left[i];
-        store[static_cast<size_t> (writeIndex)] = (left[i] + inRight) * 0.5f;
-        writeIndex = writeIndex + 1 == length ? 0 : writeIndex + 1;
+        store.write ((left[i] + inRight) * 0.5f);
 
         left[i] = juce::MathConstants<float>::sqrt2 * outLeft;
         if (right != nullptr)

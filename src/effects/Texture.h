@@ -2,13 +2,13 @@
 
 #include "effects/CoreEffect.h"
 #include "effects/PitchShift.h"
+#include "dsp/DelayRing.h"
 #include "dsp/LinearRamp.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
 #include <cstdint>
-#include <vector>
 
 namespace tolvar
 {
@@ -42,9 +42,7 @@ private:
     double sampleRate = 44100.0;
     bool prepared = false;
     int centreDelay = 1;
-    std::array<std::vector<float>, 2> stores;
-    int storeLength = 0;
-    int writeIndex = 0;
+    std::array<dsp::DelayRing, 2> stores;
     double phase = 0.0;
     std::uint64_t randomState = 24301;
     std::array<float, 2> clickLevel {}, noiseState {}, wearHigh {}, wearLow {};
@@ -112,8 +110,7 @@ private:
     SlotReadouts* readouts = nullptr;
     double sampleRate = 44100.0;
     bool prepared = false;
-    std::vector<float> store;
-    int writeIndex = 0;
+    dsp::DelayRing store;
     double chorusPhase = 0.0, shimmerPhase = 0.0;
     dsp::LinearRamp depth, shimmer, width;
     bool firstBlock = true;

@@ -61,6 +61,12 @@ TEST (DelayRing, ReadsFromTheWriteSlotAndAtAbsolutePositionsWrap)
         EXPECT_FLOAT_EQ (ring.linearBehind (row.at), row.value) << row.at;
     for (const Row& row : { Row { 4.0f, 5.0f }, Row { 4.5f, 5.5f }, Row { 6.25f, 7.25f }, Row { 7.0f, 8.0f } })
         EXPECT_FLOAT_EQ (ring.interpolatedAt (row.at), row.value) << row.at;
+    // A position before the start is the same place one length later.
+    for (const double at : { -3.75, -2.5, -0.25 })
+        EXPECT_EQ (ring.interpolatedAt (at), ring.interpolatedAt (at + 8.0)) << at;
+    for (const Row& row : { Row { 3.0f, 4.0f }, Row { 3.5f, 4.5f }, Row { 7.25f, 8.25f }, Row { 7.5f, 8.5f },
+                            Row { 2.5f, 7.5f } })
+        EXPECT_FLOAT_EQ (ring.linearAt (row.at), row.value) << row.at;
     EXPECT_EQ (ring.writePosition(), 3);
 }
 
