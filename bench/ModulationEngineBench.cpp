@@ -25,10 +25,10 @@ void occupyEverything (tolvar::test::ModulationTrees& trees)
     for (int i = 0; i < tolvar::ModMatrix::maxRoutes; ++i)
     {
         const auto dest = effectPrefix (i % 9, tolvar::pid::FilterLadder) + (i % 2 == 0 ? "cutoff" : "resonance");
-        engine.matrix.addRoute ({ i % 2 == 0 ? 0 : 3, i % 8, dest, trees.index (dest), 0.2f });
+        engine.matrix().addRoute ({ i % 2 == 0 ? 0 : 3, i % 8, dest, trees.index (dest), 0.2f });
     }
     engine.syncSlotGateRows();
-    for (int i = 0; engine.sequencer.rowCount() < tolvar::Sequencer::maxRows; ++i)
+    for (int i = 0; engine.sequencer().rowCount() < tolvar::Sequencer::maxRows; ++i)
     {
         const auto dest = "lfo" + juce::String (i % 8) + (i < 8 ? ".depth" : i < 16 ? ".phase" : ".rate");
         engine.addSequencerRowFor (dest);
@@ -72,7 +72,7 @@ void modulationTickFullTrees (benchmark::State& state)
     for (int i = 0; i < tolvar::ModMatrix::maxRoutes; ++i)
     {
         const auto dest = effectPrefix (i % 9, tolvar::pid::FilterLadder) + (i % 2 == 0 ? "cutoff" : "resonance");
-        engine.matrix.addRoute ({ i % 2 == 0 ? 0 : 3, i % 8, dest, engine.resolveDestSlot (dest), 0.2f });
+        engine.matrix().addRoute ({ i % 2 == 0 ? 0 : 3, i % 8, dest, engine.resolveDestSlot (dest), 0.2f });
     }
     engine.syncSlotGateRows();
     tempo.playing = true;

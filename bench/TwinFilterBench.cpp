@@ -19,7 +19,7 @@ void processTwinFilter (benchmark::State& state)
                                            { "style", 1.0f }, { "res1", 0.8f }, { "res2", 0.6f }, { "freqMod1", 2.0f },
                                            { "resMod1", 6.0f }, { "levelMod2", -6.0f } })
             rig.set (name, value);
-        rig.engine().envelopes[0].modeValue = &adsr;
+        rig.engine().envelope (0).modeValue = &adsr;
     }
     auto effect = rig.create (48000.0, 128);
     bench::timeEffectBlocks (state, *effect, test::noise (2, 128, 1), 48000.0, [] (long long) {});

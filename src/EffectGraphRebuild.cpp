@@ -48,8 +48,8 @@ void EffectGraph::rebuildFromAPVTS (juce::AudioProcessorValueTreeState& paramete
         stage.gain = modulation.bindValue (pid::slotGainID (n));
         stage.globalLaw = globalLaw;
         stage.slotLaw = raw (pid::slotLawID (n));
-        auto& meters = modulation.peakDb[static_cast<size_t> (n)];
-        stage.gate.connect (&meters[0], &meters[1], &modulation.scopes[static_cast<size_t> (n)]);
+        auto& meters = modulation.peakMeters (n);
+        stage.gate.connect (&meters[0], &meters[1], &modulation.scope (n));
         route.stageIndex = static_cast<int> (stages.size());
         stages.push_back (std::move (stage));
     }

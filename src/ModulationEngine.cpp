@@ -136,7 +136,7 @@ ModulationEngine::ModulationEngine (juce::AudioProcessorValueTreeState& host,
                                     const TempoProvider& tempoProvider)
     : hostTree (host), tempo (tempoProvider)
 {
-    for (auto& pair : peakDb)
+    for (auto& pair : peakStore)
         for (auto& peak : pair)
             peak.store (-120.0f);
     driftRandom.setSeedRandomly();
@@ -184,9 +184,9 @@ ModulationEngine::ModulationEngine (juce::AudioProcessorValueTreeState& host,
         magnitude->always = true;
 
     for (int i = 0; i < numLfos; ++i)
-        lfos[(size_t) i].init (i, *this, tempo);
+        lfoBank[(size_t) i].init (i, *this, tempo);
     for (int e = 0; e < numEnvelopes; ++e)
-        envelopes[(size_t) e].init (e / 2, e % 2, *this, tempo);
+        envelopeBank[(size_t) e].init (e / 2, e % 2, *this, tempo);
 }
 
 ModulationEngine::~ModulationEngine() = default;
@@ -395,21 +395,59 @@ void ModulationEngine::prepare (double newSampleRate, int newBlockSize)
 {
     sampleRate = newSampleRate;
     blockSize = newBlockSize;
-    for (auto& lfo : lfos)
+    for (auto& lfo : lfoBank)
         lfo.prepare (newSampleRate, newBlockSize);
-    for (auto& env : envelopes)
+    for (auto& env : envelopeBank)
     {
         env.sampleRate = newSampleRate;
         env.resetRunningState();
     }
-    sequencer.beatClock = 0.0;
+    stepSequencer.beatClock = 0.0;
 }
 
 void ModulationEngine::reset() noexcept
 {
     tick (0, true);
-    for (auto& env : envelopes)
+    for (auto& env : envelopeBank)
         env.resetRunningState();
+}
+
+const std::vector<ModulationEngine::Slot*>& ModulationEngine::recordsOfType (int slot, int type) const noexcept
+{
+    return byType[static_cast<size_t> (slot * pid::numTypeEntries + type)];
+}
+
+void ModulationEngine::showPositions() noexcept
+{
+    for (size_t i = 0; i < lfoBank.size(); ++i)
+        shown.lfoPhase[i].store (lfoBank[i].shownPhase.load (std::memory_order_relaxed), std::memory_order_relaxed);
+    int count = 0;
+    if (const auto* core = stepSequencer.playingCore())
+        for (const auto& row : core->rows)
+        {
+            if (count == Sequencer::maxRows)
+                break;
+            const auto i = static_cast<size_t> (count++);
+            shown.rowPosition[i].store (row.playPosition.load (std::memory_order_relaxed), std::memory_order_relaxed);
+            shown.rowStep[i].store (row.playStep.load (std::memory_order_relaxed), std::memory_order_relaxed);
+        }
+    shown.rows.store (count, std::memory_order_relaxed);
+}
+
+ModulationEngine::Positions ModulationEngine::positions() const noexcept
+{
+    // Each value is read on its own: a row count taken mid-update can pair with a position of the
+    // tick before, which a display shows for one frame at most.
+    Positions p;
+    for (size_t i = 0; i < p.lfoPhase.size(); ++i)
+        p.lfoPhase[i] = shown.lfoPhase[i].load (std::memory_order_relaxed);
+    p.rows = juce::jlimit (0, Sequencer::maxRows, shown.rows.load (std::memory_order_relaxed));
+    for (size_t i = 0; i < static_cast<size_t> (p.rows); ++i)
+    {
+        p.rowPosition[i] = shown.rowPosition[i].load (std::memory_order_relaxed);
+        p.rowStep[i] = shown.rowStep[i].load (std::memory_order_relaxed);
+    }
+    return p;
 }
 
 void ModulationEngine::tick (int numSamples, bool force) noexcept
@@ -420,18 +458,19 @@ void ModulationEngine::tick (int numSamples, bool force) noexcept
         updateInPlay();
     const auto& processed = full ? inPlay : activeList;
 
-    for (auto& lfo : lfos)
+    for (auto& lfo : lfoBank)
         lfo.tick (n);
     const auto triggerCopy = trigger;
-    for (auto& env : envelopes)
+    for (auto& env : envelopeBank)
         env.tick (n, keyLevel, triggerCopy);
 
     const double b0 = tempo.positionValid.load (std::memory_order_relaxed) ? tempo.ppq.load (std::memory_order_relaxed)
-                                                                            : sequencer.beatClock;
+                                                                            : stepSequencer.beatClock;
     const double bpm = juce::jmax (20.0, tempo.bpm.load (std::memory_order_relaxed));
-    sequencer.beatClock = b0 + n * bpm / (60.0 * sampleRate);
-    sequencer.switchScene (b0, tempo);
-    sequencer.evaluateRows (b0);
+    stepSequencer.beatClock = b0 + n * bpm / (60.0 * sampleRate);
+    stepSequencer.switchScene (b0, tempo);
+    stepSequencer.evaluateRows (b0);
+    showPositions();
 
     for (auto* r : processed)
     {
@@ -440,7 +479,7 @@ void ModulationEngine::tick (int numSamples, bool force) noexcept
         r->modulated = false;
     }
 
-    if (const auto* routes = matrix.published())
+    if (const auto* routes = routeMatrix.published())
         for (const auto& route : routes->routes)
             applyRoute (route, full);
 
@@ -494,11 +533,11 @@ void ModulationEngine::applyRoute (const ModRoute& route, bool full) noexcept
     if (route.srcKind == ModRoute::lfoSource)
     {
         if (route.srcIndex >= 0 && route.srcIndex < numLfos)
-            s = lfos[(size_t) route.srcIndex].output;
+            s = lfoBank[(size_t) route.srcIndex].output;
     }
     else if (route.srcKind == ModRoute::slotEnvSource && route.srcIndex >= 0 && route.srcIndex < numEnvelopes)
     {
-        const auto& env = envelopes[(size_t) route.srcIndex];
+        const auto& env = envelopeBank[(size_t) route.srcIndex];
         const float o = env.output.load (std::memory_order_relaxed);
         const int p = nearestInt (loadRelaxed (env.polarityValue, 0.0f), 0);
         if (r->pitchKind != 0 && p > 1)
@@ -543,7 +582,7 @@ void ModulationEngine::applyPitchRoute (Slot& r, const SlotEnvelope& env, float 
 
 void ModulationEngine::applyRows (bool full) noexcept
 {
-    const auto* core = sequencer.playingCore();
+    const auto* core = stepSequencer.playingCore();
     if (core == nullptr)
         return;
 
@@ -615,7 +654,7 @@ void ModulationEngine::addSequencerRowFor (juce::StringRef identifier)
 {
     const juce::ScopedLock sl (editLock);
     const juce::String id (identifier);
-    for (const auto& row : sequencer.ownedScene (0).rows)
+    for (const auto& row : stepSequencer.ownedScene (0).rows)
         if (row.dest == id)
             return;
 
@@ -624,7 +663,7 @@ void ModulationEngine::addSequencerRowFor (juce::StringRef identifier)
     if (record == nullptr)
         return;
 
-    const int i = sequencer.addRow (id, d);
+    const int i = stepSequencer.addRow (id, d);
     if (i < 0 || ! record->isBool)
         return;
 
@@ -637,14 +676,14 @@ void ModulationEngine::addSequencerRowFor (juce::StringRef identifier)
     pattern.gateLength = 1.0f;
     pattern.seed = SequencerRow::defaultSeed;
     for (int scene = 0; scene < Sequencer::numScenes; ++scene)
-        sequencer.setPattern (i, pattern, scene);
+        stepSequencer.setPattern (i, pattern, scene);
 }
 
 void ModulationEngine::syncSlotGateRows()
 {
     const juce::ScopedLock sl (editLock);
     auto rowFor = [this] (const juce::String& id) {
-        const auto& rows = sequencer.ownedScene (0).rows;
+        const auto& rows = stepSequencer.ownedScene (0).rows;
         for (size_t r = 0; r < rows.size(); ++r)
             if (rows[r].dest == id)
                 return (int) r;
@@ -660,7 +699,7 @@ void ModulationEngine::syncSlotGateRows()
         if (occupied && r < 0)
             addSequencerRowFor (enabledId);
         else if (! occupied && r >= 0)
-            sequencer.removeRow (r);
+            stepSequencer.removeRow (r);
     }
 
     int pos = 0;
@@ -670,7 +709,7 @@ void ModulationEngine::syncSlotGateRows()
         if (r < 0)
             continue;
         if (r != pos)
-            sequencer.moveRow (r, pos);
+            stepSequencer.moveRow (r, pos);
         ++pos;
     }
 }
@@ -688,27 +727,27 @@ void ModulationEngine::swapSlotModulation (int a, int b)
         return id;
     };
 
-    const int selected = juce::jlimit (0, Sequencer::numScenes - 1, (int) sequencer.selectedScene.load());
-    for (int i = 0; i < sequencer.rowCount(); ++i)
+    const int selected = juce::jlimit (0, Sequencer::numScenes - 1, (int) stepSequencer.selectedScene.load());
+    for (int i = 0; i < stepSequencer.rowCount(); ++i)
     {
-        const auto& dest = sequencer.ownedScene (selected).rows[(size_t) i].dest;
+        const auto& dest = stepSequencer.ownedScene (selected).rows[(size_t) i].dest;
         const auto swapped = rewrite (dest);
         if (swapped == dest)
             continue;
         const int d = resolveDestSlot (swapped);
         for (int s = 0; s < Sequencer::numScenes; ++s)
         {
-            auto copy = sequencer.cloneOwner (s);
+            auto copy = stepSequencer.cloneOwner (s);
             copy->rows[(size_t) i].dest = swapped;
             copy->rows[(size_t) i].destSlot = d;
-            sequencer.publish (s, std::move (copy));
+            stepSequencer.publish (s, std::move (copy));
         }
     }
 
-    const int count = (int) matrix.published()->routes.size();
+    const int count = (int) routeMatrix.published()->routes.size();
     for (int i = 0; i < count; ++i)
     {
-        auto copy = matrix.cloneOwner();
+        auto copy = routeMatrix.cloneOwner();
         auto route = copy->routes[(size_t) i];
         bool changed = false;
 
@@ -731,7 +770,7 @@ void ModulationEngine::swapSlotModulation (int a, int b)
         if (changed)
         {
             copy->routes[(size_t) i] = route;
-            matrix.publish (std::move (copy));
+            routeMatrix.publish (std::move (copy));
         }
     }
 
@@ -739,8 +778,8 @@ void ModulationEngine::swapSlotModulation (int a, int b)
         return;
     for (int e = 0; e < 2; ++e)
     {
-        auto& envA = envelopes[(size_t) (2 * a + e)];
-        auto& envB = envelopes[(size_t) (2 * b + e)];
+        auto& envA = envelopeBank[(size_t) (2 * a + e)];
+        auto& envB = envelopeBank[(size_t) (2 * b + e)];
         const auto curveA = envA.editCurve;
         const auto curveB = envB.editCurve;
         envA.setNodes (curveB.nodes.data(), curveB.count);

@@ -171,9 +171,80 @@ public:
     void syncSlotGateRows();
     void swapSlotModulation (int a, int b);
 
-    std::array<std::array<std::atomic<float>, 2>, numSlots> peakDb;   // input, output peak in dBFS
-    std::array<ScopeTap, numSlots> scopes;
-    std::array<SlotReadouts, numSlots> readouts;   // written by the slot's effect
+    // Telemetry, written on the audio thread and read by the editor on the message thread: the
+    // slot's input and output peaks in dBFS, its scope feed and its effect's readouts.
+    using PeakMeters = std::array<std::atomic<float>, 2>;
+    PeakMeters& peakMeters (int slot) noexcept { return peakStore[static_cast<size_t> (slot)]; }
+    const PeakMeters& peakMeters (int slot) const noexcept { return peakStore[static_cast<size_t> (slot)]; }
+    ScopeTap& scope (int slot) noexcept { return scopeStore[static_cast<size_t> (slot)]; }
+    SlotReadouts& readouts (int slot) noexcept { return readoutStore[static_cast<size_t> (slot)]; }
+    const SlotReadouts& readouts (int slot) const noexcept { return readoutStore[static_cast<size_t> (slot)]; }
+    std::array<SlotReadouts, numSlots>& allReadouts() noexcept { return readoutStore; }
+    const std::array<SlotReadouts, numSlots>& allReadouts() const noexcept { return readoutStore; }
+
+    // Where the LFOs and the playing scene's sequencer rows stand, as the audio thread last left
+    // them; safe to take on the message thread while audio runs.
+    struct Positions
+    {
+        std::array<float, numLfos> lfoPhase {};                  // 0 .. 1
+        int rows = 0;                                            // rows of the playing scene
+        std::array<float, Sequencer::maxRows> rowPosition {};    // steps, with the fraction
+        std::array<int, Sequencer::maxRows> rowStep {};
+    };
+    Positions positions() const noexcept;
+
+    // The sources. Their editing functions are for the message thread (under getEditLock() where
+    // they say so); the audio thread runs them through tick.
+    LFO& lfo (int index) noexcept { return lfoBank[static_cast<size_t> (index)]; }
+    const LFO& lfo (int index) const noexcept { return lfoBank[static_cast<size_t> (index)]; }
+    SlotEnvelope& envelope (int index) noexcept { return envelopeBank[static_cast<size_t> (index)]; }
+    const SlotEnvelope& envelope (int index) const noexcept { return envelopeBank[static_cast<size_t> (index)]; }
+    ModMatrix& matrix() noexcept { return routeMatrix; }
+    const ModMatrix& matrix() const noexcept { return routeMatrix; }
+    Sequencer& sequencer() noexcept { return stepSequencer; }
+    const Sequencer& sequencer() const noexcept { return stepSequencer; }
+
+    // The audio callback's key and trigger inputs for the envelopes, set before each tick.
+    void setKeyLevel (float level) noexcept { keyLevel = level; }
+    void setTriggerLevel (float level) noexcept { trigger.level = level; }
+    void setTriggerTiming (float hysteresisDb, float holdOffMs) noexcept
+    {
+        trigger.hysteresisDb = hysteresisDb;
+        trigger.holdOffMs = holdOffMs;
+    }
+
+    // Every record in creation order (host tree first); the records of one slot's effect type.
+    const std::vector<std::unique_ptr<Slot>>& allRecords() const noexcept { return records; }
+    const std::vector<Slot*>& recordsOfType (int slot, int type) const noexcept;
+    const Slot* magnitudeRecord() const noexcept { return magnitude; }
+    const SlotBlock& slotBlock (int slot) const noexcept { return slotBlocks[static_cast<size_t> (slot)]; }
+
+    double getSampleRate() const noexcept { return sampleRate; }
+    int getBlockSize() const noexcept { return blockSize; }
+
+    // Taken by the message-thread edits and the state capture and restore; never on the audio thread.
+    juce::CriticalSection& getEditLock() const noexcept { return editLock; }
+
+private:
+    struct StringHash
+    {
+        size_t operator() (const juce::String& s) const noexcept { return (size_t) s.hashCode64(); }
+    };
+
+    struct ShownPositions
+    {
+        std::array<std::atomic<float>, numLfos> lfoPhase {};
+        std::atomic<int> rows { 0 };
+        std::array<std::atomic<float>, Sequencer::maxRows> rowPosition {};
+        std::array<std::atomic<int>, Sequencer::maxRows> rowStep {};
+    };
+
+    void showPositions() noexcept;
+
+    std::array<PeakMeters, numSlots> peakStore;
+    std::array<ScopeTap, numSlots> scopeStore;
+    std::array<SlotReadouts, numSlots> readoutStore;   // written by the slot's effect
+    ShownPositions shown;
     juce::Random driftRandom;
     Slot* magnitude = nullptr;
     std::array<SlotBlock, numSlots> slotBlocks;
@@ -184,21 +255,15 @@ public:
     juce::AudioProcessorValueTreeState& hostTree;
     const TempoProvider& tempo;
     std::vector<std::unique_ptr<Slot>> records;
-    std::array<LFO, numLfos> lfos;
-    std::array<SlotEnvelope, numEnvelopes> envelopes;
-    ModMatrix matrix;
-    Sequencer sequencer;
+    std::array<LFO, numLfos> lfoBank;
+    std::array<SlotEnvelope, numEnvelopes> envelopeBank;
+    ModMatrix routeMatrix;
+    Sequencer stepSequencer;
     float keyLevel = 0.0f;
     SlotEnvelope::TriggerInput trigger;
     double sampleRate = 44100.0;
     int blockSize = 512;
-    mutable juce::CriticalSection editLock;   // never taken on the audio thread
-
-private:
-    struct StringHash
-    {
-        size_t operator() (const juce::String& s) const noexcept { return (size_t) s.hashCode64(); }
-    };
+    mutable juce::CriticalSection editLock;
 
     void addRecords (juce::AudioProcessorValueTreeState& tree, bool effectTree);
     Slot* bindRecord (juce::StringRef identifier) const;

@@ -247,16 +247,16 @@ juce::String ModulationState::nodesToText (const SlotEnvelope::Node* nodes, int 
 
 juce::ValueTree ModulationState::capture (const ModulationEngine& engine)
 {
-    const juce::ScopedLock sl (engine.editLock);
+    const juce::ScopedLock sl (engine.getEditLock());
     juce::ValueTree root (stateType);
     root.setProperty (versionId, 1, nullptr);
 
     juce::ValueTree routes (routesType);
-    const auto* first = engine.matrix.published();
+    const auto* first = engine.matrix().published();
     const int numRoutes = first != nullptr ? (int) first->routes.size() : 0;
     for (int k = 0; k < numRoutes; ++k)
     {
-        const auto* core = engine.matrix.published();
+        const auto* core = engine.matrix().published();
         const ModRoute route = core != nullptr && k < (int) core->routes.size() ? core->routes[(size_t) k] : ModRoute();
         juce::ValueTree element (routeType);
         const bool known = route.srcKind >= 0 && route.srcKind <= 3;
@@ -269,7 +269,7 @@ juce::ValueTree ModulationState::capture (const ModulationEngine& engine)
     root.appendChild (routes, nullptr);
 
     juce::ValueTree sequencer (sequencerType);
-    const auto& seq = engine.sequencer;
+    const auto& seq = engine.sequencer();
     const int numRows = (int) seq.publishedScene (0)->rows.size();
     for (int k = 0; k < numRows; ++k)
     {
@@ -306,7 +306,7 @@ juce::ValueTree ModulationState::capture (const ModulationEngine& engine)
     juce::ValueTree envelopes (envelopesType);
     for (int e = 0; e < ModulationEngine::numEnvelopes; ++e)
     {
-        const auto& curve = engine.envelopes[(size_t) e].editCurve;
+        const auto& curve = engine.envelope (e).editCurve;
         juce::ValueTree element (envelopeType);
         element.setProperty (indexId, e, nullptr);
         element.setProperty (nodesId, nodesToText (curve.nodes.data(), juce::jlimit (0, SlotEnvelope::maxNodes, (int) curve.count)), nullptr);
@@ -318,14 +318,14 @@ juce::ValueTree ModulationState::capture (const ModulationEngine& engine)
 
 void ModulationState::apply (ModulationEngine& engine, const juce::ValueTree& state)
 {
-    const juce::ScopedLock sl (engine.editLock);
+    const juce::ScopedLock sl (engine.getEditLock());
 
-    engine.matrix.publish (std::make_shared<ModMatrix::Core>());
+    engine.matrix().publish (std::make_shared<ModMatrix::Core>());
     for (int s = 0; s < Sequencer::numScenes; ++s)
-        engine.sequencer.publish (s, std::make_shared<Sequencer::Core>());
+        engine.sequencer().publish (s, std::make_shared<Sequencer::Core>());
     const auto& triangle = SlotEnvelope::defaultCurve();
-    for (auto& env : engine.envelopes)
-        env.setNodes (triangle.data(), (int) triangle.size());
+    for (int e = 0; e < ModulationEngine::numEnvelopes; ++e)
+        engine.envelope (e).setNodes (triangle.data(), (int) triangle.size());
 
     if (! state.isValid() || ! state.hasType (stateType))
         return;
@@ -344,7 +344,7 @@ void ModulationState::apply (ModulationEngine& engine, const juce::ValueTree& st
         route.amount = floatOr (element, amountId, 0.0f);
         route.destSlot = engine.resolveDestSlot (route.dest);
         if (route.destSlot >= 0)
-            engine.matrix.addRoute (route);
+            engine.matrix().addRoute (route);
     }
 
     for (const auto& element : state.getChildWithName (sequencerType))
@@ -352,7 +352,7 @@ void ModulationState::apply (ModulationEngine& engine, const juce::ValueTree& st
         if (! element.hasType (rowType))
             continue;
         const auto dest = element.getProperty (destId).toString();
-        const int index = engine.sequencer.addRow (dest, engine.resolveDestSlot (dest));
+        const int index = engine.sequencer().addRow (dest, engine.resolveDestSlot (dest));
         if (index < 0)
             continue;
 
@@ -373,7 +373,7 @@ void ModulationState::apply (ModulationEngine& engine, const juce::ValueTree& st
         csvInto (property (element, probabilityId), row.probability);
         csvInto (property (element, ratchetsId), row.ratchets);
         row.seed = lowBitsOr (element, seedId, SequencerRow::defaultSeed);
-        engine.sequencer.setPattern (index, row, 0);
+        engine.sequencer().setPattern (index, row, 0);
 
         for (int s = 1; s < Sequencer::numScenes; ++s)
         {
@@ -388,7 +388,7 @@ void ModulationState::apply (ModulationEngine& engine, const juce::ValueTree& st
                 csvInto (property (child, probabilityId), scene.probability);
                 csvInto (property (child, ratchetsId), scene.ratchets);
             }
-            engine.sequencer.setPattern (index, scene, s);
+            engine.sequencer().setPattern (index, scene, s);
         }
     }
 
@@ -402,7 +402,7 @@ void ModulationState::apply (ModulationEngine& engine, const juce::ValueTree& st
             continue;
         const int count = readNodes (element.getProperty (nodesId).toString(), nodes.data());
         if (count >= 2)
-            engine.envelopes[(size_t) e].setNodes (nodes.data(), count);
+            engine.envelope (e).setNodes (nodes.data(), count);
     }
 }
 } // namespace tolvar

@@ -526,7 +526,7 @@ void TolvarAudioProcessorEditor::swap (int a, int b)
 
 bool TolvarAudioProcessorEditor::isSequencerActive() const
 {
-    const auto& sequencer = processor.modulation.sequencer;
+    const auto& sequencer = processor.modulation.sequencer();
     for (const auto& row : sequencer.ownedScene (sequencer.playingScene.load()).rows)
     {
         if (row.muted)

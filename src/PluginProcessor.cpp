@@ -92,7 +92,7 @@ TolvarAudioProcessor::~TolvarAudioProcessor()
 void TolvarAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)
 {
     if (parameterID == "seq.scene")
-        modulation.sequencer.selectedScene.store (juce::jlimit (0, 7, nearestInt (newValue)));
+        modulation.sequencer().selectedScene.store (juce::jlimit (0, 7, nearestInt (newValue)));
     else if (parameterID == "master.drive.on" || parameterID == "master.comp.on")
         latencyUpdater.triggerAsyncUpdate();
     else
@@ -122,7 +122,7 @@ void TolvarAudioProcessor::rebuildGraph()
         const int type = nearestInt (typeRecord->raw->load());
         if (type < 1 || type > pid::numEffectTypes)
             continue;
-        for (auto* record : modulation.byType[static_cast<size_t> (slot * pid::numTypeEntries + type)])
+        for (auto* record : modulation.recordsOfType (slot, type))
             if (record->dormant.load() && record->raw != nullptr)
             {
                 const float value = record->raw->load();

@@ -104,7 +104,7 @@ public:
     };
     const Meters& getMeters() const noexcept { return meters; }
     // The values the slot's effect shows in its animated icon.
-    const SlotReadouts& getSlotReadouts (int slot) const noexcept { return modulation.readouts[static_cast<size_t> (juce::jlimit (0, pid::numSlots - 1, slot))]; }
+    const SlotReadouts& getSlotReadouts (int slot) const noexcept { return modulation.readouts (juce::jlimit (0, pid::numSlots - 1, slot)); }
 
     //==============================================================================
     // Held from before the first member is made until the constructor ends, and again from the

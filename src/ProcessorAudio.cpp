@@ -203,7 +203,9 @@ void TolvarAudioProcessor::processMain (juce::AudioBuffer<float>& buffer, juce::
     measureInput (main, inputPeaks);
 
     readTransport();
-    modulation.keyLevel = modulation.trigger.level = std::max (inputPeaks[0], inputPeaks[1]);
+    const float inputLevel = std::max (inputPeaks[0], inputPeaks[1]);
+    modulation.setKeyLevel (inputLevel);
+    modulation.setTriggerLevel (inputLevel);
 
     if (dsp::isOn (read (bypassValue, 0.0f)))
     {
@@ -284,7 +286,7 @@ void TolvarAudioProcessor::processBypassed (juce::AudioBuffer<float>& main, juce
 // Both bypasses still take scene requests, emit no MIDI and show the input on the output meters.
 void TolvarAudioProcessor::finishBypassedBlock (juce::MidiBuffer& midi, const float (&inputPeaks)[2]) noexcept
 {
-    takeSceneRequests (midi, modulation.sequencer);
+    takeSceneRequests (midi, modulation.sequencer());
     midi.clear();
 
     meters.outputPeak[0].store (inputPeaks[0], std::memory_order_relaxed);
@@ -293,13 +295,13 @@ void TolvarAudioProcessor::finishBypassedBlock (juce::MidiBuffer& midi, const fl
 
 bool TolvarAudioProcessor::keyLevelsNeeded() const noexcept
 {
-    const auto* routes = modulation.matrix.published();
+    const auto* routes = modulation.matrix().published();
     if (routes == nullptr || routes->routes.empty())
         return false;
 
     for (int e = 0; e < ModulationEngine::numEnvelopes; ++e)
     {
-        const float value = read (modulation.envelopes[static_cast<size_t> (e)].modeValue, 0.0f);
+        const float value = read (modulation.envelope (e).modeValue, 0.0f);
         const int mode = juce::jlimit (0, 4, static_cast<int> (value));
         if (mode != SlotEnvelope::followMode && mode != SlotEnvelope::triggerMode && mode != SlotEnvelope::adsrMode)
             continue;
@@ -314,7 +316,7 @@ void TolvarAudioProcessor::processSubBlocks (juce::AudioBuffer<float>& main, con
 {
     const int n = main.getNumSamples();
     const int channels = main.getNumChannels();
-    auto& sequencer = modulation.sequencer;
+    auto& sequencer = modulation.sequencer();
 
     effectMidi.clear();
     SubBlockScheduler::Block block;
@@ -335,8 +337,8 @@ void TolvarAudioProcessor::processSubBlocks (juce::AudioBuffer<float>& main, con
 
     if (triggerHysteresis != nullptr && triggerHoldOff != nullptr)
     {
-        modulation.trigger.hysteresisDb = triggerHysteresis->load (std::memory_order_relaxed);
-        modulation.trigger.holdOffMs = triggerHoldOff->load (std::memory_order_relaxed);
+        modulation.setTriggerTiming (triggerHysteresis->load (std::memory_order_relaxed),
+                                     triggerHoldOff->load (std::memory_order_relaxed));
     }
 
     recycleAmount.setTarget (recycleTarget());
@@ -362,7 +364,7 @@ void TolvarAudioProcessor::processSubBlocks (juce::AudioBuffer<float>& main, con
         scenes.scheduled = sequencer.armedScene.load (std::memory_order_relaxed);
         scenes.switchBeat = sequencer.switchBeat.load (std::memory_order_relaxed);
         scenes.beatClock = sequencer.beatClock;
-        scenes.engineSampleRate = modulation.sampleRate;
+        scenes.engineSampleRate = modulation.getSampleRate();
         scenes.tempo = tempo.bpm.load (std::memory_order_relaxed);
         scenes.positionValid = tempo.positionValid.load (std::memory_order_relaxed);
         scenes.hostPlaying = tempo.playing.load (std::memory_order_relaxed);
@@ -387,8 +389,8 @@ void TolvarAudioProcessor::processSubBlocks (juce::AudioBuffer<float>& main, con
                 follow = followFiltered ? follow : peak;
                 trigger = triggerFiltered ? trigger : peak;
             }
-            modulation.keyLevel = follow;
-            modulation.trigger.level = trigger;
+            modulation.setKeyLevel (follow);
+            modulation.setTriggerLevel (trigger);
         }
 
         if (block.advance)

@@ -221,9 +221,9 @@ void TolvarAudioProcessor::setFullState (const juce::ValueTree& given)
     const int sceneIndex = scene == nullptr ? 0
                                             : juce::jlimit (0, Sequencer::numScenes - 1,
                                                             roundedInt (scene->convertFrom0to1 (scene->getValue())));
-    modulation.sequencer.selectedScene = sceneIndex;
-    modulation.sequencer.playingScene = sceneIndex;
-    modulation.sequencer.armedScene = -1;
+    modulation.sequencer().selectedScene = sceneIndex;
+    modulation.sequencer().playingScene = sceneIndex;
+    modulation.sequencer().armedScene = -1;
 
     for (int slot = 0; slot < pid::numSlots; ++slot)
         markStyleAsLoaded (slot);

@@ -11,7 +11,7 @@ namespace
     // An LFO over a small tree; parameters set here reach it through the engine's published values.
     struct LfoRig
     {
-        explicit LfoRig (int index = 0) : lfo (trees.engine->lfos[(size_t) index]), prefix ("lfo" + juce::String (index) + ".")
+        explicit LfoRig (int index = 0) : lfo (trees.engine->lfo (index)), prefix ("lfo" + juce::String (index) + ".")
         {
             lfo.prepare (48000.0, 512);
         }

@@ -102,7 +102,7 @@ TEST (ModulationSnapshots, TickNeverSeesATornCurveOrAFreedRouteList)
     const int dest = trees.index ("slot.0.filterladder.resonance");
     auto expectedCount = [] (float level) { return 2 + (int) (std::lround (level * 100.0f) % 200); };
     const SlotEnvelope::Node flat[] = { { 0.0f, 0.0f, 0.0f, 0 }, { 1.0f, 0.0f, 0.0f, 0 } };
-    engine.envelopes[0].setNodes (flat, 2);
+    engine.envelope (0).setNodes (flat, 2);
 
     std::atomic<bool> stop { false };
     std::atomic<int> torn { 0 }, inconsistent { 0 }, ticks { 0 };
@@ -111,7 +111,7 @@ TEST (ModulationSnapshots, TickNeverSeesATornCurveOrAFreedRouteList)
         while (! stop.load())
         {
             engine.tick (64, ticks.load() % 8 == 0);
-            const auto* core = engine.matrix.published();
+            const auto* core = engine.matrix().published();
             if (! core->routes.empty())
             {
                 const float amount = core->routes.front().amount;
@@ -119,7 +119,7 @@ TEST (ModulationSnapshots, TickNeverSeesATornCurveOrAFreedRouteList)
                     if (route.amount != amount || (int) core->routes.size() != numRoutes)
                         ++inconsistent;
             }
-            const auto& curve = engine.envelopes[0].readCurve();
+            const auto& curve = engine.envelope (0).readCurve();
             for (int i = 1; i < curve.count; ++i)
                 if (curve.nodes[(size_t) i].y != curve.nodes[0].y || curve.count != expectedCount (curve.nodes[0].y))
                     ++torn;
@@ -130,19 +130,19 @@ TEST (ModulationSnapshots, TickNeverSeesATornCurveOrAFreedRouteList)
     std::thread editor ([&] {
         for (int generation = 1; generation <= 400; ++generation)
         {
-            auto core = engine.matrix.cloneOwner();
+            auto core = engine.matrix().cloneOwner();
             core->routes.clear();
             for (int r = 0; r < numRoutes; ++r)
                 core->routes.push_back ({ ModRoute::slotEnvSource, r, "slot.0.filterladder.resonance", dest,
                                           (float) generation * 0.001f });
-            engine.matrix.publish (core);
+            engine.matrix().publish (core);
 
             const float level = (float) generation * 0.01f;
 
             std::vector<SlotEnvelope::Node> nodes ((size_t) expectedCount (level));
             for (size_t i = 0; i < nodes.size(); ++i)
                 nodes[i] = { (float) i / (float) (nodes.size() - 1), level, 0.0f, 0 };
-            engine.envelopes[0].setNodes (nodes.data(), (int) nodes.size());
+            engine.envelope (0).setNodes (nodes.data(), (int) nodes.size());
             std::this_thread::sleep_for (std::chrono::microseconds (2500));
         }
     });

@@ -21,14 +21,14 @@ namespace
     void setFlatEnvelope (ModulationEngine& engine, int e, float level)
     {
         const SlotEnvelope::Node nodes[] = { { 0.0f, level, 0.0f, 0 }, { 1.0f, level, 0.0f, 0 } };
-        engine.envelopes[(size_t) e].setNodes (nodes, 2);
+        engine.envelope (e).setNodes (nodes, 2);
     }
 
     void setRoutes (ModulationEngine& engine, std::initializer_list<ModRoute> routes)
     {
         auto core = std::make_shared<ModMatrix::Core>();
         core->routes.assign (routes.begin(), routes.end());
-        engine.matrix.publish (core);
+        engine.matrix().publish (core);
     }
 
     ModRoute envelopeRoute (ModulationTrees& trees, const juce::String& dest, float amount, int envelope = 0)
@@ -50,21 +50,21 @@ TEST (ModulationEngineRecords, OneRecordPerRangedParameterInTreeOrderFoundByIden
     const int hostCount = trees.hostProcessor.getParameters().size();
     const int effectCount = trees.effectProcessor.getParameters().size();
 
-    ASSERT_EQ ((int) engine.records.size(), hostCount + effectCount);
+    ASSERT_EQ ((int) engine.allRecords().size(), hostCount + effectCount);
     for (int i = 0; i < hostCount + effectCount; ++i)
     {
         auto* parameter = i < hostCount ? trees.hostProcessor.getParameters()[i]
                                         : trees.effectProcessor.getParameters()[i - hostCount];
         const auto& id = dynamic_cast<juce::RangedAudioParameter*> (parameter)->getParameterID();
-        ASSERT_EQ (engine.records[(size_t) i]->id, id);
+        ASSERT_EQ (engine.allRecords()[(size_t) i]->id, id);
         ASSERT_EQ (engine.resolveDestSlot (id), i);
-        ASSERT_EQ (engine.bindValue (id), &engine.records[(size_t) i]->value);
+        ASSERT_EQ (engine.bindValue (id), &engine.allRecords()[(size_t) i]->value);
     }
 
     EXPECT_EQ (engine.findRecord ("slot.0.filterladder.nothing"), nullptr);
     EXPECT_EQ (engine.bindValue ("slot.9.filterladder.cutoff"), nullptr);
     EXPECT_EQ (engine.resolveDestSlot ("Magnitude"), -1);
-    EXPECT_EQ (engine.magnitude, engine.findRecord ("magnitude"));
+    EXPECT_EQ (engine.magnitudeRecord(), engine.findRecord ("magnitude"));
     EXPECT_FLOAT_EQ (engine.findRecord ("slot.4.delay.time")->value.load(), 250.0f);
 }
 
@@ -74,31 +74,37 @@ TEST (ModulationEngineRecords, TheProcessorsTreesGiveOneRecordPerRangedParameter
     TempoProvider tempo;
     ModulationEngine engine (processor.parameters, processor.effectParameters, tempo);
 
-    EXPECT_EQ (engine.records.size(), 9968u);
+    EXPECT_EQ (engine.allRecords().size(), 9968u);
     EXPECT_EQ (engine.findRecord (pid::slotControlID (0, 0)), nullptr);
     EXPECT_EQ (engine.findRecord (pid::slotControlID (8, 23)), nullptr);
     auto* last = dynamic_cast<juce::RangedAudioParameter*> (processor.effectParameters.processor.getParameters().getLast());
-    EXPECT_EQ (engine.records.back()->id, last->getParameterID());
-    EXPECT_NE (engine.magnitude, nullptr);
+    EXPECT_EQ (engine.allRecords().back()->id, last->getParameterID());
+    EXPECT_NE (engine.magnitudeRecord(), nullptr);
     for (int n = 0; n < pid::numSlots; ++n)
     {
-        const auto& block = engine.slotBlocks[(size_t) n];
+        const auto& block = engine.slotBlock (n);
         for (auto* record : { block.glideRecord, block.stereoRecord, block.driftRecord, block.mixRecord, block.typeRecord })
             EXPECT_NE (record, nullptr) << n;
     }
-    for (const auto& lfo : engine.lfos)
+    for (int i = 0; i < ModulationEngine::numLfos; ++i)
+    {
+        const auto& lfo = engine.lfo (i);
         for (auto* bound : { lfo.shapeValue, lfo.rateValue, lfo.syncValue, lfo.divisionValue, lfo.depthValue, lfo.phaseValue })
             EXPECT_NE (bound, nullptr);
-    for (const auto& env : engine.envelopes)
+    }
+    for (int e = 0; e < ModulationEngine::numEnvelopes; ++e)
+    {
+        const auto& env = engine.envelope (e);
         for (auto* bound : { env.modeValue, env.polarityValue, env.scaleValue, env.rateValue, env.freeRateValue, env.gridValue,
                              env.gridSnapValue, env.shuffleValue, env.attackValue, env.releaseValue, env.followGainValue,
                              env.thresholdValue, env.followLawValue, env.smoothValue, env.freeRunValue,
                              env.followThresholdValue, env.adsrAttackValue, env.adsrDecayValue, env.adsrSustainValue,
                              env.adsrReleaseValue })
             EXPECT_NE (bound, nullptr);
+    }
 
     int drifting = 0, pitched = 0;
-    for (const auto& record : engine.records)
+    for (const auto& record : engine.allRecords())
     {
         drifting += record->drifts ? 1 : 0;
         pitched += record->pitchKind != 0 ? 1 : 0;
@@ -144,10 +150,10 @@ TEST (ModulationEngineRecords, FieldsFollowTheParameterAndItsEffectKey)
         EXPECT_EQ (r->dormant.load(), c.type >= 0);   // every slot starts empty
     }
 
-    const auto* alwaysOn = trees.engine->slotBlocks[3].glideRecord;
+    const auto* alwaysOn = trees.engine->slotBlock (3).glideRecord;
     ASSERT_NE (alwaysOn, nullptr);
     EXPECT_TRUE (alwaysOn->always);
-    EXPECT_FALSE (trees.engine->slotBlocks[3].typeRecord->always);
+    EXPECT_FALSE (trees.engine->slotBlock (3).typeRecord->always);
 }
 
 TEST (ModulationEngineRecords, ASlotsTypeBringsItsRecordsIntoPlayAtTheNextForcedTick)
@@ -202,7 +208,7 @@ TEST (ModulationEngineRoutes, AddInRouteOrderEachClampedToTheRange)
         auto core = std::make_shared<ModMatrix::Core>();
         for (float amount : c.amounts)
             core->routes.push_back (envelopeRoute (trees, dest, amount));
-        engine.matrix.publish (core);
+        engine.matrix().publish (core);
 
         engine.tick (64, true);
         EXPECT_NEAR (trees.value (dest), c.expected, 1.0e-6f);
@@ -235,7 +241,7 @@ TEST (ModulationEngineRoutes, SourcesOutOfRangeOrWithoutSignalContributeNothing)
         EXPECT_TRUE (engine.findRecord (dest)->modulated);
     }
 
-    for (int destSlot : { -1, -5, (int) engine.records.size(), 1 << 30 })
+    for (int destSlot : { -1, -5, (int) engine.allRecords().size(), 1 << 30 })
     {
         setRoutes (engine, { { 3, 0, dest, destSlot, 1.0f } });
         engine.tick (64, true);
@@ -329,7 +335,7 @@ TEST (ModulationEngineSlots, GlideIsAOnePoleWhateverTheBlockSize)
     {
         ModulationTrees trees;
         auto& engine = *trees.engine;
-        engine.sampleRate = 48000.0;
+        engine.prepare (48000.0, blockSize);
         const juce::String dest = "slot.2.filterladder.resonance";
         trees.set (pid::slotTypeID (2), (float) pid::FilterLadder);
         trees.set (pid::slotGlideID (2), glideMs);
@@ -365,7 +371,7 @@ TEST (ModulationEngineSlots, ZeroSampleTickHoldsAGlideStill)
     engine.tick (256, true);
     const float held = engine.findRecord (dest)->glideOffset;
     engine.tick (0, true);
-    EXPECT_EQ (engine.slotBlocks[2].glideCoef, 0.0f);
+    EXPECT_EQ (engine.slotBlock (2).glideCoef, 0.0f);
     EXPECT_EQ (engine.findRecord (dest)->glideOffset, held);
 }
 
@@ -424,7 +430,7 @@ TEST (ModulationEngineSlots, StereoSpreadsThePairAndDriftStaysWithinItsBounds)
     trees.set (pid::slotDriftID (6), 0.0f);
     engine.tick (480, true);
     engine.tick (480, true);
-    EXPECT_EQ (engine.slotBlocks[6].driftOffset, 0.0f);
+    EXPECT_EQ (engine.slotBlock (6).driftOffset, 0.0f);
     EXPECT_NEAR (trees.value (drifting), 1000.0f, 0.01f);
 }
 
@@ -449,29 +455,59 @@ TEST (ModulationEngineTick, PreparationRestartsTheSourcesButKeepsTheCurves)
     ModulationTrees trees;
     auto& engine = *trees.engine;
     const Node flat[] = { { 0.0f, 0.4f }, { 1.0f, 0.4f } };
-    engine.envelopes[5].setNodes (flat, 2);
+    engine.envelope (5).setNodes (flat, 2);
     trees.set ("slot.2.env.b.mode", 4.0f);
-    engine.trigger.level = 1.0f;
+    engine.setTriggerLevel (1.0f);
     for (int i = 0; i < 10; ++i)
         engine.tick (480, true);
-    ASSERT_GT (engine.envelopes[5].adsrLevel, 0.0f);
-    ASSERT_GT (engine.sequencer.beatClock, 0.0);
+    ASSERT_GT (engine.envelope (5).adsrLevel, 0.0f);
+    ASSERT_GT (engine.sequencer().beatClock, 0.0);
 
     engine.prepare (96000.0, 256);
-    EXPECT_EQ (engine.sampleRate, 96000.0);
-    EXPECT_EQ (engine.blockSize, 256);
-    EXPECT_EQ (engine.sequencer.beatClock, 0.0);
-    EXPECT_EQ (engine.lfos[7].cycle, -1);
-    EXPECT_EQ (engine.lfos[3].sampleRate, 96000.0);
-    EXPECT_EQ (engine.envelopes[5].sampleRate, 96000.0);
-    EXPECT_EQ (engine.envelopes[5].adsrLevel, 0.0f);
-    EXPECT_EQ (engine.envelopes[5].adsrStage, 2);
-    EXPECT_EQ (engine.envelopes[5].editCurve.count, 2);
+    EXPECT_EQ (engine.getSampleRate(), 96000.0);
+    EXPECT_EQ (engine.getBlockSize(), 256);
+    EXPECT_EQ (engine.sequencer().beatClock, 0.0);
+    EXPECT_EQ (engine.lfo (7).cycle, -1);
+    EXPECT_EQ (engine.lfo (3).sampleRate, 96000.0);
+    EXPECT_EQ (engine.envelope (5).sampleRate, 96000.0);
+    EXPECT_EQ (engine.envelope (5).adsrLevel, 0.0f);
+    EXPECT_EQ (engine.envelope (5).adsrStage, 2);
+    EXPECT_EQ (engine.envelope (5).editCurve.count, 2);
 
     engine.tick (480, true);
     engine.reset();
-    EXPECT_EQ (engine.envelopes[5].adsrLevel, 0.0f);
-    EXPECT_EQ (engine.sequencer.beatClock, 0.01);   // the reset's own tick has no length
+    EXPECT_EQ (engine.envelope (5).adsrLevel, 0.0f);
+    EXPECT_EQ (engine.sequencer().beatClock, 0.01);   // the reset's own tick has no length
+}
+
+TEST (ModulationEngineTick, PositionsShowWhereTheLfosAndThePlayingRowsStand)
+{
+    ModulationTrees trees;
+    auto& engine = *trees.engine;
+    engine.prepare (48000.0, 480);
+    trees.set ("lfo2.rate", 3.0f);
+    engine.addSequencerRowFor ("lfo0.depth");
+    engine.addSequencerRowFor ("lfo1.depth");
+    EXPECT_EQ (engine.positions().rows, 0);   // nothing shown before the first tick
+
+    for (int i = 0; i < 7; ++i)
+    {
+        trees.tempo.ppq = i * 0.3;
+        engine.tick (480, i == 0);
+    }
+    const auto shown = engine.positions();
+    for (int l = 0; l < ModulationEngine::numLfos; ++l)
+        EXPECT_EQ (shown.lfoPhase[(size_t) l], engine.lfo (l).shownPhase.load()) << l;
+    EXPECT_GT (shown.lfoPhase[2], 0.0f);
+
+    const auto& rows = engine.sequencer().publishedScene (0)->rows;
+    ASSERT_EQ (shown.rows, 2);
+    for (size_t r = 0; r < 2; ++r)
+    {
+        EXPECT_EQ (shown.rowPosition[r], rows[r].playPosition.load()) << r;
+        EXPECT_EQ (shown.rowStep[r], rows[r].playStep.load()) << r;
+    }
+    EXPECT_GT (shown.rowPosition[0], 0.0f);
 }
 
 TEST (ModulationEngineTick, NeverAllocates)
@@ -497,7 +533,7 @@ TEST (ModulationEngineTick, NeverAllocates)
         const auto dest = pid::effectPrefix (i % 9, pid::FilterLadder) + (i % 2 == 0 ? "cutoff" : "resonance");
         core->routes.push_back ({ i % 3 == 0 ? 0 : 3, i % 18, dest, trees.index (dest), 0.3f });
     }
-    engine.matrix.publish (core);
+    engine.matrix().publish (core);
     for (int i = 0; i < 4; ++i)
         engine.addSequencerRowFor (pid::effectPrefix (i, pid::FilterLadder) + "resonance");
     engine.syncSlotGateRows();
@@ -509,8 +545,8 @@ TEST (ModulationEngineTick, NeverAllocates)
     for (int i = 0; i < 200; ++i)
     {
         trees.tempo.ppq = i * 0.25;
-        engine.trigger.level = (i % 7) * 0.1f;
-        engine.keyLevel = (i % 5) * 0.2f;
+        engine.setTriggerLevel ((i % 7) * 0.1f);
+        engine.setKeyLevel ((i % 5) * 0.2f);
         engine.tick (i % 3 == 0 ? 0 : 128, i % 4 == 0);
     }
     EXPECT_EQ (allocations.count(), 0u);
@@ -525,11 +561,11 @@ TEST (ModulationEngineGateRows, AddingARowForASwitchFillsAGatePattern)
     engine.addSequencerRowFor (pid::slotEnabledID (4));   // on by default
     engine.addSequencerRowFor ("lfo1.depth");
     engine.addSequencerRowFor ("no.such.parameter");
-    ASSERT_EQ (engine.sequencer.rowCount(), 3);
+    ASSERT_EQ (engine.sequencer().rowCount(), 3);
 
     for (int scene = 0; scene < Sequencer::numScenes; ++scene)
     {
-        const auto& rows = engine.sequencer.publishedScene (scene)->rows;
+        const auto& rows = engine.sequencer().publishedScene (scene)->rows;
         for (int r : { 0, 1 })
         {
             EXPECT_TRUE (rows[(size_t) r].gate);
@@ -541,9 +577,9 @@ TEST (ModulationEngineGateRows, AddingARowForASwitchFillsAGatePattern)
         EXPECT_EQ (rows[1].destSlot, trees.index (pid::slotEnabledID (4)));
         EXPECT_FALSE (rows[2].gate);
         EXPECT_EQ (rows[2].division, 8);
-        EXPECT_EQ (rows[2].seed, engine.sequencer.ownedScene (0).rows[2].seed);
+        EXPECT_EQ (rows[2].seed, engine.sequencer().ownedScene (0).rows[2].seed);
     }
-    EXPECT_NE (engine.sequencer.ownedScene (0).rows[2].seed, SequencerRow::defaultSeed);
+    EXPECT_NE (engine.sequencer().ownedScene (0).rows[2].seed, SequencerRow::defaultSeed);
 }
 
 TEST (ModulationEngineGateRows, OneGateRowPerOccupiedSlotAtTheTopInSlotOrder)
@@ -558,7 +594,7 @@ TEST (ModulationEngineGateRows, OneGateRowPerOccupiedSlotAtTheTopInSlotOrder)
 
     auto destinations = [&engine] (int scene) {
         juce::StringArray names;
-        for (const auto& row : engine.sequencer.publishedScene (scene)->rows)
+        for (const auto& row : engine.sequencer().publishedScene (scene)->rows)
             names.add (row.dest);
         return names.joinIntoString (" ");
     };
@@ -587,11 +623,11 @@ TEST (ModulationEngineGateRows, SwappingSlotsCarriesRoutesRowsAndCurvesAlong)
     engine.syncSlotGateRows();
     engine.addSequencerRowFor (cutoff3);
     const Node bent[] = { { 0.0f, 0.25f, 0.5f, 1 }, { 1.0f, 0.75f, 0.0f, 0 } };
-    engine.envelopes[3].setNodes (bent, 2);
+    engine.envelope (3).setNodes (bent, 2);
 
     engine.swapSlotModulation (1, 3);
 
-    const auto& routes = engine.matrix.published()->routes;
+    const auto& routes = engine.matrix().published()->routes;
     EXPECT_EQ (routes[0].dest, cutoff3);
     EXPECT_EQ (routes[0].destSlot, trees.index (cutoff3));
     EXPECT_EQ (routes[1].srcIndex, 7);
@@ -601,18 +637,18 @@ TEST (ModulationEngineGateRows, SwappingSlotsCarriesRoutesRowsAndCurvesAlong)
     EXPECT_EQ (routes[3].srcIndex, -1);
     for (int scene = 0; scene < Sequencer::numScenes; ++scene)
     {
-        const auto& rows = engine.sequencer.publishedScene (scene)->rows;
+        const auto& rows = engine.sequencer().publishedScene (scene)->rows;
         EXPECT_EQ (rows[0].dest, pid::slotEnabledID (3));
         EXPECT_EQ (rows[0].destSlot, trees.index (pid::slotEnabledID (3)));
         EXPECT_EQ (rows[1].dest, cutoff1);
     }
-    EXPECT_EQ (engine.envelopes[7].editCurve.count, 2);
-    EXPECT_EQ (engine.envelopes[7].editCurve.nodes[0].type, 1);
-    EXPECT_EQ (engine.envelopes[3].editCurve.count, 3);
+    EXPECT_EQ (engine.envelope (7).editCurve.count, 2);
+    EXPECT_EQ (engine.envelope (7).editCurve.nodes[0].type, 1);
+    EXPECT_EQ (engine.envelope (3).editCurve.count, 3);
 
-    const auto* before = engine.matrix.published();
+    const auto* before = engine.matrix().published();
     engine.swapSlotModulation (4, 4);
-    EXPECT_EQ (engine.matrix.published(), before);
-    EXPECT_EQ (engine.envelopes[7].editCurve.count, 2);
+    EXPECT_EQ (engine.matrix().published(), before);
+    EXPECT_EQ (engine.envelope (7).editCurve.count, 2);
 }
 } // namespace tolvar

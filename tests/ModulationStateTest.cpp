@@ -24,7 +24,7 @@ namespace
 
     const SequencerRow& row (const ModulationEngine& engine, int scene, int index)
     {
-        return engine.sequencer.publishedScene (scene)->rows[(size_t) index];
+        return engine.sequencer().publishedScene (scene)->rows[(size_t) index];
     }
 
     // A state with routes, three rows with different patterns per scene and random curves.
@@ -32,13 +32,13 @@ namespace
     {
         auto& engine = *trees.engine;
         std::uniform_real_distribution<float> unit (0.0f, 1.0f);
-        engine.matrix.addRoute ({ 0, 3, "lfo1.depth", trees.index ("lfo1.depth"), -0.35f });
-        engine.matrix.addRoute ({ 3, 17, "slot.2.filterladder.cutoff", trees.index ("slot.2.filterladder.cutoff"), 1.0f / 3.0f });
-        engine.matrix.addRoute ({ 2, 1, "slot.0.mix", trees.index ("slot.0.mix"), 0.5f });
+        engine.matrix().addRoute ({ 0, 3, "lfo1.depth", trees.index ("lfo1.depth"), -0.35f });
+        engine.matrix().addRoute ({ 3, 17, "slot.2.filterladder.cutoff", trees.index ("slot.2.filterladder.cutoff"), 1.0f / 3.0f });
+        engine.matrix().addRoute ({ 2, 1, "slot.0.mix", trees.index ("slot.0.mix"), 0.5f });
 
         for (const char* dest : { "slot.1.delay.time", "slot.4.enabled", "no.such.parameter" })
         {
-            const int index = engine.sequencer.addRow (dest, trees.index (dest));
+            const int index = engine.sequencer().addRow (dest, trees.index (dest));
             for (int s = 0; s < Sequencer::numScenes; ++s)
             {
                 SequencerRow pattern;
@@ -60,7 +60,7 @@ namespace
                     pattern.probability[(size_t) i] = (float) ((i + s) % 5) / 4.0f;
                     pattern.ratchets[(size_t) i] = (uint8_t) (1 + (i + s) % 4);
                 }
-                engine.sequencer.setPattern (index, pattern, s);
+                engine.sequencer().setPattern (index, pattern, s);
             }
         }
 
@@ -69,7 +69,7 @@ namespace
             std::vector<Node> nodes ((size_t) (2 + e));
             for (auto& node : nodes)
                 node = { unit (random), unit (random), unit (random) * 2.0f - 1.0f, (int) (random() % 3) };
-            engine.envelopes[(size_t) e].setNodes (nodes.data(), (int) nodes.size());
+            engine.envelope (e).setNodes (nodes.data(), (int) nodes.size());
         }
     }
 } // namespace
@@ -116,8 +116,8 @@ TEST (ModulationState, CurveTextUsesFourDecimalsOnlyWhenExact)
     steps.steps[0] = 1.0f / 3.0f;
     steps.steps[1] = -0.25f;
     test::ModulationTrees trees;
-    trees.engine->sequencer.addRow ("lfo0.rate", 0);
-    trees.engine->sequencer.setPattern (0, steps, 0);
+    trees.engine->sequencer().addRow ("lfo0.rate", 0);
+    trees.engine->sequencer().setPattern (0, steps, 0);
     const auto captured = ModulationState::capture (*trees.engine).getChild (1).getChild (0);
     EXPECT_TRUE (captured.getProperty ("steps").toString().startsWith ("0.3333,-0.2500,0.0000,"));
     EXPECT_EQ (captured.getProperty ("ratchets").toString().upToFirstOccurrenceOf (",", false, false), "1.0000");
@@ -137,8 +137,8 @@ TEST (ModulationState, RoundTripThroughXmlTextIsExact)
 
     for (int e = 0; e < ModulationEngine::numEnvelopes; ++e)
     {
-        const auto& a = source.engine->envelopes[(size_t) e].editCurve;
-        const auto& b = restored.engine->envelopes[(size_t) e].editCurve;
+        const auto& a = source.engine->envelope (e).editCurve;
+        const auto& b = restored.engine->envelope (e).editCurve;
         ASSERT_EQ (a.count, b.count);
         for (int i = 0; i < a.count; ++i)
         {
@@ -147,7 +147,7 @@ TEST (ModulationState, RoundTripThroughXmlTextIsExact)
     }
     EXPECT_EQ (row (*restored.engine, 0, 2).destSlot, -1);   // a row keeps a destination that names nothing
     EXPECT_EQ (row (*restored.engine, 5, 1).destSlot, restored.index ("slot.4.enabled"));
-    EXPECT_EQ (restored.engine->matrix.published()->routes[1].destSlot, restored.index ("slot.2.filterladder.cutoff"));
+    EXPECT_EQ (restored.engine->matrix().published()->routes[1].destSlot, restored.index ("slot.2.filterladder.cutoff"));
 }
 
 TEST (ModulationState, RestoringReadsLenientlyAndSafely)
@@ -160,8 +160,8 @@ TEST (ModulationState, RestoringReadsLenientlyAndSafely)
         Check check;
     };
 
-    auto routes = [] (const ModulationEngine& e) -> const std::vector<ModRoute>& { return e.matrix.published()->routes; };
-    auto curve = [] (const ModulationEngine& e, int index) { return e.envelopes[(size_t) index].editCurve; };
+    auto routes = [] (const ModulationEngine& e) -> const std::vector<ModRoute>& { return e.matrix().published()->routes; };
+    auto curve = [] (const ModulationEngine& e, int index) { return e.envelope (index).editCurve; };
     auto isDefault = [curve] (const ModulationEngine& e, int index) {
         return ModulationState::nodesToText (curve (e, index).nodes.data(), curve (e, index).count) == defaultCurveText;
     };
@@ -204,7 +204,7 @@ TEST (ModulationState, RestoringReadsLenientlyAndSafely)
           [&] (const ModulationEngine& e) {
               EXPECT_EQ (routes (e).size(), 64u);
               EXPECT_EQ (routes (e).back().srcIndex, 63);
-              EXPECT_EQ (e.sequencer.rowCount(), 32);
+              EXPECT_EQ (e.sequencer().rowCount(), 32);
           } },
         { "step, fill and clamping rules",
           wrap ("<Sequencer><Row dest=\"lfo0.rate\" steps=\"2,-3,0.25\" probability=\"0.5\" ratchets=\"3.9,0,1e20,nan,-7\" "
@@ -213,7 +213,7 @@ TEST (ModulationState, RestoringReadsLenientlyAndSafely)
                 "<Row dest=\"lfo1.rate\" steps=\"\" length=\"-5\" seed=\"4294967301\"/>"
                 "<Row dest=\"lfo2.rate\" steps=\"0.5,,1\"/></Sequencer>"),
           [&] (const ModulationEngine& e) {
-              ASSERT_EQ (e.sequencer.rowCount(), 3);
+              ASSERT_EQ (e.sequencer().rowCount(), 3);
               const auto& r = row (e, 0, 0);
               EXPECT_EQ (std::vector<float> (r.steps.begin(), r.steps.begin() + 4), (std::vector<float> { 1.0f, -1.0f, 0.25f, 0.0f }));
               EXPECT_EQ (r.probability[0], 0.5f);
@@ -287,7 +287,7 @@ TEST (ModulationState, RestoringReadsLenientlyAndSafely)
         std::mt19937 random (3);
         fillEngine (trees, random);   // a restore never merges with what was there
         ModulationState::apply (*trees.engine, fromXml (c.xml));
-        EXPECT_EQ (trees.engine->sequencer.publishedScene (0)->rows.size() <= 32, true);
+        EXPECT_EQ (trees.engine->sequencer().publishedScene (0)->rows.size() <= 32, true);
         c.check (*trees.engine);
     }
 
@@ -296,7 +296,7 @@ TEST (ModulationState, RestoringReadsLenientlyAndSafely)
     fillEngine (trees, random);
     ModulationState::apply (*trees.engine, juce::ValueTree());
     EXPECT_TRUE (routes (*trees.engine).empty());
-    EXPECT_EQ (trees.engine->sequencer.rowCount(), 0);
+    EXPECT_EQ (trees.engine->sequencer().rowCount(), 0);
     for (int e = 0; e < 18; ++e)
         EXPECT_TRUE (isDefault (*trees.engine, e));
 }
@@ -304,13 +304,13 @@ TEST (ModulationState, RestoringReadsLenientlyAndSafely)
 TEST (ModulationState, UnusableRouteKindsComeBackAsLfosOrNotAtAll)
 {
     test::ModulationTrees trees;
-    trees.engine->matrix.addRoute ({ 5, 2, "lfo0.rate", trees.index ("lfo0.rate"), 0.5f });
-    trees.engine->matrix.addRoute ({ 1, 2, "lfo0.rate", trees.index ("lfo0.rate"), 0.5f });
+    trees.engine->matrix().addRoute ({ 5, 2, "lfo0.rate", trees.index ("lfo0.rate"), 0.5f });
+    trees.engine->matrix().addRoute ({ 1, 2, "lfo0.rate", trees.index ("lfo0.rate"), 0.5f });
     const auto state = ModulationState::capture (*trees.engine);
     EXPECT_EQ (state.getChild (0).getChild (0).getProperty ("srcKind").toString(), "LFO");
     EXPECT_EQ (state.getChild (0).getChild (1).getProperty ("srcKind").toString(), "Env");
     ModulationState::apply (*trees.engine, state);
-    ASSERT_EQ (trees.engine->matrix.published()->routes.size(), 1u);
-    EXPECT_EQ (trees.engine->matrix.published()->routes[0].srcKind, 0);
+    ASSERT_EQ (trees.engine->matrix().published()->routes.size(), 1u);
+    EXPECT_EQ (trees.engine->matrix().published()->routes[0].srcKind, 0);
 }
 } // namespace tolvar

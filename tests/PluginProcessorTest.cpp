@@ -107,7 +107,7 @@ TEST (PluginProcessor, WatchedParametersRebuildReportOrStoreTheScene)
 
     // The scene is stored at once, with no rebuild.
     rig.set ("seq.scene", 5.0f);
-    EXPECT_EQ (processor.modulation.sequencer.selectedScene.load(), 5);
+    EXPECT_EQ (processor.modulation.sequencer().selectedScene.load(), 5);
     test::ProcessorRig::settleMessages();
     EXPECT_EQ (processor.graph.getCurrentCore(), first);
 

@@ -85,7 +85,7 @@ TEST (ProcessorAudio, BypassStillTakesSceneRequestsEmitsNoMidiAndMetersTheInput)
     midi.addEvent (juce::MidiMessage::controllerEvent (1, 7, 100), 20);
     rig.processor.processBlock (buffer, midi);
 
-    EXPECT_EQ (rig.processor.modulation.sequencer.selectedScene.load(), 5);
+    EXPECT_EQ (rig.processor.modulation.sequencer().selectedScene.load(), 5);
     EXPECT_TRUE (midi.isEmpty());
     EXPECT_EQ (rig.processor.getMeters().outputPeak[0].load(), 0.5f);
     EXPECT_EQ (rig.processor.getMeters().outputPeak[1].load(), 0.25f);
@@ -260,7 +260,7 @@ TEST (ProcessorAudio, MidiSelectsScenesAndNoInputMidiReachesTheOutput)
     {
         ProcessorRig rig;
         rig.prepare (sampleRate, blockSize);
-        rig.processor.modulation.sequencer.selectedScene = 4;
+        rig.processor.modulation.sequencer().selectedScene = 4;
 
         juce::AudioBuffer<float> buffer (2, blockSize);
         buffer.clear();
@@ -268,7 +268,7 @@ TEST (ProcessorAudio, MidiSelectsScenesAndNoInputMidiReachesTheOutput)
         midi.addEvent (row.message, 60);
         midi.addEvent (juce::MidiMessage::controllerEvent (1, 1, 64), 70);
         rig.processor.processBlock (buffer, midi);
-        EXPECT_EQ (rig.processor.modulation.sequencer.selectedScene.load(), row.scene) << row.message.getDescription();
+        EXPECT_EQ (rig.processor.modulation.sequencer().selectedScene.load(), row.scene) << row.message.getDescription();
         EXPECT_TRUE (midi.isEmpty()) << row.message.getDescription();
     }
 }
@@ -287,7 +287,7 @@ TEST (ProcessorAudio, SubBlocksFollowSceneRequestsAndTheRecyclePath)
     const int before = probe.processCount;
     rig.processor.processBlock (buffer, midi);
     EXPECT_EQ (probe.processCount - before, 2);
-    EXPECT_EQ (rig.processor.modulation.sequencer.selectedScene.load(), 2);
+    EXPECT_EQ (rig.processor.modulation.sequencer().selectedScene.load(), 2);
 
     rig.set ("master.recycle", 50.0f);
     probe.largestBlock = 0;
@@ -311,7 +311,7 @@ TEST (ProcessorAudio, ARoutedFollowerCutsTheBlockIntoOneMillisecondPieces)
     route.srcIndex = 0;
     route.dest = "master.mix";
     route.amount = 0.5f;
-    ASSERT_GE (processor.modulation.matrix.addRoute (route), 0);
+    ASSERT_GE (processor.modulation.matrix().addRoute (route), 0);
 
     juce::AudioBuffer<float> buffer (2, 512);
     test::fillNoise (buffer, 0.1f, 9);
@@ -327,7 +327,7 @@ TEST (ProcessorAudio, ARoutedFollowerCutsTheBlockIntoOneMillisecondPieces)
     juce::RangedAudioParameter* mode = nullptr;
     for (auto* p : processor.getParameters())
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p); ranged != nullptr
-            && processor.parameters.getRawParameterValue (ranged->getParameterID()) == processor.modulation.envelopes[0].modeValue)
+            && processor.parameters.getRawParameterValue (ranged->getParameterID()) == processor.modulation.envelope (0).modeValue)
             mode = ranged;
     ASSERT_NE (mode, nullptr);
     for (float follower : { 1.0f, 2.0f, 4.0f })

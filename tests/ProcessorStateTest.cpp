@@ -458,11 +458,11 @@ TEST_F (ProcessorState, AppliedStateLeavesNoSceneChangePending)
 {
     for (const auto& [stored, expected] : { std::pair { 9, 7 }, std::pair { 3, 3 }, std::pair { -2, 0 } })
     {
-        modulation().sequencer.armedScene = 5;
+        modulation().sequencer().armedScene = 5;
         processor.setFullState (stateWith ("<PARAM id=\"seq.scene\" value=\"" + juce::String (stored) + "\"/>"));
-        EXPECT_EQ (modulation().sequencer.selectedScene.load(), expected) << stored;
-        EXPECT_EQ (modulation().sequencer.playingScene.load(), expected) << stored;
-        EXPECT_EQ (modulation().sequencer.armedScene.load(), -1);
+        EXPECT_EQ (modulation().sequencer().selectedScene.load(), expected) << stored;
+        EXPECT_EQ (modulation().sequencer().playingScene.load(), expected) << stored;
+        EXPECT_EQ (modulation().sequencer().armedScene.load(), -1);
     }
 }
 

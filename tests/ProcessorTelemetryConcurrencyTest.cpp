@@ -79,16 +79,20 @@ TEST (ProcessorTelemetry, EditorPollsMetersAndReadoutsWhileAudioRuns)
     {
         const auto& meters = processor.getMeters();
         float shown[] = { meters.inputPeak[0].load(), meters.inputPeak[1].load(), meters.outputPeak[0].load(),
-                          meters.outputPeak[1].load(), meters.matchInput.load(), meters.matchOutput.load(),
-                          processor.modulation.lfos[0].shownPhase.load() };
+                          meters.outputPeak[1].load(), meters.matchInput.load(), meters.matchOutput.load() };
         for (const float v : shown)
             notFinite += std::isfinite (v) ? 0 : 1;
+        const auto positions = processor.modulation.positions();
+        for (const float phase : positions.lfoPhase)
+            notFinite += std::isfinite (phase) ? 0 : 1;
+        for (int r = 0; r < positions.rows; ++r)
+            notFinite += std::isfinite (positions.rowPosition[(size_t) r]) ? 0 : 1;
         loudest = std::max (loudest, shown[0]);
         for (int slot = 0; slot < pid::numSlots; ++slot)
         {
             for (const float v : processor.getSlotReadouts (slot).snapshot())
                 notFinite += std::isfinite (v) ? 0 : 1;
-            for (const auto& peak : processor.modulation.peakDb[(size_t) slot])
+            for (const auto& peak : processor.modulation.peakMeters (slot))
                 notFinite += std::isfinite (peak.load()) ? 0 : 1;
         }
         lastCount = processor.getSlotReadouts (0).get (3);

@@ -13,7 +13,7 @@ namespace
     // Envelope A of slot 0 over a small tree, at 48 kHz; its parameters are read from the tree.
     struct EnvelopeRig
     {
-        EnvelopeRig() : env (trees.engine->envelopes[0])
+        EnvelopeRig() : env (trees.engine->envelope (0))
         {
             env.sampleRate = 48000.0;
             env.resetRunningState();

@@ -19,7 +19,7 @@ namespace tolvar
 inline SlotReadouts* readoutsFor (ModulationEngine& modulation, const juce::String& prefix)
 {
     const int slot = pid::slotOfParameter (prefix);
-    return slot >= 0 && slot < ModulationEngine::numSlots ? &modulation.readouts[static_cast<size_t> (slot)] : nullptr;
+    return slot >= 0 && slot < ModulationEngine::numSlots ? &modulation.readouts (slot) : nullptr;
 }
 
 // A slot effect around a processing core that takes its settings as plain values: the bound values

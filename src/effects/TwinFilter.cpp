@@ -355,9 +355,9 @@ TwinFilterEffect::TwinFilterEffect (ModulationEngine& modulation, const juce::St
         // Optional: a tree without the slot's own parameters leaves the cutoffs unspread.
         if (const auto stereoID = pid::slotStereoID (slot); modulation.findRecord (stereoID) != nullptr)
             stereo = modulation.bindValue (stereoID);
-        outlets.envelopes[0] = &modulation.envelopes[(size_t) (2 * slot)];
-        outlets.envelopes[1] = &modulation.envelopes[(size_t) (2 * slot + 1)];
-        outlets.readouts = &modulation.readouts[(size_t) slot];
+        outlets.envelopes[0] = &modulation.envelope (2 * slot);
+        outlets.envelopes[1] = &modulation.envelope (2 * slot + 1);
+        outlets.readouts = &modulation.readouts (slot);
     }
     const auto displayOf = [&] (const char* suffix) {
         TwinFilterCore::Display d;

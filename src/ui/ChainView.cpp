@@ -70,7 +70,7 @@ int ChainView::readBranch (int slot) const
 bool ChainView::readGated (int slot) const
 {
     // Every scene holds the same rows in the same order: the gate row is found by position.
-    const auto& sequencer = engine.sequencer;
+    const auto& sequencer = engine.sequencer();
     const auto id = pid::slotEnabledID (slot);
     const auto& owned = sequencer.ownedScene (0).rows;
     const auto found = std::find_if (owned.begin(), owned.end(), [&] (const SequencerRow& r) { return r.dest == id; });

@@ -172,7 +172,7 @@ TEST (DynamicsEffects, WriteTheReadoutsOfTheirSlot)
         const auto prefix = pid::effectPrefix (slot, type);
         const juce::String noSlot = "solo." + juce::String (pid::effectKeys[type - 1]) + ".";
         EffectRig rig ([&] (auto& layout) { adder (layout, prefix); adder (layout, noSlot); });
-        auto& readouts = rig.engine().readouts;
+        auto& readouts = rig.engine().allReadouts();
         for (auto& entry : readouts)
             fillReadouts (entry, -7.0f);
 

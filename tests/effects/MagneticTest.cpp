@@ -64,7 +64,7 @@ juce::AudioBuffer<float> gains (SlotEffect& run, double seconds)
 TEST (Magnetic, AtAmountAndDropoutsZeroLeavesBufferAndReadoutsAlone)
 {
     auto run = makeMagnetic ({ { "amount", 0.0f }, { "dropouts", 0.0f } });
-    auto& readouts = run.rig->rig.engine().readouts[slot];
+    auto& readouts = run.rig->rig.engine().readouts (slot);
     fillReadouts (readouts, -7.0f);
     auto buffer = noise (2, 512, 4);
     const auto in = buffer;
@@ -162,7 +162,7 @@ TEST (Magnetic, StereoGivesEachChannelItsOwnWearAndDropouts)
 TEST (Magnetic, PublishesGainsAndBlockCounterEvenForAnEmptyBlock)
 {
     auto run = makeMagnetic ({ { "amount", 100.0f }, { "dropouts", 100.0f } });
-    auto& readouts = run.rig->rig.engine().readouts;
+    auto& readouts = run.rig->rig.engine().allReadouts();
     for (auto& entry : readouts)
         fillReadouts (entry, 0.0f);
     juce::AudioBuffer<float> buffer (2, 512), empty (2, 0);

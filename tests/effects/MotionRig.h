@@ -52,7 +52,7 @@ public:
     }
 
     ModulationEngine& engine() { return rig.engine(); }
-    SlotReadouts& readouts() { return rig.engine().readouts[0]; }
+    SlotReadouts& readouts() { return rig.engine().readouts (0); }
     float readout (int index) { return readouts().get (index); }
 
     const pid::EffectType type;

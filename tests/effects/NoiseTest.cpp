@@ -92,7 +92,7 @@ TEST (Noise, LevelAtTheFloorPassesTheInputUntouched)
     const auto prefix = pid::effectPrefix (slot, pid::Noise);
     EffectRig rig ([&] (auto& layout) { NoiseEffect::parameters().addTo (layout, prefix); });
     rig.set (prefix + "level", -60.0f);
-    auto& readouts = rig.engine().readouts[slot];
+    auto& readouts = rig.engine().readouts (slot);
     fillReadouts (readouts, -7.0f);
     auto effect = rig.create (slot, pid::Noise);
     effect->prepare (48000.0, 512);
@@ -233,14 +233,14 @@ TEST (Noise, PublishesGainAndBlockCounterOfItsSlot)
 {
     const auto prefix = pid::effectPrefix (slot, pid::Noise);
     EffectRig rig ([&] (auto& layout) { NoiseEffect::parameters().addTo (layout, prefix); });
-    for (auto& entry : rig.engine().readouts)
+    for (auto& entry : rig.engine().allReadouts())
         fillReadouts (entry, 0.0f);
     auto effect = rig.create (slot, pid::Noise);
     effect->prepare (48000.0, 512);
     juce::AudioBuffer<float> buffer (2, 512);
     for (int b = 0; b < 3; ++b)
         effect->process (buffer);
-    const auto& readouts = rig.engine().readouts;
+    const auto& readouts = rig.engine().allReadouts();
     EXPECT_GT (readouts[slot].get (0), 0.5f);
     EXPECT_LT (readouts[slot].get (0), 2.0f);
     EXPECT_EQ (readouts[slot].get (1), 3.0f);

@@ -120,7 +120,7 @@ TEST (Resonator, PublishesTheVoicePeaksOfEachBlock)
     effect->prepare (48000.0, 512);
     auto buffer = noise (2, 512, 1);
     effect->process (buffer);
-    const auto& readouts = rig.rig.engine().readouts[rigSlot];
+    const auto& readouts = rig.rig.engine().readouts (rigSlot);
     for (const float peak : readouts.snapshot())
     {
         EXPECT_GT (peak, 0.0f);
@@ -142,7 +142,7 @@ TEST (Resonator, PrefixWithoutASlotPublishesNothing)
     auto buffer = noise (1, 512, 1);
     effect.process (buffer);
     EXPECT_GT (buffer.getMagnitude (0, 0, 512), 0.0f);
-    for (const auto& slot : rig.rig.engine().readouts)
+    for (const auto& slot : rig.rig.engine().allReadouts())
         for (const float readout : slot.snapshot())
             EXPECT_EQ (readout, 0.0f);
 }

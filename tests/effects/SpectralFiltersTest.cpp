@@ -218,7 +218,7 @@ TEST (SpectralLofi, DeletesItsShareAndHoldsTheSetForTheSpeed)
             previous = deleted;
         }
         EXPECT_EQ (changes, 63 / c.hold);
-        EXPECT_EQ (rig.rig.rig.engine().readouts[0].get (0), 64.0f);
+        EXPECT_EQ (rig.rig.rig.engine().readouts (0).get (0), 64.0f);
     }
 }
 

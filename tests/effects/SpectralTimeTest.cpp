@@ -142,7 +142,7 @@ TEST (SpectralScatter, KeepsItsDelaysAtSpeedZeroAndCountsFrames)
             EXPECT_EQ (difference, 0.0f);   // the delays survive reset
         else
             EXPECT_GT (difference, 0.01f);
-        EXPECT_EQ (rig.rig.rig.engine().readouts[0].get (0), static_cast<float> (2 * (48000 / 512)));
+        EXPECT_EQ (rig.rig.rig.engine().readouts (0).get (0), static_cast<float> (2 * (48000 / 512)));
     }
 }
 

@@ -360,7 +360,7 @@ TEST (Stutter, StaysFiniteAndBoundedWithoutAllocating)
             for (int c = 0; c < 2; ++c)
                 for (int i = 0; i < buffer.getNumSamples(); ++i)
                     ASSERT_LE (std::abs (buffer.getSample (c, i)), 4.0f) << rate << " " << blockSize << " " << i;
-            for (const float r : stutter.rig.engine().readouts[slot].snapshot())
+            for (const float r : stutter.rig.engine().readouts (slot).snapshot())
                 EXPECT_EQ (r, 0.0f);
         }
 }

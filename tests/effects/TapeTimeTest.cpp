@@ -346,7 +346,7 @@ TEST (TapeTimeEffects, StayFiniteAndBoundedWithoutAllocating)
                 TapeRig tape;
                 tape.rig.tempo.bpm = 40.0 + 200.0 * unit (random);
                 auto effect = tape.make (type, {}, rate, blockSize);
-                const auto& readouts = tape.rig.engine().readouts[slot];
+                const auto& readouts = tape.rig.engine().readouts (slot);
                 auto buffer = noise (2, static_cast<int> (rate * 0.3), 5);
                 size_t allocations = 0;
                 processInBlocks (buffer, blockSize, [&] (auto& view) {

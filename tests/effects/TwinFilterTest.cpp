@@ -44,7 +44,7 @@ struct TwinFilterRig : MotionRig
 {
     TwinFilterRig() : MotionRig (pid::TwinFilter, parameterAdderOf (pid::TwinFilter)) {}
 
-    SlotEnvelope& envelopeA() { return engine().envelopes[0]; }
+    SlotEnvelope& envelopeA() { return engine().envelope (0); }
 };
 
 double rms (const juce::AudioBuffer<float>& buffer, int channel, int start)

@@ -178,11 +178,11 @@ TEST (Valve, MonoBufferIsProcessedAsBothChannelsOfIt)
 TEST (Valve, WritesNoReadouts)
 {
     auto run = makeValve ({});
-    for (auto& entry : run.rig->rig.engine().readouts)
+    for (auto& entry : run.rig->rig.engine().allReadouts())
         fillReadouts (entry, -7.0f);
     auto buffer = noise (2, 512, 11);
     run.effect->process (buffer);
-    for (const auto& entry : run.rig->rig.engine().readouts)
+    for (const auto& entry : run.rig->rig.engine().allReadouts())
         for (float value : entry.snapshot())
             EXPECT_EQ (value, -7.0f);
 }

@@ -107,7 +107,7 @@ TEST (Wobble, MonoBufferCarriesTheLeftChannelOnly)
 TEST (Wobble, PublishesBothPhasesAtTheStartOfEachBlock)
 {
     auto run = makeWobble ({ { "wowRate", 0.5f }, { "flutterRate", 12.0f } }, 48000.0);
-    auto& readouts = run.rig->rig.engine().readouts[slot];
+    auto& readouts = run.rig->rig.engine().readouts (slot);
     fillReadouts (readouts, -1.0f);
     juce::AudioBuffer<float> buffer (2, 480);
     run.effect->process (buffer);

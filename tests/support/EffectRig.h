@@ -56,7 +56,7 @@ public:
     std::vector<ModulationEngine::Slot*> recordsOf (const juce::String& prefix) const
     {
         std::vector<ModulationEngine::Slot*> found;
-        for (const auto& record : modulation->records)
+        for (const auto& record : modulation->allRecords())
             if (record->id.startsWith (prefix))
                 found.push_back (record.get());
         return found;

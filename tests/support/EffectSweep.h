@@ -96,7 +96,7 @@ void expectFiniteOverRandomParameters (pid::EffectType type, Adder&& adder, floa
 
     if (! takesReadouts)
     {
-        for (const float readout : rig.engine().readouts[slot].snapshot())
+        for (const float readout : rig.engine().readouts (slot).snapshot())
             EXPECT_EQ (readout, 0.0f);
     }
 }

@@ -268,7 +268,7 @@ TEST (ChainViewPoll, TypesLightsAndGateRingsFollowTheProcessor)
     EXPECT_EQ (chain.tileType (4), (int) pid::Delay);
     EXPECT_FALSE (chain.slot (4).on);
 
-    auto& sequencer = rig.processor.modulation.sequencer;
+    auto& sequencer = rig.processor.modulation.sequencer();
     const auto row = sequencer.addRow (pid::slotEnabledID (2), 2);
     SequencerRow gate = sequencer.ownedScene (0).rows[(size_t) row];
     gate.gate = true;

@@ -123,7 +123,7 @@ TEST (PresetBar, MirrorsBypassSequencerAndTheCurrentName)
 TEST (PresetBar, SequenceButtonPulsesOnlyForARowThatDoesSomething)
 {
     EditorRig rig;
-    auto& sequencer = rig.processor.modulation.sequencer;
+    auto& sequencer = rig.processor.modulation.sequencer();
     auto& bar = rig.editor->presetBar;
     const auto pulsing = [&] { bar.timerCallback(); return bar.sequence.isPulsing(); };
     EXPECT_FALSE (pulsing());
