@@ -43,7 +43,7 @@ Settings withStyle (int index, Settings s = {})
     {
         const int i = names.indexOf (declared.declarations()[d].suffix);
         if (i >= 0)
-            s.*(declared.fields()[d]) = echochamber::styleParameterValue (echochamber::styles[static_cast<size_t> (index)], i);
+            declared.fields()[d].in (s) = echochamber::styleParameterValue (echochamber::styles[static_cast<size_t> (index)], i);
     }
     s.style = static_cast<float> (index);
     return s;
