@@ -79,7 +79,7 @@ TEST (Distortion, ReportedLatencyIsTheMeasuredDelayInEveryMode)
             {
                 auto run = distortion();
                 run.set ("mode", (float) mode).set ("drive", 0.0f);
-                const auto effect = run.make (sampleRate, 512, lowLatency);
+                const auto effect = run.create (sampleRate, 512, lowLatency);
                 const int latency = effect->latencySamples();
                 EXPECT_EQ (latency > 0, ! lowLatency);
                 EXPECT_EQ (run.impulseDelay (sampleRate, lowLatency), latency) << "mode " << mode << (lowLatency ? " low latency" : "");
@@ -89,7 +89,7 @@ TEST (Distortion, ReportedLatencyIsTheMeasuredDelayInEveryMode)
 TEST (Distortion, LowLatencyRequestTakesHoldAtTheNextBlock)
 {
     auto run = distortion();
-    auto effect = run.make (48000.0);
+    auto effect = run.create (48000.0);
     const int normal = effect->latencySamples();
     ASSERT_GT (normal, 0);
     effect->setLowLatency (true);
@@ -108,7 +108,7 @@ TEST (Distortion, ColourModesAtDriveZeroPassTheInputDelayedLikeTheEngine)
             auto run = distortion();
             run.set ("mode", (float) mode).set ("drive", 0.0f).set ("tone", 80.0f);
             const auto input = noise (2, 1500, 4);
-            const int latency = run.make (48000.0, 512, lowLatency)->latencySamples();
+            const int latency = run.create (48000.0, 512, lowLatency)->latencySamples();
             expectDelayedCopy (input, run.render (input, 48000.0, 37, lowLatency), latency);
         }
 }
@@ -187,7 +187,7 @@ TEST (Distortion, FocusedBandAndRemainderStayAligned)
     auto run = distortion();
     run.set ("mode", (float) crunchMode).set ("drive", 0.0f).set ("focusLow", 300.0f).set ("focusHigh", 3000.0f);
     const auto input = noise (2, 2000, 5);
-    const int latency = run.make (48000.0)->latencySamples();
+    const int latency = run.create (48000.0)->latencySamples();
     expectDelayedCopy (input, run.render (input, 48000.0), latency);
 }
 

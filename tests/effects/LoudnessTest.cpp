@@ -102,7 +102,7 @@ TEST (Loudness, ReportsTheLookAheadAsMeasuredDelay)
         for (double sampleRate : { 48000.0, 44100.0 })
         {
             auto run = loudness (0.0f, 0.0f);
-            const int latency = run.make (sampleRate, 512, lowLatency)->latencySamples();
+            const int latency = run.create (sampleRate, 512, lowLatency)->latencySamples();
             EXPECT_EQ (latency, lowLatency ? 0 : juce::roundToInt (0.002 * sampleRate));
             EXPECT_EQ (run.impulseDelay (sampleRate, lowLatency), latency) << sampleRate << (lowLatency ? " low latency" : "");
         }
@@ -111,7 +111,7 @@ TEST (Loudness, ReportsTheLookAheadAsMeasuredDelay)
 TEST (Loudness, LowLatencyRequestTakesHoldAtTheNextBlock)
 {
     auto run = loudness (0.0f, 25.0f);
-    auto effect = run.make (48000.0);
+    auto effect = run.create (48000.0);
     EXPECT_EQ (effect->latencySamples(), 96);
     effect->setLowLatency (true);
     EXPECT_EQ (effect->latencySamples(), 96);

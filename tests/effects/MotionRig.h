@@ -1,7 +1,7 @@
 #pragma once
 
 #include "support/AllocationCounter.h"
-#include "support/EffectRig.h"
+#include "support/TypeRig.h"
 #include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -12,56 +12,17 @@
 
 namespace tolvar::test
 {
-// One motion effect type in slot 0 of an effect rig, built by the factory and prepared; parameters
-// are set by their names after the prefix.
-class MotionRig
+// One motion effect type in slot 0 of its own parameter tree; set reports a name the effect lacks.
+class MotionRig : public TypeRig
 {
 public:
-    using Layout = juce::AudioProcessorValueTreeState::ParameterLayout;
-
     MotionRig (pid::EffectType effectType, const std::function<void (Layout&, const juce::String&)>& addParameters)
-        : type (effectType),
-          prefix (pid::effectPrefix (0, effectType)),
-          rig ([&] (Layout& layout) { addParameters (layout, prefix); }),
-          tempo (rig.tempo)
+        : TypeRig (effectType, addParameters, 0), tempo (rig.tempo)
     {
     }
 
-    std::unique_ptr<Effect> create (double sampleRate = 48000.0, int blockSize = 512)
-    {
-        auto effect = rig.create (0, type);
-        if (effect != nullptr)
-            effect->prepare (sampleRate, blockSize);
-        return effect;
-    }
+    bool set (const juce::String& name, float value) { return trySet (name, value); }
 
-    // False when the effect has no such parameter.
-    bool set (const juce::String& name, float value)
-    {
-        auto* record = rig.engine().findRecord (prefix + name);
-        if (record != nullptr)
-            record->value.store (value);
-        return record != nullptr;
-    }
-
-    // Every parameter of the effect at a random value of its range.
-    void randomise (std::mt19937& random)
-    {
-        for (auto* record : rig.recordsOf (prefix))
-            record->value.store (record->range.convertFrom0to1 (std::uniform_real_distribution<float> (0.0f, 1.0f) (random)));
-    }
-
-    ModulationEngine& engine() { return rig.engine(); }
-    SlotReadouts& readouts() { return rig.engine().readouts (0); }
-    float readout (int index) { return readouts().get (index); }
-
-    const pid::EffectType type;
-    const juce::String prefix;
-
-private:
-    EffectRig rig;
-
-public:
     TempoProvider& tempo;
 };
 
@@ -76,12 +37,7 @@ inline juce::AudioBuffer<float> sine (int channels, int numSamples, double hz, d
 // Runs a buffer through an effect in blocks of the given size.
 inline void processInBlocks (Effect& effect, juce::AudioBuffer<float>& buffer, int blockSize)
 {
-    for (int start = 0; start < buffer.getNumSamples(); start += blockSize)
-    {
-        const int n = std::min (blockSize, buffer.getNumSamples() - start);
-        juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, n);
-        effect.process (view);
-    }
+    processInBlocks (buffer, blockSize, [&effect] (auto& view) { effect.process (view); });
 }
 
 // Magnitude of one frequency in a channel (a single-bin DFT over the given range, Hann-windowed).

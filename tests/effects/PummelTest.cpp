@@ -53,9 +53,9 @@ TEST (Pummel, LatencyIsTheDarknessFilterCentreAndTheMeasuredDelay)
     for (const auto& [sampleRate, expected] : cases)
     {
         SlotEffectRun run (pid::Pummel, test::parameterAdderOf (pid::Pummel), { { "crush", 0.0f } });
-        EXPECT_EQ (run.make (sampleRate)->latencySamples(), expected) << sampleRate;
+        EXPECT_EQ (run.create (sampleRate)->latencySamples(), expected) << sampleRate;
         EXPECT_EQ (run.impulseDelay (sampleRate), expected) << sampleRate;
-        EXPECT_EQ (run.make (sampleRate)->tailSeconds(), 1.0);
+        EXPECT_EQ (run.create (sampleRate)->tailSeconds(), 1.0);
     }
 }
 
@@ -125,7 +125,7 @@ TEST (Pummel, DarknessChangeCrossfadesOverOneBlock)
     const auto input = noise (2, 3 * block, 15);
     auto renderWith = [&] (float first, float then) {
         SlotEffectRun run (pid::Pummel, test::parameterAdderOf (pid::Pummel), { { "darkness", first } });
-        auto effect = run.make (48000.0, block);
+        auto effect = run.create (48000.0, block);
         auto buffer = input;
         int index = 0;
         processInBlocks (buffer, block, [&] (auto& view) {

@@ -3,6 +3,7 @@
 #include "support/AllocationCounter.h"
 #include "support/Spectrum.h"
 #include "support/EffectRig.h"
+#include "support/TypeRig.h"
 #include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -14,44 +15,6 @@
 
 namespace tolvar::test
 {
-// One effect type's parameters at their defaults, for making effects of the type in a slot from
-// the factory with some values set.
-struct TypeRig
-{
-    using Adder = void (*) (juce::AudioProcessorValueTreeState::ParameterLayout&, const juce::String&);
-
-    TypeRig (pid::EffectType effectType, Adder adder, int slotIndex = 0)
-        : rig ([&] (auto& layout) { adder (layout, pid::effectPrefix (slotIndex, effectType)); }),
-          prefix (pid::effectPrefix (slotIndex, effectType)),
-          type (effectType),
-          slot (slotIndex)
-    {
-    }
-
-    void set (const juce::String& name, float value) { rig.set (prefix + name, value); }
-
-    std::unique_ptr<Effect> make (const std::map<juce::String, float>& values)
-    {
-        for (const auto& [name, value] : values)
-            set (name, value);
-        return rig.create (slot, type);
-    }
-
-    // Sets the record's left and right values as stereo modulation would.
-    void setPair (const juce::String& name, float left, float right)
-    {
-        auto* record = rig.engine().findRecord (prefix + name);
-        ASSERT_NE (record, nullptr);
-        record->left = left;
-        record->right = right;
-    }
-
-    EffectRig rig;
-    juce::String prefix;
-    pid::EffectType type;
-    int slot;
-};
-
 // Runs a factory-made effect at 44.1, 48 and 96 kHz in blocks of 1, 37 and 512 samples over noise,
 // drawing every parameter of the type anew within its range for each stretch of audio, and expects
 // finite output within the bound, no allocation in process and reset, and, for a type that takes

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "support/EffectRig.h"
 #include "support/RegisteredTypes.h"
+#include "support/TypeRig.h"
 #include "support/TestSignals.h"
 
 #include <cmath>
@@ -11,40 +11,29 @@
 
 namespace tolvar::test
 {
-// One effect type in a slot of its own parameter tree, made by the factory and rendered in blocks.
-class SlotEffectRun
+// One effect type in slot 2 of its own parameter tree, rendered in blocks.
+class SlotEffectRun : public TypeRig
 {
 public:
     static constexpr int slot = 2;
 
-    SlotEffectRun (pid::EffectType effectType, ParameterAdder adder,
-                   std::initializer_list<std::pair<const char*, float>> values = {})
-        : type (effectType), prefix (pid::effectPrefix (slot, effectType)),
-          rig ([this, adder] (auto& layout) { adder (layout, prefix); })
+    SlotEffectRun (pid::EffectType effectType, Adder adder, std::initializer_list<std::pair<const char*, float>> values = {})
+        : TypeRig (effectType, adder, slot)
     {
         for (const auto& [suffix, value] : values)
             set (suffix, value);
     }
 
-    SlotEffectRun (const SlotEffectRun&) = delete;
-
     SlotEffectRun& set (const char* suffix, float value)
     {
-        rig.set (prefix + suffix, value);
+        TypeRig::set (suffix, value);
         return *this;
-    }
-
-    std::unique_ptr<Effect> make (double sampleRate, int block = 512, bool lowLatency = false)
-    {
-        auto effect = createEffect (slot, type, rig.engine(), rig.tempo, &rig.sidechain, lowLatency);
-        effect->prepare (sampleRate, block);
-        return effect;
     }
 
     juce::AudioBuffer<float> render (juce::AudioBuffer<float> buffer, double sampleRate, int block = 512,
                                      bool lowLatency = false)
     {
-        auto effect = make (sampleRate, block, lowLatency);
+        auto effect = create (sampleRate, block, lowLatency);
         processInBlocks (buffer, block, [&] (auto& view) { effect->process (view); });
         return buffer;
     }
@@ -73,9 +62,5 @@ public:
                 peak = i;
         return peak;
     }
-
-    pid::EffectType type;
-    juce::String prefix;
-    EffectRig rig;
 };
 } // namespace tolvar::test
