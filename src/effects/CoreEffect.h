@@ -80,4 +80,30 @@ protected:
     Core core;
     int blockLimit = 1;
 };
+
+// A core effect whose settings also carry the host's transport (a `transport` member), read once
+// per block.
+template <typename Core>
+class TransportCoreEffect : public CoreEffect<Core>
+{
+public:
+    using Settings = typename Core::Settings;
+
+protected:
+    TransportCoreEffect (ModulationEngine& modulation, const juce::String& prefix, const TempoProvider& tempoProvider,
+                         const EffectParameters<Settings>& declared)
+        : CoreEffect<Core> (modulation, prefix, declared), tempo (tempoProvider)
+    {
+    }
+
+    Settings readSettings() const override
+    {
+        auto settings = this->bound.read();
+        settings.transport = TransportSnapshot::of (tempo);
+        return settings;
+    }
+
+private:
+    const TempoProvider& tempo;
+};
 } // namespace tolvar

@@ -41,24 +41,17 @@ namespace
         if (! dsp::isOn (settings.sync))
             return settings.rate;
         const int d = static_cast<int> (std::trunc (settings.division));
-        const double period = Delay::secondsForDivision (d, settings.bpm);
+        const double period = Delay::secondsForDivision (d, settings.transport.bpm);
         return juce::jlimit (0.05f, 12.0f, static_cast<float> (1.0 / period));
     }
 } // namespace
 
 Modulation::Modulation (ModulationEngine& modulation, const juce::String& prefix, const TempoProvider& tempoProvider,
                         Type effectType)
-    : CoreEffect (modulation, prefix, parameters (effectType)), tempo (tempoProvider)
+    : TransportCoreEffect (modulation, prefix, tempoProvider, parameters (effectType))
 {
     core.setType (effectType);
     core.setReadouts (readoutsFor (modulation, prefix));
-}
-
-Modulation::Settings Modulation::readSettings() const
-{
-    auto settings = bound.read();
-    settings.bpm = tempo.bpm.load (std::memory_order_relaxed);
-    return settings;
 }
 
 void ModulationCore::setType (Type newType) noexcept

@@ -11,8 +11,6 @@
 
 namespace tolvar
 {
-struct TempoProvider;
-
 // The processing of chorus, flanger and phaser, fed with its values once per block.
 class ModulationCore
 {
@@ -35,7 +33,7 @@ public:
         float stages = 2.0f;
         float center = 1200.0f;   // Hz
         float notch = 0.0f;
-        double bpm = 120.0;
+        TransportSnapshot transport;
     };
 
     void setType (Type newType) noexcept;
@@ -74,7 +72,7 @@ private:
 };
 
 // Chorus, flanger and phaser: one class, three slot types.
-class Modulation final : public CoreEffect<ModulationCore>
+class Modulation final : public TransportCoreEffect<ModulationCore>
 {
 public:
     using Type = ModulationCore::Type;
@@ -88,10 +86,5 @@ public:
     static int phaserStageCount (int choice) noexcept { return ModulationCore::phaserStageCount (choice); }
 
     static const EffectParameters<Settings>& parameters (Type type);
-
-private:
-    Settings readSettings() const override;
-
-    const TempoProvider& tempo;
 };
 } // namespace tolvar

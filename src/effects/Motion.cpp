@@ -66,15 +66,8 @@ namespace
 // Slice shuffle --------------------------------------------------------------------------------------
 
 ShuffleEffect::ShuffleEffect (ModulationEngine& modulation, const juce::String& prefix, const TempoProvider& tempoProvider)
-    : CoreEffect (modulation, prefix, parameters()), tempo (tempoProvider)
+    : TransportCoreEffect (modulation, prefix, tempoProvider, parameters())
 {
-}
-
-ShuffleEffect::Settings ShuffleEffect::readSettings() const
-{
-    auto settings = bound.read();
-    settings.transport = TransportSnapshot::of (tempo);
-    return settings;
 }
 
 double ShuffleCore::lengthBeats (const Settings& settings) noexcept

@@ -66,7 +66,7 @@ private:
 };
 
 // The tempo-synced slice shuffle, type "shuffle".
-class ShuffleEffect final : public CoreEffect<ShuffleCore>
+class ShuffleEffect final : public TransportCoreEffect<ShuffleCore>
 {
 public:
     using Decision = ShuffleCore::Decision;
@@ -82,11 +82,6 @@ public:
     }
 
     static const EffectParameters<Settings>& parameters();
-
-private:
-    Settings readSettings() const override;
-
-    const TempoProvider& tempo;
 };
 
 // The rotating-speaker cabinet, type "rotary": a horn for the treble and a drum for the bass, each

@@ -43,17 +43,10 @@ namespace
 
 Tremolo::Tremolo (ModulationEngine& modulation, const juce::String& prefix, const TempoProvider& tempoProvider,
                   Type effectType)
-    : CoreEffect (modulation, prefix, parameters (effectType)), tempo (tempoProvider)
+    : TransportCoreEffect (modulation, prefix, tempoProvider, parameters (effectType))
 {
     core.setType (effectType);
     core.setReadouts (readoutsFor (modulation, prefix));
-}
-
-Tremolo::Settings Tremolo::readSettings() const
-{
-    auto settings = bound.read();
-    settings.transport = TransportSnapshot::of (tempo);
-    return settings;
 }
 
 const juce::StringArray& Tremolo::shapeNames()

@@ -67,7 +67,7 @@ private:
 };
 
 // Tremolo and auto-pan: one class, two slot types with different parameter lists.
-class Tremolo final : public CoreEffect<TremoloCore>
+class Tremolo final : public TransportCoreEffect<TremoloCore>
 {
 public:
     using Type = TremoloCore::Type;
@@ -83,10 +83,5 @@ public:
     }
 
     static const EffectParameters<Settings>& parameters (Type type);
-
-private:
-    Settings readSettings() const override;
-
-    const TempoProvider& tempo;
 };
 } // namespace tolvar
