@@ -127,7 +127,7 @@ TEST (ProcessorTelemetry, EditorReadsDisplayValuesPairsAndTheScopeWhileAudioRuns
     auto* resonance = engine.findRecord (prefix + "resonance");
     ASSERT_NE (cutoff, nullptr);
     ASSERT_NE (resonance, nullptr);
-    auto& tap = engine.scopes[0];
+    auto& tap = engine.scope (0);
 
     AudioThread audio (processor, 9);
 

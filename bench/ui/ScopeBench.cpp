@@ -111,7 +111,7 @@ void BM_IdleEditorWithSpectrumScopeMessageThreadCpu (benchmark::State& state)
     });
 
     auto editor = std::make_unique<tolvar::TolvarAudioProcessorEditor> (processor);
-    auto scope = std::make_unique<tolvar::ui::FxScope> (&processor.modulation.scopes[0], nullptr, juce::Colour (0xff4fd1c5),
+    auto scope = std::make_unique<tolvar::ui::FxScope> (&processor.modulation.scope (0), nullptr, juce::Colour (0xff4fd1c5),
                                                         processor.scopeMode, nullptr);
     editor->content.addAndMakeVisible (*scope);
     scope->setBounds (12, 120, 236, 188);

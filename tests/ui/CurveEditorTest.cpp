@@ -38,7 +38,7 @@ struct CurveRig
     }
 
     void setCurve (const Nodes& nodes) { envelope().setNodes (nodes.data(), (int) nodes.size()); }
-    SlotEnvelope& envelope() { return processor.modulation.envelopes[0]; }
+    SlotEnvelope& envelope() { return processor.modulation.envelope (0); }
     Nodes nodes() const { return editor.readNodes(); }
     juce::Point<float> at (float x, float y) const { return editor.pointOf (x, y); }
     juce::String undoName() { return processor.undoManager.getUndoDescription(); }
@@ -58,7 +58,7 @@ struct CurveRig
 
     TolvarAudioProcessor processor;
     juce::String prefix = pid::slotEnvPrefix (0, 0);
-    CurveEditor editor { processor.modulation.envelopes[0], processor.parameters, prefix, &processor.modulation.editLock };
+    CurveEditor editor { processor.modulation.envelope (0), processor.parameters, prefix, &processor.modulation.getEditLock() };
 };
 
 void expectSame (const Nodes& actual, const Nodes& expected, const char* what)
