@@ -220,6 +220,7 @@ public:
     const SlotBlock& slotBlock (int slot) const noexcept { return slotBlocks[static_cast<size_t> (slot)]; }
 
     double getSampleRate() const noexcept { return sampleRate; }
+    const TempoProvider& getTempo() const noexcept { return tempo; }
     int getBlockSize() const noexcept { return blockSize; }
 
     // Taken by the message-thread edits and the state capture and restore; never on the audio thread.

@@ -31,7 +31,7 @@ void BM_IdleTwoCurveEditorsMessageThreadCpu (benchmark::State& state)
     std::vector<std::unique_ptr<tolvar::ui::CurveEditor>> editors;
     for (int e = 0; e < 2; ++e)
     {
-        auto& envelope = processor.modulation.envelopes[(size_t) e];
+        auto& envelope = processor.modulation.envelope (e);
         std::vector<tolvar::SlotEnvelope::Node> nodes;
         for (int i = 0; i < 64; ++i)
             nodes.push_back ({ (float) i / 63.0f, (float) (i % 3) / 2.0f, 0.3f, i % 3 });

@@ -17,7 +17,7 @@ const juce::Colour panelColour (0xff1a1b22), lineColour (0xff2a2c36), accentColo
 
 const std::atomic<float>* recordValue (const ModulationEngine& engine, const juce::String& id)
 {
-    for (const auto& record : engine.records)
+    for (const auto& record : engine.allRecords())
         if (record->id == id)
             return &record->value;
     return nullptr;
@@ -228,12 +228,12 @@ LFOPanel::LFOPanel (juce::AudioProcessorValueTreeState& tree, ModulationEngine& 
     syncButton->addMouseListener (this, false);
     syncButton->onUserToggle = [this] (bool on)
     {
-        carryRateAcrossSync (on, rateParameter, divisionParameter, engine.tempo.bpm.load (std::memory_order_relaxed));
+        carryRateAcrossSync (on, rateParameter, divisionParameter, engine.getTempo().bpm.load (std::memory_order_relaxed));
     };
     syncAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (tree, prefix + "sync", *syncButton);
     addAndMakeVisible (*syncButton);
 
-    waveView = std::make_unique<WaveView> (engine.lfos[(size_t) juce::jlimit (0, ModulationEngine::numLfos - 1, index)],
+    waveView = std::make_unique<WaveView> (engine.lfo (juce::jlimit (0, ModulationEngine::numLfos - 1, index)),
                                            recordValue (engine, prefix + "shape"), recordValue (engine, prefix + "depth"),
                                            recordValue (engine, prefix + "phase"));
     addAndMakeVisible (*waveView);

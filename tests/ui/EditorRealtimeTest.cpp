@@ -69,8 +69,8 @@ TEST (EditorRealtime, AudioThreadStaysCleanWhileKnobsAndCurvesAreDragged)
     drag (depth, depth.getLocalBounds().toFloat().getCentre(), { 0.0f, 40.0f });
     EXPECT_LT (processor.parameters.getRawParameterValue ("lfo0.depth")->load(), 0.95f);
 
-    ui::CurveEditor curve (processor.modulation.envelopes[0], processor.parameters, pid::slotEnvPrefix (0, 0),
-                           &processor.modulation.editLock);
+    ui::CurveEditor curve (processor.modulation.envelope (0), processor.parameters, pid::slotEnvPrefix (0, 0),
+                           &processor.modulation.getEditLock());
     curve.setSize (412, 212);
     editor.addAndMakeVisible (curve);
     test::pump (30);

@@ -144,7 +144,7 @@ TEST (LFOPanel, DivisionKnobRunsInLengthOrder)
 TEST (LFOPanel, TheWavePictureRunsAtMostOneBlockAheadOfTheEngine)
 {
     PanelRig rig;
-    auto& lfo = rig.processor.modulation.lfos[0];
+    auto& lfo = rig.processor.modulation.lfo (0);
     lfo.shownPhase = 0.25f;
     lfo.shownRate = 1.0f;
     lfo.shownBlockSeconds = 0.01f;

@@ -11,7 +11,7 @@ namespace
 TEST (SceneBar, PickingASceneMovesTheEditSceneAtOnceAndTheParameterAsOneGesture)
 {
     TolvarAudioProcessor processor;
-    auto& sequencer = processor.modulation.sequencer;
+    auto& sequencer = processor.modulation.sequencer();
     SceneBar bar (processor.parameters, sequencer);
     bar.setSize (900, 30);
     bar.sceneButtons[2].triggerClick();
@@ -70,7 +70,7 @@ TEST (SceneBar, CopyOverwritesPatternsAndKeepsTheTargetsSettings)
 TEST (SceneBar, TheCopyMenuLeavesOutTheEditedSceneAndTheViewChoiceIsShared)
 {
     TolvarAudioProcessor processor;
-    auto& sequencer = processor.modulation.sequencer;
+    auto& sequencer = processor.modulation.sequencer();
     sequencer.selectedScene = 1;
     SceneBar bar (processor.parameters, sequencer);
     const auto menu = bar.buildCopyMenu();
