@@ -3,7 +3,9 @@
 #include "ParameterIds.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_graphics/juce_graphics.h>
 
+#include <functional>
 #include <memory>
 
 namespace tolvar
@@ -13,18 +15,42 @@ class ModulationEngine;
 
 namespace tolvar::ui
 {
-// The moving picture of an effect on its chain tile.
+// The moving picture of an effect, bound to one slot's parameters and live values. Hosts call
+// advance once per display frame and repaint when it returns true; paint draws the state advance
+// left and changes nothing.
 class AnimatedIcon
 {
 public:
     virtual ~AnimatedIcon() = default;
-    // Moves the animation on by dt seconds; true when it needs a repaint.
-    virtual bool advance (double dt) = 0;
-    virtual void paint (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour) = 0;
+    virtual bool advance (float dtSeconds) = 0;
+    virtual void paint (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour accent) const = 0;
+    virtual void reseed (long long seed);
+
+    float valueMs = 90.0f;   // knob value smoothing
+    float morphMs = 160.0f;  // shape morphs on a choice change
+    float modMs = 25.0f;     // modulation offsets and live levels
+
+protected:
+    // The frame's smoothing coefficients; a time of 0 or less jumps straight to the target.
+    struct Coefficients
+    {
+        float value, mod;
+    };
+    Coefficients coefficients (float dtSeconds) const noexcept;
 };
 
-// The icon of a type bound to a slot, or null for a type without one.
+using IconFactory = std::function<std::unique_ptr<AnimatedIcon> (int slot, juce::AudioProcessorValueTreeState& tree,
+                                                                   ModulationEngine& engine)>;
+
+// Called from icon files' static initialisers only; a second factory for a type replaces the first.
+void registerIcon (pid::EffectType type, IconFactory factory);
+
+// The icon of a type bound to a slot, or null for the empty type, a type outside 1 to 87 or one
+// without a registered icon.
 std::unique_ptr<AnimatedIcon> makeAnimatedIcon (pid::EffectType type, int slot,
-                                                juce::AudioProcessorValueTreeState& effectTree,
+                                                juce::AudioProcessorValueTreeState& tree,
                                                 ModulationEngine& engine);
+
+// 1 - exp(-dt / time), or 1 when the time is 0 or less.
+float smoothingCoefficient (float dtSeconds, float timeMs) noexcept;
 } // namespace tolvar::ui

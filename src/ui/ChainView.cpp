@@ -174,7 +174,7 @@ void ChainView::advanceFrame (double t)
     auto dt = lastFrameTime == 0.0 ? 1.0 / 60.0 : std::max (0.0, std::min (t - lastFrameTime, 0.1));
     lastFrameTime = t;
     for (auto& s : slots)
-        if (s.icon != nullptr && s.icon->advance (dt))
+        if (s.icon != nullptr && s.icon->advance (static_cast<float> (dt)))
             repaint (s.bounds.getIntersection (getLocalBounds()));
 }
 

@@ -17,10 +17,4 @@ void EffectPicker::open (int newSlot, pid::EffectType newType, int newVariant)
     grabKeyboardFocus();
     repaint();
 }
-
-juce::Colour EffectPicker::colourOf (int)
-{
-    // Every type shares the accent until the picker brings its colour table.
-    return juce::Colour (0xff5aa9ff);
-}
 } // namespace tolvar::ui

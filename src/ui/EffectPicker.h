@@ -24,6 +24,7 @@ public:
     int openType() const noexcept { return type; }
     int openVariant() const noexcept { return variant; }
 
+    // The accent of an effect type (EffectColours.cpp); any value outside 0 to 87 gets the default.
     static juce::Colour colourOf (int type);
 
 private:
