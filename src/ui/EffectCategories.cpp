@@ -1,5 +1,6 @@
 #include "ui/EffectCategories.h"
 
+#include <algorithm>
 #include <array>
 
 namespace tolvar::ui
@@ -184,6 +185,11 @@ void appendUnlistedTypes (std::vector<Category>& list)
     for (int type = 1; type <= pid::numEffectTypes; ++type)
         if (! listed[(size_t) type])
             list[3].entries.push_back ({ (T) type, -1, juce::Colour() });
+}
+
+bool hasFilterVariants (int type)
+{
+    return std::find (filterModels.begin(), filterModels.end(), type) != filterModels.end();
 }
 
 const std::vector<Category>& categories()

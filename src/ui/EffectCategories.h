@@ -30,6 +30,9 @@ std::vector<Category> makeCategories();
 // Appends every type 1 to 87 that no entry names to "Utility", so no type is unreachable.
 void appendUnlistedTypes (std::vector<Category>& list);
 
+// The five filter types whose tiles come in three responses.
+bool hasFilterVariants (int type);
+
 juce::String tileLabel (pid::EffectType type, int variant);
 juce::String tileHint (pid::EffectType type, int variant);
 } // namespace tolvar::ui

@@ -1,0 +1,135 @@
+#include "TileStrips.h"
+#include "ui/PickerLoops.h"
+#include "ui/icons/StaticIcons.h"
+
+#include "PickerLoopData.h"
+
+#include <gtest/gtest.h>
+
+namespace tolvar::ui
+{
+namespace
+{
+TEST (TileStrips, TheCommittedSetHasTheFormatAndNinetySevenStills)
+{
+    bool readme = false, stills = false;
+    for (int i = 0; i < PickerLoopData::namedResourceListSize; ++i)
+    {
+        const juce::String name (PickerLoopData::originalFilenames[i]);
+        int size = 0;
+        const auto* data = PickerLoopData::getNamedResource (PickerLoopData::namedResourceList[i], size);
+        ASSERT_NE (data, nullptr) << name;
+        if (name == "README.md")
+        {
+            readme = juce::String::fromUTF8 (data, size).contains ("88 pixels wide");
+            continue;
+        }
+        ASSERT_TRUE (name.endsWith (".png")) << name;
+        juce::MemoryInputStream in (data, (size_t) size, false);
+        juce::PNGImageFormat png;
+        ASSERT_TRUE (png.canUnderstand (in)) << name;
+        in.setPosition (0);
+        const auto image = png.decodeImage (in);
+        EXPECT_EQ (image.getFormat(), juce::Image::RGB) << name;
+        EXPECT_EQ (image.getWidth(), 88) << name;
+        const auto key = name.upToLastOccurrenceOf (".", false, false);
+        const int frames = image.getHeight() / 56;
+        EXPECT_EQ (image.getHeight() % 56, 0) << name;
+        if (name == "stills.png")
+        {
+            stills = true;
+            EXPECT_EQ (frames, 97);
+        }
+        else
+        {
+            EXPECT_TRUE (stillKeys().contains (key)) << name;
+            EXPECT_EQ (frames, tiles::framesOf (key)) << name;
+        }
+    }
+    EXPECT_TRUE (readme);
+    EXPECT_TRUE (stills);
+}
+
+TEST (TileStrips, FramesOfEachKey)
+{
+    const std::pair<const char*, int> cases[] = {
+        { "autopan", 60 }, { "wobble", 60 }, { "valve", 60 }, { "clipper", 120 }, { "vocoder", 120 },
+        { "eq", 90 }, { "filterladder_bp", 90 }, { "filter101_hp", 90 }, { "bell", 90 },
+    };
+    for (auto [key, frames] : cases)
+        EXPECT_EQ (tiles::framesOf (key), frames) << key;
+    int sixty = 0, hundredTwenty = 0;
+    for (const auto& key : stillKeys())
+    {
+        sixty += tiles::framesOf (key) == 60;
+        hundredTwenty += tiles::framesOf (key) == 120;
+    }
+    EXPECT_EQ (sixty, 30);
+    EXPECT_EQ (hundredTwenty, 21);
+}
+
+TEST (TileStrips, StillsRenderedAnewEqualTheCommittedOnes)
+{
+    juce::MemoryBlock fresh;
+    {
+        juce::MemoryOutputStream out (fresh, false);
+        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (tiles::renderStills(), out));
+    }
+    int size = 0;
+    const auto* committed = PickerLoopData::getNamedResource ("stills_png", size);
+    ASSERT_NE (committed, nullptr);
+    EXPECT_TRUE (fresh.matches (committed, (size_t) size)) << "re-run tools/make-tile-strips.sh";
+}
+
+// Largest difference in any channel between a frame as the picker draws it and the icon painted
+// directly, over a tile's picture.
+int largestDifference (pid::EffectType type, int variant, float iconHeight)
+{
+    PickerLoops cache;
+    cache.acquire();
+    const auto* still = cache.findStill (type, variant);
+    cache.release();
+    if (still == nullptr)
+        return 1000;
+    const juce::Colour colour = juce::Colour (0xff5aa9ff);
+    const juce::Rectangle<float> icon (6.0f, 6.0f, 1.55f * iconHeight, iconHeight);
+    const int w = (int) icon.getRight() + 12, h = (int) icon.getBottom() + 12;
+    juce::Image viaFrame (juce::Image::RGB, w, h, true), direct (juce::Image::RGB, w, h, true);
+    {
+        juce::Graphics g (viaFrame);
+        tiles::drawFrameAsPicker (g, still->coverage[0], still->light.empty() ? juce::Image() : still->light[0], icon, colour);
+    }
+    {
+        juce::Graphics g (direct);
+        if (variant >= 0)
+            drawFilterShapeIcon (g, type, variant, icon, colour);
+        else
+            drawEffectIcon (g, type, icon, colour);
+    }
+    // Both are sampled at the same blur: the frame's own resampling softens edges by a pixel.
+    int worst = 0;
+    for (int y = 1; y < h - 1; ++y)
+        for (int x = 1; x < w - 1; ++x)
+        {
+            const auto mean = [x, y] (const juce::Image& image) {
+                int sum = 0;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx)
+                        sum += image.getPixelAt (x + dx, y + dy).getGreen();
+                return sum / 9;
+            };
+            worst = std::max (worst, std::abs (mean (viaFrame) - mean (direct)));
+        }
+    return worst;
+}
+
+TEST (TileStrips, AStillDrawnAsThePickerDrawsItMatchesTheIconPaintedDirectly)
+{
+    // At the picker's own unit (24 high) and at twice it, where frame pixels map one to one.
+    for (auto [type, variant] : { std::pair { pid::EQ, -1 }, { pid::FilterLadder, 1 }, { pid::Granular, -1 },
+                                  { pid::Overload, -1 }, { pid::Filter101, 2 } })
+        for (float height : { 24.0f, 48.0f })
+            EXPECT_LE (largestDifference (type, variant, height), 40) << type << "/" << variant << " at " << height;
+}
+} // namespace
+} // namespace tolvar::ui
