@@ -1,4 +1,6 @@
 #include "TileStrips.h"
+#include "PluginProcessor.h"
+#include "ui/AnimatedIcon.h"
 #include "ui/PickerLoops.h"
 #include "ui/icons/StaticIcons.h"
 
@@ -131,5 +133,48 @@ TEST (TileStrips, AStillDrawnAsThePickerDrawsItMatchesTheIconPaintedDirectly)
         for (float height : { 24.0f, 48.0f })
             EXPECT_LE (largestDifference (type, variant, height), 40) << type << "/" << variant << " at " << height;
 }
+TEST (TileStrips, AStripFollowsTheIconFrameByFrameThroughTheProcessor)
+{
+    // A bar that sweeps across once a second, on a type borrowed for the test.
+    struct Sweep : AnimatedIcon
+    {
+        float time = 0.0f;
+        bool advance (float dt) override { time += dt; return true; }
+        void paint (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour accent) const override
+        {
+            g.setColour (accent);
+            g.fillRect (area.withWidth (4.0f).withX (area.getX() + std::fmod (time, 1.0f) * (area.getWidth() - 4.0f)));
+        }
+    };
+    TolvarAudioProcessor processor;
+    auto type = pid::None;
+    for (int t = pid::numEffectTypes; t >= 1 && type == pid::None; --t)
+        if (makeAnimatedIcon ((pid::EffectType) t, 0, processor.effectParameters, processor.modulation) == nullptr)
+            type = (pid::EffectType) t;
+    if (type == pid::None)
+        GTEST_SKIP() << "every type has its icon";
+    EXPECT_FALSE (tiles::renderStrip (processor, type, -1).isValid());
+    registerIcon (type, [] (int, auto&, auto&) { return std::make_unique<Sweep>(); });
+    const auto strip = tiles::renderStrip (processor, type, -1);
+    registerIcon (type, nullptr);
+
+    const int frames = tiles::framesOf (pickerloops::fileName (type, -1));
+    ASSERT_EQ (strip.getHeight(), 56 * frames);
+    EXPECT_EQ (processor.parameters.getParameter (pid::slotTypeID (0))->convertFrom0to1 (
+                   processor.parameters.getParameter (pid::slotTypeID (0))->getValue()), (float) type);
+    // The bar's column in each frame: 30 frames a second, after one settling loop.
+    const auto column = [&strip] (int frame) {
+        for (int x = 0; x < 88; ++x)
+            if (strip.getPixelAt (x, 56 * frame + 28).getRed() > 128)
+                return x;
+        return -1;
+    };
+    const auto loop = split (strip);
+    ASSERT_EQ ((int) loop.coverage.size(), frames);
+    EXPECT_TRUE (loop.light.empty());   // drawn in the accent only
+    EXPECT_LT (column (0), column (14));
+    EXPECT_EQ (column (0), column (30));   // a second later, the same place
+}
+
 } // namespace
 } // namespace tolvar::ui

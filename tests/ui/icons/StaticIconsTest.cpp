@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 
 namespace tolvar::ui
@@ -120,6 +121,37 @@ TEST (StaticIcons, FilterShapesByResponse)
     };
     EXPECT_NEAR (middle (inkRows (icon5, 60)), 30 + 27, 2);   // 0.3 + 0.9 * 0.3
     EXPECT_NEAR (middle (inkRows (shape (5, 0), 60)), 32, 3);
+}
+
+// Centres of the runs of ink down one column.
+std::vector<float> runs (const std::vector<int>& rows)
+{
+    std::vector<float> centres;
+    for (size_t i = 0; i < rows.size();)
+    {
+        size_t j = i;
+        while (j + 1 < rows.size() && rows[j + 1] == rows[j] + 1)
+            ++j;
+        centres.push_back (0.5f * (float) (rows[i] + rows[j]));
+        i = j + 1;
+    }
+    return centres;
+}
+
+TEST (StaticIcons, PointsThePicturesArePinnedTo)
+{
+    const auto icon = [] (pid::EffectType type) {
+        return [type] (juce::Graphics& g, juce::Rectangle<float> area) { drawEffectIcon (g, type, area, juce::Colours::white); };
+    };
+    // The star's first point is straight above the centre at v = 0.04 (its round cap reaches a
+    // little higher); the three ensemble waves start at v = 0.15245, 0.42562 and 0.76010.
+    const auto star = inkRows (icon (pid::Overload), 50);
+    ASSERT_FALSE (star.empty());
+    EXPECT_NEAR (star.front(), 4 - 0.85 * 7.5 / 2, 1.5);   // half its 0.85 s line above 0.04
+    const auto waves = runs (inkRows (icon (pid::Ensemble), 9));
+    ASSERT_EQ (waves.size(), 3u);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_NEAR (waves[i], (std::array<float, 3> { 15.2f, 42.6f, 76.0f })[i], 1.5f) << i;
 }
 
 TEST (StaticIcons, StrokeWidthFloorAndRoundShapesOnWideAreas)
