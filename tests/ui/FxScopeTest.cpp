@@ -19,12 +19,12 @@ constexpr double twoPi = juce::MathConstants<double>::twoPi;
 struct RecordingIcon : AnimatedIcon
 {
     explicit RecordingIcon (std::vector<double>& log) : steps (log) {}
-    bool advance (double dt) override
+    bool advance (float dt) override
     {
         steps.push_back (dt);
         return false;
     }
-    void paint (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour) override
+    void paint (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour) const override
     {
         g.setColour (colour);
         g.fillRect (area.withSizeKeepingCentre (4.0f, 4.0f));

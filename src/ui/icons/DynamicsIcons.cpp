@@ -4,13 +4,6 @@
 
 namespace tolvar::ui::dyn
 {
-namespace
-{
-    // The engine's display values become atomics; both forms read the same way here.
-    [[maybe_unused]] float load (const std::atomic<float>& v) noexcept { return v.load (std::memory_order_relaxed); }
-    [[maybe_unused]] float load (const float& v) noexcept { return v; }
-} // namespace
-
 float Knob::domain (float v) const noexcept
 {
     return logarithmic ? std::log2 (std::max (v, 0.0001f)) : v;
@@ -19,7 +12,7 @@ float Knob::domain (float v) const noexcept
 Knob::Targets Knob::targets() const noexcept
 {
     const float p = raw != nullptr ? raw->load (std::memory_order_relaxed) : fallback;
-    const float q = modulated != nullptr ? load (*modulated) : p;
+    const float q = modulated != nullptr ? modulated->load (std::memory_order_relaxed) : p;
     const float base = domain (p);
     return { base, domain (q) - base };
 }

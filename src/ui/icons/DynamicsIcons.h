@@ -6,7 +6,6 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <atomic>
-#include <type_traits>
 
 namespace tolvar::ui::dyn
 {
@@ -15,10 +14,8 @@ namespace tolvar::ui::dyn
 // octaves moves evenly. Bound once at construction; no identifier lookup per frame.
 struct Knob
 {
-    using Display = std::remove_reference_t<decltype (std::declval<ModulationEngine::Slot&>().display)>;
-
     const std::atomic<float>* raw = nullptr;
-    const Display* modulated = nullptr;
+    const std::atomic<float>* modulated = nullptr;
     float fallback = 0.0f;
     bool logarithmic = false;
     float value = 0.0f;
