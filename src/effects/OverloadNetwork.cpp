@@ -1,0 +1,141 @@
+#include "effects/OverloadNetwork.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace tolvar::overload
+{
+namespace
+{
+#define KERNEL_NAMESPACE portable
+#define KERNEL_LANES 4
+#define KERNEL_TARGET
+#include "effects/OverloadStepKernel.inc"
+#undef KERNEL_NAMESPACE
+#undef KERNEL_LANES
+#undef KERNEL_TARGET
+
+#define KERNEL_NAMESPACE wide
+#define KERNEL_LANES 8
+#define KERNEL_TARGET __attribute__ ((target ("avx2,fma")))
+#include "effects/OverloadStepKernel.inc"
+#undef KERNEL_NAMESPACE
+#undef KERNEL_LANES
+#undef KERNEL_TARGET
+
+    // The input features of one sample and its input part of every gate row.
+    void inputPart (const StyleModel& model, float x, float* gi) noexcept
+    {
+        const float u0 = std::asinh (x), u1 = 0.5f * std::asinh (16.0f * x);
+        for (int i = 0; i < 3 * model.hidden; ++i)
+            gi[i] = model.wih[2 * i] * u0 + model.wih[2 * i + 1] * u1 + model.bih[i];
+    }
+} // namespace
+
+float fastExp (float t) noexcept
+{
+    t = std::min (t, 87.0f);
+    const float v = t < -87.0f ? -125.514465f : t * 1.44269502f;
+    int whole = static_cast<int> (v);
+    if (static_cast<float> (whole) > v)
+        --whole;
+    const float phi = v - static_cast<float> (whole);
+    const float p = 1.0f
+                  + phi * (0.693147182f
+                  + phi * (0.240226507f
+                  + phi * (0.0555041097f
+                  + phi * (0.00961812865f
+                  + phi * (0.00133335579f
+                  + phi * 0.000154035297f)))));
+    std::int32_t bits;
+    std::memcpy (&bits, &p, sizeof bits);
+    bits += whole * (1 << 23);
+    float result;
+    std::memcpy (&result, &bits, sizeof result);
+    return result;
+}
+
+bool kernelAvailable (Kernel kernel) noexcept
+{
+    if (kernel == Kernel::portable)
+        return true;
+    static const bool wideAvailable = __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
+    return wideAvailable;
+}
+
+Kernel bestKernel() noexcept { return kernelAvailable (Kernel::wide) ? Kernel::wide : Kernel::portable; }
+
+void Network::setRatio (float newRatio) noexcept
+{
+    ratio = std::clamp (newRatio, 1.0f, 7.0f);
+    wholeSteps = static_cast<int> (ratio);
+    fraction = ratio - static_cast<float> (wholeSteps);
+}
+
+void Network::restart (const StyleModel& model) noexcept
+{
+    for (auto& state : channels)
+    {
+        for (auto& entry : state.history)
+        {
+            std::fill (std::begin (entry), std::end (entry), 0.0f);
+            std::copy (model.rest, model.rest + model.hidden, entry);
+        }
+        state.newest = 0;
+        state.delayed = 0.0f;
+    }
+}
+
+const float* Network::previousState (int c, float* blend) const noexcept
+{
+    const auto& state = channels[static_cast<size_t> (c)];
+    if (ratio <= 1.0f)
+        return state.history[state.newest];
+
+    // Reaching back `ratio` host samples keeps the recurrence on a 48 kHz time base.
+    const float* a = state.history[(state.newest - wholeSteps + 1) & (historyLength - 1)];
+    const float* b = state.history[(state.newest - wholeSteps) & (historyLength - 1)];
+    for (int m = 0; m < maxHidden; ++m)
+        blend[m] = a[m] + fraction * (b[m] - a[m]);
+    return blend;
+}
+
+void Network::step (const StyleModel& model, const float* in, float* out, int numChannels) noexcept
+{
+    numChannels = std::min (numChannels, maxChannels);
+    if (numChannels < 1)
+        return;
+
+    alignas (32) float gi[maxChannels][maxRows];
+    alignas (32) float blend[maxChannels][maxHidden];
+    const float* previous[maxChannels] {};
+    float* next[maxChannels] {};
+    for (int c = 0; c < numChannels; ++c)
+    {
+        auto& state = channels[static_cast<size_t> (c)];
+        inputPart (model, in[c], gi[c]);
+        previous[c] = previousState (c, blend[c]);
+        next[c] = state.history[(state.newest + 1) & (historyLength - 1)];
+    }
+
+    const bool two = numChannels == 2;
+    if (kernel == Kernel::wide)
+        two ? wide::gateStep<2> (model.hidden, model.whhT, model.bhh, gi, previous, next)
+            : wide::gateStep<1> (model.hidden, model.whhT, model.bhh, gi, previous, next);
+    else
+        two ? portable::gateStep<2> (model.hidden, model.whhT, model.bhh, gi, previous, next)
+            : portable::gateStep<1> (model.hidden, model.whhT, model.bhh, gi, previous, next);
+
+    for (int c = 0; c < numChannels; ++c)
+    {
+        auto& state = channels[static_cast<size_t> (c)];
+        state.newest = (state.newest + 1) & (historyLength - 1);
+        float y = model.outputBias - model.outAtRest;
+        for (int j = 0; j < model.hidden; ++j)
+            y += model.wout[j] * next[c][j];
+        out[c] = y;
+    }
+}
+} // namespace tolvar::overload

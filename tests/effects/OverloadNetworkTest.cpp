@@ -1,0 +1,209 @@
+#include "effects/OverloadNetwork.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+namespace tolvar::overload
+{
+namespace
+{
+// A small model with random weights (H = 8) and the rest state found by stepping it on silence.
+struct SmallModel
+{
+    static constexpr int hidden = 8, rows = 3 * hidden;
+    std::vector<float> wih, whhT, bih, bhh, wout, rest;
+    StyleModel model {};
+
+    SmallModel()
+    {
+        std::mt19937 random (7);
+        std::uniform_real_distribution<float> spread (-0.6f, 0.6f);
+        const auto fill = [&] (std::vector<float>& v, size_t n) {
+            v.resize (n);
+            for (auto& x : v)
+                x = spread (random);
+        };
+        fill (wih, 2 * rows);
+        fill (whhT, hidden * rows);
+        fill (bih, rows);
+        fill (bhh, rows);
+        fill (wout, hidden);
+        rest.assign (hidden, 0.0f);
+        model = { hidden, wih.data(), whhT.data(), bih.data(), bhh.data(), wout.data(), 0.3f, nullptr, nullptr, rest.data(), 0.0f, nullptr, 0 };
+
+        Network network (Kernel::portable);
+        network.restart (model);
+        const float silence[1] {};
+        float y[1];
+        for (int i = 0; i < 2000; ++i)
+            network.step (model, silence, y, 1);
+        const float* h = network.channel (0).history[network.channel (0).newest];
+        rest.assign (h, h + hidden);
+        float dot = 0.0f;
+        for (int j = 0; j < hidden; ++j)
+            dot += wout[(size_t) j] * rest[(size_t) j];
+        model.outAtRest = model.outputBias + dot;
+    }
+
+    // One step written out plainly, in the order the network is specified in.
+    float reference (const float* hp, float x, float* h) const
+    {
+        const auto sigma = [] (float a) { return 1.0f / (1.0f + fastExp (-a)); };
+        const auto tanhE = [] (float c) {
+            const float e = fastExp (-2.0f * std::abs (c));
+            return std::copysign ((1.0f - e) / (1.0f + e), c);
+        };
+        const float u0 = std::asinh (x), u1 = 0.5f * std::asinh (16.0f * x);
+        float gi[rows], gh[rows];
+        for (int i = 0; i < rows; ++i)
+        {
+            gi[i] = wih[(size_t) (2 * i)] * u0 + wih[(size_t) (2 * i + 1)] * u1 + bih[(size_t) i];
+            gh[i] = bhh[(size_t) i];
+            for (int m = 0; m < hidden; ++m)
+                gh[i] += hp[m] * whhT[(size_t) (m * rows + i)];
+        }
+        float y = model.outputBias - model.outAtRest;
+        for (int j = 0; j < hidden; ++j)
+        {
+            const float r = sigma (gi[j] + gh[j]), z = sigma (gi[hidden + j] + gh[hidden + j]);
+            const float n = tanhE (gi[2 * hidden + j] + r * gh[2 * hidden + j]);
+            h[j] = (1.0f - z) * n + z * hp[j];
+            y += wout[(size_t) j] * h[j];
+        }
+        return y;
+    }
+};
+
+std::vector<Kernel> kernels()
+{
+    std::vector<Kernel> k { Kernel::portable };
+    if (kernelAvailable (Kernel::wide))
+        k.push_back (Kernel::wide);
+    return k;
+}
+
+TEST (OverloadFastExp, FollowsTheExponentialAndClampsItsArgument)
+{
+    for (float t = -80.0f; t <= 80.0f; t += 0.37f)
+        EXPECT_NEAR (fastExp (t) / std::exp (t), 1.0f, 1e-5f + 2e-7f * std::abs (t)) << t;   // t log2(e) rounds
+    EXPECT_EQ (fastExp (0.0f), 1.0f);
+    EXPECT_EQ (fastExp (200.0f), fastExp (87.0f));
+    EXPECT_EQ (fastExp (-200.0f), fastExp (-87.5f));
+    EXPECT_GT (fastExp (-200.0f), 0.0f);
+    EXPECT_TRUE (std::isnormal (fastExp (-200.0f)));
+}
+
+TEST (OverloadNetwork, StepsAsWrittenOnEveryKernelAndChannelCount)
+{
+    const SmallModel small;
+    for (const auto kernel : kernels())
+        for (const int channels : { 1, 2 })
+        {
+            Network network (kernel);
+            network.restart (small.model);
+            std::vector<float> hp[2] { small.rest, small.rest };
+            const float tolerance = kernel == Kernel::portable ? 0.0f : 2e-6f;   // fused multiply-adds round differently
+            for (int i = 0; i < 300; ++i)
+            {
+                const float in[2] { 0.8f * std::sin (0.05f * (float) i) * (float) (i % 7), -0.3f * (float) (i % 5) };
+                float out[2] { 9.0f, 9.0f };
+                network.step (small.model, in, out, channels);
+                for (int c = 0; c < channels; ++c)
+                {
+                    float h[SmallModel::hidden];
+                    const float expected = small.reference (hp[c].data(), in[c], h);
+                    ASSERT_NEAR (out[c], expected, tolerance) << "sample " << i << " channel " << c;
+                    const float* stored = network.channel (c).history[network.channel (c).newest];
+                    for (int j = 0; j < SmallModel::hidden; ++j)
+                        hp[c][(size_t) j] = stored[j];
+                }
+                if (channels == 1)
+                {
+                    EXPECT_EQ (out[1], 9.0f);
+                }
+            }
+        }
+}
+
+TEST (OverloadNetwork, SilenceAtRestStaysAtRest)
+{
+    const SmallModel small;
+    for (const auto kernel : kernels())
+    {
+        Network network (kernel);
+        network.restart (small.model);
+        const float silence[2] {};
+        for (int i = 0; i < 4800; ++i)
+        {
+            float out[2] { 1.0f, 1.0f };
+            network.step (small.model, silence, out, 2);
+            ASSERT_LT (std::abs (out[0]), 1e-6f) << i;
+            ASSERT_LT (std::abs (out[1]), 1e-6f) << i;
+        }
+        const float* h = network.channel (1).history[network.channel (1).newest];
+        for (int j = 0; j < SmallModel::hidden; ++j)
+            EXPECT_NEAR (h[j], small.rest[(size_t) j], 4 * std::numeric_limits<float>::epsilon());
+    }
+}
+
+TEST (OverloadNetwork, ReachesBackByTheRateRatio)
+{
+    const SmallModel small;
+    struct Case
+    {
+        float ratio;
+        int back;          // whole samples back of the first state
+        float fraction;    // share of the state one further back
+    };
+    for (const auto& [ratio, back, fraction] : { Case { 0.5f, 1, 0.0f }, Case { 1.0f, 1, 0.0f }, Case { 1.5f, 1, 0.5f },
+                                                 Case { 2.0f, 2, 0.0f }, Case { 7.0f, 7, 0.0f }, Case { 9.0f, 7, 0.0f } })
+    {
+        Network network (Kernel::portable);
+        network.setRatio (ratio);
+        network.restart (small.model);
+        auto& state = network.channel (0);
+        for (int e = 0; e < historyLength; ++e)
+            for (int j = 0; j < SmallModel::hidden; ++j)
+                state.history[e][j] = 0.1f * (float) e - 0.05f * (float) j;
+        state.newest = 3;
+
+        float hp[SmallModel::hidden];
+        const float* a = state.history[(3 - back + 1 + historyLength) % historyLength];
+        const float* b = state.history[(3 - back + historyLength) % historyLength];
+        for (int j = 0; j < SmallModel::hidden; ++j)
+            hp[j] = a[j] + fraction * (b[j] - a[j]);
+        float h[SmallModel::hidden];
+        const float expected = small.reference (hp, 0.25f, h);
+
+        const float in[1] { 0.25f };
+        float out[1] {};
+        network.step (small.model, in, out, 1);
+        EXPECT_NEAR (out[0], expected, 1e-6f) << ratio;   // the compiler may fold the test's asinh exactly
+        EXPECT_EQ (state.newest, 4);
+    }
+}
+
+TEST (OverloadNetwork, NoChannelsDoNothing)
+{
+    const SmallModel small;
+    Network network;
+    network.restart (small.model);
+    network.channel (0).delayed = 0.5f;
+    float in[1] { 1.0f }, out[1] { 3.0f };
+    network.step (small.model, in, out, 0);
+    EXPECT_EQ (out[0], 3.0f);
+    EXPECT_EQ (network.channel (0).newest, 0);
+
+    network.restart (small.model);
+    EXPECT_EQ (network.channel (0).delayed, 0.0f);
+    for (const auto& entry : network.channel (1).history)
+    {
+        EXPECT_EQ (entry[0], small.rest[0]);
+        EXPECT_EQ (entry[SmallModel::hidden], 0.0f);
+    }
+}
+} // namespace
+} // namespace tolvar::overload
