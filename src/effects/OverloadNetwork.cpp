@@ -19,7 +19,7 @@ namespace
 
 #define KERNEL_NAMESPACE wide
 #define KERNEL_LANES 8
-#define KERNEL_TARGET __attribute__ ((target ("avx2,fma")))
+#define KERNEL_TARGET __attribute__ ((target ("avx2")))
 #include "effects/OverloadStepKernel.inc"
 #undef KERNEL_NAMESPACE
 #undef KERNEL_LANES
@@ -61,7 +61,7 @@ bool kernelAvailable (Kernel kernel) noexcept
 {
     if (kernel == Kernel::portable)
         return true;
-    static const bool wideAvailable = __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
+    static const bool wideAvailable = __builtin_cpu_supports ("avx2");
     return wideAvailable;
 }
 

@@ -46,8 +46,9 @@ struct ChannelState
 float fastExp (float t) noexcept;
 
 // The recurrent product and gates run in one of two forms: the portable one (the baseline
-// instruction set, the operation order the rest states are computed in) or one with eight-wide
-// fused multiply-adds, used where the processor has it.
+// instruction set) or an eight-lane one where the processor has AVX2. Both do the same operations
+// in the same order, without fused multiply-adds, so both reproduce the step the rest states were
+// computed with bit for bit and silence stays exactly at rest.
 enum class Kernel
 {
     portable,
@@ -61,6 +62,8 @@ class Network
 {
 public:
     explicit Network (Kernel chosen = bestKernel()) noexcept : kernel (chosen) {}
+
+    void useKernel (Kernel chosen) noexcept { kernel = chosen; }
 
     // The sample rate over 48 kHz, held to 1..7: how many host samples the recurrence reaches back.
     void setRatio (float newRatio) noexcept;

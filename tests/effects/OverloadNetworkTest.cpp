@@ -105,7 +105,6 @@ TEST (OverloadNetwork, StepsAsWrittenOnEveryKernelAndChannelCount)
             Network network (kernel);
             network.restart (small.model);
             std::vector<float> hp[2] { small.rest, small.rest };
-            const float tolerance = kernel == Kernel::portable ? 0.0f : 2e-6f;   // fused multiply-adds round differently
             for (int i = 0; i < 300; ++i)
             {
                 const float in[2] { 0.8f * std::sin (0.05f * (float) i) * (float) (i % 7), -0.3f * (float) (i % 5) };
@@ -115,7 +114,7 @@ TEST (OverloadNetwork, StepsAsWrittenOnEveryKernelAndChannelCount)
                 {
                     float h[SmallModel::hidden];
                     const float expected = small.reference (hp[c].data(), in[c], h);
-                    ASSERT_NEAR (out[c], expected, tolerance) << "sample " << i << " channel " << c;
+                    ASSERT_EQ (out[c], expected) << "sample " << i << " channel " << c;
                     const float* stored = network.channel (c).history[network.channel (c).newest];
                     for (int j = 0; j < SmallModel::hidden; ++j)
                         hp[c][(size_t) j] = stored[j];
