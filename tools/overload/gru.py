@@ -1,0 +1,132 @@
+"""The network step in float32, as the effect computes it.
+
+`step_exact` follows the C++ portable kernel's operation order (each gate row summed in unit order
+from its bias, the fast exponential, the same parenthesisation), so the rest state found with it is
+a fixed point of the C++ step bit for bit. `run32` is the same step with the recurrent product as a
+matrix product, for measuring whole signals.
+"""
+
+import numpy as np
+
+F = np.float32
+C = [F(v) for v in (0.693147182, 0.240226507, 0.0555041097, 0.00961812865, 0.00133335579, 0.000154035297)]
+
+
+def fast_exp(t):
+    t = np.minimum(np.asarray(t, dtype=F), F(87.0))
+    v = np.where(t < F(-87.0), F(-125.514465), t * F(1.44269502)).astype(F)
+    n = np.trunc(v).astype(F)
+    n = np.where(n > v, n - F(1), n).astype(F)
+    phi = (v - n).astype(F)
+    p = F(1) + phi * (C[0] + phi * (C[1] + phi * (C[2] + phi * (C[3] + phi * (C[4] + phi * C[5])))))
+    return np.ldexp(p.astype(F), n.astype(np.int32)).astype(F)
+
+
+def sigmoid32(a):
+    return (F(1) / (F(1) + fast_exp(-a))).astype(F)
+
+
+def tanh32(c):
+    e = fast_exp(F(-2) * np.abs(c))
+    return np.copysign(((F(1) - e) / (F(1) + e)).astype(F), c).astype(F)
+
+
+def features(x):
+    x = np.asarray(x, dtype=F)
+    return np.arcsinh(x).astype(F), (F(0.5) * np.arcsinh(F(16) * x)).astype(F)
+
+
+def gates(model, gi, gh, hp):
+    h = model["hidden"]
+    r = sigmoid32(gi[..., :h] + gh[..., :h])
+    z = sigmoid32(gi[..., h:2 * h] + gh[..., h:2 * h])
+    n = tanh32(gi[..., 2 * h:] + r * gh[..., 2 * h:])
+    return ((F(1) - z) * n + z * hp).astype(F)
+
+
+def input_part(model, u0, u1):
+    w = model["wih"]
+    return ((w[:, 0] * u0[..., None] + w[:, 1] * u1[..., None]) + model["bih"]).astype(F)
+
+
+def step_exact(model, hp, x):
+    u0, u1 = features(x)
+    gi = input_part(model, u0, u1)
+    gh = model["bhh"].copy()
+    for m in range(model["hidden"]):
+        gh = (gh + hp[m] * model["whhT"][m]).astype(F)
+    return gates(model, gi, gh, hp)
+
+
+def rest_state(model, limit=200000):
+    """Steps silence from zero until the state stops changing; returns it and the steps taken."""
+    h = np.zeros(model["hidden"], dtype=F)
+    for i in range(limit):
+        nxt = step_exact(model, h, F(0))
+        if np.array_equal(nxt, h):
+            return h, i
+        h = nxt
+    raise RuntimeError("the rest state does not settle")
+
+
+def output_exact(model, h, out_at_rest):
+    y = F(model["outputBias"]) - F(out_at_rest)
+    for j in range(model["hidden"]):
+        y = F(y + model["wout"][j] * h[j])
+    return y
+
+
+def out_at_rest(model):
+    """outputBias + wout . rest, picked among its neighbouring floats for the smallest C++ output."""
+    total = F(0)
+    for j in range(model["hidden"]):
+        total = F(total + model["wout"][j] * model["rest"][j])
+    centre = F(F(model["outputBias"]) + total)
+    candidates = [centre]
+    up = down = centre
+    for _ in range(4):
+        up, down = np.nextafter(up, F(np.inf)), np.nextafter(down, F(-np.inf))
+        candidates += [up, down]
+    return float(min(candidates, key=lambda c: abs(float(output_exact(model, model["rest"], c)))))
+
+
+def spectral_radius(model):
+    """Of the step's Jacobian at rest for silent input, in double precision with exact gates."""
+    h = model["hidden"]
+    rest = model["rest"].astype(np.float64)
+    wih = model["wih"].astype(np.float64)
+    whh = model["whhT"].astype(np.float64)
+    bih = model["bih"].astype(np.float64)
+    bhh = model["bhh"].astype(np.float64)
+
+    def step(hp):
+        gi = bih
+        gh = bhh + hp @ whh
+        r = 1 / (1 + np.exp(-(gi[:h] + gh[:h])))
+        z = 1 / (1 + np.exp(-(gi[h:2 * h] + gh[h:2 * h])))
+        n = np.tanh(gi[2 * h:] + r * gh[2 * h:])
+        return (1 - z) * n + z * hp
+
+    del wih
+    jac = np.empty((h, h))
+    base = step(rest)
+    for k in range(h):
+        d = np.zeros(h)
+        d[k] = 1e-7
+        jac[:, k] = (step(rest + d) - base) / 1e-7
+    return float(np.max(np.abs(np.linalg.eigvals(jac))))
+
+
+def run32(model, x):
+    """The network's output for signals (batch x time), at 48 kHz, from rest."""
+    x = np.atleast_2d(np.asarray(x, dtype=F))
+    u0, u1 = features(x)
+    gi_all = input_part(model, u0, u1)
+    h = np.repeat(model["rest"][None, :], x.shape[0], axis=0).astype(F)
+    y = np.empty(x.shape, dtype=F)
+    bias = F(model["outputBias"]) - F(model["outAtRest"])
+    for t in range(x.shape[1]):
+        gh = (model["bhh"] + h @ model["whhT"]).astype(F)
+        h = gates(model, gi_all[:, t], gh, h)
+        y[:, t] = bias + h @ model["wout"]
+    return y
