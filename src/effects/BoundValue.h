@@ -5,6 +5,8 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -29,6 +31,29 @@ public:
                 jassert (value != nullptr);
                 values.push_back ({ value, target });
             }
+    }
+
+    // The name lookup form, for an instance built over values of the caller's own (an editor
+    // preview): the lookup is asked for each declared name that feeds a field, in `order`
+    // (declaration indices) where given, else in declaration order. An empty lookup, or a null
+    // answer, leaves the field at its default.
+    using Lookup = std::function<const std::atomic<float>* (const juce::String& name)>;
+
+    BoundSettings (const Lookup& lookup, const EffectParameters<Settings>& declared, std::initializer_list<size_t> order = {})
+    {
+        if (! lookup)
+            return;
+        const auto& entries = declared.declarations();
+        const auto bind = [&] (size_t i) {
+            if (auto field = declared.fields()[i])
+                values.push_back ({ lookup (entries[i].suffix), field });
+        };
+        if (order.size() == 0)
+            for (size_t i = 0; i < entries.size(); ++i)
+                bind (i);
+        for (const auto i : order)
+            if (i < entries.size())
+                bind (i);
     }
 
     Settings read() const noexcept

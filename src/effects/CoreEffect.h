@@ -73,6 +73,12 @@ protected:
     {
     }
 
+    CoreEffect (const typename BoundSettings<Settings>::Lookup& lookup, const EffectParameters<Settings>& declared,
+                std::initializer_list<size_t> order)
+        : bound (lookup, declared, order)
+    {
+    }
+
     // The values a block runs with; an effect that also follows the host tempo adds it here.
     virtual Settings readSettings() const { return bound.read(); }
 

@@ -182,7 +182,7 @@ namespace
         row (pid::Duck, "duck", "Duck", EffectFamily::dynamics, declared<DuckEffect>, withTempoAndSidechain<DuckEffect>),
         row (pid::EchoChamber, "echochamber", "EchoChamber", EffectFamily::time, declared<EchoChamberEffect>, withTempo<EchoChamberEffect>),
         row (pid::TwinFilter, "twinfilter", "Twin Filter", EffectFamily::filter, declared<TwinFilterEffect>, withTempo<TwinFilterEffect>),
-        row (pid::Overload, "overload", "Overload", EffectFamily::character, declared<OverloadEffect>, notBuilt),
+        row (pid::Overload, "overload", "Overload", EffectFamily::character, declared<OverloadEffect>, plain<OverloadEffect>),
         row (pid::Distortion, "distortion", "Distortion", EffectFamily::character, declared<DistortionEffect>, plain<DistortionEffect>),
         row (pid::Loudness, "loudness", "Loudness", EffectFamily::character, declared<LoudnessEffect>, plain<LoudnessEffect>),
         row (pid::ToneEQ, "toneeq", "Tone EQ", EffectFamily::character, declared<ToneEqEffect>, plain<ToneEqEffect>),

@@ -1,6 +1,12 @@
 #include "effects/Overload.h"
 
 #include "support/ParameterLayoutFixture.h"
+#include "support/TestSignals.h"
+
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <vector>
 
 namespace tolvar
 {
@@ -24,6 +30,253 @@ TEST (OverloadParameters, MatchTheirTableInCreationOrder)
         switchRow ("auto", "Overload Auto", false),
         switchRow ("enabled", "Overload On", true),
     });
+}
+
+constexpr const char* lookupOrder[] { "drive", "punish", "style", "lowCut", "thump", "tone", "highCut", "steep", "output", "auto" };
+
+// The ten values an effect built from a lookup reads, at their defaults.
+struct OwnValues
+{
+    std::array<std::atomic<float>, 10> values {};
+    std::vector<juce::String> asked;
+
+    OwnValues()
+    {
+        const float defaults[] { 0.3f, 0, 0, 0, 0, 0.5f, 1, 0, 1, 0 };
+        for (size_t i = 0; i < values.size(); ++i)
+            values[i] = defaults[i];
+    }
+
+    OwnValues& set (const char* name, float v)
+    {
+        for (size_t i = 0; i < values.size(); ++i)
+            if (juce::String (lookupOrder[i]) == name)
+                values[i] = v;
+        return *this;
+    }
+
+    OverloadEffect::Lookup lookup()
+    {
+        return [this] (const juce::String& name) -> const std::atomic<float>* {
+            asked.push_back (name);
+            for (size_t i = 0; i < values.size(); ++i)
+                if (name == lookupOrder[i])
+                    return &values[i];
+            return nullptr;
+        };
+    }
+};
+
+juce::AudioBuffer<float> render (OverloadEffect& effect, juce::AudioBuffer<float> buffer, int block = 256)
+{
+    for (int start = 0; start < buffer.getNumSamples(); start += block)
+    {
+        juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start,
+                                       std::min (block, buffer.getNumSamples() - start));
+        effect.process (view);
+    }
+    return buffer;
+}
+
+float peakFrom (const juce::AudioBuffer<float>& b, int start)
+{
+    float peak = 0.0f;
+    for (int c = 0; c < b.getNumChannels(); ++c)
+        for (int i = start; i < b.getNumSamples(); ++i)
+            peak = std::max (peak, std::abs (b.getSample (c, i)));
+    return peak;
+}
+
+TEST (OverloadEffect, BuildsFromALookupInItsOrderAndFromNoLookupAtAll)
+{
+    OwnValues own;
+    OverloadEffect effect (own.lookup());
+    ASSERT_EQ (own.asked.size(), 10u);
+    for (size_t i = 0; i < own.asked.size(); ++i)
+        EXPECT_EQ (own.asked[i], lookupOrder[i]);
+
+    // An empty lookup binds nothing: the effect runs at its parameters' defaults, as one whose
+    // lookup answers with the defaults does.
+    OverloadEffect unbound { OverloadEffect::Lookup {} };
+    effect.prepare (48000.0, 256);
+    unbound.prepare (48000.0, 256);
+    const auto in = noise (2, 2048, 3);
+    const auto a = render (effect, in), b = render (unbound, in);
+    for (int i = 0; i < in.getNumSamples(); ++i)
+        ASSERT_EQ (a.getSample (1, i), b.getSample (1, i)) << i;
+    EXPECT_EQ (effect.latencySamples(), 1);
+    EXPECT_EQ (effect.tailSeconds(), 0.3);
+}
+
+TEST (OverloadGains, StageFromTheStyleTables)
+{
+    struct Case
+    {
+        const char* what;
+        int style;
+        OverloadCore::Settings s;
+        float inputDb, outputDb;
+    };
+    const auto at = [] (float drive, float punish, float output, float automatic) {
+        OverloadCore::Settings s;
+        s.drive = drive, s.punish = punish, s.output = output, s.automatic = automatic;
+        return s;
+    };
+    const Case cases[] {
+        { "Tape at drive 0: the first trim", 0, at (0, 0, 1, 0), 0.0f, -0.156439f },
+        { "Triode at drive 0", 3, at (0, 0, 1, 0), 0.0f, 0.217257f },
+        { "Tape punished at drive 0", 0, at (0, 1, 1, 0), 13.5708f, -0.156439f + (13.5708f / 16.3589f) * (0.355612f + 0.156439f) },
+        { "Tape at drive 0.55", 0, at (0.55f, 0, 1, 0), 18.56645f, 0.355612f + (18.56645f - 16.3589f) / (32.7909f - 16.3589f) * (0.491257f - 0.355612f) },
+        { "Tape auto at drive 1", 0, at (1, 0, 1, 1), 34.1074f, 0.491257f + (34.1074f - 32.7909f) / (50.3316f - 32.7909f) * (0.0491474f - 0.491257f) - 16.104f },
+        { "Germanium beyond its last trim pair", 2, at (1, 1, 1, 0), 31.4551f + 15.2992f, 0.83777f },
+        { "output 0.5 and below its range", 1, at (0, 0, -1, 0), 0.0f, -24.0f + 0.0937305f },
+        { "out-of-range drive and style", 9, at (7, 0, 0.5f, 0), 31.4588f, -12.0f + 0.360604f + (31.4588f - 30.3386f) / (50.5514f - 30.3386f) * (0.456701f - 0.360604f) },
+    };
+    for (const auto& c : cases)
+    {
+        const auto g = OverloadCore::gains (c.style, c.s);
+        EXPECT_NEAR (g.inputDb, c.inputDb, 1e-4f) << c.what;
+        EXPECT_NEAR (g.outputDb, c.outputDb, 1e-4f) << c.what;
+    }
+
+    OwnValues own;
+    own.set ("drive", 0.0f);
+    OverloadEffect effect (own.lookup());
+    effect.prepare (48000.0, 256);
+    EXPECT_EQ (effect.processing().inputGain(), 1.0f);
+    EXPECT_EQ (effect.processing().outputGain(), 1.0f);   // reset leaves the trim to the first block's ramp
+    juce::AudioBuffer<float> block (2, 2048);
+    block.clear();
+    render (effect, block);
+    EXPECT_NEAR (juce::Decibels::gainToDecibels (effect.processing().outputGain()), -0.156439f, 1e-4f);
+}
+
+TEST (OverloadEffect, SmallSignalsPassAtDriveZeroOneSampleLate)
+{
+    for (int style = 0; style < 5; ++style)
+    {
+        OwnValues own;
+        own.set ("drive", 0.0f).set ("style", (float) style);
+        OverloadEffect effect (own.lookup());
+        effect.prepare (48000.0, 256);
+        juce::AudioBuffer<float> in (2, 24000);
+        fillSine (in, 1000.0, 48000.0, 0.01f);
+        const auto out = render (effect, in);
+        EXPECT_NEAR (rmsDb (out, 0, 12000, 12000) - rmsDb (in, 0, 12000, 12000), 0.0f, 0.5f) << style;
+
+        // Low-level noise correlates best one sample later.
+        effect.reset();
+        auto noiseIn = noise (2, 8192, 5);
+        noiseIn.applyGain (0.01f);
+        const auto noiseOut = render (effect, noiseIn);
+        int bestLag = -1;
+        double best = 0.0;
+        for (int lag = 0; lag < 4; ++lag)
+        {
+            double sum = 0.0;
+            for (int i = 0; i + lag < noiseIn.getNumSamples(); ++i)
+                sum += (double) noiseIn.getSample (1, i) * noiseOut.getSample (1, i + lag);
+            if (sum > best)
+                best = sum, bestLag = lag;
+        }
+        EXPECT_EQ (bestLag, 1) << style;
+    }
+}
+
+TEST (OverloadEffect, AutomaticOutputKeepsTheLevelFromDriveZeroToOne)
+{
+    for (int style = 0; style < 5; ++style)
+    {
+        float levels[2] {};
+        for (int d = 0; d < 2; ++d)
+        {
+            OwnValues own;
+            own.set ("drive", (float) d).set ("style", (float) style).set ("auto", 1.0f);
+            OverloadEffect effect (own.lookup());
+            effect.prepare (48000.0, 256);
+            juce::AudioBuffer<float> in (2, 24000);
+            fillSine (in, 1000.0, 48000.0, juce::Decibels::decibelsToGain (-18.0f));
+            const auto out = render (effect, in);
+            levels[d] = rmsDb (out, 0, 12000, 12000);
+        }
+        EXPECT_NEAR (levels[1], levels[0], 1.5f) << style;
+    }
+}
+
+TEST (OverloadEffect, SilenceStaysSilentAtEveryRateAndAfterABurst)
+{
+    for (const auto kernel : { overload::Kernel::portable, overload::Kernel::wide })
+    {
+        if (! overload::kernelAvailable (kernel))
+            continue;
+        for (int style = 0; style < 5; ++style)
+            for (const double sr : { 44100.0, 48000.0, 96000.0, 192000.0 })
+            {
+                OwnValues own;
+                own.set ("drive", 1.0f).set ("style", (float) style).set ("punish", 1.0f).set ("steep", 1.0f).set ("thump", 1.0f);
+                OverloadEffect effect (own.lookup());
+                effect.useKernel (kernel);
+                effect.prepare (sr, 512);
+                const int second = (int) sr;
+                juce::AudioBuffer<float> zeros (2, kernel == overload::Kernel::portable ? 10 * second : second);
+                zeros.clear();
+                EXPECT_LT (peakFrom (render (effect, zeros, 512), 0), 1e-6f) << style << " at " << sr;
+
+                // Without thump's 20 Hz resonance, whose ring at +48 dB of input gain outlasts a second.
+                own.set ("thump", 0.0f);
+                auto burst = noise (2, second / 10 + second, 9);
+                for (int c = 0; c < 2; ++c)
+                    juce::FloatVectorOperations::clear (burst.getWritePointer (c, second / 10), second);
+                EXPECT_LT (peakFrom (render (effect, burst, 512), second / 10 + second - second / 20), 1e-6f)
+                    << style << " at " << sr << " after a burst";
+            }
+    }
+}
+
+TEST (OverloadEffect, CommittedRestStatesAreFixedPointsOnEveryKernel)
+{
+    for (const auto kernel : { overload::Kernel::portable, overload::Kernel::wide })
+    {
+        if (! overload::kernelAvailable (kernel))
+            continue;
+        for (size_t s = 0; s < overload::styles.size(); ++s)
+        {
+            const auto& model = overload::styles[s];
+            overload::Network network (kernel);
+            network.restart (model);
+            const float silence[2] {};
+            float out[2] {};
+            for (int i = 0; i < 1000; ++i)
+                network.step (model, silence, out, 2);
+            EXPECT_LT (std::abs (out[0]), 1e-8f) << s;
+            const float* h = network.channel (0).history[network.channel (0).newest];
+            for (int j = 0; j < model.hidden; ++j)
+                EXPECT_EQ (h[j], model.rest[j]) << s << " unit " << j;
+        }
+    }
+}
+
+TEST (OverloadEffect, AStyleChangeRestartsTheNetworkAndKeepsFiltersAndRamps)
+{
+    OwnValues own;
+    own.set ("tone", 0.2f).set ("lowCut", 0.4f);
+    OverloadEffect effect (own.lookup());
+    effect.prepare (48000.0, 64);
+    render (effect, noise (2, 512, 2), 64);
+    const auto before = effect.processing().filters().coefficients (1);
+
+    own.set ("style", 2.0f).set ("drive", 1.0f);
+    juce::AudioBuffer<float> quiet (2, 64);
+    quiet.clear();
+    effect.process (quiet);
+    EXPECT_EQ (effect.processing().currentStyle(), 2);
+    const auto after = effect.processing().filters().coefficients (1);
+    EXPECT_EQ (before.b0, after.b0);
+    EXPECT_EQ (before.a1, after.a1);
+    // The input gain ramps over 20 ms rather than jumping with the style.
+    const float gin = effect.processing().inputGain();
+    EXPECT_GT (gin, juce::Decibels::decibelsToGain (9.0f));
+    EXPECT_LT (gin, juce::Decibels::decibelsToGain (31.0f));
 }
 } // namespace
 } // namespace tolvar
