@@ -1,4 +1,5 @@
 #include "HostedChecks.h"
+#include "../support/Spectrum.h"
 
 #include <gtest/gtest.h>
 
@@ -210,6 +211,61 @@ TEST (ProcessorBinary, Vst3FilterAndSpaceEffectsAddNoLatency)
                 EXPECT_NEAR (output.getSample (c, 3), 0.125f, 0.03f + row.wetAtOnset) << "channel " << c;
         }
     }
+    host.plugin->releaseResources();
+}
+
+// Overload's network lags by one sample, which it reports, so the slot aligns its dry half: at half
+// mix, quiet noise at drive 0 comes out one sample late with a flat spectrum (a dry half left
+// unaligned would comb, 3 dB down at 12 kHz).
+TEST (ProcessorBinary, Vst3OverloadReportsItsOneSampleAndAHalfMixIsFlat)
+{
+    HostedProcessor host;
+    ASSERT_NE (host.plugin, nullptr) << host.error;
+    host.start (false, false);
+    host.set ("Slot 1 Type", 73.0f / 87.0f);
+    host.set ("Slot 1 Mix", 0.5f);
+    for (int round = 0; round < 30 && host.parameter ("Slot 1 Overload Drive") == nullptr; ++round)
+        host.settle();
+    ASSERT_NE (host.parameter ("Slot 1 Overload Drive"), nullptr);
+    host.set ("Slot 1 Overload Drive", 0.0f);
+    host.settle();
+    ASSERT_EQ (host.plugin->getLatencySamples(), 1);
+
+    constexpr int length = 48000, half = length / 2;
+    juce::AudioBuffer<float> input (2, length);
+    juce::Random random (11);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < length; ++i)
+            input.setSample (c, i, 0.01f * (2.0f * random.nextFloat() - 1.0f));
+    const auto output = host.run (input);
+
+    int bestLag = -1;
+    double best = 0.0;
+    for (int lag = 0; lag < 4; ++lag)
+    {
+        double sum = 0.0;
+        for (int i = half; i + lag < length; ++i)
+            sum += (double) input.getSample (0, i) * output.getSample (0, i + lag);
+        if (sum > best)
+            best = sum, bestLag = lag;
+    }
+    EXPECT_EQ (bestLag, 1);
+
+    // The settled second half, output taken one sample later.
+    juce::AudioBuffer<float> in (2, half - 1), out (2, half - 1);
+    for (int c = 0; c < 2; ++c)
+    {
+        in.copyFrom (c, 0, input, c, half, half - 1);
+        out.copyFrom (c, 0, output, c, half + 1, half - 1);
+    }
+    double lowest = 1e9, highest = -1e9;
+    for (const double f : { 100.0, 400.0, 1600.0, 6400.0, 12000.0, 18000.0 })
+    {
+        const double g = bandGainDb (in, out, 0, f, f * 1.15, sampleRate);
+        lowest = std::min (lowest, g);
+        highest = std::max (highest, g);
+    }
+    EXPECT_LT (highest - lowest, 0.1) << lowest << " .. " << highest;
     host.plugin->releaseResources();
 }
 } // namespace
