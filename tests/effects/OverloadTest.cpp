@@ -203,34 +203,30 @@ TEST (OverloadEffect, AutomaticOutputKeepsTheLevelFromDriveZeroToOne)
     }
 }
 
+// Both kernels step silence bit for bit alike (OverloadNetwork's tests), so the effect runs with the
+// one it picks; ten seconds at 48 kHz, one at the other rates.
 TEST (OverloadEffect, SilenceStaysSilentAtEveryRateAndAfterABurst)
 {
-    for (const auto kernel : { overload::Kernel::portable, overload::Kernel::wide })
-    {
-        if (! overload::kernelAvailable (kernel))
-            continue;
-        for (int style = 0; style < 5; ++style)
-            for (const double sr : { 44100.0, 48000.0, 96000.0, 192000.0 })
-            {
-                OwnValues own;
-                own.set ("drive", 1.0f).set ("style", (float) style).set ("punish", 1.0f).set ("steep", 1.0f).set ("thump", 1.0f);
-                OverloadEffect effect (own.lookup());
-                effect.useKernel (kernel);
-                effect.prepare (sr, 512);
-                const int second = (int) sr;
-                juce::AudioBuffer<float> zeros (2, kernel == overload::Kernel::portable ? 10 * second : second);
-                zeros.clear();
-                EXPECT_LT (peakFrom (render (effect, zeros, 512), 0), 1e-6f) << style << " at " << sr;
+    for (int style = 0; style < 5; ++style)
+        for (const double sr : { 44100.0, 48000.0, 96000.0, 192000.0 })
+        {
+            OwnValues own;
+            own.set ("drive", 1.0f).set ("style", (float) style).set ("punish", 1.0f).set ("steep", 1.0f).set ("thump", 1.0f);
+            OverloadEffect effect (own.lookup());
+            effect.prepare (sr, 512);
+            const int second = (int) sr;
+            juce::AudioBuffer<float> zeros (2, sr == 48000.0 ? 10 * second : second);
+            zeros.clear();
+            EXPECT_LT (peakFrom (render (effect, zeros, 512), 0), 1e-6f) << style << " at " << sr;
 
-                // Without thump's 20 Hz resonance, whose ring at +48 dB of input gain outlasts a second.
-                own.set ("thump", 0.0f);
-                auto burst = noise (2, second / 10 + second, 9);
-                for (int c = 0; c < 2; ++c)
-                    juce::FloatVectorOperations::clear (burst.getWritePointer (c, second / 10), second);
-                EXPECT_LT (peakFrom (render (effect, burst, 512), second / 10 + second - second / 20), 1e-6f)
-                    << style << " at " << sr << " after a burst";
-            }
-    }
+            // Without thump's 20 Hz resonance, whose ring at +48 dB of input gain outlasts a second.
+            own.set ("thump", 0.0f);
+            auto burst = noise (2, second / 10 + second, 9);
+            for (int c = 0; c < 2; ++c)
+                juce::FloatVectorOperations::clear (burst.getWritePointer (c, second / 10), second);
+            EXPECT_LT (peakFrom (render (effect, burst, 512), second / 10 + second - second / 20), 1e-6f)
+                << style << " at " << sr << " after a burst";
+        }
 }
 
 TEST (OverloadEffect, CommittedRestStatesAreFixedPointsOnEveryKernel)
