@@ -75,6 +75,9 @@ TolvarAudioProcessor::TolvarAudioProcessor (EditorFactory makeEditor)
     for (int slot = 0; slot < pid::numSlots; ++slot)
         markStyleAsLoaded (slot);
 
+    // Binding the proxies above moved their values after the trees were filled; a fresh instance
+    // has nothing to undo.
+    writeTreesWithoutUndo();
     lifetimeGuard.release();
 }
 

@@ -89,6 +89,9 @@ public:
     juce::ValueTree getFullState() const;
     void setFullState (const juce::ValueTree& state);   // any stored version; invalid trees are ignored
     void changeStateKeepingUndo (const std::function<void()>& change);
+    // Writes the live parameter values into both trees past the undo manager, so their deferred
+    // write-back finds nothing left to record.
+    void writeTreesWithoutUndo();
     juce::uint64 parameterFingerprint() const;
     static const juce::StringArray& masterSectionParameterIDs();
     void swapSlots (int a, int b);

@@ -235,6 +235,11 @@ void TolvarAudioProcessor::changeStateKeepingUndo (const std::function<void()>& 
         const juce::ScopedValueSetter<bool> keeping (keepUndo, true);
         change();
     }
+    writeTreesWithoutUndo();
+}
+
+void TolvarAudioProcessor::writeTreesWithoutUndo()
+{
     writeCurrentValues (effectParameters);
     writeCurrentValues (parameters);
 }

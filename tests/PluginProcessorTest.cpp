@@ -22,11 +22,17 @@ TEST (PluginProcessor, OwnsBothTreesWithOneUndoManager)
     EXPECT_FALSE (processor.effectHost.hasEditor());
     EXPECT_EQ (processor.effectHost.getTotalNumInputChannels(), 0);
 
+    // A fresh instance has nothing to undo, even once the trees have written their values back.
+    processor.copyParameterState();
+    EXPECT_FALSE (processor.undoManager.canUndo());
+
     // The host tree records into the shared history (the trees write their values on a timer).
     processor.undoManager.beginNewTransaction ("edit");
     processor.parameters.getParameter ("master.mix")->setValueNotifyingHost (0.25f);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (250);
+    for (int waited = 0; ! processor.undoManager.canUndo() && waited < 20000; waited += 20)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     ASSERT_TRUE (processor.undoManager.canUndo());
+    EXPECT_EQ (processor.undoManager.getUndoDescription(), "edit");
     processor.undoManager.undo();
     EXPECT_FLOAT_EQ (processor.parameters.getParameter ("master.mix")->getValue(), 1.0f);
 }

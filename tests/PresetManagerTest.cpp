@@ -424,9 +424,12 @@ void set (TolvarAudioProcessor& processor, const juce::String& id, float value)
 // and start from an empty history.
 void applyOwnState (TolvarAudioProcessor& processor) { processor.setFullState (processor.getFullState()); }
 
+// Writes pending parameter values into the trees now, as their timers would at some later time.
+void writeBack (TolvarAudioProcessor& processor) { processor.copyParameterState(); }
+
 void settle (TolvarAudioProcessor& processor)
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (250);
+    writeBack (processor);
     processor.undoManager.clearUndoHistory();
 }
 
@@ -453,7 +456,7 @@ TEST (PresetLoad, LoadIsOneUndoStepAndUndoRedoRestoreTheSound)
     const auto before = processor.parameterFingerprint();
     const int plate = indexOf (library, "Half Plate");
     library.loadPreset (plate);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (80);
+    writeBack (processor);
 
     EXPECT_EQ (processor.undoManager.getUndoDescription(), "load Half Plate");
     EXPECT_EQ (library.currentIndex, plate);
@@ -473,7 +476,7 @@ TEST (PresetLoad, LoadIsOneUndoStepAndUndoRedoRestoreTheSound)
     ASSERT_TRUE (processor.undoManager.redo());
     EXPECT_EQ (processor.parameterFingerprint(), after);
     EXPECT_EQ (library.currentIndex, plate);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (80);
+    writeBack (processor);
     EXPECT_FALSE (processor.undoManager.canRedo());
     EXPECT_EQ (processor.undoManager.getUndoDescription(), "load Half Plate");
 

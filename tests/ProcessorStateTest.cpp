@@ -134,14 +134,15 @@ TEST_F (ProcessorState, HostileValuesAreClampedOrDefaulted)
 
 TEST_F (ProcessorState, KeepingUndoKeepsTheHistoryWhileADirectLoadClearsIt)
 {
+    // Copying the state writes pending values back into the trees, as their timers do later.
     const auto state = processor.getFullState();
     processor.undoManager.beginNewTransaction ("edit");
     set (processor, "slot.0.mix", 20.0f);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (250);
+    processor.copyParameterState();
     ASSERT_TRUE (processor.undoManager.canUndo());
 
     processor.changeStateKeepingUndo ([&] { processor.setFullState (state); });
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (250);
+    processor.copyParameterState();
     EXPECT_TRUE (processor.undoManager.canUndo());
     EXPECT_EQ (processor.undoManager.getUndoDescription(), "edit");
     EXPECT_FALSE (processor.keepUndo);
