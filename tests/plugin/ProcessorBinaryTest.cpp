@@ -46,15 +46,12 @@ struct HostedProcessor
 
     int channels() const { return bufferChannels (*plugin); }
 
-    // Hands the changes over in a block of silence, lets the plug-in's updates run and prepares
-    // again, which reports the latency once more.
+    // Hands the changes over in blocks of silence and waits for the plug-in's own message thread
+    // to finish what they started (a graph rebuild runs there, apart from the host's loop), then
+    // prepares again, which reads the latency once more.
     void settle()
     {
-        juce::AudioBuffer<float> silence (channels(), blockSize);
-        silence.clear();
-        juce::MidiBuffer midi;
-        plugin->processBlock (silence, midi);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+        test::settle (*plugin, blockSize);
         prepareStereo (*plugin, sampleRate, blockSize);
     }
 
@@ -183,9 +180,7 @@ TEST (ProcessorBinary, Vst3FilterAndSpaceEffectsAddNoLatency)
         SCOPED_TRACE (row.type);
         host.set ("Slot 1 Type", static_cast<float> (row.type) / 87.0f);
         host.set ("Slot 1 Mix", row.fmIdentity ? 1.0f : 0.5f);
-        // On a busy machine the rebuild and the controls' renaming may take a few rounds.
-        for (int round = 0; round < 30 && host.parameter (row.firstControl) == nullptr; ++round)
-            host.settle();
+        host.settle();
         ASSERT_NE (host.parameter (row.firstControl), nullptr);
         if (row.fmIdentity)
             host.set ("Slot 1 FM Depth", 0.0f);
