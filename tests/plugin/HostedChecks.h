@@ -215,6 +215,10 @@ inline juce::MemoryBlock stateOf (juce::AudioPluginInstance& plugin)
     return block;
 }
 
+// Returns once the plug-in's own message thread has run everything posted to it so far (such as the
+// graph rebuild a state restore starts): saving the state waits for that thread's lock.
+inline void awaitPluginMessages (juce::AudioPluginInstance& plugin) { stateOf (plugin); }
+
 // Lets the plug-in's own message-thread work (graph rebuilds, proxy rebinding, host notifications)
 // finish: processes short blocks and runs the message loop until the saved state stops changing.
 inline void settle (juce::AudioPluginInstance& plugin, int blockSize)

@@ -73,8 +73,11 @@ TEST_P (RenderReference, DefaultStateSoundsAsRecorded)
     auto plugin = loadPrepared (GetParam(), sampleRate, blockSize, error);
     ASSERT_NE (plugin, nullptr) << error;
     settle (*plugin, blockSize);
+    // JUCE's LV2 host makes a new instance here and restores the state into it, which rebuilds the
+    // graph on the plug-in's thread; the render must not start before that has happened.
     plugin->prepareToPlay (sampleRate, blockSize);
     plugin->reset();
+    awaitPluginMessages (*plugin);
     const auto rendered = render (*plugin);
 
     if (std::getenv ("TOLVAR_WRITE_REFERENCE") != nullptr && std::string (GetParam().name) == "VST3")
