@@ -146,62 +146,39 @@ TEST_F (HintBarFixture, HintsNameTheComponentUnderThePointer)
     touch::setTouchTest ({});
 }
 
-// Disabled: under Xvfb without a window manager the popup list closes itself or misses the pointer
-// now and then, so this test fails about one run in three; it needs a menu seam that does not
-// depend on X focus before it can gate CI again.
-TEST_F (HintBarFixture, DISABLED_OpenListShowsTheHighlightedItemsHint)
+// JUCE closes a menu or a call-out box on its own timers once the process has lost X focus, which
+// other windows on a shared display take at any time. So everything from opening the panel to
+// reading the hint happens without running the message loop: the list is opened, its third item
+// highlighted through the menu's own key handling and the menu drawn, all in one go.
+TEST_F (HintBarFixture, OpenListShowsTheHighlightedItemsHint)
 {
-    // The menu follows the pointer on its own timer, so each step waits for it. Without a window
-    // manager JUCE may close a menu or a call-out box that finds no focused window: then both are
-    // opened again.
-    juce::Component::SafePointer<SettingsPanel> panel;
-    juce::Component::SafePointer<juce::Component> menuWindow;
-    const auto highlightThirdItem = [&] {
-        if (panel == nullptr)
-        {
-            rig.editor->showSettings();
-            test::pump (100);
-            for (auto* child : rig.editor->getChildren())
-                if (auto* box = dynamic_cast<juce::CallOutBox*> (child))
-                    panel = dynamic_cast<SettingsPanel*> (box->getChildComponent (0));
-            if (panel == nullptr)
-                return false;
-        }
-        EXPECT_EQ (panel->getWidth(), 300);
-        panel->mixLaw.grabKeyboardFocus();
-        panel->mixLaw.showPopup();
-        for (int i = 0; i < 100; ++i)   // a busy machine may take a while to show it
-        {
-            test::pump (10);
-            menuWindow = juce::Component::getCurrentlyModalComponent();
-            if (menuWindow != nullptr && panel != nullptr && menuWindow != panel->getParentComponent())
-                break;
-        }
-        if (menuWindow == nullptr || panel == nullptr || menuWindow == panel->getParentComponent())
-            return false;
-        MouseDriver menuMouse (*menuWindow);
-        for (float y = 4.0f; menuWindow != nullptr && y < (float) menuWindow->getHeight() && menuHints::highlight().itemId != 3; y += 6.0f)
-        {
-            menuMouse.move ({ 30.0f, y });
-            for (int i = 0; i < 20 && menuWindow != nullptr && menuHints::highlight().itemId != 3; ++i)
-                test::pump (10);
-        }
-        return menuWindow != nullptr && menuHints::highlight().itemId == 3;
-    };
-    bool highlighted = false;
-    for (int attempt = 0; attempt < 10 && ! highlighted; ++attempt)
-        highlighted = highlightThirdItem();
-    ASSERT_TRUE (highlighted);
+    rig.editor->showSettings();
+    SettingsPanel* panel = nullptr;
+    for (auto* child : rig.editor->getChildren())
+        if (auto* box = dynamic_cast<juce::CallOutBox*> (child))
+            panel = dynamic_cast<SettingsPanel*> (box->getChildComponent (0));
+    ASSERT_NE (panel, nullptr);
+    EXPECT_EQ (panel->getWidth(), 300);
+
+    panel->mixLaw.showPopup();
+    juce::Component::SafePointer<juce::Component> menuWindow (juce::Component::getCurrentlyModalComponent());
+    ASSERT_NE (menuWindow, nullptr);
+    ASSERT_NE (menuWindow.getComponent(), panel->getParentComponent());
+    for (int presses = 0; presses < 8 && menuHints::highlight().itemId != 3; ++presses)
+    {
+        menuWindow->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+        menuWindow->createComponentSnapshot (menuWindow->getLocalBounds());   // draws the items
+    }
     ASSERT_EQ (menuHints::highlight().itemId, 3);
     bar().refreshHint();
     EXPECT_EQ (bar().hintText.getText(), "0 dB: the dry stays at full level until 50%");
 
-    juce::Component::SafePointer<juce::Component> openMenu (menuWindow.getComponent());
     juce::PopupMenu::dismissAllActiveMenus();
-    for (int i = 0; i < 200 && openMenu != nullptr && juce::Component::getCurrentlyModalComponent() == openMenu; ++i)
+    for (int i = 0; i < 200 && menuWindow != nullptr && juce::Component::getCurrentlyModalComponent() == menuWindow; ++i)
         test::pump (10);
     bar().refreshHint();
     EXPECT_EQ (menuHints::highlight().itemId, 0);
+    EXPECT_NE (bar().hintText.getText(), "0 dB: the dry stays at full level until 50%");
 }
 
 TEST (HintText, BoldNamesAndTheScrollCycle)
