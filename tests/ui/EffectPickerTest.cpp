@@ -1,0 +1,264 @@
+#include "support/EditorRig.h"
+#include "support/UiHarness.h"
+#include "ui/EffectCategories.h"
+#include "ui/EffectPicker.h"
+#include "ui/Touch.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace tolvar::ui
+{
+namespace
+{
+using test::MouseDriver;
+using test::OnDesktop;
+
+struct Picked
+{
+    int slot;
+    pid::EffectType type;
+    int variant;
+    bool operator== (const Picked& o) const { return slot == o.slot && type == o.type && variant == o.variant; }
+};
+
+// A picker alone on the desktop at a size, recording what it reports.
+struct PickerRig
+{
+    PickerRig (int w = 960, int h = 668)
+    {
+        picker.setSize (w, h);
+        picker.onPick = [this] (int s, pid::EffectType t, int v) { picks.push_back ({ s, t, v }); };
+    }
+
+    int tileOf (pid::EffectType type, int variant = -1) const
+    {
+        const auto& tiles = picker.getTiles();
+        for (size_t i = 0; i < tiles.size(); ++i)
+            if (tiles[i].type == type && tiles[i].variant == variant)
+                return (int) i;
+        return -1;
+    }
+    juce::Point<float> centreOf (int tile) const { return picker.getTiles()[(size_t) tile].bounds.getCentre(); }
+
+    EffectPicker picker;
+    std::vector<Picked> picks;
+};
+
+int distinct (const std::vector<EffectPicker::Tile>& tiles, bool columns)
+{
+    std::set<int> values;
+    for (const auto& t : tiles)
+        values.insert (juce::roundToInt (columns ? t.bounds.getX() : t.bounds.getY()));
+    return (int) values.size();
+}
+
+TEST (EffectPicker, WideFrom900WithItsTileSizesAndButtons)
+{
+    PickerRig rig;
+    rig.picker.setSize (899, 668);
+    EXPECT_EQ (rig.picker.panelBounds(), juce::Rectangle<float> (4.0f, 4.0f, 891.0f, 660.0f));
+    EXPECT_EQ (rig.picker.getHeaders().size(), 8u);
+    rig.picker.setSize (900, 668);
+    EXPECT_EQ (rig.picker.panelBounds(), juce::Rectangle<float> (14.0f, 14.0f, 872.0f, 640.0f));
+    EXPECT_EQ (rig.picker.getTiles().size(), 97u);
+
+    rig.picker.setSize (960, 668);
+    const auto& tiles = rig.picker.getTiles();
+    ASSERT_EQ (tiles.size(), 97u);
+    for (const auto& t : tiles)
+    {
+        EXPECT_NEAR (t.bounds.getWidth(), (960.0f - 28.0f - 24.0f - 40.0f) / 11.0f, 1.0e-3f);
+        EXPECT_NEAR (t.bounds.getHeight(), (668.0f - 28.0f - 34.0f - 16.0f - 24.0f - 90.0f) / 9.0f, 1.0e-3f);
+    }
+    // 11 tile columns in each of the three bands, centred on their own.
+    for (const auto& band : std::vector<std::vector<int>> { { 1, 2 }, { 0, 3, 4, 5 }, { 6, 7 } })
+    {
+        std::vector<EffectPicker::Tile> inBand;
+        for (const auto& t : tiles)
+            for (int c : band)
+                for (const auto& e : categories()[(size_t) c].entries)
+                    if (e.type == t.type && e.variant == t.variant)
+                        inBand.push_back (t);
+        EXPECT_EQ (distinct (inBand, true), 11);
+        EXPECT_EQ (distinct (inBand, false), 3);
+    }
+    const auto close = rig.picker.closeButton.getBounds(), clear = rig.picker.clearButton.getBounds();
+    EXPECT_EQ (close, juce::Rectangle<int> (960 - 14 - 10 - 22, 20, 22, 22));
+    EXPECT_EQ (clear, juce::Rectangle<int> (close.getX() - 8 - 22, 20, 22, 22));
+}
+
+TEST (EffectPicker, CompactGridsPerCategory)
+{
+    PickerRig rig (720, 600);
+    struct Grid
+    {
+        pid::EffectType type;   // one type of the category
+        int rows, columns;
+    };
+    const Grid grids[] = { { pid::EQ, 2, 3 },        { pid::FilterClean, 3, 7 }, { pid::Comp, 2, 5 }, { pid::Utility, 1, 3 },
+                           { pid::Sat, 3, 4 },       { pid::Rotate, 3, 4 },      { pid::Delay, 3, 6 }, { pid::Chorus, 3, 5 } };
+    for (const auto& g : grids)
+    {
+        rig.picker.open (0, g.type, -1);
+        EXPECT_EQ (distinct (rig.picker.getTiles(), false), g.rows) << g.type;
+        EXPECT_EQ (distinct (rig.picker.getTiles(), true), g.columns) << g.type;
+    }
+    // An empty slot hides Clear and keeps the category shown last.
+    rig.picker.open (3, pid::None, -1);
+    EXPECT_EQ (rig.picker.shownCategory(), 7);
+    EXPECT_FALSE (rig.picker.clearButton.isVisible());
+    rig.picker.open (3, pid::Gain, -1);
+    EXPECT_TRUE (rig.picker.clearButton.isVisible());
+    EXPECT_EQ (rig.picker.clearButton.getTooltip(), "Clear fx slot 4");
+}
+
+TEST (EffectPicker, PressesPickCloseOrDoNothing)
+{
+    PickerRig rig;
+    OnDesktop shown (rig.picker);
+    MouseDriver mouse (rig.picker);
+
+    // Never opened: a pick closes without a report.
+    rig.picker.setVisible (true);
+    mouse.click (rig.centreOf (rig.tileOf (pid::Delay)));
+    EXPECT_FALSE (rig.picker.isVisible());
+    EXPECT_TRUE (rig.picks.empty());
+
+    struct Case
+    {
+        const char* what;
+        std::function<juce::Point<float>()> where;
+        bool closes;
+        std::vector<Picked> picks;
+    };
+    const Case cases[] = {
+        { "a tile", [&] { return rig.centreOf (rig.tileOf (pid::FilterLadder, 1)); }, true, { { 2, pid::FilterLadder, 1 } } },
+        { "the current tile", [&] { return rig.centreOf (rig.tileOf (pid::Delay)); }, true, { { 2, pid::Delay, -1 } } },
+        { "outside the panel", [] { return juce::Point<float> (5.0f, 300.0f); }, true, {} },
+        { "a header", [&] { return rig.picker.getHeaders()[0].bounds.getCentre(); }, false, {} },
+        { "between tiles", [&] { return rig.picker.getTiles()[0].bounds.getTopRight().translated (2.0f, 10.0f); }, false, {} },
+    };
+    for (const auto& c : cases)
+    {
+        rig.picks.clear();
+        rig.picker.open (2, pid::Delay, -1);
+        ASSERT_TRUE (rig.picker.isAnimating());
+        mouse.click (c.where());
+        EXPECT_EQ (rig.picker.isVisible(), ! c.closes) << c.what;
+        EXPECT_EQ (rig.picker.isAnimating(), ! c.closes) << c.what;
+        EXPECT_TRUE (rig.picks == c.picks) << c.what;
+    }
+
+    rig.picks.clear();
+    rig.picker.open (2, pid::Delay, -1);
+    rig.picker.clearButton.triggerClick();
+    test::pump (20);
+    EXPECT_TRUE ((rig.picks == std::vector<Picked> { { 2, pid::None, -1 } }));
+    EXPECT_FALSE (rig.picker.isVisible());
+}
+
+TEST (EffectPicker, EscapeWithoutModifiersCloses)
+{
+    PickerRig rig;
+    rig.picker.open (0, pid::EQ, -1);
+    for (auto mods : { juce::ModifierKeys::shiftModifier, juce::ModifierKeys::ctrlModifier, juce::ModifierKeys::altModifier })
+    {
+        EXPECT_FALSE (rig.picker.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey, mods, 0)));
+        EXPECT_TRUE (rig.picker.isVisible());
+    }
+    EXPECT_FALSE (rig.picker.keyPressed (juce::KeyPress ('a')));
+    EXPECT_TRUE (rig.picker.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_FALSE (rig.picker.isVisible());
+    EXPECT_TRUE (rig.picks.empty());
+}
+
+TEST (EffectPicker, TouchMarksFirstAndPicksOnRelease)
+{
+    PickerRig rig;
+    OnDesktop shown (rig.picker);
+    MouseDriver mouse (rig.picker);
+    touch::setTouchTest ([] (const juce::MouseEvent&) { return true; });
+
+    rig.picker.open (1, pid::Comp, -1);
+    const int first = rig.tileOf (pid::Chorus), second = rig.tileOf (pid::Flanger);
+    mouse.press (rig.centreOf (first));
+    EXPECT_EQ (rig.picker.hovered(), first);
+    EXPECT_TRUE (rig.picks.empty());
+    mouse.drag (rig.centreOf (second));
+    EXPECT_EQ (rig.picker.hovered(), second);
+    mouse.drag (rig.picker.getTiles()[(size_t) second].bounds.getBottomLeft().translated (1.0f, 2.0f));
+    EXPECT_EQ (rig.picker.hovered(), -1);
+    mouse.release (rig.picker.getTiles()[(size_t) second].bounds.getBottomLeft().translated (1.0f, 2.0f));
+    EXPECT_EQ (rig.picker.hovered(), -1);
+    EXPECT_TRUE (rig.picks.empty());
+    EXPECT_TRUE (rig.picker.isVisible());
+
+    mouse.press (rig.centreOf (first));
+    mouse.drag (rig.centreOf (second));
+    mouse.release (rig.centreOf (second));
+    EXPECT_TRUE ((rig.picks == std::vector<Picked> { { 1, pid::Flanger, -1 } }));
+    EXPECT_FALSE (rig.picker.isVisible());
+    touch::setTouchTest ({});
+}
+
+TEST (EffectPicker, LoopsWrapAtTheirOwnLength)
+{
+    EXPECT_EQ (EffectPicker::loopFrame (121, 60), 1);
+    EXPECT_EQ (EffectPicker::loopFrame (121, 90), 31);
+    EXPECT_EQ (EffectPicker::loopFrame (-1, 60), 59);
+    EXPECT_EQ (EffectPicker::loopFrame (5, 0), 0);
+}
+
+TEST (EffectPicker, OpeningAgainKeepsTheClockAndPaintsTheCurrentTile)
+{
+    PickerRig rig;
+    OnDesktop shown (rig.picker);
+    rig.picker.open (4, pid::FilterDiode, 2);
+    rig.picker.open (5, pid::FilterDiode, 0);
+    EXPECT_TRUE (rig.picker.isAnimating());
+    EXPECT_EQ (rig.picker.openSlot(), 5);
+    // The current tile is filled in the filter colour; others are dark.
+    const auto shot = rig.picker.createComponentSnapshot (rig.picker.getLocalBounds());
+    const auto cornerOf = [&] (int tile) {
+        const auto b = rig.picker.getTiles()[(size_t) tile].bounds;
+        return shot.getPixelAt ((int) b.getX() + 2, (int) b.getBottom() - 3);
+    };
+    EXPECT_TRUE (test::coloursNear (cornerOf (rig.tileOf (pid::FilterDiode, 0)), juce::Colour (0xff5aa9ff), 3));
+    EXPECT_TRUE (test::coloursNear (cornerOf (rig.tileOf (pid::FilterDiode, 2)), juce::Colour (0xff21232c), 3));
+}
+
+// The editor's own picker, opened from the chain view, under a real press.
+TEST (EffectPicker, APressOnATileWritesTheSlotInTheProcessor)
+{
+    test::EditorRig rig;
+    auto& editor = *rig.editor;
+    OnDesktop shown (editor);
+    editor.chainView.onPickEffect (3);
+    auto& picker = *editor.picker;
+    ASSERT_TRUE (picker.isVisible());
+    EXPECT_EQ (picker.openSlot(), 3);
+
+    rig.processor.undoManager.clearUndoHistory();
+    const auto before = rig.processor.parameterFingerprint();
+    const auto& tiles = picker.getTiles();
+    const auto tile = std::find_if (tiles.begin(), tiles.end(), [] (const auto& t) { return t.type == pid::FilterLadder && t.variant == 1; });
+    ASSERT_NE (tile, tiles.end());
+    MouseDriver mouse (editor);
+    mouse.click (picker, tile->bounds.getCentre());
+    EXPECT_FALSE (picker.isVisible());
+    EXPECT_EQ (rig.value (pid::slotTypeID (3)), (float) pid::FilterLadder);
+    EXPECT_EQ (rig.value (pid::effectPrefix (3, pid::FilterLadder) + "mode"), 2.0f);
+    EXPECT_EQ (rig.value (pid::slotEnabledID (3)), 1.0f);
+    rig.processor.undoManager.undo();
+    EXPECT_EQ (rig.processor.parameterFingerprint(), before);
+
+    // The slot pager opens it too.
+    ASSERT_NE (editor.slotPager, nullptr);
+    editor.slotPager->onOpenPicker (6);
+    EXPECT_TRUE (picker.isVisible());
+    EXPECT_EQ (picker.openSlot(), 6);
+}
+} // namespace
+} // namespace tolvar::ui
