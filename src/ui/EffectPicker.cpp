@@ -4,6 +4,7 @@
 #include "ui/EffectCategories.h"
 #include "ui/Fonts.h"
 #include "ui/Touch.h"
+#include "ui/icons/StaticIcons.h"
 
 #include <cmath>
 
@@ -56,7 +57,11 @@ EffectPicker::EffectPicker()
     };
 }
 
-EffectPicker::~EffectPicker() = default;
+EffectPicker::~EffectPicker()
+{
+    if (vblank != nullptr)
+        loops->release();
+}
 
 int EffectPicker::loopFrame (int k, int n) noexcept
 {
@@ -200,6 +205,7 @@ void EffectPicker::open (int newSlot, pid::EffectType type, int variant)
     repaint();
     if (vblank != nullptr)
         return;
+    loops->acquire();
     clockStarted = false;
     frame = -1;
     vblank = std::make_unique<juce::VBlankAttachment> (this, [this] { frameAt (clock::nowMs()); });
@@ -209,7 +215,11 @@ void EffectPicker::close()
 {
     setVisible (false);
     hover = -1;
-    vblank.reset();
+    if (vblank != nullptr)
+    {
+        vblank.reset();
+        loops->release();
+    }
 }
 
 void EffectPicker::pick (int tileIndex)
@@ -223,8 +233,33 @@ void EffectPicker::pick (int tileIndex)
 
 void EffectPicker::frameAt (double nowMs)
 {
-    // The tiles animate only from decoded loops; until those exist the clock waits for them.
-    juce::ignoreUnused (nowMs);
+    if (! loops->isReady())
+        return;
+    if (! clockStarted)
+    {
+        clockStart = nowMs;
+        clockStarted = true;
+    }
+    // 30 frames a second whatever the display rate; only the moving pictures are repainted.
+    const int k = (int) ((nowMs - clockStart) * 0.001 * 30.0);
+    if (k == frame)
+        return;
+    frame = k;
+    const auto panelArea = panel.getLocalBounds();
+    for (const auto& t : tiles)
+        if (loops->find (t.type, t.variant) != nullptr)
+        {
+            const auto area = outward (loopBox (t.icon).getIntersection (t.bounds) - panel.getPosition().toFloat())
+                                  .getIntersection (panelArea);
+            if (! area.isEmpty())
+                panel.repaint (area);
+        }
+}
+
+juce::Rectangle<float> EffectPicker::loopBox (juce::Rectangle<float> icon)
+{
+    const float u = icon.getHeight() / 24.0f;
+    return juce::Rectangle<float> (44.0f * u, 28.0f * u).withCentre (icon.getCentre());
 }
 
 int EffectPicker::tileAt (juce::Point<float> p) const
@@ -419,5 +454,43 @@ void EffectPicker::paintTile (juce::Graphics& g, const Tile& tile, int index, fl
     g.setColour (current ? dark : titleColour);
     g.drawFittedText (tileLabel (tile.type, tile.variant), tile.bounds.reduced (4.0f).withHeight (labelHeight).toNearestInt(),
                       juce::Justification::centred, 1, 0.75f);
+
+    const auto colour = current ? dark : tile.colour;
+    const PickerLoops::Loop* loop = clockStarted ? loops->find (tile.type, tile.variant) : nullptr;
+    int k = std::max (0, frame);
+    if (loop == nullptr)
+    {
+        loop = loops->findStill (tile.type, tile.variant);
+        k = 0;
+    }
+    if (loop != nullptr)
+        paintLoop (g, tile, *loop, k, colour, current, labelHeight);
+    else if (tile.variant >= 0)
+        drawFilterShapeIcon (g, tile.type, tile.variant, tile.icon, colour);
+    else
+        drawEffectIcon (g, tile.type, tile.icon, colour);
+}
+
+void EffectPicker::paintLoop (juce::Graphics& g, const Tile& tile, const PickerLoops::Loop& loop, int k, juce::Colour colour,
+                              bool current, float labelHeight) const
+{
+    const int n = (int) loop.coverage.size();
+    if (n == 0)
+        return;
+    juce::Graphics::ScopedSaveState state (g);
+    const float top = tile.bounds.getY() + 4.0f + labelHeight;
+    g.reduceClipRegion (outward ({ tile.bounds.getX(), top, tile.bounds.getWidth(), tile.bounds.getBottom() - top }));
+    const int f = loopFrame (k, n);
+    // The 88 x 56 frame fills a 44 x 28 box at the picture's unit, its height over 24.
+    const auto box = loopBox (tile.icon);
+    const float u = tile.icon.getHeight() / 24.0f;
+    const auto place = juce::AffineTransform::scale (u / 2.0f).translated (box.getX(), box.getY());
+    g.setColour (colour);
+    g.drawImageTransformed (loop.coverage[(size_t) f], place, true);
+    if (! current && (size_t) f < loop.light.size())
+    {
+        g.setColour (juce::Colours::white);
+        g.drawImageTransformed (loop.light[(size_t) f], place, true);
+    }
 }
 } // namespace tolvar::ui

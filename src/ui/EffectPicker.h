@@ -2,6 +2,7 @@
 
 #include "ParameterIds.h"
 #include "ui/IconButton.h"
+#include "ui/PickerLoops.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -89,6 +90,9 @@ private:
     void pick (int tileIndex);
     void paintPanel (juce::Graphics& g);
     void paintTile (juce::Graphics& g, const Tile& tile, int index, float labelHeight);
+    void paintLoop (juce::Graphics& g, const Tile& tile, const PickerLoops::Loop& loop, int k, juce::Colour colour,
+                    bool current, float labelHeight) const;
+    static juce::Rectangle<float> loopBox (juce::Rectangle<float> icon);
     void layOutWide (juce::Rectangle<float> body);
     void layOutCompact (juce::Rectangle<float> body);
     void placeIcon (Tile& tile) const;
@@ -105,6 +109,7 @@ private:
     bool touchArmed = false;
     int category = 0;
     Panel panel { *this };
+    juce::SharedResourcePointer<PickerLoops> loops;
     std::unique_ptr<juce::VBlankAttachment> vblank;
     double clockStart = 0.0;
     int frame = -1;

@@ -1,6 +1,7 @@
 #include "support/EditorRig.h"
 #include "support/UiHarness.h"
 #include "ui/EffectCategories.h"
+#include "ui/Clock.h"
 #include "ui/EffectPicker.h"
 #include "ui/Touch.h"
 
@@ -215,9 +216,13 @@ TEST (EffectPicker, OpeningAgainKeepsTheClockAndPaintsTheCurrentTile)
 {
     PickerRig rig;
     OnDesktop shown (rig.picker);
+    juce::SharedResourcePointer<PickerLoops> loops;
+    const int users = loops->userCount();
+    clock::setSource ([] { return 5000.0; });   // the display's own frames all fall on 5 s
     rig.picker.open (4, pid::FilterDiode, 2);
     rig.picker.open (5, pid::FilterDiode, 0);
     EXPECT_TRUE (rig.picker.isAnimating());
+    EXPECT_EQ (loops->userCount(), users + 1);
     EXPECT_EQ (rig.picker.openSlot(), 5);
     // The current tile is filled in the filter colour; others are dark.
     const auto shot = rig.picker.createComponentSnapshot (rig.picker.getLocalBounds());
@@ -227,6 +232,34 @@ TEST (EffectPicker, OpeningAgainKeepsTheClockAndPaintsTheCurrentTile)
     };
     EXPECT_TRUE (test::coloursNear (cornerOf (rig.tileOf (pid::FilterDiode, 0)), juce::Colour (0xff5aa9ff), 3));
     EXPECT_TRUE (test::coloursNear (cornerOf (rig.tileOf (pid::FilterDiode, 2)), juce::Colour (0xff21232c), 3));
+
+    // Every tile shows a picture under its label: some pixels of its own colour in the picture box.
+    for (const auto type : { pid::Delay, pid::Chorus, pid::Comp })
+    {
+        const auto& t = rig.picker.getTiles()[(size_t) rig.tileOf (type)];
+        int lit = 0;
+        const auto box = t.icon.getSmallestIntegerContainer();
+        for (int y = box.getY(); y < box.getBottom(); ++y)
+            for (int x = box.getX(); x < box.getRight(); ++x)
+                lit += test::coloursNear (shot.getPixelAt (x, y), t.colour, 40) ? 1 : 0;
+        EXPECT_GT (lit, 3) << type;
+    }
+
+    // Once the loops are decoded the shared clock counts 30 frames a second from its first frame,
+    // and opening again does not restart it.
+    for (int waited = 0; ! loops->isReady() && waited < 20000; waited += 50)
+        test::pump (50);
+    ASSERT_TRUE (loops->isReady());
+    rig.picker.frameAt (5000.0);
+    EXPECT_EQ (rig.picker.currentFrame(), 0);
+    rig.picker.frameAt (5000.0 + 121.0 * 1000.0 / 30.0 + 1.0);
+    EXPECT_EQ (rig.picker.currentFrame(), 121);
+    rig.picker.open (5, pid::Delay, -1);
+    EXPECT_EQ (rig.picker.currentFrame(), 121);
+
+    rig.picker.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    EXPECT_EQ (loops->userCount(), users);
+    clock::setSource ({});
 }
 
 // The editor's own picker, opened from the chain view, under a real press.
