@@ -423,7 +423,7 @@ void TolvarAudioProcessorEditor::rebuildSlotPanel()
     {
         const auto slot = selectedSlot;
         auto scope = std::make_unique<ui::FxScope> (
-            slot < ModulationEngine::numSlots ? &processor.modulation.scopes[(size_t) slot] : nullptr,
+            slot < ModulationEngine::numSlots ? &processor.modulation.scope (slot) : nullptr,
             ui::makeAnimatedIcon (type, slot, processor.effectParameters, processor.modulation), accent,
             juce::jlimit (0, 3, processor.scopeMode), [this] (int mode) { processor.scopeMode = mode; });
         effectPanel->setSideView (scope.get(), 236, 188);

@@ -36,7 +36,7 @@ juce::uint8 darker (juce::uint8 c) { return (juce::uint8) (int) ((float) c * 0.7
 
 int editScene (const ModulationEngine& engine)
 {
-    return juce::jlimit (0, Sequencer::numScenes - 1, (int) engine.sequencer.selectedScene.load());
+    return juce::jlimit (0, Sequencer::numScenes - 1, (int) engine.sequencer().selectedScene.load());
 }
 } // namespace
 
@@ -136,7 +136,7 @@ void ModBadges::build (std::vector<Badge>& list) const
 {
     if (ownAmount != nullptr && ownSource)
         list.push_back ({ ownSource(), ownAmount->convertFrom0to1 (ownAmount->getValue()) / ownScale(), false, true });
-    for (const auto& route : engine.matrix.published()->routes)
+    for (const auto& route : engine.matrix().published()->routes)
         if ((route.srcKind == ModRoute::lfoSource || route.srcKind == ModRoute::slotEnvSource) && route.dest == parameterId)
             list.push_back ({ { route.srcKind, route.srcIndex }, route.amount, false, false });
     std::stable_sort (list.begin(), list.end(), [] (const Badge& a, const Badge& b) {
@@ -146,8 +146,8 @@ void ModBadges::build (std::vector<Badge>& list) const
             return a.source.kind < b.source.kind;
         return a.source.index < b.source.index;
     });
-    const auto& edited = engine.sequencer.ownedScene (editScene (engine)).rows;
-    const auto count = engine.sequencer.rowCount();
+    const auto& edited = engine.sequencer().ownedScene (editScene (engine)).rows;
+    const auto count = engine.sequencer().rowCount();
     for (int j = 0; j < count; ++j)
         if (j < (int) edited.size() && edited[(size_t) j].dest == parameterId)
             list.push_back ({ { ModRoute::seqSource, j }, edited[(size_t) j].amount, edited[(size_t) j].muted, false });
@@ -225,7 +225,7 @@ juce::Colour ModBadges::fillColour (int i) const
     {
         const auto s = b.source.index / 2;
         if (s >= 0 && s < pid::numSlots)
-            if (const auto* record = engine.slotBlocks[(size_t) s].typeRecord; record != nullptr && record->raw != nullptr)
+            if (const auto* record = engine.slotBlock (s).typeRecord; record != nullptr && record->raw != nullptr)
             {
                 const auto type = juce::roundToInt (record->raw->load());
                 if (type >= 1 && type <= pid::numEffectTypes)
@@ -381,8 +381,8 @@ void ModBadges::mouseDrag (const juce::MouseEvent& e)
     }
     else
     {
-        const juce::ScopedLock sl (engine.editLock);
-        auto copy = engine.matrix.cloneOwner();
+        const juce::ScopedLock sl (engine.getEditLock());
+        auto copy = engine.matrix().cloneOwner();
         auto it = std::find_if (copy->routes.begin(), copy->routes.end(), [this] (const ModRoute& r) {
             return r.srcKind == dragSource.kind && r.srcIndex == dragSource.index && r.dest == parameterId;
         });
@@ -391,7 +391,7 @@ void ModBadges::mouseDrag (const juce::MouseEvent& e)
         popup->value = a;
         popup->repaint();
         it->amount = a;
-        engine.matrix.publish (std::move (copy));
+        engine.matrix().publish (std::move (copy));
     }
     refresh();
 }

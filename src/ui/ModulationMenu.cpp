@@ -11,7 +11,7 @@ constexpr int removeRouteBase = 100, addRow = 200, removeRowBase = 300, slotEnvA
 
 int editScene (const ModulationEngine& engine)
 {
-    return juce::jlimit (0, Sequencer::numScenes - 1, (int) engine.sequencer.selectedScene.load());
+    return juce::jlimit (0, Sequencer::numScenes - 1, (int) engine.sequencer().selectedScene.load());
 }
 
 void addRouteFrom (ModulationEngine& engine, int kind, int index, const juce::String& parameterId, int record)
@@ -22,7 +22,7 @@ void addRouteFrom (ModulationEngine& engine, int kind, int index, const juce::St
     route.dest = parameterId;
     route.destSlot = record;
     route.amount = 0.2f;
-    engine.matrix.addRoute (route);
+    engine.matrix().addRoute (route);
 }
 } // namespace
 
@@ -40,13 +40,13 @@ juce::String routeSourceLabel (int kind, int index)
 void addModulationItems (juce::PopupMenu& menu, ModulationEngine& engine, const juce::String& parameterId,
                          bool allowSlotEnvelopes)
 {
-    const juce::ScopedLock sl (engine.editLock);
+    const juce::ScopedLock sl (engine.getEditLock());
     juce::Array<int> routes, rows;
-    const auto& routeList = engine.matrix.published()->routes;
+    const auto& routeList = engine.matrix().published()->routes;
     for (int i = 0; i < (int) routeList.size(); ++i)
         if (routeList[(size_t) i].dest == parameterId)
             routes.add (i);
-    const auto& rowList = engine.sequencer.ownedScene (editScene (engine)).rows;
+    const auto& rowList = engine.sequencer().ownedScene (editScene (engine)).rows;
     for (int r = 0; r < (int) rowList.size(); ++r)
         if (rowList[(size_t) r].dest == parameterId)
             rows.add (r);
@@ -83,7 +83,7 @@ void addModulationItems (juce::PopupMenu& menu, ModulationEngine& engine, const 
 
 void handleModulationItem (int id, ModulationEngine& engine, const juce::String& parameterId)
 {
-    const juce::ScopedLock sl (engine.editLock);
+    const juce::ScopedLock sl (engine.getEditLock());
     if (id >= 1 && id <= ModulationEngine::numLfos)
     {
         addRouteFrom (engine, ModRoute::lfoSource, id - 1, parameterId, engine.resolveDestSlot (parameterId));
@@ -91,11 +91,11 @@ void handleModulationItem (int id, ModulationEngine& engine, const juce::String&
     else if (id >= removeRouteBase && id < removeRouteBase + ModMatrix::maxRoutes)
     {
         const auto i = (size_t) (id - removeRouteBase);
-        auto copy = engine.matrix.cloneOwner();
+        auto copy = engine.matrix().cloneOwner();
         if (i < copy->routes.size() && copy->routes[i].dest == parameterId)
         {
             copy->routes.erase (copy->routes.begin() + (std::ptrdiff_t) i);
-            engine.matrix.publish (std::move (copy));
+            engine.matrix().publish (std::move (copy));
         }
     }
     else if (id == addRow)
@@ -105,9 +105,9 @@ void handleModulationItem (int id, ModulationEngine& engine, const juce::String&
     else if (id >= removeRowBase && id < removeRowBase + Sequencer::maxRows)
     {
         const auto r = id - removeRowBase;
-        const auto& rows = engine.sequencer.ownedScene (0).rows;
+        const auto& rows = engine.sequencer().ownedScene (0).rows;
         if (r < (int) rows.size() && rows[(size_t) r].dest == parameterId)
-            engine.sequencer.removeRow (r);
+            engine.sequencer().removeRow (r);
     }
     else if (id == slotEnvA || id == slotEnvB)
     {

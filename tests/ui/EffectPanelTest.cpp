@@ -196,7 +196,7 @@ TEST (SlotPanel, ARightClickOnAKnobOpensTheModulationMenu)
 
     editor.rebuildSlotPanel();   // the menu's answer outlives its panel
     answer (3);
-    const auto& routes = rig.processor.modulation.matrix.published()->routes;
+    const auto& routes = rig.processor.modulation.matrix().published()->routes;
     ASSERT_EQ (routes.size(), 1u);
     EXPECT_EQ (routes[0].srcKind, ModRoute::lfoSource);
     EXPECT_EQ (routes[0].srcIndex, 2);
@@ -333,18 +333,19 @@ TEST (SlotPanel, TheVisualKeepsItsModeAndFeedsTheScopeOnlyWhileItExists)
 {
     EditorRig rig;
     auto& editor = *rig.editor;
-    auto& taps = rig.processor.modulation.scopes;
+    auto& modulation = rig.processor.modulation;
+    const auto taps = [&] (int slot) -> ScopeTap& { return modulation.scope (slot); };
     putType (rig, 0, pid::Comb);
     putType (rig, 1, pid::EchoChamber);
     test::pump (100);   // the chain view sees the new types
     auto* scope = dynamic_cast<ui::FxScope*> (editor.visual.get());
     ASSERT_NE (scope, nullptr);
     EXPECT_EQ (scope->getMode(), 1);   // a new processor starts in Spectrum
-    EXPECT_EQ (taps[0].viewerActive.load(), true);
+    EXPECT_EQ (taps (0).viewerActive.load(), true);
     scope->selectMode (2);
     editor.chainView.setSelectedSlot (1);
-    EXPECT_EQ (taps[0].viewerActive.load(), false);
-    EXPECT_EQ (taps[1].viewerActive.load(), true);
+    EXPECT_EQ (taps (0).viewerActive.load(), false);
+    EXPECT_EQ (taps (1).viewerActive.load(), true);
     auto* echo = dynamic_cast<ui::EchoChamberView*> (editor.visual.get());
     ASSERT_NE (echo, nullptr);
     ASSERT_NE (dynamic_cast<ui::FxScope*> (editor.visualCompanion.get()), nullptr);
@@ -362,7 +363,7 @@ TEST (SlotPanel, TheVisualKeepsItsModeAndFeedsTheScopeOnlyWhileItExists)
     putType (rig, 1, pid::None);
     EXPECT_EQ (editor.visual, nullptr);
     EXPECT_EQ (editor.visualCompanion, nullptr);
-    EXPECT_EQ (taps[1].viewerActive.load(), false);
+    EXPECT_EQ (taps (1).viewerActive.load(), false);
 }
 
 // The audio thread stays free of locks and allocations while panels are rebuilt and knobs dragged.

@@ -19,7 +19,7 @@ protected:
     ModulationEngine& engine() { return processor.modulation; }
     void addRoute (int kind, int index, const juce::String& dest, float amount)
     {
-        engine().matrix.addRoute ({ kind, index, dest, engine().resolveDestSlot (dest), amount });
+        engine().matrix().addRoute ({ kind, index, dest, engine().resolveDestSlot (dest), amount });
     }
     juce::StringArray labels()
     {
@@ -97,16 +97,16 @@ TEST_F (Badges, DraggingABadgeSetsTheRouteAmount)
     for (const auto& c : { Case { -150.0f, 1.0f }, Case { 82.0f, -0.02f }, Case { 79.0f, 0.0f } })
     {
         SCOPED_TRACE (c.dy);
-        auto copy = engine().matrix.cloneOwner();
+        auto copy = engine().matrix().cloneOwner();
         copy->routes[0].amount = 0.8f;
-        engine().matrix.publish (copy);
+        engine().matrix().publish (copy);
         badges.refresh();
         badges.mouseDown (event (centre, juce::ModifierKeys::leftButtonModifier));
         ASSERT_NE (badges.amountPopup(), nullptr);
         EXPECT_EQ (badges.amountPopup()->getParentComponent(), &host);
         EXPECT_EQ (badges.amountPopup()->getBounds(), juce::Rectangle<int> (100 + 9 - 28, juce::roundToInt (250 + centre.y - 44.0f), 56, 248));
         badges.mouseDrag (event (centre.translated (0.0f, c.dy), juce::ModifierKeys::leftButtonModifier));
-        EXPECT_NEAR (engine().matrix.published()->routes[0].amount, c.amount, 1.0e-5f);
+        EXPECT_NEAR (engine().matrix().published()->routes[0].amount, c.amount, 1.0e-5f);
         badges.mouseUp (event (centre.translated (0.0f, c.dy), {}));
         EXPECT_EQ (badges.amountPopup(), nullptr);
     }

@@ -40,7 +40,7 @@ class ModulationMenu : public ::testing::Test
 {
 protected:
     ModulationEngine& engine() { return processor.modulation; }
-    const std::vector<ModRoute>& routes() { return engine().matrix.published()->routes; }
+    const std::vector<ModRoute>& routes() { return engine().matrix().published()->routes; }
     juce::String menuFor (const juce::String& id, bool slotEnvelopes = true)
     {
         juce::PopupMenu menu;
@@ -49,7 +49,7 @@ protected:
     }
     void addRoute (int kind, int index, const juce::String& dest, float amount)
     {
-        engine().matrix.addRoute ({ kind, index, dest, engine().resolveDestSlot (dest), amount });
+        engine().matrix().addRoute ({ kind, index, dest, engine().resolveDestSlot (dest), amount });
     }
 
     TolvarAudioProcessor processor;
@@ -67,7 +67,7 @@ TEST_F (ModulationMenu, ListsWhatModulatesTheParameterThenWhatCanBeAdded)
     addRoute (ModRoute::lfoSource, 0, comb, 0.2f);
     addRoute (ModRoute::slotEnvSource, 9, comb, -0.25f);
     addRoute (ModRoute::slotEnvSource, 8, comb, 1.0f);
-    const auto row = engine().sequencer.rowCount();   // the slots' gate rows come first
+    const auto row = engine().sequencer().rowCount();   // the slots' gate rows come first
     engine().addSequencerRowFor (pid::effectPrefix (2, pid::Comb) + "positive");   // an on/off parameter: a gate row
     engine().addSequencerRowFor (comb);
     EXPECT_EQ (menuFor (comb), "[Active routes]|101 Remove LFO 1   amt 0.20|102 Remove Env B   amt -0.25|103 Remove Env A   amt 1.00|"
@@ -107,12 +107,12 @@ TEST_F (ModulationMenu, ChosenItemsChangeTheRoutesAndRows)
     handleModulationItem (2, engine(), comb);   // the 64-route cap
     EXPECT_EQ (routes().size(), (size_t) ModMatrix::maxRoutes);
 
-    const auto rows = engine().sequencer.rowCount();
+    const auto rows = engine().sequencer().rowCount();
     handleModulationItem (200, engine(), comb);
     handleModulationItem (200, engine(), comb);   // one row per parameter
-    EXPECT_EQ (engine().sequencer.rowCount(), rows + 1);
+    EXPECT_EQ (engine().sequencer().rowCount(), rows + 1);
     handleModulationItem (300 + rows, engine(), comb);
-    EXPECT_EQ (engine().sequencer.rowCount(), rows);
+    EXPECT_EQ (engine().sequencer().rowCount(), rows);
 }
 
 // The answer comes after the menu closed: a removal chosen before the lists changed removes
@@ -129,14 +129,14 @@ TEST_F (ModulationMenu, AStaleRemovalRemovesNothingElse)
     ASSERT_EQ (routes().size(), 1u);
     EXPECT_EQ (routes()[0].dest, comb);
 
-    const auto r = engine().sequencer.rowCount();
+    const auto r = engine().sequencer().rowCount();
     engine().addSequencerRowFor (other);
     engine().addSequencerRowFor (comb);
-    engine().sequencer.removeRow (r);
+    engine().sequencer().removeRow (r);
     handleModulationItem (301 + r, engine(), comb);   // that row is gone; the comb's is one up now
-    EXPECT_EQ (engine().sequencer.rowCount(), r + 1);
+    EXPECT_EQ (engine().sequencer().rowCount(), r + 1);
     handleModulationItem (300 + r, engine(), other);  // and not the other parameter's
-    EXPECT_EQ (engine().sequencer.rowCount(), r + 1);
+    EXPECT_EQ (engine().sequencer().rowCount(), r + 1);
 }
 } // namespace
 } // namespace tolvar
