@@ -80,7 +80,7 @@ namespace
 
 SplinterCore::Window SplinterCore::windowFor (const Settings& s, int side) noexcept
 {
-    const double whole = 240000.0 / std::max (s.host.bpm, 20.0);
+    const double whole = 240000.0 / std::max (s.transport.bpm, 20.0);
     double splice, delay;
     if (isOn (s.sync))
     {
@@ -272,7 +272,7 @@ void SplinterCore::process (juce::AudioBuffer<float>& buffer, const Settings& s)
     const int feedbackMode = truncatedIn (s.fbMode, 2), duckingMode = truncatedIn (s.duckMode, 2);
     const bool analog = isOn (s.analog), sync = isOn (s.sync);
 
-    const double t0 = s.host.hasPosition() ? 60.0 * s.host.ppq / std::max (s.host.bpm, 20.0) * sampleRate : counter;
+    const double t0 = s.transport.hasPosition() ? 60.0 * s.transport.ppq / std::max (s.transport.bpm, 20.0) * sampleRate : counter;
     if (firstBlock || (sync && std::abs (t0 - expected) > 0.5 * sampleRate) || sync != lastSync)
         realign (v, sync, t0);
     firstBlock = false;
@@ -353,7 +353,7 @@ void SplinterCore::process (juce::AudioBuffer<float>& buffer, const Settings& s)
 }
 
 SplinterEffect::SplinterEffect (ModulationEngine& modulation, const juce::String& prefix, const TempoProvider& tempoProvider)
-    : TempoCoreEffect (modulation, prefix, tempoProvider, parameters())
+    : TransportCoreEffect (modulation, prefix, tempoProvider, parameters())
 {
 }
 

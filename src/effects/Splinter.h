@@ -3,7 +3,7 @@
 #include "dsp/Biquad.h"
 #include "dsp/DelayRing.h"
 #include "dsp/LinearRamp.h"
-#include "effects/TempoCoreEffect.h"
+#include "effects/CoreEffect.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -27,7 +27,7 @@ public:
         float threshold = 1.0f / 3.0f, gateDuck = 0.5f, pitchOfs = 0.3113f, spliceOfs = 0.06f, delayOfs = 0.02f;
         float smoothing = 0.0f, lowCut = 0.2703f, highCut = 0.8121f, fbMode = 0.0f, duckMode = 0.0f;
         float attack = 0.6384f, release = 0.7872f, input = 0.5f, output = 0.5f, analog = 1.0f;
-        TransportSnapshot host;
+        TransportSnapshot transport;
     };
 
     // One side's splice window.
@@ -89,7 +89,7 @@ private:
 };
 
 // Splinter: a pitch-shifting splice delay.
-class SplinterEffect final : public TempoCoreEffect<SplinterCore>
+class SplinterEffect final : public TransportCoreEffect<SplinterCore>
 {
 public:
     SplinterEffect (ModulationEngine& modulation, const juce::String& prefix, const TempoProvider& tempo);

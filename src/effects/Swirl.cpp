@@ -301,9 +301,9 @@ void SwirlCore::process (juce::AudioBuffer<float>& buffer, const Settings& s) no
     if (s.sync > 0.5f)
     {
         const double beats = divBeats[std::clamp (static_cast<int> (s.division), 0, 7)];
-        rateHz = std::max (s.host.bpm, 20.0) / 60.0 / beats;
-        if (s.host.hasPosition())
-            lfoPhase = s.host.ppq / beats;
+        rateHz = std::max (s.transport.bpm, 20.0) / 60.0 / beats;
+        if (s.transport.hasPosition())
+            lfoPhase = s.transport.ppq / beats;
     }
 
     const float depth = std::clamp (s.depth, 0.0f, 1.0f);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "effects/TempoCoreEffect.h"
+#include "effects/CoreEffect.h"
 
 #include <array>
 
@@ -11,14 +11,14 @@ namespace tolvar
 template <size_t numPoints>
 struct PatternSettings
 {
-    TransportSnapshot host;
+    TransportSnapshot transport;
     std::array<float, numPoints> custom {};
 };
 
 // A tempo-following core effect that also reads a family of custom points ("c0" ...) once per
 // block, and may publish to its slot's readouts.
 template <typename Core>
-class TempoPatternEffect : public TempoCoreEffect<Core>
+class TempoPatternEffect : public TransportCoreEffect<Core>
 {
 public:
     using Settings = typename Core::Settings;
@@ -26,7 +26,7 @@ public:
 protected:
     TempoPatternEffect (ModulationEngine& modulation, const juce::String& prefix, const TempoProvider& tempoProvider,
                         const EffectParameters<Settings>& declared)
-        : TempoCoreEffect<Core> (modulation, prefix, tempoProvider, declared),
+        : TransportCoreEffect<Core> (modulation, prefix, tempoProvider, declared),
           customPoints (modulation, prefix),
           readouts (readoutsFor (modulation, prefix))
     {
@@ -34,7 +34,7 @@ protected:
 
     Settings readSettings() const override
     {
-        auto settings = TempoCoreEffect<Core>::readSettings();
+        auto settings = TransportCoreEffect<Core>::readSettings();
         customPoints.readInto (settings.custom, 0.0f);
         return settings;
     }

@@ -188,7 +188,7 @@ void ThrobCore::process (juce::AudioBuffer<float>& buffer, const Settings& s) no
 
     const double beats = beatsOf[truncatedIn (s.rhythm, 12)];
     const bool sync = s.sync > 0.5f;
-    const double bpm = sync ? std::max (s.host.bpm, 20.0) : std::clamp (static_cast<double> (s.rate), 30.0, 240.0);
+    const double bpm = sync ? std::max (s.transport.bpm, 20.0) : std::clamp (static_cast<double> (s.rate), 30.0, 240.0);
     const double cps = bpm / 60.0 / beats;
     pattern.groove = s.groove < -0.25f ? 0.7625f : 1.0f + 0.95f * std::min (s.groove, 0.25f);
     pattern.accentGain = dsp::dbToGain (-std::abs (s.accent));
@@ -219,8 +219,8 @@ void ThrobCore::process (juce::AudioBuffer<float>& buffer, const Settings& s) no
     outputGain.setTarget (dsp::dbToGain (s.output));
 
     const float startFactor = rateFactor (dynamics, rateMod);
-    if (sync && s.host.hasPosition() && std::abs (startFactor - 1.0f) < 0.001f)
-        cycles = s.host.ppq / beats;
+    if (sync && s.transport.hasPosition() && std::abs (startFactor - 1.0f) < 0.001f)
+        cycles = s.transport.ppq / beats;
     shownPosition = static_cast<float> (cycles - std::floor (cycles));
     shownRate = static_cast<float> (startFactor * cps);
 

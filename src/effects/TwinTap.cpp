@@ -126,7 +126,7 @@ double TwinTapCore::headSeconds (const Settings& s, int head) noexcept
     const bool link = isOn (s.link);
     const bool useB = head == 1 || link;
     const float unit = useB ? s.unitB : s.unitA, time = useB ? s.timeB : s.timeA, beats = useB ? s.beatsB : s.beatsA;
-    const double t = isOn (unit) ? clampKnob (beats) * beatsScale * 60.0 / std::max (s.host.bpm, 20.0)
+    const double t = isOn (unit) ? clampKnob (beats) * beatsScale * 60.0 / std::max (s.transport.bpm, 20.0)
                                  : static_cast<double> (timeMs (time)) / 1000.0;
     return std::min (t, 8.0);
 }
@@ -439,7 +439,7 @@ void TwinTapCore::process (juce::AudioBuffer<float>& buffer, const Settings& s) 
 }
 
 TwinTapEffect::TwinTapEffect (ModulationEngine& modulation, const juce::String& prefix, const TempoProvider& tempoProvider)
-    : TempoCoreEffect (modulation, prefix, tempoProvider, parameters())
+    : TransportCoreEffect (modulation, prefix, tempoProvider, parameters())
 {
 }
 

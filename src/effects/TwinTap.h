@@ -4,7 +4,7 @@
 #include "dsp/DelayRing.h"
 #include "dsp/FirstOrderSection.h"
 #include "dsp/LinearRamp.h"
-#include "effects/TempoCoreEffect.h"
+#include "effects/CoreEffect.h"
 #include "effects/TwinTapClock.h"
 #include "effects/TwinTapFilters.h"
 
@@ -29,7 +29,7 @@ public:
         float fbA = 0.55f, fbB = 0.55f, outA = 1.0f, outB = 1.0f, depth = 0.0f, rate = 0.3f, freeze = 0.0f;
         float rolloff = 0.0f, highCut = 1.0f, lowCut = 0.3f, panA = 0.125f, panB = 0.875f, phaseA = 0.0f;
         float phaseB = 0.0f, vcoA = 1.0f, vcoB = 1.0f, shape = 2.0f, flipA = 0.0f, flipB = 0.0f;
-        TransportSnapshot host;
+        TransportSnapshot transport;
     };
 
     enum Algorithm { classic, parallel, reverb, series, crissCross, pingPong };
@@ -115,7 +115,7 @@ private:
 };
 
 // Twin Tap: a two-head sampled-memory delay with a VCO-swept clock.
-class TwinTapEffect final : public TempoCoreEffect<TwinTapCore>
+class TwinTapEffect final : public TransportCoreEffect<TwinTapCore>
 {
 public:
     TwinTapEffect (ModulationEngine& modulation, const juce::String& prefix, const TempoProvider& tempo);

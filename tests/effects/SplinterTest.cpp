@@ -70,7 +70,7 @@ constexpr int block = 128;
 Settings at120()
 {
     Settings s;
-    s.host.bpm = 120.0;
+    s.transport.bpm = 120.0;
     return s;
 }
 
@@ -108,7 +108,7 @@ TEST (SplinterWindows, FollowTheKnobsTheTempoAndTheRightSidesOffsets)
         { "synced defaults at 120 BPM", [] (Settings&) {}, 250, 250, 235, 245 },
         { "free defaults", [] (Settings& s) { s.sync = 0; }, 44.6, 106.8, 44.6 * 0.94, 106.8 * 0.98 },
         { "synced delay 0", [] (Settings& s) { s.delay = 0; }, 250, 0, 235, 0 },
-        { "synced whole note at 20 BPM", [] (Settings& s) { s.splice = 1; s.delay = 1; s.host.bpm = 10; }, 12000, 8000, 11280, 8720 },
+        { "synced whole note at 20 BPM", [] (Settings& s) { s.splice = 1; s.delay = 1; s.transport.bpm = 10; }, 12000, 8000, 11280, 8720 },
         { "a free splice near 20 s leaves the rest for the delay", [] (Settings& s) { s.sync = 0; s.splice = 0.9999f; s.delay = 1; },
           19975.6, 24.4, 18777.1, 1222.9 },
         { "a splice below 1 ms counts as 1 ms", [] (Settings& s) { s.sync = 0; s.splice = 0; }, 1, 106.8, 1, 106.8 * 0.98 },
@@ -213,7 +213,7 @@ TEST (SplinterPitch, ReverseAtTheMiddlePlaysEachSpliceBackwardsAtNormalSpeed)
 TEST (SplinterPitch, SyncedSplicesFallOnTheSongsGrid)
 {
     auto s = at120();
-    s.host.playing = s.host.positionValid = true;
+    s.transport.playing = s.transport.positionValid = true;
     SplinterCore core;
     core.prepare (rate, block, s);
     juce::AudioBuffer<float> buffer (2, block);
@@ -222,7 +222,7 @@ TEST (SplinterPitch, SyncedSplicesFallOnTheSongsGrid)
     std::array<double, 2> previous { core.readDistance (0), core.readDistance (1) };
     for (int i = block; i < 48000; i += block)
     {
-        s.host.ppq = 2.0 * i / rate;
+        s.transport.ppq = 2.0 * i / rate;
         buffer.clear();
         core.process (buffer, s);
         for (int side = 0; side < 2; ++side)
@@ -324,7 +324,7 @@ TEST (SplinterEffect, StaysFiniteOverRandomParametersWithoutAllocating)
 TEST (SplinterEffect, ASweepPastTheBufferStaysFinite)
 {
     auto s = at120();
-    s.host.bpm = 20.0;
+    s.transport.bpm = 20.0;
     s.splice = 1.0f;
     s.pitch = 1.0f;
     s.reverse = 0.0f;

@@ -90,7 +90,7 @@ Settings plainHeads()
     s.algorithm = TwinTapCore::parallel;
     s.panA = 0.0f;
     s.panB = 1.0f;
-    s.host.bpm = 120.0;
+    s.transport.bpm = 120.0;
     return s;
 }
 
@@ -264,7 +264,7 @@ TEST (TwinTapLoop, TailsFollowFeedbackFreezeAndTheLongerHead)
 {
     auto tailOf = [] (auto&& change) {
         Settings s;
-        s.host.bpm = 120.0;
+        s.transport.bpm = 120.0;
         change (s);
         return TwinTapCore::tailSeconds (s);
     };
