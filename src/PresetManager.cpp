@@ -6,6 +6,7 @@
 
 #include <BinaryData.h>
 
+#include <cstring>
 #include <filesystem>
 #include <set>
 
@@ -34,6 +35,13 @@ namespace
         return preset;
     }
 
+    // An entry name of malformed UTF-8 makes a juce::String that overruns its buffer when copied.
+    bool hasSafeName (const juce::ZipFile::ZipEntry& entry)
+    {
+        const auto* raw = entry.filename.toRawUTF8();
+        return isStrictUtf8 (raw, std::strlen (raw));
+    }
+
     // Reads at most the preset cap; larger files are refused, not cut.
     juce::String readCappedText (juce::InputStream& in)
     {
@@ -44,8 +52,7 @@ namespace
         in.readIntoMemoryBlock (block, static_cast<ssize_t> (PresetManager::maxPresetBytes + 1));
         if (static_cast<juce::int64> (block.getSize()) > PresetManager::maxPresetBytes)
             return {};
-        // Bytes that are not UTF-8 (nor UTF-16 with its mark) are taken as Latin-1.
-        return juce::String::createStringFromData (block.getData(), static_cast<int> (block.getSize()));
+        return textFromOutsideBytes (block.getData(), block.getSize());
     }
 
     std::string canonicalPath (const juce::File& file)
@@ -232,7 +239,7 @@ std::vector<PresetManager::Preset> PresetManager::readArchive (const void* data,
     for (int i = 0; i < zip.getNumEntries(); ++i)
     {
         const auto* entry = zip.getEntry (i);
-        if (entry == nullptr || ! entry->filename.endsWith (presetExtension)
+        if (entry == nullptr || ! hasSafeName (*entry) || ! entry->filename.endsWith (presetExtension)
             || entry->uncompressedSize > maxPresetBytes)
             continue;
 
@@ -393,7 +400,7 @@ PresetManager::ImportCounts PresetManager::importPresets (const void* data, size
     {
         if (size > static_cast<size_t> (maxPresetBytes))
             return { 0, 0, 1 };
-        importDocument (juce::String::createStringFromData (data, static_cast<int> (size)), counts);
+        importDocument (textFromOutsideBytes (data, size), counts);
         return counts;
     }
 
@@ -403,6 +410,11 @@ PresetManager::ImportCounts PresetManager::importPresets (const void* data, size
     for (int i = 0; i < zip.getNumEntries(); ++i)
     {
         const auto* entry = zip.getEntry (i);
+        if (entry != nullptr && ! hasSafeName (*entry))
+        {
+            ++counts.notRead;
+            continue;
+        }
         if (entry == nullptr || ! entry->filename.endsWithIgnoreCase (presetExtension)
             || entry->filename.fromLastOccurrenceOf ("/", false, false).startsWith ("._"))
             continue;

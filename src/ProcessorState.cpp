@@ -313,8 +313,8 @@ void TolvarAudioProcessor::setStateInformation (const void* data, int sizeInByte
 
     // Decoding malformed UTF-8 would read past the end of the data.
     const auto* textStart = static_cast<const char*> (data) + 8;
-    const int textBytes = std::min (sizeInBytes - 8, length);
-    if (! juce::CharPointer_UTF8::isValidString (textStart, textBytes))
+    const auto textBytes = static_cast<int> (strnlen (textStart, static_cast<size_t> (std::min (sizeInBytes - 8, length))));
+    if (! isStrictUtf8 (textStart, static_cast<size_t> (textBytes)))
         return;
     const auto text = juce::String::fromUTF8 (textStart, textBytes);
     const auto xml = parseOutsideXml (text);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace tolvar
 {
@@ -110,12 +111,69 @@ namespace
     }
 } // namespace
 
+bool isStrictUtf8 (const char* bytes, size_t size)
+{
+    const auto* p = reinterpret_cast<const unsigned char*> (bytes);
+    const auto* end = p + size;
+    while (p < end)
+    {
+        const unsigned lead = *p++;
+        if (lead == 0)
+            return false;
+        if (lead < 0x80)
+            continue;
+
+        int extra = 0;
+        unsigned codePoint = 0;
+        if (lead >= 0xc2 && lead <= 0xdf)
+            extra = 1, codePoint = lead & 0x1fu;
+        else if (lead >= 0xe0 && lead <= 0xef)
+            extra = 2, codePoint = lead & 0x0fu;
+        else if (lead >= 0xf0 && lead <= 0xf4)
+            extra = 3, codePoint = lead & 0x07u;
+        else
+            return false;
+        if (end - p < extra)
+            return false;
+        for (int i = 0; i < extra; ++i, ++p)
+        {
+            if ((*p & 0xc0u) != 0x80u)
+                return false;
+            codePoint = (codePoint << 6) | (*p & 0x3fu);
+        }
+
+        constexpr unsigned smallest[] = { 0, 0x80, 0x800, 0x10000 };
+        if (codePoint < smallest[extra] || codePoint > 0x10ffff || (codePoint >= 0xd800 && codePoint <= 0xdfff))
+            return false;
+    }
+    return true;
+}
+
+juce::String textFromOutsideBytes (const void* data, size_t size)
+{
+    if (data == nullptr || size == 0 || size > static_cast<size_t> (std::numeric_limits<int>::max()))
+        return {};
+    const auto* bytes = static_cast<const unsigned char*> (data);
+    if (size >= 2 && ((bytes[0] == 0xfe && bytes[1] == 0xff) || (bytes[0] == 0xff && bytes[1] == 0xfe)))
+        return juce::String::createStringFromData (data, static_cast<int> (size));
+
+    const auto* text = static_cast<const char*> (data);
+    if (size >= 3 && bytes[0] == 0xef && bytes[1] == 0xbb && bytes[2] == 0xbf)
+        text += 3, size -= 3;
+    if (isStrictUtf8 (text, size))
+        return juce::String::fromUTF8 (text, static_cast<int> (size));
+
+    std::vector<juce::juce_wchar> latin1 (size + 1, 0);
+    for (size_t i = 0; i < size; ++i)
+        latin1[i] = static_cast<unsigned char> (text[i]);
+    return juce::String (juce::CharPointer_UTF32 (latin1.data()));
+}
+
 std::unique_ptr<juce::XmlElement> parseOutsideXml (const juce::String& text)
 {
     // JUCE's text iterators step over a truncated multi-byte sequence past the end of the text.
-    const auto bytes = text.getNumBytesAsUTF8();
-    if (text.isEmpty() || bytes > static_cast<size_t> (std::numeric_limits<int>::max())
-        || ! juce::CharPointer_UTF8::isValidString (text.toRawUTF8(), static_cast<int> (bytes))
+    const auto* raw = text.toRawUTF8();
+    if (text.isEmpty() || ! isStrictUtf8 (raw, std::strlen (raw))
         || hasLateInstruction (text) || ! isShallowAndPlain (text))
         return nullptr;
     return juce::XmlDocument::parse (text);

@@ -13,6 +13,15 @@ namespace tolvar
 // Returns null for anything it refuses or cannot parse.
 std::unique_ptr<juce::XmlElement> parseOutsideXml (const juce::String& text);
 
+// True when the bytes are UTF-8 as the standard defines it: no overlong forms, surrogates, code
+// points past U+10FFFF or NULs. JUCE's own check lets some of these through, and a juce::String
+// holding them is later copied with more bytes than were counted.
+bool isStrictUtf8 (const char* bytes, size_t size);
+
+// Text of a file from outside: UTF-16 with its mark, UTF-8 (with or without its mark), anything
+// else taken as Latin-1. Never a string holding malformed UTF-8.
+juce::String textFromOutsideBytes (const void* data, size_t size);
+
 // The deepest element nesting a stored state may have.
 constexpr int maxXmlDepth = 32;
 } // namespace tolvar

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -163,6 +166,18 @@ juce::MemoryBlock bombEntry()
     return zip;
 }
 
+// An archive whose one entry name holds the given bytes in place of its first characters.
+juce::MemoryBlock entryNamed (const std::string& nameBytes)
+{
+    const std::string placeholder (nameBytes.size(), 'Q');
+    auto zip = zipOf ({ { juce::String (placeholder) + ".tolvar", document ("Odd") } });
+    auto* bytes = static_cast<char*> (zip.getData());
+    for (size_t i = 0; i + placeholder.size() <= zip.getSize(); ++i)
+        if (std::memcmp (bytes + i, placeholder.data(), placeholder.size()) == 0)
+            std::memcpy (bytes + i, nameBytes.data(), nameBytes.size());
+    return zip;
+}
+
 juce::MemoryBlock manyEntries()
 {
     std::vector<std::pair<juce::String, juce::String>> entries;
@@ -194,6 +209,9 @@ TEST (PresetImport, HostileDataNeverWritesOutsideTheUserFolder)
         { "truncated archive", juce::MemoryBlock (good.getData(), good.getSize() / 2), "Imported 0 presets, 1 not read", "" },
         { "garbage archive", bytesOf ("PK\x03\x04 garbage that is no zip"), "Imported 0 presets, 1 not read", "" },
         { "entry inflating past the cap", bombEntry(), "Imported 0 presets, 1 not read", "" },
+        { "entry name of a five-byte form", entryNamed ("\xf8\x88\x80\x80\x80/a"), "Imported 0 presets, 1 not read", "" },
+        { "entry name with an overlong NUL", entryNamed ("a\xc0\x80/b"), "Imported 0 presets, 1 not read", "" },
+        { "entry name ending in a cut sequence", entryNamed ("x/\xe2\x82"), "Imported 0 presets, 1 not read", "" },
         { "too many entries", manyEntries(), "Imported 0 presets, 4097 not read", "" },
         { "text past the cap", bytesOf (document ("Big") + juce::String::repeatedString (" ", 9 * 1024 * 1024)),
           "Imported 0 presets, 1 not read", "" },
