@@ -6,7 +6,7 @@ namespace tolvar::ui::dyn
 {
 float Knob::domain (float v) const noexcept
 {
-    return logarithmic ? std::log2 (std::max (v, 0.0001f)) : v;
+    return logarithmic ? std::log2 (std::max (magnitude ? std::abs (v) : v, 0.0001f)) : v;
 }
 
 Knob::Targets Knob::targets() const noexcept

@@ -18,6 +18,7 @@ struct Knob
     const std::atomic<float>* modulated = nullptr;
     float fallback = 0.0f;
     bool logarithmic = false;
+    bool magnitude = false;   // a logarithmic knob of a signed value works on its size
     float value = 0.0f;
     float offset = 0.0f;
 

@@ -118,6 +118,7 @@ TEST (IconKnob, MissingParameterRecordAndLogarithm)
         juce::String id;
         bool logarithmic;
         float fallback, set, expected;
+        bool magnitude = false;
     };
     const auto ladder = pid::effectPrefix (0, pid::FilterLadder);
     const Case cases[] = {
@@ -126,6 +127,7 @@ TEST (IconKnob, MissingParameterRecordAndLogarithm)
         { "slot 9", pid::effectPrefix (9, pid::FilterLadder) + "cutoff", false, 3.0f, 0.0f, 3.0f },
         { "log of fallback 0", "slot.0.none.cutoff", true, 0.0f, 0.0f, 0.0001f },
         { "log of -5", "slot.0.none.cutoff", true, -5.0f, 0.0f, 0.0001f },
+        { "log of the size of -5", "slot.0.none.cutoff", true, -5.0f, 0.0f, 5.0f, true },
         { "log cutoff", ladder + "cutoff", true, 0.0f, 2000.0f, 2000.0f },
     };
     for (const auto& c : cases)
@@ -139,6 +141,7 @@ TEST (IconKnob, MissingParameterRecordAndLogarithm)
         dyn::Knob knob;
         knob.fallback = c.fallback;
         knob.logarithmic = c.logarithmic;
+        knob.magnitude = c.magnitude;
         knob.bind (*trees.effectTree, *trees.engine, c.id);
         EXPECT_NEAR (knob.current(), c.expected, c.expected * 1e-4f) << c.name;
         EXPECT_EQ (knob.offset, 0.0f) << c.name;
