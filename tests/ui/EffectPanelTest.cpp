@@ -25,10 +25,20 @@ struct ShownRig : EditorRig
     test::MouseDriver mouse { *editor };
 };
 
+bool waitFor (const std::function<bool()>& condition)
+{
+    for (int i = 0; i < 300 && ! condition(); ++i)
+        test::pump (10);
+    return condition();
+}
+
+// The chain view's poll is run at once: its notice of the new type rebuilds the panel, and coming
+// later it would leave a test holding a control of the old panel.
 void putType (EditorRig& rig, int slot, pid::EffectType type)
 {
     auto& p = rig.parameter (pid::slotTypeID (slot));
     p.setValueNotifyingHost (p.convertTo0to1 ((float) type));
+    rig.editor->chainView.timerCallback();
     rig.editor->rebuildSlotPanel();
 }
 
@@ -92,13 +102,6 @@ struct GestureCount : juce::AudioProcessorParameter::Listener
     juce::AudioProcessorParameter& parameter;
     int begins = 0, ends = 0;
 };
-
-bool waitFor (const std::function<bool()>& condition)
-{
-    for (int i = 0; i < 300 && ! condition(); ++i)
-        test::pump (10);
-    return condition();
-}
 
 // Each kind of control changes its parameter as one host gesture, undone in one step.
 TEST (SlotPanel, EveryControlKindEditsAsOneGestureAndOneUndoStep)
@@ -268,9 +271,8 @@ TEST (SlotPanel, RebuildsOnlyWhenItMust)
     EXPECT_EQ (editor.effectPanel->getTitle(), "EchoChamber");
 
     // The echo chamber's page survives a rebuild and the wide switch.
-    editor.effectPanel->pageButton (2)->triggerClick();
-    test::pump (20);
-    EXPECT_EQ (editor.panelPages[7], 2);
+    editor.effectPanel->pageButton (2)->triggerClick();   // the click arrives as a message
+    EXPECT_TRUE (waitFor ([&] { return editor.panelPages[7] == 2; }));
     editor.setSize (1400, 700);
     ASSERT_TRUE (editor.wide);
     EXPECT_EQ (editor.effectPanel->getCurrentPage(), 2);

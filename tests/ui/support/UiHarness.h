@@ -4,12 +4,21 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
+
 namespace tolvar::test
 {
-// Runs the message loop for a while: timers, async calls and repaints happen.
+// Runs the message loop for the time given, and on until every message posted before the call has
+// been delivered: on a loaded machine the time alone can pass before the first dispatch.
 inline void pump (int milliseconds)
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    auto delivered = std::make_shared<std::atomic<bool>> (false);
+    juce::MessageManager::callAsync ([delivered] { delivered->store (true); });
+    auto* messages = juce::MessageManager::getInstance();
+    messages->runDispatchLoopUntil (milliseconds);
+    for (int i = 0; i < 1000 && ! delivered->load(); ++i)
+        messages->runDispatchLoopUntil (5);
 }
 
 // A render of the component at a scale, and colour samples of it in the component's own units.
