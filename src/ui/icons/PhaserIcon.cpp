@@ -19,7 +19,11 @@ PhaserIcon::PhaserIcon (int slot, juce::AudioProcessorValueTreeState& tree, Modu
     depthKnob = makeKnob (tree, engine, prefix + "depth", 0.4f);
     feedbackKnob = makeKnob (tree, engine, prefix + "feedback", 0.0f);
     stereoKnob = makeKnob (tree, engine, prefix + "stereo", 90.0f);
-    centerKnob = makeKnob (tree, engine, prefix + "center", 1200.0f, true);
+    // The centre glides in octaves.
+    centerKnob.fallback = 1200.0f;
+    centerKnob.logarithmic = true;
+    centerKnob.magnitude = true;
+    centerKnob.bind (tree, engine, prefix + "center");
     stagesValue = RawValue::of (tree, prefix + "stages", 2.0f);
     notchValue = RawValue::of (tree, prefix + "notch");
     stagesMorph = ChoiceMorph::at (stagesValue.index());
