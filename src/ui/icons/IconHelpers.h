@@ -13,6 +13,22 @@ inline void stroke (juce::Graphics& g, const juce::Path& path, juce::Colour colo
     g.strokePath (path, juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
 
+// The path through count points, pointAt (i) giving point i.
+template <typename F>
+juce::Path polyline (int count, F&& pointAt)
+{
+    juce::Path path;
+    for (int i = 0; i < count; ++i)
+    {
+        const juce::Point<float> p = pointAt (i);
+        if (i == 0)
+            path.startNewSubPath (p);
+        else
+            path.lineTo (p);
+    }
+    return path;
+}
+
 // The accent mixed 40 % toward white: second traces, tracks and echoes.
 inline juce::Colour lightAccent (juce::Colour accent)
 {
@@ -28,4 +44,36 @@ inline bool approach (float& value, float target, float c, float snap) noexcept
     value = std::abs (target - value) <= snap ? target : value + (target - value) * c;
     return true;
 }
+
+// A choice (a shape, a switch, a count) that the picture crossfades to over the morph time. A
+// change during the first half of a crossfade keeps the old start, so quick changes morph from
+// the first choice to the last.
+struct ChoiceMorph
+{
+    int from = 0, to = 0;
+    float morph = 1.0f;   // 1: done
+
+    static ChoiceMorph at (int choice) noexcept { return { choice, choice, 1.0f }; }
+
+    // One frame; true when the crossfade moved.
+    bool step (int choice, float dtSeconds, float morphMs) noexcept
+    {
+        const float rate = 1000.0f * dtSeconds / std::max (morphMs, 1.0f);
+        if (choice != to)
+        {
+            if (morph >= 0.5f)
+                from = to;
+            to = choice;
+            morph = std::min (1.0f, rate);
+            return true;
+        }
+        if (morph >= 1.0f)
+            return false;
+        morph = std::min (1.0f, morph + rate);
+        return true;
+    }
+
+    // The eased weight of `to`: a smoothstep of the progress.
+    float weight() const noexcept { return morph * morph * (3.0f - 2.0f * morph); }
+};
 } // namespace tolvar::ui::dyn
