@@ -1,11 +1,20 @@
 #pragma once
 
+#include "ui/AnimatedIcon.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <cmath>
 
 namespace tolvar::ui::dyn
 {
+// Registers an icon file's factory from its static initialiser; the result sets the file's flag.
+inline bool registered (pid::EffectType type, IconFactory factory)
+{
+    registerIcon (type, std::move (factory));
+    return true;
+}
+
 // Every icon line has curved joints and rounded ends.
 inline void stroke (juce::Graphics& g, const juce::Path& path, juce::Colour colour, float width)
 {
@@ -27,6 +36,16 @@ juce::Path polyline (int count, F&& pointAt)
             path.lineTo (p);
     }
     return path;
+}
+
+// The same with the points given in fractions of an area (0 to 1 across and down).
+template <typename F>
+juce::Path polylineIn (juce::Rectangle<float> area, int count, F&& fractionAt)
+{
+    return polyline (count, [&] (int i) {
+        const juce::Point<float> f = fractionAt (i);
+        return juce::Point<float> (area.getX() + f.x * area.getWidth(), area.getY() + f.y * area.getHeight());
+    });
 }
 
 // The accent mixed 40 % toward white: second traces, tracks and echoes.

@@ -8,10 +8,7 @@ namespace tolvar::ui
 {
 namespace
 {
-    [[maybe_unused]] const bool tolvar_icon_registered_MidiCC = [] {
-        registerIcon (pid::MidiCC, &MidiCCIcon::make);
-        return true;
-    }();
+    [[maybe_unused]] const bool tolvar_icon_registered_MidiCC = dyn::registered (pid::MidiCC, &MidiCCIcon::make);
 
     constexpr float flashSeconds = 0.12f;
     constexpr float trackStart = -0.75f * juce::MathConstants<float>::pi;

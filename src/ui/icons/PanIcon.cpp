@@ -8,10 +8,7 @@ namespace tolvar::ui
 {
 namespace
 {
-    [[maybe_unused]] const bool tolvar_icon_registered_Pan = [] {
-        registerIcon (pid::Pan, &PanIcon::make);
-        return true;
-    }();
+    [[maybe_unused]] const bool tolvar_icon_registered_Pan = dyn::registered (pid::Pan, &PanIcon::make);
 } // namespace
 
 std::unique_ptr<AnimatedIcon> PanIcon::make (int slot, juce::AudioProcessorValueTreeState& tree, ModulationEngine& engine)

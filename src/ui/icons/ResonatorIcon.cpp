@@ -11,10 +11,7 @@ namespace tolvar::ui
 {
 namespace
 {
-    [[maybe_unused]] const bool tolvar_icon_registered_Resonator = [] {
-        registerIcon (pid::Resonator, &ResonatorIcon::make);
-        return true;
-    }();
+    [[maybe_unused]] const bool tolvar_icon_registered_Resonator = dyn::registered (pid::Resonator, &ResonatorIcon::make);
 
     // The strings swing at 2.2, 2.57, 2.94 and 3.31 Hz: all whole cycles in 100 s, so the clock
     // wraps there without a jump.

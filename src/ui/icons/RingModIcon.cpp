@@ -9,10 +9,7 @@ namespace tolvar::ui
 {
 namespace
 {
-    [[maybe_unused]] const bool tolvar_icon_registered_RingMod = [] {
-        registerIcon (pid::RingMod, &RingModIcon::make);
-        return true;
-    }();
+    [[maybe_unused]] const bool tolvar_icon_registered_RingMod = dyn::registered (pid::RingMod, &RingModIcon::make);
 
     // The effect's counter may pause for a few frames between blocks.
     constexpr int framesPastLastBlock = 15;

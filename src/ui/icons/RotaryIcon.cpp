@@ -10,10 +10,7 @@ namespace tolvar::ui
 {
 namespace
 {
-    [[maybe_unused]] const bool tolvar_icon_registered_Rotary = [] {
-        registerIcon (pid::Rotary, &RotaryIcon::make);
-        return true;
-    }();
+    [[maybe_unused]] const bool tolvar_icon_registered_Rotary = dyn::registered (pid::Rotary, &RotaryIcon::make);
 
     constexpr float pi = juce::MathConstants<float>::pi;
 

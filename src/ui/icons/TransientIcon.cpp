@@ -8,10 +8,7 @@ namespace tolvar::ui
 {
 namespace
 {
-    [[maybe_unused]] const bool tolvar_icon_registered_Transient = [] {
-        registerIcon (pid::Transient, &TransientIcon::make);
-        return true;
-    }();
+    [[maybe_unused]] const bool tolvar_icon_registered_Transient = dyn::registered (pid::Transient, &TransientIcon::make);
 
 
     float heightOf (float level) noexcept

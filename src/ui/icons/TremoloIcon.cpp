@@ -10,10 +10,7 @@ namespace tolvar::ui
 {
 namespace
 {
-    [[maybe_unused]] const bool tolvar_icon_registered_Tremolo = [] {
-        registerIcon (pid::Tremolo, &TremoloIcon::make);
-        return true;
-    }();
+    [[maybe_unused]] const bool tolvar_icon_registered_Tremolo = dyn::registered (pid::Tremolo, &TremoloIcon::make);
 
     double fraction (double x) noexcept { return x - std::floor (x); }
 

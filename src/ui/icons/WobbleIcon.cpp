@@ -9,10 +9,7 @@ namespace tolvar::ui
 {
 namespace
 {
-    [[maybe_unused]] const bool tolvar_icon_registered_Wobble = [] {
-        registerIcon (pid::Wobble, &WobbleIcon::make);
-        return true;
-    }();
+    [[maybe_unused]] const bool tolvar_icon_registered_Wobble = dyn::registered (pid::Wobble, &WobbleIcon::make);
 
     constexpr float twoPi = juce::MathConstants<float>::twoPi;
 } // namespace
