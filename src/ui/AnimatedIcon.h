@@ -45,6 +45,16 @@ using IconFactory = std::function<std::unique_ptr<AnimatedIcon> (int slot, juce:
 // Called from icon files' static initialisers only; a second factory for a type replaces the first.
 void registerIcon (pid::EffectType type, IconFactory factory);
 
+// Registers the class's (slot, tree, engine) constructor as the type's factory; true, so that an
+// icon file can run it from the initialiser of a file-static flag.
+template <typename Icon>
+bool registerIconClass (pid::EffectType type)
+{
+    registerIcon (type, [] (int slot, juce::AudioProcessorValueTreeState& tree, ModulationEngine& engine)
+                  -> std::unique_ptr<AnimatedIcon> { return std::make_unique<Icon> (slot, tree, engine); });
+    return true;
+}
+
 // The icon of a type bound to a slot, or null for the empty type, a type outside 1 to 87 or one
 // without a registered icon.
 std::unique_ptr<AnimatedIcon> makeAnimatedIcon (pid::EffectType type, int slot,

@@ -30,21 +30,63 @@ void Knob::bind (juce::AudioProcessorValueTreeState& tree, const ModulationEngin
 bool Knob::step (float cValue, float cMod, float snap) noexcept
 {
     const auto t = targets();
-    const bool changed = value != t.value || offset != t.offset;
-    const auto approach = [snap] (float& quantity, float target, float c) {
-        if (std::abs (target - quantity) <= snap)
-            quantity = target;
-        else
-            quantity += (target - quantity) * c;
-    };
-    approach (value, t.value, cValue);
-    approach (offset, t.offset, cMod);
-    return changed;
+    const bool movedValue = approach (value, t.value, cValue, snap);
+    const bool movedOffset = approach (offset, t.offset, cMod, snap);
+    return movedValue || movedOffset;
 }
 
 float Knob::current() const noexcept
 {
     return logarithmic ? std::exp2 (value + offset) : value + offset;
+}
+
+bool approach (float& quantity, float target, float c, float snap) noexcept
+{
+    const bool changed = quantity != target;
+    if (std::abs (target - quantity) <= snap)
+        quantity = target;
+    else
+        quantity += (target - quantity) * c;
+    return changed;
+}
+
+bool fade (float& visibility, float target, float dtSeconds) noexcept
+{
+    if (visibility == target)
+        return false;
+    visibility = target > visibility ? std::min (visibility + dtSeconds / 0.1f, target)
+                                     : std::max (visibility - dtSeconds / 0.3f, target);
+    return true;
+}
+
+const ModulationEngine::PeakMeters* levelsOf (const ModulationEngine& engine, int slot) noexcept
+{
+    return static_cast<unsigned int> (slot) < static_cast<unsigned int> (ModulationEngine::numSlots) ? &engine.peakMeters (slot) : nullptr;
+}
+
+const SlotReadouts* readoutsOf (const ModulationEngine& engine, int slot) noexcept
+{
+    return static_cast<unsigned int> (slot) < static_cast<unsigned int> (ModulationEngine::numSlots) ? &engine.readouts (slot) : nullptr;
+}
+
+bool LiveLevels::step (float cMod, float dtSeconds) noexcept
+{
+    if (live == nullptr)
+        return false;
+    const float in = (*live)[0].load (std::memory_order_relaxed);
+    const float out = (*live)[1].load (std::memory_order_relaxed);
+    staleFrames = (in == lastIn && out == lastOut) ? staleFrames + 1 : 0;
+    lastIn = in;
+    lastOut = out;
+
+    bool changed = false;
+    const bool sounding = in > -60.0f && staleFrames < 15;   // also false for NaN
+    if (sounding)
+    {
+        changed = approach (dotIn, in, cMod, 0.05f);
+        changed = approach (dotOut, out, cMod, 0.05f) || changed;
+    }
+    return fade (dotAlpha, sounding ? 1.0f : 0.0f, dtSeconds) || changed;
 }
 
 void fillUnder (juce::Graphics& g, const juce::Path& curve, juce::Rectangle<float> area, juce::Colour accent)
@@ -69,5 +111,22 @@ juce::Colour withAlpha (juce::Colour accent, float k) noexcept
 {
     const auto scaled = std::nearbyint (k * (float) accent.getAlpha());   // default rounding: ties to even
     return accent.withAlpha ((juce::uint8) std::clamp (scaled, 0.0f, 255.0f));
+}
+juce::Colour light (juce::Colour accent) noexcept
+{
+    return accent.interpolatedWith (juce::Colours::white, 0.4f);
+}
+
+void stroke (juce::Graphics& g, const juce::Path& path, juce::Colour colour, float width)
+{
+    g.setColour (colour);
+    g.strokePath (path, juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+}
+
+void levelDot (juce::Graphics& g, juce::Point<float> centre, float strokeWidth, juce::Colour accent, float visibility)
+{
+    const float d = 2.6f * strokeWidth;
+    g.setColour (withAlpha (accent, visibility));
+    g.fillEllipse (centre.x - 0.5f * d, centre.y - 0.5f * d, d, d);
 }
 } // namespace tolvar::ui::dyn

@@ -38,6 +38,31 @@ private:
     float domain (float v) const noexcept;
 };
 
+// Moves a quantity toward its target by the fraction c, or onto it when within snap; true when it
+// was not on the target before the move.
+bool approach (float& quantity, float target, float c, float snap) noexcept;
+
+// Moves a visibility toward 0 or 1: in over 0.1 s, out over 0.3 s; true when it was not there yet.
+bool fade (float& visibility, float target, float dtSeconds) noexcept;
+
+// A slot's input and output peaks in dBFS, or null for a slot index of 9 or more (no live data).
+const ModulationEngine::PeakMeters* levelsOf (const ModulationEngine& engine, int slot) noexcept;
+const SlotReadouts* readoutsOf (const ModulationEngine& engine, int slot) noexcept;
+
+// A slot's live levels as a level dot sees them: smoothed, faded in while the input sounds and
+// out when it falls to -60 dB or the pair repeats exactly for 15 frames (the slot stopped).
+struct LiveLevels
+{
+    const ModulationEngine::PeakMeters* live = nullptr;
+    float dotIn = -120.0f, dotOut = -120.0f;
+    float dotAlpha = 0.0f;
+    float lastIn = 1.0f, lastOut = 1.0f;
+    int staleFrames = 0;
+
+    // One frame; true when the dot moved or faded.
+    bool step (float cMod, float dtSeconds) noexcept;
+};
+
 // A soft fade under a curve that runs from left to right, down to the area's bottom.
 void fillUnder (juce::Graphics& g, const juce::Path& curve, juce::Rectangle<float> area, juce::Colour accent);
 
@@ -46,4 +71,13 @@ float strokeWidth (float height) noexcept;
 
 // The accent with its alpha scaled by k (rounded to nearest, ties to even).
 juce::Colour withAlpha (juce::Colour accent, float k) noexcept;
+
+// The pale companion of the accent: 0.4 of the way to white.
+juce::Colour light (juce::Colour accent) noexcept;
+
+// The icons' one stroke: curved joints, rounded ends, no transform.
+void stroke (juce::Graphics& g, const juce::Path& path, juce::Colour colour, float width);
+
+// A filled level dot of diameter 2.6 s at a point, at the visibility as alpha.
+void levelDot (juce::Graphics& g, juce::Point<float> centre, float strokeWidth, juce::Colour accent, float visibility);
 } // namespace tolvar::ui::dyn
