@@ -8,18 +8,16 @@ namespace tolvar::ui
 {
 namespace
 {
-    [[maybe_unused]] const bool tolvar_icon_registered_MidiCC = dyn::registered (pid::MidiCC, &MidiCCIcon::make);
+    [[maybe_unused]] const bool tolvar_icon_registered_MidiCC = registerIconClass<MidiCCIcon> (pid::MidiCC);
 
     constexpr float flashSeconds = 0.12f;
     constexpr float trackStart = -0.75f * juce::MathConstants<float>::pi;
 } // namespace
 
-std::unique_ptr<AnimatedIcon> MidiCCIcon::make (int slot, juce::AudioProcessorValueTreeState& tree, ModulationEngine& engine)
+MidiCCIcon::MidiCCIcon (int slot, juce::AudioProcessorValueTreeState& tree, ModulationEngine& engine)
 {
-    auto icon = std::make_unique<MidiCCIcon>();
-    icon->valueKnob.bind (tree, engine, pid::effectPrefix (slot, pid::MidiCC) + "value");
-    icon->shownValue = (int) std::lround (icon->sentValue());
-    return icon;
+    valueKnob.bind (tree, engine, pid::effectPrefix (slot, pid::MidiCC) + "value");
+    shownValue = (int) std::lround (sentValue());
 }
 
 // The value the effect sends: the modulated one, else the raw one, else where the knob stands.
@@ -72,7 +70,7 @@ void MidiCCIcon::paint (juce::Graphics& g, juce::Rectangle<float> area, juce::Co
     const float arcRadius = 1.5f * r;
     juce::Path track;
     track.addCentredArc (c.x, c.y, arcRadius, arcRadius, 0.0f, trackStart, -trackStart, true);
-    dyn::stroke (g, track, dyn::withAlpha (dyn::lightAccent (accent), 0.25f), w);
+    dyn::stroke (g, track, dyn::withAlpha (dyn::light (accent), 0.25f), w);
 
     const float v = valueKnob.current() / 127.0f;
     const float span = v < 0.0f ? 0.0f : std::min (1.0f, v) * 1.5f * juce::MathConstants<float>::pi;

@@ -8,15 +8,13 @@ namespace tolvar::ui
 {
 namespace
 {
-    [[maybe_unused]] const bool tolvar_icon_registered_Mirror = dyn::registered (pid::Mirror, &MirrorIcon::make);
+    [[maybe_unused]] const bool tolvar_icon_registered_Mirror = registerIconClass<MirrorIcon> (pid::Mirror);
 } // namespace
 
-std::unique_ptr<AnimatedIcon> MirrorIcon::make (int slot, juce::AudioProcessorValueTreeState& tree, ModulationEngine& engine)
+MirrorIcon::MirrorIcon (int slot, juce::AudioProcessorValueTreeState& tree, ModulationEngine& engine)
 {
-    auto icon = std::make_unique<MirrorIcon>();
     const auto prefix = pid::effectPrefix (slot, pid::Mirror);
-    icon->pivotKnob = makeKnob (tree, engine, prefix + "pivot", 1000.0f, true);
-    return icon;
+    pivotKnob = makeKnob (tree, engine, prefix + "pivot", 1000.0f, true);
 }
 
 bool MirrorIcon::advance (float dtSeconds)

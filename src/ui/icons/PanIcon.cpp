@@ -8,14 +8,12 @@ namespace tolvar::ui
 {
 namespace
 {
-    [[maybe_unused]] const bool tolvar_icon_registered_Pan = dyn::registered (pid::Pan, &PanIcon::make);
+    [[maybe_unused]] const bool tolvar_icon_registered_Pan = registerIconClass<PanIcon> (pid::Pan);
 } // namespace
 
-std::unique_ptr<AnimatedIcon> PanIcon::make (int slot, juce::AudioProcessorValueTreeState& tree, ModulationEngine& engine)
+PanIcon::PanIcon (int slot, juce::AudioProcessorValueTreeState& tree, ModulationEngine& engine)
 {
-    auto icon = std::make_unique<PanIcon>();
-    icon->panKnob.bind (tree, engine, pid::effectPrefix (slot, pid::Pan) + "pan");
-    return icon;
+    panKnob.bind (tree, engine, pid::effectPrefix (slot, pid::Pan) + "pan");
 }
 
 bool PanIcon::advance (float dtSeconds)
@@ -52,7 +50,7 @@ void PanIcon::paint (juce::Graphics& g, juce::Rectangle<float> area, juce::Colou
     dyn::stroke (g, needle, accent, w);
 
     // Arcs of 1.1 rad around nine and three o'clock.
-    const auto light = dyn::lightAccent (accent);
+    const auto light = dyn::light (accent);
     const auto arc = [&] (float gain, float from, float to) {
         if (gain < 0.02f)
             return;

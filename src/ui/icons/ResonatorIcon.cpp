@@ -11,7 +11,7 @@ namespace tolvar::ui
 {
 namespace
 {
-    [[maybe_unused]] const bool tolvar_icon_registered_Resonator = dyn::registered (pid::Resonator, &ResonatorIcon::make);
+    [[maybe_unused]] const bool tolvar_icon_registered_Resonator = registerIconClass<ResonatorIcon> (pid::Resonator);
 
     // The strings swing at 2.2, 2.57, 2.94 and 3.31 Hz: all whole cycles in 100 s, so the clock
     // wraps there without a jump.
@@ -40,30 +40,27 @@ namespace
 
 } // namespace
 
-std::unique_ptr<AnimatedIcon> ResonatorIcon::make (int slot, juce::AudioProcessorValueTreeState& tree, ModulationEngine& engine)
+ResonatorIcon::ResonatorIcon (int slot, juce::AudioProcessorValueTreeState& tree, ModulationEngine& engine)
 {
-    auto icon = std::make_unique<ResonatorIcon>();
     const auto prefix = pid::effectPrefix (slot, pid::Resonator);
-    icon->noteRaw = tree.getRawParameterValue (prefix + "note");
-    icon->chordRaw = tree.getRawParameterValue (prefix + "chord");
-    icon->brightnessRaw = tree.getRawParameterValue (prefix + "brightness");
-    icon->spreadRaw = tree.getRawParameterValue (prefix + "spread");
-    icon->noteMod = modulatedOf (engine, prefix + "note");
-    icon->brightnessMod = modulatedOf (engine, prefix + "brightness");
-    icon->spreadMod = modulatedOf (engine, prefix + "spread");
-    if (slot >= 0 && slot < ModulationEngine::numSlots)
-        icon->feeds = &engine.readouts (slot);
+    noteRaw = tree.getRawParameterValue (prefix + "note");
+    chordRaw = tree.getRawParameterValue (prefix + "chord");
+    brightnessRaw = tree.getRawParameterValue (prefix + "brightness");
+    spreadRaw = tree.getRawParameterValue (prefix + "spread");
+    noteMod = modulatedOf (engine, prefix + "note");
+    brightnessMod = modulatedOf (engine, prefix + "brightness");
+    spreadMod = modulatedOf (engine, prefix + "spread");
+    feeds = dyn::readoutsOf (engine, slot);
 
-    const auto t = icon->targets();
-    icon->note = t.note;
-    icon->pitches = chordTargets (t.note, t.chord);
-    icon->unison = t.chord == 0 ? 1.0f : 0.0f;
-    icon->brightness = t.brightness;
-    icon->spread = t.spread;
-    if (icon->feeds != nullptr)
+    const auto t = targets();
+    note = t.note;
+    pitches = chordTargets (t.note, t.chord);
+    unison = t.chord == 0 ? 1.0f : 0.0f;
+    brightness = t.brightness;
+    spread = t.spread;
+    if (feeds != nullptr)
         for (int k = 0; k < numVoices; ++k)
-            icon->lastFeed[(size_t) k] = icon->feeds->get (k);
-    return icon;
+            lastFeed[(size_t) k] = feeds->get (k);
 }
 
 ResonatorIcon::Targets ResonatorIcon::targets() const noexcept

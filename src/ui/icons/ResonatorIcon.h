@@ -15,7 +15,7 @@ class ResonatorIcon final : public AnimatedIcon
 public:
     static constexpr int numVoices = 4;
 
-    static std::unique_ptr<AnimatedIcon> make (int slot, juce::AudioProcessorValueTreeState& tree, ModulationEngine& engine);
+    ResonatorIcon (int slot, juce::AudioProcessorValueTreeState& tree, ModulationEngine& engine);
 
     bool advance (float dtSeconds) override;
     void paint (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour accent) const override;

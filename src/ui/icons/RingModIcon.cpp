@@ -9,23 +9,21 @@ namespace tolvar::ui
 {
 namespace
 {
-    [[maybe_unused]] const bool tolvar_icon_registered_RingMod = dyn::registered (pid::RingMod, &RingModIcon::make);
+    [[maybe_unused]] const bool tolvar_icon_registered_RingMod = registerIconClass<RingModIcon> (pid::RingMod);
 
     // The effect's counter may pause for a few frames between blocks.
     constexpr int framesPastLastBlock = 15;
 } // namespace
 
-std::unique_ptr<AnimatedIcon> RingModIcon::make (int slot, juce::AudioProcessorValueTreeState& tree, ModulationEngine& engine)
+RingModIcon::RingModIcon (int slot, juce::AudioProcessorValueTreeState& tree, ModulationEngine& engine)
 {
-    auto icon = std::make_unique<RingModIcon>();
     const auto prefix = pid::effectPrefix (slot, pid::RingMod);
-    icon->freqKnob = makeKnob (tree, engine, prefix + "freq", 220.0f, true);
-    icon->spreadKnob = makeKnob (tree, engine, prefix + "spread", 0.0f);
-    icon->biasKnob = makeKnob (tree, engine, prefix + "bias", 0.0f);
-    icon->shapeValue = RawValue::of (tree, prefix + "shape", 0.0f);
-    icon->shape = dyn::ChoiceMorph::at (icon->shapeValue.index());
-    icon->heartbeat = LiveFeed::of (engine, slot, 0);
-    return icon;
+    freqKnob = makeKnob (tree, engine, prefix + "freq", 220.0f, true);
+    spreadKnob = makeKnob (tree, engine, prefix + "spread", 0.0f);
+    biasKnob = makeKnob (tree, engine, prefix + "bias", 0.0f);
+    shapeValue = RawValue::of (tree, prefix + "shape", 0.0f);
+    shape = ChoiceMorph::at (shapeValue.index());
+    heartbeat = LiveFeed::of (engine, slot, 0);
 }
 
 bool RingModIcon::advance (float dtSeconds)
@@ -80,7 +78,7 @@ void RingModIcon::paint (juce::Graphics& g, juce::Rectangle<float> area, juce::C
     const float spread = std::clamp (spreadKnob.current(), 0.0f, 1.0f);
     const float second = std::clamp (spread / 0.05f, 0.0f, 1.0f);
     if (second > 0.0f)
-        dyn::stroke (g, wave (area, std::pow (1.5f, spread)), dyn::withAlpha (dyn::lightAccent (accent), second), 0.85f * w);
+        dyn::stroke (g, wave (area, std::pow (1.5f, spread)), dyn::withAlpha (dyn::light (accent), second), 0.85f * w);
     dyn::stroke (g, wave (area, 1.0f), accent, w);
 }
 } // namespace tolvar::ui

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/AnimatedIcon.h"
+#include "ui/icons/ChoiceMorph.h"
 #include "ui/icons/IconBindings.h"
 #include "ui/icons/IconHelpers.h"
 
@@ -12,7 +13,7 @@ namespace tolvar::ui
 class RingModIcon final : public AnimatedIcon
 {
 public:
-    static std::unique_ptr<AnimatedIcon> make (int slot, juce::AudioProcessorValueTreeState& tree, ModulationEngine& engine);
+    RingModIcon (int slot, juce::AudioProcessorValueTreeState& tree, ModulationEngine& engine);
 
     bool advance (float dtSeconds) override;
     void paint (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour accent) const override;
@@ -23,7 +24,7 @@ public:
 
     ScaledKnob freqKnob, spreadKnob, biasKnob;
     RawValue shapeValue;
-    dyn::ChoiceMorph shape;
+    ChoiceMorph shape;
     LiveFeed heartbeat;
     float clock = 0.0f;
 

@@ -10,7 +10,7 @@ namespace tolvar::ui
 {
 namespace
 {
-    [[maybe_unused]] const bool tolvar_icon_registered_Rotary = dyn::registered (pid::Rotary, &RotaryIcon::make);
+    [[maybe_unused]] const bool tolvar_icon_registered_Rotary = registerIconClass<RotaryIcon> (pid::Rotary);
 
     constexpr float pi = juce::MathConstants<float>::pi;
 
@@ -68,15 +68,13 @@ namespace
     }
 } // namespace
 
-std::unique_ptr<AnimatedIcon> RotaryIcon::make (int slot, juce::AudioProcessorValueTreeState& tree, ModulationEngine& engine)
+RotaryIcon::RotaryIcon (int slot, juce::AudioProcessorValueTreeState& tree, ModulationEngine& engine)
 {
-    auto icon = std::make_unique<RotaryIcon>();
-    icon->balanceKnob = makeKnob (tree, engine, pid::effectPrefix (slot, pid::Rotary) + "balance", 0.0f);
-    icon->hornAngle = LiveFeed::of (engine, slot, 0);
-    icon->drumAngle = LiveFeed::of (engine, slot, 1);
-    icon->hornSpeed = LiveFeed::of (engine, slot, 2);
-    icon->drumSpeed = LiveFeed::of (engine, slot, 3);
-    return icon;
+    balanceKnob = makeKnob (tree, engine, pid::effectPrefix (slot, pid::Rotary) + "balance", 0.0f);
+    hornAngle = LiveFeed::of (engine, slot, 0);
+    drumAngle = LiveFeed::of (engine, slot, 1);
+    hornSpeed = LiveFeed::of (engine, slot, 2);
+    drumSpeed = LiveFeed::of (engine, slot, 3);
 }
 
 RotaryIcon::Blur RotaryIcon::blurAt (float turnsPerSecond) noexcept
@@ -108,7 +106,7 @@ void RotaryIcon::paint (juce::Graphics& g, juce::Rectangle<float> area, juce::Co
     const float balance = balanceKnob.current();
     const float x = area.getX(), y = area.getY(), width = area.getWidth(), h = area.getHeight();
     const Rotor drum { { x + 0.27f * width, y + 0.5f * h }, 0.36f * h, drumAngle.last, drumSpeed.last,
-                       dyn::withAlpha (dyn::lightAccent (accent), 0.3f + 0.7f * std::clamp (1.0f - balance, 0.0f, 1.0f)), false };
+                       dyn::withAlpha (dyn::light (accent), 0.3f + 0.7f * std::clamp (1.0f - balance, 0.0f, 1.0f)), false };
     const Rotor horn { { x + 0.75f * width, y + 0.5f * h }, 0.27f * h, hornAngle.last, hornSpeed.last,
                        dyn::withAlpha (accent, 0.3f + 0.7f * std::clamp (1.0f + balance, 0.0f, 1.0f)), true };
     paintRotor (g, drum, live, w);

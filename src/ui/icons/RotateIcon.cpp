@@ -8,15 +8,13 @@ namespace tolvar::ui
 {
 namespace
 {
-    [[maybe_unused]] const bool tolvar_icon_registered_Rotate = dyn::registered (pid::Rotate, &RotateIcon::make);
+    [[maybe_unused]] const bool tolvar_icon_registered_Rotate = registerIconClass<RotateIcon> (pid::Rotate);
 } // namespace
 
-std::unique_ptr<AnimatedIcon> RotateIcon::make (int slot, juce::AudioProcessorValueTreeState& tree, ModulationEngine& engine)
+RotateIcon::RotateIcon (int slot, juce::AudioProcessorValueTreeState& tree, ModulationEngine& engine)
 {
-    auto icon = std::make_unique<RotateIcon>();
     const auto prefix = pid::effectPrefix (slot, pid::Rotate);
-    icon->rotateKnob = makeKnob (tree, engine, prefix + "rotate", 0.0f);
-    return icon;
+    rotateKnob = makeKnob (tree, engine, prefix + "rotate", 0.0f);
 }
 
 bool RotateIcon::advance (float dtSeconds)

@@ -9,26 +9,24 @@ namespace tolvar::ui
 {
 namespace
 {
-    [[maybe_unused]] const bool tolvar_icon_registered_Scatter = dyn::registered (pid::Scatter, &ScatterIcon::make);
+    [[maybe_unused]] const bool tolvar_icon_registered_Scatter = registerIconClass<ScatterIcon> (pid::Scatter);
 
     constexpr float effectFrameSeconds = 512.0f / 48000.0f;
     // The dots keep moving this many frames after the counter last moved.
     constexpr int framesPastLastFrame = 15;
 } // namespace
 
-std::unique_ptr<AnimatedIcon> ScatterIcon::make (int slot, juce::AudioProcessorValueTreeState& tree, ModulationEngine& engine)
+ScatterIcon::ScatterIcon (int slot, juce::AudioProcessorValueTreeState& tree, ModulationEngine& engine)
 {
-    auto icon = std::make_unique<ScatterIcon>();
     const auto prefix = pid::effectPrefix (slot, pid::Scatter);
-    icon->timeKnob = makeKnob (tree, engine, prefix + "time", 0.3f, true);
-    icon->feedbackKnob = makeKnob (tree, engine, prefix + "feedback", 0.3f);
-    icon->speedKnob = makeKnob (tree, engine, prefix + "speed", 0.2f);
-    icon->frameFeed = LiveFeed::of (engine, slot, 0);
-    icon->rng.state = 0x9E3779B9u;
-    for (auto& share : icon->targetShares)
-        share = icon->rng.next();
-    icon->shownShares = icon->targetShares;
-    return icon;
+    timeKnob = makeKnob (tree, engine, prefix + "time", 0.3f, true);
+    feedbackKnob = makeKnob (tree, engine, prefix + "feedback", 0.3f);
+    speedKnob = makeKnob (tree, engine, prefix + "speed", 0.2f);
+    frameFeed = LiveFeed::of (engine, slot, 0);
+    rng.state = 0x9E3779B9u;
+    for (auto& share : targetShares)
+        share = rng.next();
+    shownShares = targetShares;
 }
 
 float ScatterIcon::redrawChance (float speed, float dtSeconds) noexcept
@@ -85,7 +83,7 @@ void ScatterIcon::paint (juce::Graphics& g, juce::Rectangle<float> area, juce::C
             g.fillEllipse (juce::Rectangle<float> (diameter, diameter).withCentre (centre));
         }
     };
-    const auto light = dyn::lightAccent (accent);
+    const auto light = dyn::light (accent);
     const float third = 0.8f * feedback * feedback, second = 0.8f * feedback;
     if (third >= 0.05f)
         row (3, dyn::withAlpha (light, third), 1.6f * w);

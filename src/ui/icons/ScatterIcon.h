@@ -17,7 +17,7 @@ class ScatterIcon final : public AnimatedIcon
 public:
     static constexpr int bins = 16;
 
-    static std::unique_ptr<AnimatedIcon> make (int slot, juce::AudioProcessorValueTreeState& tree, ModulationEngine& engine);
+    ScatterIcon (int slot, juce::AudioProcessorValueTreeState& tree, ModulationEngine& engine);
 
     bool advance (float dtSeconds) override;
     void paint (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour accent) const override;

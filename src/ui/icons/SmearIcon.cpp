@@ -9,7 +9,7 @@ namespace tolvar::ui
 {
 namespace
 {
-    [[maybe_unused]] const bool tolvar_icon_registered_Smear = dyn::registered (pid::Smear, &SmearIcon::make);
+    [[maybe_unused]] const bool tolvar_icon_registered_Smear = registerIconClass<SmearIcon> (pid::Smear);
 
     constexpr float pulseTimes[] = { 0.2f, 1.2f, 2.2f };
 
@@ -27,12 +27,10 @@ namespace
     }
 } // namespace
 
-std::unique_ptr<AnimatedIcon> SmearIcon::make (int slot, juce::AudioProcessorValueTreeState& tree, ModulationEngine& engine)
+SmearIcon::SmearIcon (int slot, juce::AudioProcessorValueTreeState& tree, ModulationEngine& engine)
 {
-    auto icon = std::make_unique<SmearIcon>();
     const auto prefix = pid::effectPrefix (slot, pid::Smear);
-    icon->timeKnob = makeKnob (tree, engine, prefix + "time", 0.5f, true);
-    return icon;
+    timeKnob = makeKnob (tree, engine, prefix + "time", 0.5f, true);
 }
 
 bool SmearIcon::advance (float dtSeconds)
@@ -71,7 +69,7 @@ SmearIcon::Train SmearIcon::smearedTrain (float timeSeconds)
 void SmearIcon::paint (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour accent) const
 {
     const float w = dyn::strokeWidth (area.getHeight());
-    dyn::stroke (g, curveOf (area, dryTrain()), dyn::withAlpha (dyn::lightAccent (accent), 0.4f), 0.8f * w);
+    dyn::stroke (g, curveOf (area, dryTrain()), dyn::withAlpha (dyn::light (accent), 0.4f), 0.8f * w);
     const auto smeared = curveOf (area, smearedTrain (timeKnob.current()));
     dyn::fillUnder (g, smeared, area, accent);
     dyn::stroke (g, smeared, accent, w);

@@ -10,7 +10,7 @@ namespace tolvar::ui
 {
 namespace
 {
-    [[maybe_unused]] const bool tolvar_icon_registered_SpecCompress = dyn::registered (pid::SpComp, &SpecCompressIcon::make);
+    [[maybe_unused]] const bool tolvar_icon_registered_SpecCompress = registerIconClass<SpecCompressIcon> (pid::SpComp);
 
     float bump (float u, float centre, float width) noexcept
     {
@@ -19,14 +19,12 @@ namespace
     }
 } // namespace
 
-std::unique_ptr<AnimatedIcon> SpecCompressIcon::make (int slot, juce::AudioProcessorValueTreeState& tree, ModulationEngine& engine)
+SpecCompressIcon::SpecCompressIcon (int slot, juce::AudioProcessorValueTreeState& tree, ModulationEngine& engine)
 {
-    auto icon = std::make_unique<SpecCompressIcon>();
     const auto prefix = pid::effectPrefix (slot, pid::SpComp);
-    icon->threshold = makeKnob (tree, engine, prefix + "threshold", -30.0f);
-    icon->ratio = makeKnob (tree, engine, prefix + "ratio", 4.0f, true);
-    icon->makeup = makeKnob (tree, engine, prefix + "makeup", 0.0f);
-    return icon;
+    threshold = makeKnob (tree, engine, prefix + "threshold", -30.0f);
+    ratio = makeKnob (tree, engine, prefix + "ratio", 4.0f, true);
+    makeup = makeKnob (tree, engine, prefix + "makeup", 0.0f);
 }
 
 bool SpecCompressIcon::advance (float dtSeconds)
@@ -61,7 +59,7 @@ void SpecCompressIcon::paint (juce::Graphics& g, juce::Rectangle<float> area, ju
 {
     const float w = dyn::strokeWidth (area.getHeight());
     const float thr = threshold.current(), r = ratio.current(), gain = makeup.current();
-    const auto light = dyn::lightAccent (accent);
+    const auto light = dyn::light (accent);
     const float lineY = area.getY() + heightOf (thr) * area.getHeight();
     specicon::segment (g, { area.getX() + 0.05f * area.getWidth(), lineY }, { area.getX() + 0.95f * area.getWidth(), lineY },
                        dyn::withAlpha (light, 0.45f), 0.6f * w);

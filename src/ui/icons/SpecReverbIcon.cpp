@@ -9,7 +9,7 @@ namespace tolvar::ui
 {
 namespace
 {
-    [[maybe_unused]] const bool tolvar_icon_registered_SpecReverb = dyn::registered (pid::SpReverb, &SpecReverbIcon::make);
+    [[maybe_unused]] const bool tolvar_icon_registered_SpecReverb = registerIconClass<SpecReverbIcon> (pid::SpReverb);
 
     constexpr float axisSeconds = 3.75f;
     constexpr float attackEdge = 0.10625f;
@@ -30,15 +30,13 @@ namespace
     }
 } // namespace
 
-std::unique_ptr<AnimatedIcon> SpecReverbIcon::make (int slot, juce::AudioProcessorValueTreeState& tree, ModulationEngine& engine)
+SpecReverbIcon::SpecReverbIcon (int slot, juce::AudioProcessorValueTreeState& tree, ModulationEngine& engine)
 {
-    auto icon = std::make_unique<SpecReverbIcon>();
     const auto prefix = pid::effectPrefix (slot, pid::SpReverb);
-    icon->decay = makeKnob (tree, engine, prefix + "decay", 3.0f, true);
-    icon->damping = makeKnob (tree, engine, prefix + "damping", 0.3f);
-    icon->freeze = RawValue::of (tree, prefix + "freeze", 0.0f);
-    icon->freezeLevel = icon->freeze.on() ? 1.0f : 0.0f;
-    return icon;
+    decay = makeKnob (tree, engine, prefix + "decay", 3.0f, true);
+    damping = makeKnob (tree, engine, prefix + "damping", 0.3f);
+    freeze = RawValue::of (tree, prefix + "freeze", 0.0f);
+    freezeLevel = freeze.on() ? 1.0f : 0.0f;
 }
 
 bool SpecReverbIcon::advance (float dtSeconds)
@@ -66,7 +64,7 @@ void SpecReverbIcon::paint (juce::Graphics& g, juce::Rectangle<float> area, juce
 {
     const float w = dyn::strokeWidth (area.getHeight());
     const auto l = lengths (decay.current(), damping.current());
-    dyn::stroke (g, envelope (area, l.damped, freezeLevel), dyn::lightAccent (accent), 0.85f * w);
+    dyn::stroke (g, envelope (area, l.damped, freezeLevel), dyn::light (accent), 0.85f * w);
     const auto full = envelope (area, l.full, freezeLevel);
     dyn::fillUnder (g, full, area, accent);
     dyn::stroke (g, full, accent, w);

@@ -8,16 +8,14 @@ namespace tolvar::ui
 {
 namespace
 {
-    [[maybe_unused]] const bool tolvar_icon_registered_SpecShift = dyn::registered (pid::SpShift, &SpecShiftIcon::make);
+    [[maybe_unused]] const bool tolvar_icon_registered_SpecShift = registerIconClass<SpecShiftIcon> (pid::SpShift);
 } // namespace
 
-std::unique_ptr<AnimatedIcon> SpecShiftIcon::make (int slot, juce::AudioProcessorValueTreeState& tree, ModulationEngine& engine)
+SpecShiftIcon::SpecShiftIcon (int slot, juce::AudioProcessorValueTreeState& tree, ModulationEngine& engine)
 {
-    auto icon = std::make_unique<SpecShiftIcon>();
     const auto prefix = pid::effectPrefix (slot, pid::SpShift);
-    icon->scaleKnob = makeKnob (tree, engine, prefix + "scale", 1.0f, true);
-    icon->translateKnob = makeKnob (tree, engine, prefix + "translate", 0.0f);
-    return icon;
+    scaleKnob = makeKnob (tree, engine, prefix + "scale", 1.0f, true);
+    translateKnob = makeKnob (tree, engine, prefix + "translate", 0.0f);
 }
 
 bool SpecShiftIcon::advance (float dtSeconds)

@@ -13,7 +13,7 @@ void paintPartials (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour
     const auto at = [&] (float u, float v) {
         return juce::Point<float> (area.getX() + u * area.getWidth(), area.getY() + v * area.getHeight());
     };
-    const auto light = dyn::lightAccent (accent);
+    const auto light = dyn::light (accent);
     if (markerHz > 0.0f)
     {
         const float x = axisPosition (markerHz, logarithmic);

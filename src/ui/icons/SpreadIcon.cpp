@@ -9,15 +9,13 @@ namespace tolvar::ui
 {
 namespace
 {
-    [[maybe_unused]] const bool tolvar_icon_registered_Spread = dyn::registered (pid::Spread, &SpreadIcon::make);
+    [[maybe_unused]] const bool tolvar_icon_registered_Spread = registerIconClass<SpreadIcon> (pid::Spread);
 } // namespace
 
-std::unique_ptr<AnimatedIcon> SpreadIcon::make (int slot, juce::AudioProcessorValueTreeState& tree, ModulationEngine& engine)
+SpreadIcon::SpreadIcon (int slot, juce::AudioProcessorValueTreeState& tree, ModulationEngine& engine)
 {
-    auto icon = std::make_unique<SpreadIcon>();
     const auto prefix = pid::effectPrefix (slot, pid::Spread);
-    icon->amountKnob = makeKnob (tree, engine, prefix + "amount", 0.5f);
-    return icon;
+    amountKnob = makeKnob (tree, engine, prefix + "amount", 0.5f);
 }
 
 bool SpreadIcon::advance (float dtSeconds)

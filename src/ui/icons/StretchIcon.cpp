@@ -9,7 +9,7 @@ namespace tolvar::ui
 {
 namespace
 {
-    [[maybe_unused]] const bool tolvar_icon_registered_Stretch = dyn::registered (pid::Stretch, &StretchIcon::make);
+    [[maybe_unused]] const bool tolvar_icon_registered_Stretch = registerIconClass<StretchIcon> (pid::Stretch);
 
     // A 30 ms attack, then a decay with a time constant of 0.25 s.
     float envelope (float t) noexcept
@@ -23,13 +23,11 @@ namespace
     }
 } // namespace
 
-std::unique_ptr<AnimatedIcon> StretchIcon::make (int slot, juce::AudioProcessorValueTreeState& tree, ModulationEngine& engine)
+StretchIcon::StretchIcon (int slot, juce::AudioProcessorValueTreeState& tree, ModulationEngine& engine)
 {
-    auto icon = std::make_unique<StretchIcon>();
     const auto prefix = pid::effectPrefix (slot, pid::Stretch);
-    icon->stretchKnob = makeKnob (tree, engine, prefix + "stretch", 4.0f, true);
-    icon->randomKnob = makeKnob (tree, engine, prefix + "random", 0.0f);
-    return icon;
+    stretchKnob = makeKnob (tree, engine, prefix + "stretch", 4.0f, true);
+    randomKnob = makeKnob (tree, engine, prefix + "random", 0.0f);
 }
 
 bool StretchIcon::advance (float dtSeconds)
@@ -63,7 +61,7 @@ void StretchIcon::paint (juce::Graphics& g, juce::Rectangle<float> area, juce::C
             return juce::Point<float> (u, 0.9f - 0.72f * levelAt (u));
         });
     };
-    dyn::stroke (g, curve ([] (float u) { return dry (u); }), dyn::withAlpha (dyn::lightAccent (accent), 0.4f), 0.8f * w);
+    dyn::stroke (g, curve ([] (float u) { return dry (u); }), dyn::withAlpha (dyn::light (accent), 0.4f), 0.8f * w);
     const auto main = curve ([&] (float u) { return stretched (u, factor, ripple); });
     dyn::fillUnder (g, main, area, accent);
     dyn::stroke (g, main, accent, w);

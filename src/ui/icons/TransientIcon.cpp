@@ -8,7 +8,7 @@ namespace tolvar::ui
 {
 namespace
 {
-    [[maybe_unused]] const bool tolvar_icon_registered_Transient = dyn::registered (pid::Transient, &TransientIcon::make);
+    [[maybe_unused]] const bool tolvar_icon_registered_Transient = registerIconClass<TransientIcon> (pid::Transient);
 
 
     float heightOf (float level) noexcept
@@ -17,15 +17,12 @@ namespace
     }
 } // namespace
 
-std::unique_ptr<AnimatedIcon> TransientIcon::make (int slot, juce::AudioProcessorValueTreeState& tree, ModulationEngine& engine)
+TransientIcon::TransientIcon (int slot, juce::AudioProcessorValueTreeState& tree, ModulationEngine& engine)
 {
-    auto icon = std::make_unique<TransientIcon>();
     const auto prefix = pid::effectPrefix (slot, pid::Transient);
-    icon->attackKnob.bind (tree, engine, prefix + "attack");
-    icon->sustainKnob.bind (tree, engine, prefix + "sustain");
-    if (slot >= 0 && slot < ModulationEngine::numSlots)
-        icon->peakLevels = &engine.peakMeters (slot);
-    return icon;
+    attackKnob.bind (tree, engine, prefix + "attack");
+    sustainKnob.bind (tree, engine, prefix + "sustain");
+    peakLevels = dyn::levelsOf (engine, slot);
 }
 
 float TransientIcon::envelope (float t) noexcept
@@ -68,11 +65,7 @@ bool TransientIcon::advance (float dtSeconds)
             changed = dyn::approach (inputDb, in, c.mod, 0.05f) || changed;
             activityTarget = 1.0f;
         }
-        // A constant rate: 0.1 s up, 0.3 s down.
-        const float before = activity;
-        activity = activityTarget > activity ? std::min (activityTarget, activity + dtSeconds / 0.1f)
-                                             : std::max (activityTarget, activity - dtSeconds / 0.3f);
-        changed = changed || activity != before || activity != activityTarget;
+        changed = dyn::fade (activity, activityTarget, dtSeconds) || changed;
     }
 
     const float target = std::clamp ((inputDb + 30.0f) / 24.0f, 0.0f, 1.0f) * activity;

@@ -10,7 +10,7 @@ namespace tolvar::ui
 {
 namespace
 {
-    [[maybe_unused]] const bool tolvar_icon_registered_Tremolo = dyn::registered (pid::Tremolo, &TremoloIcon::make);
+    [[maybe_unused]] const bool tolvar_icon_registered_Tremolo = registerIconClass<TremoloIcon> (pid::Tremolo);
 
     double fraction (double x) noexcept { return x - std::floor (x); }
 
@@ -23,21 +23,19 @@ namespace
     }
 } // namespace
 
-std::unique_ptr<AnimatedIcon> TremoloIcon::make (int slot, juce::AudioProcessorValueTreeState& tree, ModulationEngine& engine)
+TremoloIcon::TremoloIcon (int slot, juce::AudioProcessorValueTreeState& tree, ModulationEngine& engine)
 {
-    auto icon = std::make_unique<TremoloIcon>();
     const auto prefix = pid::effectPrefix (slot, pid::Tremolo);
-    icon->depthKnob = makeKnob (tree, engine, prefix + "depth", 0.6f);
-    icon->smoothKnob = makeKnob (tree, engine, prefix + "smooth", 0.2f);
-    icon->stereoKnob = makeKnob (tree, engine, prefix + "stereo", 0.0f);
-    icon->rateKnob = makeKnob (tree, engine, prefix + "rate", 4.0f, true);
-    icon->syncValue = RawValue::of (tree, prefix + "sync", 1.0f);
-    icon->divisionValue = RawValue::of (tree, prefix + "division", 5.0f);
-    icon->shapeValue = RawValue::of (tree, prefix + "shape", 0.0f);
-    icon->tempo = &engine.getTempo();
-    icon->shape = dyn::ChoiceMorph::at (icon->shapeValue.index());
-    icon->phaseFeed = LiveFeed::of (engine, slot, 0);
-    return icon;
+    depthKnob = makeKnob (tree, engine, prefix + "depth", 0.6f);
+    smoothKnob = makeKnob (tree, engine, prefix + "smooth", 0.2f);
+    stereoKnob = makeKnob (tree, engine, prefix + "stereo", 0.0f);
+    rateKnob = makeKnob (tree, engine, prefix + "rate", 4.0f, true);
+    syncValue = RawValue::of (tree, prefix + "sync", 1.0f);
+    divisionValue = RawValue::of (tree, prefix + "division", 5.0f);
+    shapeValue = RawValue::of (tree, prefix + "shape", 0.0f);
+    tempo = &engine.getTempo();
+    shape = ChoiceMorph::at (shapeValue.index());
+    phaseFeed = LiveFeed::of (engine, slot, 0);
 }
 
 bool TremoloIcon::advance (float dtSeconds)
@@ -103,7 +101,7 @@ void TremoloIcon::paint (juce::Graphics& g, juce::Rectangle<float> area, juce::C
     if (otherChannel > 0.0f)
     {
         trace (gains, depth, smooth, rate, cycles, (double) (phaseFeed.last + offset), shape.from, shape.to, m);
-        dyn::stroke (g, pathOf (gains, area), dyn::withAlpha (dyn::lightAccent (accent), otherChannel), 0.85f * w);
+        dyn::stroke (g, pathOf (gains, area), dyn::withAlpha (dyn::light (accent), otherChannel), 0.85f * w);
     }
 
     trace (gains, depth, smooth, rate, cycles, (double) phaseFeed.last, shape.from, shape.to, m);

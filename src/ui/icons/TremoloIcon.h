@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/AnimatedIcon.h"
+#include "ui/icons/ChoiceMorph.h"
 #include "ui/icons/IconBindings.h"
 #include "ui/icons/IconHelpers.h"
 
@@ -17,7 +18,7 @@ public:
     static constexpr int points = 97;
     using Trace = std::array<float, points>;
 
-    static std::unique_ptr<AnimatedIcon> make (int slot, juce::AudioProcessorValueTreeState& tree, ModulationEngine& engine);
+    TremoloIcon (int slot, juce::AudioProcessorValueTreeState& tree, ModulationEngine& engine);
 
     bool advance (float dtSeconds) override;
     void paint (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour accent) const override;
@@ -34,7 +35,7 @@ public:
     ScaledKnob depthKnob, smoothKnob, stereoKnob, rateKnob;
     RawValue syncValue, divisionValue, shapeValue;
     const TempoProvider* tempo = nullptr;
-    dyn::ChoiceMorph shape;
+    ChoiceMorph shape;
     LiveFeed phaseFeed;
 };
 } // namespace tolvar::ui

@@ -8,16 +8,14 @@ namespace tolvar::ui
 {
 namespace
 {
-    [[maybe_unused]] const bool tolvar_icon_registered_Twist = dyn::registered (pid::Twist, &TwistIcon::make);
+    [[maybe_unused]] const bool tolvar_icon_registered_Twist = registerIconClass<TwistIcon> (pid::Twist);
 } // namespace
 
-std::unique_ptr<AnimatedIcon> TwistIcon::make (int slot, juce::AudioProcessorValueTreeState& tree, ModulationEngine& engine)
+TwistIcon::TwistIcon (int slot, juce::AudioProcessorValueTreeState& tree, ModulationEngine& engine)
 {
-    auto icon = std::make_unique<TwistIcon>();
     const auto prefix = pid::effectPrefix (slot, pid::Twist);
-    icon->centerKnob = makeKnob (tree, engine, prefix + "center", 1000.0f, true);
-    icon->amountKnob = makeKnob (tree, engine, prefix + "amount", 0.0f);
-    return icon;
+    centerKnob = makeKnob (tree, engine, prefix + "center", 1000.0f, true);
+    amountKnob = makeKnob (tree, engine, prefix + "amount", 0.0f);
 }
 
 bool TwistIcon::advance (float dtSeconds)

@@ -10,21 +10,19 @@ namespace tolvar::ui
 {
 namespace
 {
-    [[maybe_unused]] const bool tolvar_icon_registered_Vocoder = dyn::registered (pid::Vocoder, &VocoderIcon::make);
+    [[maybe_unused]] const bool tolvar_icon_registered_Vocoder = registerIconClass<VocoderIcon> (pid::Vocoder);
 } // namespace
 
-std::unique_ptr<AnimatedIcon> VocoderIcon::make (int slot, juce::AudioProcessorValueTreeState& tree, ModulationEngine& engine)
+VocoderIcon::VocoderIcon (int slot, juce::AudioProcessorValueTreeState& tree, ModulationEngine& engine)
 {
-    auto icon = std::make_unique<VocoderIcon>();
     const auto prefix = pid::effectPrefix (slot, pid::Vocoder);
-    icon->shift = makeKnob (tree, engine, prefix + "shift", 0.0f);
-    icon->bands = RawValue::of (tree, prefix + "bands", 2.0f);
-    icon->lowHz = RawValue::of (tree, prefix + "lowHz", 120.0f);
-    icon->highHz = RawValue::of (tree, prefix + "highHz", 7500.0f);
+    shift = makeKnob (tree, engine, prefix + "shift", 0.0f);
+    bands = RawValue::of (tree, prefix + "bands", 2.0f);
+    lowHz = RawValue::of (tree, prefix + "lowHz", 120.0f);
+    highHz = RawValue::of (tree, prefix + "highHz", 7500.0f);
     for (int k = 0; k < 4; ++k)
-        icon->feeds[(size_t) k] = LiveFeed::of (engine, slot, k);
-    icon->count = dyn::ChoiceMorph::at (barCount (icon->bands.get()));
-    return icon;
+        feeds[(size_t) k] = LiveFeed::of (engine, slot, k);
+    count = ChoiceMorph::at (barCount (bands.get()));
 }
 
 int VocoderIcon::barCount (float bandsChoice)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/AnimatedIcon.h"
+#include "ui/icons/ChoiceMorph.h"
 #include "ui/icons/IconBindings.h"
 #include "ui/icons/IconHelpers.h"
 
@@ -17,7 +18,7 @@ public:
     static constexpr int maxBars = 16;
     using Levels = std::array<float, maxBars>;
 
-    static std::unique_ptr<AnimatedIcon> make (int slot, juce::AudioProcessorValueTreeState& tree, ModulationEngine& engine);
+    VocoderIcon (int slot, juce::AudioProcessorValueTreeState& tree, ModulationEngine& engine);
 
     bool advance (float dtSeconds) override;
     void paint (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour accent) const override;
@@ -33,7 +34,7 @@ public:
     RawValue bands, lowHz, highHz;
     std::array<LiveFeed, 4> feeds;
     Levels levels {};
-    dyn::ChoiceMorph count;   // the bar counts crossfaded
+    ChoiceMorph count;   // the bar counts crossfaded
 
 private:
     void paintBars (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour accent, int bars, float alpha) const;

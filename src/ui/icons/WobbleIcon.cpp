@@ -9,24 +9,22 @@ namespace tolvar::ui
 {
 namespace
 {
-    [[maybe_unused]] const bool tolvar_icon_registered_Wobble = dyn::registered (pid::Wobble, &WobbleIcon::make);
+    [[maybe_unused]] const bool tolvar_icon_registered_Wobble = registerIconClass<WobbleIcon> (pid::Wobble);
 
     constexpr float twoPi = juce::MathConstants<float>::twoPi;
 } // namespace
 
-std::unique_ptr<AnimatedIcon> WobbleIcon::make (int slot, juce::AudioProcessorValueTreeState& tree, ModulationEngine& engine)
+WobbleIcon::WobbleIcon (int slot, juce::AudioProcessorValueTreeState& tree, ModulationEngine& engine)
 {
-    auto icon = std::make_unique<WobbleIcon>();
     const auto prefix = pid::effectPrefix (slot, pid::Wobble);
-    icon->amountKnob = makeKnob (tree, engine, prefix + "amount", 10.0f);
-    icon->balanceKnob = makeKnob (tree, engine, prefix + "balance", 10.0f);
-    icon->wowRateKnob = makeKnob (tree, engine, prefix + "wowRate", 0.4f, true);
-    icon->flutterRateKnob = makeKnob (tree, engine, prefix + "flutterRate", 8.0f, true);
-    icon->stereoValue = RawValue::of (tree, prefix + "stereo", 0.0f);
-    icon->stereo = dyn::ChoiceMorph::at (icon->stereoValue.on() ? 1 : 0);
-    icon->wowPhase = LiveFeed::of (engine, slot, 0);
-    icon->flutterPhase = LiveFeed::of (engine, slot, 1);
-    return icon;
+    amountKnob = makeKnob (tree, engine, prefix + "amount", 10.0f);
+    balanceKnob = makeKnob (tree, engine, prefix + "balance", 10.0f);
+    wowRateKnob = makeKnob (tree, engine, prefix + "wowRate", 0.4f, true);
+    flutterRateKnob = makeKnob (tree, engine, prefix + "flutterRate", 8.0f, true);
+    stereoValue = RawValue::of (tree, prefix + "stereo", 0.0f);
+    stereo = ChoiceMorph::at (stereoValue.on() ? 1 : 0);
+    wowPhase = LiveFeed::of (engine, slot, 0);
+    flutterPhase = LiveFeed::of (engine, slot, 1);
 }
 
 bool WobbleIcon::advance (float dtSeconds)
@@ -70,7 +68,7 @@ void WobbleIcon::paint (juce::Graphics& g, juce::Rectangle<float> area, juce::Co
     };
     const float other = (float) stereo.from + (float) (stereo.to - stereo.from) * stereo.weight();
     if (other > 0.0f)
-        dyn::stroke (g, trace (2.5132742f), dyn::withAlpha (dyn::lightAccent (accent), other), 0.85f * w);
+        dyn::stroke (g, trace (2.5132742f), dyn::withAlpha (dyn::light (accent), other), 0.85f * w);
     dyn::stroke (g, trace (0.0f), accent, w);
 }
 } // namespace tolvar::ui

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/AnimatedIcon.h"
+#include "ui/icons/ChoiceMorph.h"
 #include "ui/icons/IconBindings.h"
 #include "ui/icons/IconHelpers.h"
 
@@ -12,7 +13,7 @@ namespace tolvar::ui
 class WobbleIcon final : public AnimatedIcon
 {
 public:
-    static std::unique_ptr<AnimatedIcon> make (int slot, juce::AudioProcessorValueTreeState& tree, ModulationEngine& engine);
+    WobbleIcon (int slot, juce::AudioProcessorValueTreeState& tree, ModulationEngine& engine);
 
     bool advance (float dtSeconds) override;
     void paint (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour accent) const override;
@@ -27,7 +28,7 @@ public:
 
     ScaledKnob amountKnob, balanceKnob, wowRateKnob, flutterRateKnob;
     RawValue stereoValue;
-    dyn::ChoiceMorph stereo;
+    ChoiceMorph stereo;
     LiveFeed wowPhase, flutterPhase;
 };
 } // namespace tolvar::ui

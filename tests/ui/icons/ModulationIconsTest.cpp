@@ -100,7 +100,7 @@ TEST (TremoloIcon, ScrollsOnlyWhileThePhaseMovesAndMorphsShapes)
     EXPECT_EQ (tremolo.shape.from, 0);
     EXPECT_EQ (tremolo.shape.to, 3);
     EXPECT_GT (test::settle (tremolo), 5);
-    EXPECT_EQ (tremolo.shape.morph, 1.0f);
+    EXPECT_EQ (tremolo.shape.progress, 1.0f);
 
     auto lost = rig.make (pid::Tremolo, 9);   // no feed: static at phase 0
     EXPECT_FALSE (lost->advance (frame));
@@ -220,7 +220,7 @@ TEST (WobbleIcon, TheStereoTraceFadesAndAQuickToggleVanishesAtOnce)
     auto& wobble = dynamic_cast<WobbleIcon&> (*icon);
     rig.set (pid::Wobble, "stereo", 1.0f);
     EXPECT_TRUE (wobble.advance (frame));
-    EXPECT_LT (wobble.stereo.morph, 0.5f);
+    EXPECT_LT (wobble.stereo.progress, 0.5f);
     rig.set (pid::Wobble, "stereo", 0.0f);
     EXPECT_TRUE (wobble.advance (frame));
     EXPECT_EQ (wobble.stereo.from, 0);
