@@ -109,6 +109,9 @@ void RotaryIcon::paint (juce::Graphics& g, juce::Rectangle<float> area, juce::Co
                        dyn::withAlpha (dyn::light (accent), 0.3f + 0.7f * std::clamp (1.0f - balance, 0.0f, 1.0f)), false };
     const Rotor horn { { x + 0.75f * width, y + 0.5f * h }, 0.27f * h, hornAngle.last, hornSpeed.last,
                        dyn::withAlpha (accent, 0.3f + 0.7f * std::clamp (1.0f + balance, 0.0f, 1.0f)), true };
+    // The drum's housing reaches past the left edge of an area less than 1.33 times as wide as high.
+    juce::Graphics::ScopedSaveState keep (g);
+    g.reduceClipRegion (area.getSmallestIntegerContainer());
     paintRotor (g, drum, live, w);
     paintRotor (g, horn, live, w);
 }
