@@ -12,12 +12,7 @@ namespace tolvar
 {
 namespace
 {
-    constexpr int numChords = 9;
-    constexpr int chordIntervals[numChords][ResonatorCore::numVoices] = {
-        { 0, 0, 0, 0 },   { 0, 12, 24, 36 }, { 0, 7, 12, 19 }, { 0, 4, 7, 12 }, { 0, 3, 7, 12 },
-        { 0, 5, 7, 12 },  { 0, 4, 7, 11 },   { 0, 3, 7, 10 },  { 0, 7, 14, 21 },
-    };
-    constexpr float unisonDetune[ResonatorCore::numVoices] = { 0.0f, 0.07f, -0.07f, 0.14f };
+    constexpr int numChords = ResonatorCore::numChords;
     constexpr float panPositions[ResonatorCore::numVoices] = { -1.0f, -1.0f / 3.0f, 1.0f / 3.0f, 1.0f };
 
     int chordIndex (float value) noexcept
@@ -93,7 +88,7 @@ void ResonatorCore::process (juce::AudioBuffer<float>& buffer, const Settings& s
     for (size_t k = 0; k < numVoices; ++k)
     {
         auto& voice = voices[k];
-        const float pitch = note + static_cast<float> (chordIntervals[chord][k]) + (chord == 0 ? unisonDetune[k] : 0.0f);
+        const float pitch = note + static_cast<float> (chordIntervals[(size_t) chord][k]) + (chord == 0 ? unisonDetune[k] : 0.0f);
         double f = 440.0 * std::pow (2.0, (pitch - 69.0) / 12.0);
         f = f < 20.0 ? 20.0 : std::fmin (f, 0.45 * sr);
         targetDelay[k] = static_cast<float> (juce::jlimit (2.0, static_cast<double> (length - 3), sr / f - lowPassDelay));

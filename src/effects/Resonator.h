@@ -14,7 +14,15 @@ namespace tolvar
 class ResonatorCore
 {
 public:
-    static constexpr int numVoices = 4;
+    static constexpr int numVoices = 4, numChords = 9;
+
+    // Each "chord" choice's semitones of the four voices above the note; the icon draws them too.
+    static constexpr std::array<std::array<int, numVoices>, numChords> chordIntervals { {
+        { 0, 0, 0, 0 }, { 0, 12, 24, 36 }, { 0, 7, 12, 19 }, { 0, 4, 7, 12 }, { 0, 3, 7, 12 },
+        { 0, 5, 7, 12 }, { 0, 4, 7, 11 }, { 0, 3, 7, 10 }, { 0, 7, 14, 21 },
+    } };
+    // The unison chord's slight detune of each voice, in semitones.
+    static constexpr std::array<float, numVoices> unisonDetune { 0.0f, 0.07f, -0.07f, 0.14f };
 
     struct Settings
     {

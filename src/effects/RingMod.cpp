@@ -6,18 +6,18 @@ namespace tolvar
 {
 namespace
 {
-    float carrier (int shape, double phase) noexcept
-    {
-        const auto s = static_cast<float> (std::sin (juce::MathConstants<double>::twoPi * phase));
-        if (shape == 1)
-            return std::asin (juce::jlimit (-1.0f, 1.0f, s)) * 2.0f / juce::MathConstants<float>::pi;
-        if (shape == 2)
-            return std::tanh (8.0f * s) / std::tanh (8.0f);
-        return s;
-    }
-
     double wrapped (double phase) noexcept { return phase - std::floor (phase); }
 } // namespace
+
+float RingModCore::carrier (int shape, double phase) noexcept
+{
+    const auto s = static_cast<float> (std::sin (juce::MathConstants<double>::twoPi * phase));
+    if (shape == 1)
+        return std::asin (juce::jlimit (-1.0f, 1.0f, s)) * 2.0f / juce::MathConstants<float>::pi;
+    if (shape == 2)
+        return std::tanh (8.0f * s) / std::tanh (8.0f);
+    return s;
+}
 
 RingMod::RingMod (ModulationEngine& modulation, const juce::String& prefix)
     : CoreEffect (modulation, prefix, parameters())

@@ -20,6 +20,10 @@ public:
         float bias = 0.0f;
     };
 
+    // The carrier at a phase in cycles: 0 sine, 1 triangle (the arc sine of the sine), 2 a soft
+    // square (tanh of 8 sines); any other shape is the sine. The icon draws it too.
+    static float carrier (int shape, double phase) noexcept;
+
     void setBlockCounter (SlotReadouts* counter) noexcept { blockCounter = counter; }
     void prepare (double sampleRate, int maximumBlockSize, const Settings& settings);
     void process (juce::AudioBuffer<float>& buffer, const Settings& settings) noexcept;

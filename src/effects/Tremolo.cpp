@@ -21,20 +21,6 @@ namespace
         return v >= 0.0f ? std::min (static_cast<int> (std::trunc (std::fmin (v, 1.0e6f))), last) : 0;
     }
 
-    // The LFO of the Classic path, 0..1.
-    float shapeValue (int shape, double x) noexcept
-    {
-        switch (shape)
-        {
-            case 1: return static_cast<float> (x < 0.5 ? 1.0 - 2.0 * x : 2.0 * x - 1.0);
-            case 2: return x < 0.5 ? 1.0f : 0.0f;
-            case 3: return static_cast<float> (x);
-            case 4: return static_cast<float> (1.0 - x);
-            default: break;
-        }
-        return static_cast<float> (0.5 + 0.5 * std::cos (twoPi * x));
-    }
-
     double beatsOf (int division) noexcept
     {
         return static_cast<double> (dsp::tempoDivision (division).beats);
@@ -53,6 +39,19 @@ const juce::StringArray& Tremolo::shapeNames()
 {
     static const juce::StringArray names { "Sine", "Triangle", "Square", "Saw Up", "Saw Down" };
     return names;
+}
+
+float TremoloCore::lfoShape (int shape, double x) noexcept
+{
+    switch (shape)
+    {
+        case 1: return static_cast<float> (x < 0.5 ? 1.0 - 2.0 * x : 2.0 * x - 1.0);
+        case 2: return x < 0.5 ? 1.0f : 0.0f;
+        case 3: return static_cast<float> (x);
+        case 4: return static_cast<float> (1.0 - x);
+        default: break;
+    }
+    return static_cast<float> (0.5 + 0.5 * std::cos (twoPi * x));
 }
 
 void TremoloCore::prepare (double newSampleRate, int)
@@ -106,14 +105,14 @@ void TremoloCore::processClassic (juce::AudioBuffer<float>& buffer, const Settin
         float targetLeft, targetRight;
         if (autoPan)
         {
-            const float angle = (1.0f + amount * (2.0f * shapeValue (shapeIndex, phase) - 1.0f)) * quarterPi;
+            const float angle = (1.0f + amount * (2.0f * lfoShape (shapeIndex, phase) - 1.0f)) * quarterPi;
             targetLeft = juce::MathConstants<float>::sqrt2 * std::cos (angle);
             targetRight = juce::MathConstants<float>::sqrt2 * std::sin (angle);
         }
         else
         {
-            targetLeft = 1.0f - amount * (1.0f - shapeValue (shapeIndex, phase));
-            targetRight = 1.0f - amount * (1.0f - shapeValue (shapeIndex, fractionOf (phase + stereoCycles)));
+            targetLeft = 1.0f - amount * (1.0f - lfoShape (shapeIndex, phase));
+            targetRight = 1.0f - amount * (1.0f - lfoShape (shapeIndex, fractionOf (phase + stereoCycles)));
         }
         gainLeft = targetLeft + (gainLeft - targetLeft) * a;
         gainRight = targetRight + (gainRight - targetRight) * a;

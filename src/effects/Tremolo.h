@@ -49,6 +49,10 @@ public:
     void process (juce::AudioBuffer<float>& buffer, const Settings& settings) noexcept;
     void reset() noexcept;
 
+    // The classic LFO, 0..1 with its peak at phase 0: Sine, Triangle, Square, Saw Up, Saw Down (any
+    // other index is the sine); the icon draws it too.
+    static float lfoShape (int shape, double phase) noexcept;
+
     // The Veerix pan position (-1 left .. +1 right) at a phase of the pan cycle; the icon draws it too.
     static float veerixPan (double phase, int steps, int direction, float morph, float width, float offset) noexcept;
 

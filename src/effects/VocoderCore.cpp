@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace tolvar
 {
@@ -134,6 +135,19 @@ std::array<float, 4> VocoderCore::packColumns (const std::array<int, numColumns>
         packed[d] = static_cast<float> (columns[4 * d] + 64 * columns[4 * d + 1] + 4096 * columns[4 * d + 2]
                                         + 262144 * columns[4 * d + 3]);
     return packed;
+}
+
+std::array<int, VocoderCore::numColumns> VocoderCore::unpackColumns (const std::array<float, 4>& packed) noexcept
+{
+    std::array<int, numColumns> columns {};
+    for (size_t d = 0; d < packed.size(); ++d)
+    {
+        const float v = packed[d] > 0.0f ? std::min (packed[d], 16777215.0f) : 0.0f;
+        const auto bits = static_cast<std::uint32_t> (v);
+        for (size_t j = 0; j < 4; ++j)
+            columns[4 * d + j] = static_cast<int> ((bits >> (6 * j)) & 63u);
+    }
+    return columns;
 }
 
 void VocoderCore::prepare (double newSampleRate, int, const Settings& settings)

@@ -64,6 +64,9 @@ public:
     static std::array<int, numColumns> columnsOf (const BandValues& envelopes, int bandCount) noexcept;
     // Four columns of 6 bits in each of four floats; every packed value is exact in a float.
     static std::array<float, 4> packColumns (const std::array<int, numColumns>& columns) noexcept;
+    // The columns back from the four floats (the icon reads them); a value outside what packing
+    // gives, or not a number, is clamped into it first.
+    static std::array<int, numColumns> unpackColumns (const std::array<float, 4>& packed) noexcept;
 
     // The slot's four readouts, or null for none.
     void setReadouts (SlotReadouts* newReadouts) noexcept { readouts = newReadouts; }
