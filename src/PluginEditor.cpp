@@ -7,6 +7,7 @@
 #include "ui/FxScope.h"
 #include "ui/ParameterEdit.h"
 #include "ui/SlotPanelRules.h"
+#include "ui/SlotSwap.h"
 #include "ui/SettingsPanel.h"
 
 #include <cmath>
@@ -517,7 +518,7 @@ void TolvarAudioProcessorEditor::swap (int a, int b)
 {
     if (a == b)
         return;
-    processor.swapSlots (a, b);
+    ui::swapSlotsUndoably (processor, a, b);
     const auto target = selectedSlot == a ? b : selectedSlot == b ? a : -1;
     if (target >= 0)
         chainView.setSelectedSlot (target);
