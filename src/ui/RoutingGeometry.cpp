@@ -98,32 +98,42 @@ float RoutingView::lineEndX() const
     return std::min (std::max (x8 + 60.6f, x8 + 0.5f * pitch()), (float) getWidth() - 6.0f);
 }
 
-float RoutingView::laneYAt (const routing::Span& span, int b, float x) const
+RoutingView::LaneShape RoutingView::laneShape (const routing::Span& span) const
+{
+    return { forkX (span.first), forkWidth (span), mergeX (span), mergeWidth (span) };
+}
+
+float RoutingView::laneYAt (const LaneShape& shape, int b, float x) const noexcept
 {
     if (b <= 1)
         return mainY;
-    const auto fx = forkX (span.first), fw = forkWidth (span), mx = mergeX (span), mw = mergeWidth (span);
     float s = 1.0f;
     // The fork comes first, so where the two zones overlap the fork curve wins.
-    if (x < fx + fw)
-        s = smooth (juce::jlimit (0.0f, 1.0f, (x - fx) / fw));
-    else if (x > mx - mw)
-        s = smooth (juce::jlimit (0.0f, 1.0f, (mx - x) / mw));
+    if (x < shape.fx + shape.fw)
+        s = smooth (juce::jlimit (0.0f, 1.0f, (x - shape.fx) / shape.fw));
+    else if (x > shape.mx - shape.mw)
+        s = smooth (juce::jlimit (0.0f, 1.0f, (shape.mx - x) / shape.mw));
     return mainY + (float) (b - 1) * laneSpacing * s;
+}
+
+float RoutingView::laneYAt (const routing::Span& span, int b, float x) const
+{
+    return b <= 1 ? mainY : laneYAt (laneShape (span), b, x);
 }
 
 juce::Path RoutingView::lanePath (const routing::Span& span, int b, float x0, float x1) const
 {
+    const auto shape = laneShape (span);
     juce::Path path;
     auto x = x0;
-    path.startNewSubPath (x, laneYAt (span, b, x));
+    path.startNewSubPath (x, laneYAt (shape, b, x));
     // Short steps where the lane curves, 1.5 units where it runs straight.
     while (x1 > x)
     {
-        const auto slope = 4.0f * std::abs (laneYAt (span, b, x + 0.25f) - laneYAt (span, b, x));
+        const auto slope = 4.0f * std::abs (laneYAt (shape, b, x + 0.25f) - laneYAt (shape, b, x));
         const auto step = juce::jlimit (0.2f, 2.0f, 1.5f / std::sqrt (slope * slope + 1.0f));
         x = std::min (x + step, x1);
-        path.lineTo (x, laneYAt (span, b, x));
+        path.lineTo (x, laneYAt (shape, b, x));
     }
     return path;
 }

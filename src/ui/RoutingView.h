@@ -141,6 +141,14 @@ public:
     static constexpr int pollMs = 33;
 
 private:
+    // Where a split's lanes leave and rejoin the main line, worked out once per path.
+    struct LaneShape
+    {
+        float fx, fw, mx, mw;
+    };
+    LaneShape laneShape (const routing::Span& span) const;
+    float laneYAt (const LaneShape& shape, int branch, float x) const noexcept;
+
     bool occupied (const routing::Span& span, int branch) const;
     juce::String levelIdOf (Target t) const;   // empty for an invalid level target
     bool onSpanLane (int span, juce::Point<float> p) const;

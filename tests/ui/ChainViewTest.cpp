@@ -433,5 +433,18 @@ TEST (ChainViewIcons, FramesAdvanceBySixtiethThenCapped)
     EXPECT_FLOAT_EQ (steps[2], 0.1f);
     EXPECT_FLOAT_EQ (steps[3], 0.0f);   // a clock that runs back counts as no time
 }
+
+TEST (ChainViewIcons, TheEditorsTilesHostTheRegisteredIcons)
+{
+    EditorRig rig;
+    auto& chain = rig.editor->chainView;
+    rig.parameter (pid::slotTypeID (6)).setValueNotifyingHost (rig.parameter (pid::slotTypeID (6)).convertTo0to1 ((float) pid::Phaser));
+    chain.timerCallback();
+    ASSERT_NE (chain.slot (6).icon, nullptr);
+    EXPECT_EQ (chain.slot (5).icon, nullptr);   // an empty slot
+    rig.parameter (pid::slotTypeID (6)).setValueNotifyingHost (0.0f);
+    chain.timerCallback();
+    EXPECT_EQ (chain.slot (6).icon, nullptr);
+}
 } // namespace
 } // namespace tolvar
