@@ -27,6 +27,9 @@ namespace routing
         int first = 0;
         int last = 0;
         int branches = 2;
+
+        bool operator== (const Span& o) const noexcept { return first == o.first && last == o.last && branches == o.branches; }
+        bool operator!= (const Span& o) const noexcept { return ! (*this == o); }
     };
 
     // The splits formed by the slots' branch numbers (0 Main, 1 to 3) and starts-split flags.

@@ -7,6 +7,7 @@
 #include "ui/FxScope.h"
 #include "ui/ParameterEdit.h"
 #include "ui/SlotPanelRules.h"
+#include "ui/SlotSwap.h"
 #include "ui/SettingsPanel.h"
 
 #include <cmath>
@@ -66,7 +67,8 @@ TolvarAudioProcessorEditor::TolvarAudioProcessorEditor (TolvarAudioProcessor& ow
       picker (std::make_unique<ui::EffectPicker>()),
       browser (std::make_unique<ui::PresetBrowser> (owner.presets)),
       saveDialog (std::make_unique<ui::SavePresetDialog> (owner.presets)),
-      chainView (owner.parameters, owner.modulation)
+      chainView (owner.parameters, owner.modulation),
+      routingView (std::make_unique<ui::RoutingView> (owner.parameters, owner.modulation, &owner.undoManager, &chainView))
 {
     openLooks().push_back (&lookAndFeel);
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
@@ -76,6 +78,7 @@ TolvarAudioProcessorEditor::TolvarAudioProcessorEditor (TolvarAudioProcessor& ow
     addAndMakeVisible (content);
     content.addAndMakeVisible (presetBar);
     content.addAndMakeVisible (chainView);
+    content.addChildComponent (*routingView);
 
     picker->setAlwaysOnTop (true);
     content.addChildComponent (*picker);
@@ -191,6 +194,11 @@ void TolvarAudioProcessorEditor::installActions()
             rebuildSlotPanel();
     };
     chainView.onSwap = [this] (int a, int b) { swap (a, b); };
+    routingView->onOpen = [this] (int slot) {
+        chainView.setSelectedSlot (slot);
+        chainView.setPage (ui::ChainView::slotPage);
+    };
+    routingView->onSwap = [this] (int a, int b) { swap (a, b); };
     chainView.onShowGateRow = [this] (int slot) { openSequencerRow (pid::slotEnabledID (slot)); };
 }
 
@@ -517,7 +525,7 @@ void TolvarAudioProcessorEditor::swap (int a, int b)
 {
     if (a == b)
         return;
-    processor.swapSlots (a, b);
+    ui::swapSlotsUndoably (processor, a, b);
     const auto target = selectedSlot == a ? b : selectedSlot == b ? a : -1;
     if (target >= 0)
         chainView.setSelectedSlot (target);

@@ -11,6 +11,7 @@
 #include "ui/PhoneBars.h"
 #include "ui/PresetBar.h"
 #include "ui/PresetBrowser.h"
+#include "ui/RoutingView.h"
 #include "ui/SavePresetDialog.h"
 #include "ui/SequencerRowOpener.h"
 #include "ui/SettingsPanel.h"
@@ -66,7 +67,7 @@ public:
     std::unique_ptr<ui::PresetBrowser> browser;
     std::unique_ptr<ui::SavePresetDialog> saveDialog;
     ui::ChainView chainView;
-    std::unique_ptr<juce::Component> routingView;
+    std::unique_ptr<ui::RoutingView> routingView;
     std::unique_ptr<ui::EffectPanel> effectPanel;
     std::array<int, 8> panelPages {};   // indexed by ui::PanelPage; never saved
     std::unique_ptr<ui::EffectPanel> slotStrip;

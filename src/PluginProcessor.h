@@ -94,6 +94,8 @@ public:
     void writeTreesWithoutUndo();
     juce::uint64 parameterFingerprint() const;
     static const juce::StringArray& masterSectionParameterIDs();
+    // Exchanges the slots' parameters, routes, rows, curves and loaded styles; records nothing for
+    // undo (doing it again undoes it, which is how the editor's undo step works).
     void swapSlots (int a, int b);
 
     //==============================================================================

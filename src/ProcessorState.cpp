@@ -92,6 +92,23 @@ namespace
         }
     }
 
+    // The stored values of both slots follow their parameters at once and past the undo manager:
+    // the tree's deferred write-back would otherwise record the swap in whatever step is open then.
+    void writeSlotValues (juce::AudioProcessorValueTreeState& tree, int a, int b)
+    {
+        const auto prefixA = "slot." + juce::String (a) + ".";
+        const auto prefixB = "slot." + juce::String (b) + ".";
+        for (auto child : tree.state)
+        {
+            const auto id = child.getProperty (idProperty).toString();
+            if (! id.startsWith (prefixA) && ! id.startsWith (prefixB))
+                continue;
+            if (auto* parameter = tree.getParameter (id))
+                child.setProperty (valueProperty,
+                                   static_cast<double> (parameter->convertFrom0to1 (parameter->getValue())), nullptr);
+        }
+    }
+
     juce::uint64 fingerprintStep (juce::uint64 h, float normalised)
     {
         juce::uint32 bits;
@@ -278,6 +295,8 @@ void TolvarAudioProcessor::swapSlots (int a, int b)
         exchangeSlotParameters (effectHost.getParameters(), effectParameters, a, b);
         for (int slot = 0; slot < pid::numSlots; ++slot)
             slotControls.bind (slot);
+        writeSlotValues (parameters, a, b);
+        writeSlotValues (effectParameters, a, b);
     }
     modulation.swapSlotModulation (a, b);
     std::swap (loadedStyles[static_cast<size_t> (a)], loadedStyles[static_cast<size_t> (b)]);

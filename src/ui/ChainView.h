@@ -18,8 +18,12 @@ class ModulationEngine;
 
 namespace tolvar::ui
 {
+// Branch colours of the chain's stripes and the routing view's lanes, branch 1 first.
+juce::Colour branchColour (int branch);
+
 // The row of nine slot tiles. It holds the editor's page and selected slot; every bar and menu
 // changes them through setPage and setSelectedSlot, and the editor follows onPage and onSelect.
+// It writes only a slot's switch (power button) and a gate row's mute; the rest goes to callbacks.
 class ChainView : public juce::Component,
                   public touch::LongPressTarget,
                   public juce::TooltipClient,
@@ -73,23 +77,41 @@ public:
     int getSelectedSlot() const noexcept { return selected; }
     int tileType (int slot) const noexcept { return slots[(size_t) slot].type; }
     const Slot& slot (int n) const noexcept { return slots[(size_t) n]; }
+    bool isDragging() const noexcept { return dragging; }
+    int draggedSlot() const noexcept { return dragSlot; }
+    int dropTarget() const noexcept { return dropSlot; }
 
     int readBranch (int slot) const;
     bool updateSplits();
 
     // The 33 ms poll, public so tests can run it without waiting.
     void timerCallback() override;
+    // One display frame at t seconds; the frame clock calls it, and tests do.
     void advanceFrame (double seconds);
 
     void paint (juce::Graphics&) override;
-    juce::String getTooltip() override { return {}; }
-    void longPressed (const juce::MouseEvent&) override {}
+    void resized() override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    juce::String getTooltip() override;
+    void longPressed (const juce::MouseEvent&) override;
+
+    // The gate menu of a slot's power button, or the picker when no row gates the slot.
+    void showGateMenu (int slot);
+    juce::PopupMenu gateMenuFor (int slot) const;
+    void gateMenuChosen (int slot, int result);
 
     static constexpr int pollMs = 33;
+    static constexpr int dragThreshold = 9;
 
 private:
     int readType (int slot) const;
+    int gateRowOf (int slot) const;
     bool readGated (int slot) const;
+    int tileAt (juce::Point<int> p) const;
+    void paintCell (juce::Graphics& g, int slot) const;
+    void paintConnectors (juce::Graphics& g) const;
 
     juce::AudioProcessorValueTreeState& state;
     ModulationEngine& engine;
@@ -98,5 +120,8 @@ private:
     Page page = slotPage;
     double lastFrameTime = 0.0;
     FrameClock frames;
+    bool dragging = false;
+    int dragSlot = -1;
+    int dropSlot = -1;
 };
 } // namespace tolvar::ui

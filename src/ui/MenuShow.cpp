@@ -13,12 +13,21 @@ MenuShower& interceptor()
 
 void showContextMenu (const juce::PopupMenu& menu, juce::Component& target, std::function<void (int)> done)
 {
+    showContextMenu (menu, target, {}, std::move (done));
+}
+
+void showContextMenu (const juce::PopupMenu& menu, juce::Component& target, juce::Rectangle<int> screenArea,
+                      std::function<void (int)> done)
+{
     if (const auto& shower = interceptor())
     {
         shower (menu, target, std::move (done));
         return;
     }
-    juce::PopupMenu (menu).showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&target), std::move (done));
+    auto options = juce::PopupMenu::Options().withTargetComponent (&target);
+    if (! screenArea.isEmpty())
+        options = options.withTargetScreenArea (screenArea);
+    juce::PopupMenu (menu).showMenuAsync (options, std::move (done));
 }
 
 void interceptContextMenusForTesting (MenuShower shower)

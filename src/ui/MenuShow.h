@@ -10,5 +10,8 @@ namespace tolvar::ui
 // Tests take the menu instead of a window, which Xvfb without a window manager may close at once.
 using MenuShower = std::function<void (const juce::PopupMenu&, juce::Component& target, std::function<void (int)> done)>;
 void showContextMenu (const juce::PopupMenu& menu, juce::Component& target, std::function<void (int)> done);
+// The same, placed at a screen area of the target (a button drawn inside it).
+void showContextMenu (const juce::PopupMenu& menu, juce::Component& target, juce::Rectangle<int> screenArea,
+                      std::function<void (int)> done);
 void interceptContextMenusForTesting (MenuShower shower);
 } // namespace tolvar::ui

@@ -141,5 +141,29 @@ TEST (HostedEditor, ShowsTheLFOPanelsOnTheLFOPageAndHidesThemOnTheSequencePage)
         << "the LFO panels stayed on the Sequence page";
 }
 
+TEST (HostedEditor, SelectsATileAndShowsTheRoutingPage)
+{
+    ScreenInput screen;
+    ASSERT_TRUE (screen.available()) << "no X server with the XTest extension";
+    OnScreen hosted;
+    ASSERT_TRUE (hosted.open());
+    for (auto* p : hosted.plugin->getParameters())
+        if (p->getName (64) == "Slot 3 Type")
+            p->setValueNotifyingHost (8.0f / 87.0f);   // an effect, so a click selects without opening the picker
+    const auto at = [&] (int x, int y) { return hosted.at (x, y); };
+    // The top of a tile is plain unless it is selected on the slot page; the routing view's main
+    // line runs 160 units below its top, between the nodes under the tiles.
+    const juce::Colour tile (0xff1a1b22), mainLine (0xff365e8c);
+    const auto topOfTile1 = at (52, 34), topOfTile3 = at (264, 34), onTheLine = at (105, 258);
+
+    ASSERT_TRUE (screen.waitUntilDrawn (topOfTile3));
+    EXPECT_TRUE (screen.clickUntil (at (264, 60), [&] {
+        return ! near (screen.pixel (topOfTile3), tile) && near (screen.pixel (topOfTile1), tile);
+    })) << "the third tile was not selected";
+    EXPECT_TRUE (screen.clickUntil (at (820, 15), [&] {
+        return near (screen.pixel (onTheLine), mainLine) && near (screen.pixel (topOfTile3), tile);
+    })) << "the Routing page did not show";
+}
+
 } // namespace
 } // namespace tolvar::test

@@ -41,30 +41,45 @@ TEST (EditorRealtime, AudioThreadStaysCleanWhileTheEditorOpensResizesPagesAndClo
     EXPECT_EQ (probe.dirty.load(), 0) << probe.firstProblem;
 }
 
-// Knob, curve and pencil drags publish to the audio thread without it ever waiting or allocating.
-TEST (EditorRealtime, AudioThreadStaysCleanWhileKnobsAndCurvesAreDragged)
+// The editor on screen while the audio callback runs under the guard, and drags through its peer.
+struct ShownUnderAudio
 {
-    TolvarAudioProcessor processor;
-    test::AudioThreadProbe probe (processor);
+    ShownUnderAudio()
+    {
+        editor.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        editor.setVisible (true);
+    }
 
-    TolvarAudioProcessorEditor editor (processor);
-    editor.addToDesktop (juce::ComponentPeer::windowIsTemporary);
-    editor.setVisible (true);
-    editor.chainView.setPage (ui::ChainView::lfoPage);
-    test::pump (100);
-    test::MouseDriver mouse (editor);
-    const auto drag = [&] (juce::Component& target, juce::Point<float> local, juce::Point<float> by)
+    // A press at a point of the target, ten steps to the point `by` away, and the release there.
+    void drag (juce::Component& target, juce::Point<float> local, juce::Point<float> by)
     {
         const auto from = mouse.pointOf (target, local);
         mouse.move (from);
         mouse.press (from);
         for (int step = 1; step <= 10; ++step)
         {
-            mouse.drag (from + by * ((float) step / 10.0f));
+            mouse.drag (mouse.pointOf (target, local + by * ((float) step / 10.0f)));
             test::pump (5);
         }
-        mouse.release (from + by);
-    };
+        mouse.release (mouse.pointOf (target, local + by));
+    }
+
+    TolvarAudioProcessor processor;
+    test::AudioThreadProbe probe { processor };
+    TolvarAudioProcessorEditor editor { processor };
+    test::MouseDriver mouse { editor };
+};
+
+// Knob, curve and pencil drags publish to the audio thread without it ever waiting or allocating.
+TEST (EditorRealtime, AudioThreadStaysCleanWhileKnobsAndCurvesAreDragged)
+{
+    ShownUnderAudio rig;
+    auto& processor = rig.processor;
+    auto& editor = rig.editor;
+    auto& probe = rig.probe;
+    editor.chainView.setPage (ui::ChainView::lfoPage);
+    test::pump (100);
+    const auto drag = [&] (juce::Component& target, juce::Point<float> local, juce::Point<float> by) { rig.drag (target, local, by); };
     auto& depth = editor.modView->lfoPanels[0]->knobs[1].slider;
     drag (depth, depth.getLocalBounds().toFloat().getCentre(), { 0.0f, 40.0f });
     EXPECT_LT (processor.parameters.getRawParameterValue ("lfo0.depth")->load(), 0.95f);
@@ -88,5 +103,56 @@ TEST (EditorRealtime, AudioThreadStaysCleanWhileKnobsAndCurvesAreDragged)
     EXPECT_GT (probe.blocks.load(), 10);
     EXPECT_EQ (probe.dirty.load(), 0) << probe.firstProblem;
 }
+
+// Tile and node drags, splits, level drags and swaps publish to the audio thread through values
+// and rebuilt graphs only: it never waits or allocates.
+TEST (EditorRealtime, AudioThreadStaysCleanWhileTheChainAndRoutingViewsAreDragged)
+{
+    ShownUnderAudio rig;
+    auto& processor = rig.processor;
+    auto& editor = rig.editor;
+    auto& mouse = rig.mouse;
+    test::pump (100);
+    auto& chain = editor.chainView;
+    auto& routing = *editor.routingView;
+    const auto drag = [&] (juce::Component& target, juce::Point<float> from, juce::Point<float> to) {
+        rig.drag (target, from, to - from);
+        test::pump (40);
+    };
+    for (int slot : { 1, 4, 6 })
+    {
+        auto* type = processor.parameters.getParameter (pid::slotTypeID (slot));
+        type->setValueNotifyingHost (type->convertTo0to1 ((float) pid::Delay));
+    }
+    test::pump (100);   // the rebuild rebinds the slot controls
+    processor.writeTreesWithoutUndo();
+    processor.undoManager.clearUndoHistory();
+
+    const auto tile = [&] (int n) { return chain.slot (n).bounds.toFloat().getCentre(); };
+    drag (chain, tile (1), tile (5));
+    mouse.click (chain, chain.slot (3).power.toFloat().getCentre());
+
+    chain.setPage (ui::ChainView::routingPage);
+    test::pump (50);
+    const auto y = routing.getMainY();
+    mouse.click (routing, { routing.nodeX (2) + 50.0f, y });   // split after slot 3
+    test::pump (100);
+    EXPECT_EQ (routing.getSpans().size(), 1u);
+    const auto knob = juce::Point<float> (routing.nodeX (8) + 23.0f, y);
+    drag (routing, knob, knob.translated (0, -60));
+    drag (routing, knob, knob.translated (0, 60));
+    drag (routing, routing.nodeCentre (0), { routing.nodeX (0), y + routing.getLaneSpacing() });   // a new branch
+    test::pump (100);
+    drag (routing, routing.nodeCentre (4), routing.nodeCentre (6));   // a swap
+    EXPECT_EQ (processor.undoManager.getUndoDescriptions().joinIntoString ("|"), "Swap slots|Move to a new branch|Branch level|Branch level|Split||Swap slots");
+    for (int i = 0; i < 7 && processor.undoManager.undo(); ++i)
+        test::pump (40);
+
+    rig.probe.finish();
+    EXPECT_GT (rig.probe.blocks.load(), 20);
+    EXPECT_EQ (rig.probe.dirty.load(), 0) << rig.probe.firstProblem;
+    EXPECT_FALSE (processor.undoManager.canUndo());
+}
+
 } // namespace
 } // namespace tolvar
