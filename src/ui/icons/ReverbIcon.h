@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/icons/DynamicsIcons.h"
 #include "ui/icons/RippleIcon.h"
 
 namespace tolvar::ui

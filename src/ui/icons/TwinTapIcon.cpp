@@ -50,12 +50,12 @@ TwinTapIcon::TwinTapIcon (int slot, juce::AudioProcessorValueTreeState& tree, Mo
     linkValue = RawValue::of (tree, prefix + "link");
 }
 
-float TwinTapIcon::headSeconds (const RawValue& unit, const dyn::Knob& beats, const dyn::Knob& time) const noexcept
+float TwinTapIcon::headSeconds (const RawValue& unit, const dyn::Knob& beatsKnob, const dyn::Knob& timeKnob) const noexcept
 {
     if (unit.on())
-        return (float) timefx::noteSeconds (beats.current() * 4.072f, tempo);
+        return (float) timefx::noteSeconds (beatsKnob.current() * 4.072f, tempo);
     // 0 to 8 s on the effect's exponential time scale.
-    const double c = std::clamp (time.current(), 0.0f, 1.0f);
+    const double c = std::clamp (timeKnob.current(), 0.0f, 1.0f);
     return (float) (8.0 * (std::pow (10.0, 4.9042 * c) - 1.0) / (std::pow (10.0, 4.9042) - 1.0));
 }
 
@@ -72,26 +72,26 @@ std::vector<EchoTrainIcon::Tap> TwinTapIcon::train() const
     };
     const float ga = loopGain (fbAKnob), gb = loopGain (fbBKnob);
 
-    std::vector<Tap> taps;
+    std::vector<Tap> out;
     if (algorithm == pingPong)
     {
         // One chain bouncing between the heads: A's taps above the line, B's below it.
         if (at + bt <= 0.001f || at > span)
-            return taps;
+            return out;
         float t = at, e = 1.0f;
         for (int k = 0; k < maxTaps; ++k)
         {
             const bool even = k % 2 == 0;
-            taps.push_back ({ t, std::min (e, 1.0f), even ? 1 : -1, ! even });
+            out.push_back ({ t, std::min (e, 1.0f), even ? 1 : -1, ! even });
             t += even ? bt : at;
             e *= even ? ga : gb;
             if (t > span || e <= 0.02f)
                 break;
         }
-        return taps;
+        return out;
     }
 
-    appendChain (taps, at, algorithm == reverb ? 0.81f * gb : ga, 1.0f, false);
+    appendChain (out, at, algorithm == reverb ? 0.81f * gb : ga, 1.0f, false);
     switch (algorithm)
     {
         case classic:
@@ -102,18 +102,18 @@ std::vector<EchoTrainIcon::Tap> TwinTapIcon::train() const
                 for (int n = 0; n < maxTaps; ++n)
                 {
                     const float t = bt + (float) n * at;
-                    taps.push_back ({ t, level, 0, true });
+                    out.push_back ({ t, level, 0, true });
                     level *= ga;
                     if (t + at >= span || level <= 0.02f)
                         break;
                 }
             }
             break;
-        case reverb: appendChain (taps, bt, 0.81f * gb, 0.8f, true); break;
-        case series: appendChain (taps, at + bt, ga * gb, 0.8f, true); break;
-        default: appendChain (taps, bt, gb, 0.8f, true); break;   // parallel, criss-cross and unknown values
+        case reverb: appendChain (out, bt, 0.81f * gb, 0.8f, true); break;
+        case series: appendChain (out, at + bt, ga * gb, 0.8f, true); break;
+        default: appendChain (out, bt, gb, 0.8f, true); break;   // parallel, criss-cross and unknown values
     }
-    return taps;
+    return out;
 }
 
 bool TwinTapIcon::stepKnobs (float cValue, float cMod)

@@ -16,7 +16,7 @@ public:
     bool stepKnobs (float cValue, float cMod) override;
 
     // A head's delay in seconds before adjust and multiply: beats at the host tempo, or time.
-    float headSeconds (const RawValue& unit, const dyn::Knob& beats, const dyn::Knob& time) const noexcept;
+    float headSeconds (const RawValue& unit, const dyn::Knob& beatsKnob, const dyn::Knob& timeKnob) const noexcept;
 
     dyn::Knob timeAKnob, timeBKnob, beatsAKnob, beatsBKnob, fbAKnob, fbBKnob, adjustKnob;
     RawValue unitAValue, unitBValue, multiplyValue, algorithmValue, freezeValue, linkValue;

@@ -105,7 +105,8 @@ TEST (SplinterIcon, ShardsOfThePasses)
         EXPECT_NEAR (list[0].centre, c.spacing, 1e-6f);
         for (const auto& shard : list)
         {
-            EXPECT_GE (shard.x1 - shard.x0, 0.0899f);   // narrow shards are widened
+            if (shard.x1 < 0.95f)
+                EXPECT_GE (shard.x1 - shard.x0, 0.0899f);   // narrow shards are widened, then cut at the edge
             EXPECT_GE (shard.x0, 0.06f);
             EXPECT_LE (shard.x1, 0.95f);
         }

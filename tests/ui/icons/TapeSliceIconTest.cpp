@@ -97,16 +97,20 @@ TEST (TapeSliceIcons, ShuffledSlicesFollowTheSeedChanceAndReverse)
         EXPECT_NEAR (sourceAt (*all, u), ((float) (int) (h * 4.0f) + 0.25f) / 4.0f, 1e-5f) << k;
     }
 
-    // The same settings give the same arrangement; the next seed another.
+    // The same settings give the same arrangement; the next seed another. Raw values are read at
+    // every use, so the arrangement is taken before the seed moves.
     auto again = tapeIcon (rig, {});
-    auto next = tapeIcon (rig, { { "seed", 4 } });
-    int differ = 0;
+    std::vector<float> arrangement;
     for (int j = 0; j <= 96; ++j)
     {
         const float u = (float) j / 96.0f;
         EXPECT_EQ (sourceAt (*all, u), sourceAt (*again, u)) << u;
-        differ += sourceAt (*all, u) != sourceAt (*next, u);
+        arrangement.push_back (sourceAt (*all, u));
     }
+    auto next = tapeIcon (rig, { { "seed", 4 } });
+    int differ = 0;
+    for (int j = 0; j <= 96; ++j)
+        differ += arrangement[(size_t) j] != sourceAt (*next, (float) j / 96.0f);
     EXPECT_GT (differ, 0);
 
     auto backwards = tapeIcon (rig, { { "chance", 0 }, { "reverse", 1 } });

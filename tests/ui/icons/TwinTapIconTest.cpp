@@ -15,7 +15,13 @@ using Tap = EchoTrainIcon::Tap;
 struct TwinTap
 {
     // The effect's defaults (both heads in beats, ping-pong) at 120 bpm.
-    TwinTap() { rig.tempo.bpm = 120.0; }
+    TwinTap()
+    {
+        rig.tempo.bpm = 120.0;
+        // The knobs' steps round the defaults; the modulated values carry them exactly.
+        for (auto [name, value] : { std::pair { "beatsA", 0.125f }, { "beatsB", 0.1875f }, { "fbA", 0.55f }, { "fbB", 0.55f } })
+            rig.modulate (name, value);
+    }
 
     std::vector<Tap> train (const std::map<juce::String, float>& values)
     {
