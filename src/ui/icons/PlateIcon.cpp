@@ -49,7 +49,7 @@ void PlateIcon::paint (juce::Graphics& g, juce::Rectangle<float> area, juce::Col
 {
     const float x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
     const float u = dyn::strokeWidth (h);
-    const auto light = accent.interpolatedWith (juce::Colours::white, 0.4f);
+    const auto light = dyn::light (accent);
     const juce::Rectangle<float> plate (x + 0.08f * w, y + 0.16f * h, 0.84f * w, 0.70f * h);
     const juce::Point<float> driver (x + 0.08f * w, y + 0.51f * h), pickup (x + 0.92f * w, y + 0.51f * h);
 
@@ -73,8 +73,7 @@ void PlateIcon::paint (juce::Graphics& g, juce::Rectangle<float> area, juce::Col
             const float r = (float) j * 0.84f * w / 120.0f;
             juce::Path ring;
             ring.addCentredArc (driver.x, driver.y, r, 0.8f * r, 0.0f, 0.0f, juce::MathConstants<float>::pi, true);
-            g.setColour (dyn::withAlpha (up ? accent : light, std::min (1.0f, 1.4f * a)));
-            g.strokePath (ring, juce::PathStrokeType (up ? u : 0.8f * u, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+            dyn::stroke (g, ring, dyn::withAlpha (up ? accent : light, std::min (1.0f, 1.4f * a)), up ? u : 0.8f * u);
         }
     }
 

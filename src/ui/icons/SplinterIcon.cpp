@@ -123,15 +123,14 @@ void SplinterIcon::paint (juce::Graphics& g, juce::Rectangle<float> area, juce::
     const auto at = [&area] (float fx, float fy) {
         return juce::Point<float> (area.getX() + fx * area.getWidth(), area.getY() + fy * area.getHeight());
     };
-    const auto line = [&g] (juce::Point<float> from, juce::Point<float> to, float width) {
+    const auto line = [&g] (juce::Point<float> from, juce::Point<float> to, juce::Colour colour, float width) {
         juce::Path path;
         path.startNewSubPath (from);
         path.lineTo (to);
-        g.strokePath (path, juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        dyn::stroke (g, path, colour, width);
     };
 
-    g.setColour (dyn::withAlpha (accent, 0.25f));
-    line (at (0.05f, 0.9f), at (0.95f, 0.9f), 0.5f * w);
+    line (at (0.05f, 0.9f), at (0.95f, 0.9f), dyn::withAlpha (accent, 0.25f), 0.5f * w);
 
     const auto s = settings();
     const auto list = shards (s);
@@ -139,9 +138,9 @@ void SplinterIcon::paint (juce::Graphics& g, juce::Rectangle<float> area, juce::
     {
         const auto& shard = list[k];
         const bool lit = (litMask >> k) & 1u;
-        g.setColour (dyn::withAlpha (accent, (0.3f + 0.7f * shard.weight) * (lit ? 1.0f : 0.55f)));
+        const auto colour = dyn::withAlpha (accent, (0.3f + 0.7f * shard.weight) * (lit ? 1.0f : 0.55f));
         const auto left = at (shard.x0, shard.y0), right = at (shard.x1, shard.y1);
-        line (left, right, w);
+        line (left, right, colour, w);
         const float d = 1.9f * w;
         g.fillEllipse (juce::Rectangle<float> (d, d).withCentre (s.reverse ? right : left));
     }

@@ -55,8 +55,7 @@ void SpringIcon::paint (juce::Graphics& g, juce::Rectangle<float> area, juce::Co
         else
             coil.lineTo (p);
     }
-    g.setColour (accent);
-    g.strokePath (coil, juce::PathStrokeType (0.85f * dyn::strokeWidth (h), juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    dyn::stroke (g, coil, accent, 0.85f * dyn::strokeWidth (h));
 }
 
 namespace

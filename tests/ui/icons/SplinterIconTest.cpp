@@ -106,7 +106,9 @@ TEST (SplinterIcon, ShardsOfThePasses)
         for (const auto& shard : list)
         {
             if (shard.x1 < 0.95f)
+            {
                 EXPECT_GE (shard.x1 - shard.x0, 0.0899f);   // narrow shards are widened, then cut at the edge
+            }
             EXPECT_GE (shard.x0, 0.06f);
             EXPECT_LE (shard.x1, 0.95f);
         }
