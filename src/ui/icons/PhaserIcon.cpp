@@ -115,29 +115,21 @@ void PhaserIcon::paint (juce::Graphics& g, juce::Rectangle<float> area, juce::Co
         }
         return path;
     };
-    const auto stroke = [] (float w) { return juce::PathStrokeType (w, juce::PathStrokeType::curved, juce::PathStrokeType::rounded); };
 
     const float offset = juce::degreesToRadians (std::clamp (stereoKnob.current(), 0.0f, 180.0f));
     const float k = std::clamp (offset / juce::degreesToRadians (10.0f), 0.0f, 1.0f);
     if (k > 0.0f)
     {
         // The other channel, the stereo offset ahead in the LFO's cycle.
-        g.setColour (dyn::withAlpha (accent.interpolatedWith (juce::Colours::white, 0.4f), k));
-        g.strokePath (curve (phaseFeed.last + offset), stroke (0.85f * u));
+        dyn::stroke (g, curve (phaseFeed.last + offset), dyn::withAlpha (dyn::light (accent), k), 0.85f * u);
     }
     const auto main = curve (phaseFeed.last);
     dyn::fillUnder (g, main, area, accent);
-    g.setColour (accent);
-    g.strokePath (main, stroke (u));
+    dyn::stroke (g, main, accent, u);
 }
 
 namespace
 {
-    const bool tolvar_icon_registered_Phaser = [] {
-        registerIcon (pid::Phaser, [] (int slot, auto& tree, auto& engine) {
-            return std::make_unique<PhaserIcon> (slot, tree, engine);
-        });
-        return true;
-    }();
+    const bool tolvar_icon_registered_Phaser = registerIconClass<PhaserIcon> (pid::Phaser);
 } // namespace
 } // namespace tolvar::ui

@@ -86,18 +86,11 @@ void SwirlIcon::paint (juce::Graphics& g, juce::Rectangle<float> area, juce::Col
             curve.lineTo (p);
     }
     dyn::fillUnder (g, curve, area, accent);
-    g.setColour (accent);
-    g.strokePath (curve, juce::PathStrokeType (dyn::strokeWidth (area.getHeight()), juce::PathStrokeType::curved,
-                                               juce::PathStrokeType::rounded));
+    dyn::stroke (g, curve, accent, dyn::strokeWidth (area.getHeight()));
 }
 
 namespace
 {
-    const bool tolvar_icon_registered_Swirl = [] {
-        registerIcon (pid::Swirl, [] (int slot, auto& tree, auto& engine) {
-            return std::make_unique<SwirlIcon> (slot, tree, engine);
-        });
-        return true;
-    }();
+    const bool tolvar_icon_registered_Swirl = registerIconClass<SwirlIcon> (pid::Swirl);
 } // namespace
 } // namespace tolvar::ui

@@ -154,18 +154,16 @@ void ThrobIcon::paint (juce::Graphics& g, juce::Rectangle<float> area, juce::Col
     const float depth = std::clamp (depthKnob.current(), 0.0f, 1.0f);
     const float width = std::clamp (widthKnob.current(), 0.0f, 1.0f);
     const double phase = phaseFeed.last;
-    const auto stroke = [&] (float w) { return juce::PathStrokeType (w, juce::PathStrokeType::curved, juce::PathStrokeType::rounded); };
 
     if (width > 0.01f)
     {
         // The other channel, half the width ahead in the cycle.
-        g.setColour (dyn::withAlpha (accent.interpolatedWith (juce::Colours::white, 0.4f), std::min (1.0f, 4.0f * width)));
-        g.strokePath (trace (area, phase + 0.5 * width, cycles, s, depth), stroke (0.85f * u));
+        dyn::stroke (g, trace (area, phase + 0.5 * width, cycles, s, depth),
+                     dyn::withAlpha (dyn::light (accent), std::min (1.0f, 4.0f * width)), 0.85f * u);
     }
     const auto main = trace (area, phase, cycles, s, depth);
     dyn::fillUnder (g, main, area, accent);
-    g.setColour (accent);
-    g.strokePath (main, stroke (u));
+    dyn::stroke (g, main, accent, u);
     const float d = 2.2f * u;
     const juce::Point<float> dot (area.getX() + 0.95f * area.getWidth(),
                                   area.getY() + area.getHeight() * heightOf (gain (phase, s, depth)));
@@ -174,11 +172,6 @@ void ThrobIcon::paint (juce::Graphics& g, juce::Rectangle<float> area, juce::Col
 
 namespace
 {
-    const bool tolvar_icon_registered_Throb = [] {
-        registerIcon (pid::Throb, [] (int slot, auto& tree, auto& engine) {
-            return std::make_unique<ThrobIcon> (slot, tree, engine);
-        });
-        return true;
-    }();
+    const bool tolvar_icon_registered_Throb = registerIconClass<ThrobIcon> (pid::Throb);
 } // namespace
 } // namespace tolvar::ui

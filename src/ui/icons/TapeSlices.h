@@ -1,0 +1,34 @@
+#pragma once
+
+#include "effects/Delay.h"
+#include "ui/icons/IconBindings.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tolvar::ui
+{
+// The slices of a bar of four beats cut into note values of this length, 1 to 64.
+inline int slicesInBar (float beats) noexcept
+{
+    return std::clamp ((int) std::nearbyint (4.0f / std::max (beats, 0.03f)), 1, 64);
+}
+
+// A choice index as the tape icons read it: the nearest integer, ties to even.
+inline int choiceIndex (const RawValue& value) noexcept
+{
+    return (int) std::nearbyint (value.get());
+}
+
+// The slices of a bar cut into the shared tempo division that a choice selects.
+inline int divisionSlices (const RawValue& division) noexcept
+{
+    return slicesInBar (Delay::divisions[(size_t) std::clamp (choiceIndex (division), 0, 13)].beats);
+}
+
+// The fractional part, in 0 up to 1.
+inline float wrapped (float x) noexcept
+{
+    return x - std::floor (x);
+}
+} // namespace tolvar::ui
