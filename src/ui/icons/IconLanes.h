@@ -1,0 +1,68 @@
+#pragma once
+
+#include "ModulationEngine.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+// The plain bindings of the icons that smooth their values themselves: a pointer to the tree's raw
+// value and one to the engine's modulated display value, each null when absent, and the stepping
+// rule they share.
+namespace tolvar::ui::lanes
+{
+using Value = const std::atomic<float>*;
+
+inline Value rawOf (juce::AudioProcessorValueTreeState& tree, const juce::String& id)
+{
+    return tree.getRawParameterValue (id);
+}
+
+inline Value modulatedOf (const ModulationEngine& engine, const juce::String& id)
+{
+    const auto* record = engine.findRecord (id);
+    return record != nullptr ? &record->display : nullptr;
+}
+
+inline float read (Value value, float fallback) noexcept
+{
+    return value != nullptr ? value->load (std::memory_order_relaxed) : fallback;
+}
+
+// Moves q toward the target by the fraction c, or onto it within snap; true when q was not there
+// yet, so a frame of dt 0 still reports a pending move.
+inline bool approach (float& q, float target, float c, float snap) noexcept
+{
+    if (q == target)
+        return false;
+    if (std::abs (target - q) <= snap)
+        q = target;
+    else
+        q += (target - q) * c;
+    return true;
+}
+
+// The nearest whole number to v within 0..highest (0 for NaN).
+inline int choiceOf (float v, int highest) noexcept
+{
+    if (! (v > 0.0f))
+        return 0;
+    if (v >= static_cast<float> (highest))
+        return highest;
+    return static_cast<int> (std::lround (v));
+}
+
+// Advances a cross-fade by one frame of a morph time; a time of 0 or less ends it at once.
+inline float morphStep (float morph, float dtSeconds, float morphMs) noexcept
+{
+    return morphMs <= 0.0f ? 1.0f : std::min (1.0f, morph + 1000.0f * dtSeconds / morphMs);
+}
+
+// The raised-cosine weight of a cross-fade's progress.
+inline float eased (float morph) noexcept
+{
+    return 0.5f - 0.5f * std::cos (juce::MathConstants<float>::pi * morph);
+}
+} // namespace tolvar::ui::lanes
