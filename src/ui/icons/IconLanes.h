@@ -54,6 +54,12 @@ inline int choiceOf (float v, int highest) noexcept
     return static_cast<int> (std::lround (v));
 }
 
+// The nearest whole number to v, for a switch carried as a number (0 for NaN).
+inline int wholeOf (float v) noexcept
+{
+    return v == v ? static_cast<int> (std::lround (std::clamp (v, -1.0e6f, 1.0e6f))) : 0;
+}
+
 // Advances a cross-fade by one frame of a morph time; a time of 0 or less ends it at once.
 inline float morphStep (float morph, float dtSeconds, float morphMs) noexcept
 {

@@ -69,11 +69,17 @@ bool KnobPair::step (float cValue, float cMod, std::array<float, 2> valueSnap, s
 
 bool MorphingWave::begin (int newChoice, bool knobsMoved, float dtSeconds, float morphMs) noexcept
 {
-    if (newChoice != choice)
+    const bool switched = newChoice != choice;
+    choice = newChoice;
+    return beginFrame (switched, knobsMoved, dtSeconds, morphMs);
+}
+
+bool MorphingWave::beginFrame (bool switched, bool knobsMoved, float dtSeconds, float morphMs) noexcept
+{
+    if (switched)
     {
         fromWave = shownWave;
         morph = 0.0f;
-        choice = newChoice;
     }
     if (morph < 1.0f)
     {

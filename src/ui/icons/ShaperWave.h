@@ -44,6 +44,9 @@ struct MorphingWave
     // Once per frame, before the target is recomputed; false when nothing needs drawing anew.
     bool begin (int newChoice, bool knobsMoved, float dtSeconds, float morphMs) noexcept;
 
+    // The same for an icon that tells a change of its switches itself.
+    bool beginFrame (bool switched, bool knobsMoved, float dtSeconds, float morphMs) noexcept;
+
     // After toWave was recomputed.
     void finish() noexcept { blend (fromWave, toWave, morph, shownWave); }
 

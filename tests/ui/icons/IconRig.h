@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace tolvar::test
@@ -112,6 +114,16 @@ inline int differingPixels (const juce::Image& a, const juce::Image& b)
         for (int x = 0; x < a.getWidth(); ++x)
             count += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
     return count;
+}
+
+// The largest difference between two equally long arrays of values.
+template <typename Values>
+float largestGap (const Values& a, const Values& b)
+{
+    float gap = 0.0f;
+    for (size_t n = 0; n < a.size(); ++n)
+        gap = std::max (gap, std::abs (a[n] - b[n]));
+    return gap;
 }
 
 // Advances until the icon reports no change, at 60 frames a second; the frames taken, or -1.

@@ -12,14 +12,7 @@ namespace tolvar::ui
 namespace
 {
 using test::IconRig;
-
-float largestGap (const shaper::Wave& a, const shaper::Wave& b)
-{
-    float gap = 0.0f;
-    for (size_t n = 0; n < a.size(); ++n)
-        gap = std::max (gap, std::abs (a[n] - b[n]));
-    return gap;
-}
+using test::largestGap;
 
 shaper::Wave satWave (int curve, float driveDb, float cutoffHz)
 {
