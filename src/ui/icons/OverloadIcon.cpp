@@ -1,5 +1,7 @@
 #include "ui/icons/OverloadIcon.h"
 
+#include "ui/icons/IconRegistration.h"
+
 #include "effects/Overload.h"
 
 #include <cmath>
@@ -16,10 +18,7 @@ namespace
     constexpr int cycle = 240;        // 200 Hz at 48 kHz
     constexpr int testLength = 960;   // four cycles: the last one has settled
 
-    const bool tolvar_icon_registered_Overload = (registerIcon (pid::Overload, [] (int slot, auto& tree, auto& engine) {
-                                                      return std::make_unique<OverloadIcon> (slot, tree, engine);
-                                                  }),
-                                                  true);
+    const bool tolvar_icon_registered_Overload = registerIconClass<OverloadIcon> (pid::Overload);
 } // namespace
 
 OverloadIcon::OverloadIcon (int slot, juce::AudioProcessorValueTreeState& tree, ModulationEngine& engine)

@@ -1,5 +1,7 @@
 #include "ui/icons/PummelIcon.h"
 
+#include "ui/icons/IconRegistration.h"
+
 #include <cmath>
 
 namespace tolvar::ui
@@ -10,10 +12,7 @@ namespace
 
     float gainOf (float db) noexcept { return db <= -100.0f ? 0.0f : std::pow (10.0f, db / 20.0f); }
 
-    const bool tolvar_icon_registered_Pummel = (registerIcon (pid::Pummel, [] (int slot, auto& tree, auto& engine) {
-                                                    return std::make_unique<PummelIcon> (slot, tree, engine);
-                                                }),
-                                                true);
+    const bool tolvar_icon_registered_Pummel = registerIconClass<PummelIcon> (pid::Pummel);
 } // namespace
 
 PummelIcon::PummelIcon (int slot, juce::AudioProcessorValueTreeState& tree, ModulationEngine& engine)

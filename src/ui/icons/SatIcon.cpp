@@ -1,5 +1,7 @@
 #include "ui/icons/SatIcon.h"
 
+#include "ui/icons/IconRegistration.h"
+
 #include <cmath>
 
 namespace tolvar::ui
@@ -24,10 +26,7 @@ namespace
 
     int curveOf (lanes::Value type) noexcept { return type != nullptr ? lanes::choiceOf (type->load (std::memory_order_relaxed), 2) : 0; }
 
-    const bool tolvar_icon_registered_Sat = (registerIcon (pid::Sat, [] (int slot, auto& tree, auto& engine) {
-                                                 return std::make_unique<SatIcon> (slot, tree, engine);
-                                             }),
-                                             true);
+    const bool tolvar_icon_registered_Sat = registerIconClass<SatIcon> (pid::Sat);
 } // namespace
 
 SatIcon::SatIcon (int slot, juce::AudioProcessorValueTreeState& tree, ModulationEngine& engine)

@@ -1,5 +1,7 @@
 #include "ui/icons/ValveIcon.h"
 
+#include "ui/icons/IconRegistration.h"
+
 #include "effects/Valve.h"
 
 #include <cmath>
@@ -20,10 +22,7 @@ namespace
         return (v - std::floor (v) - 0.5f) * 0.035f;
     }
 
-    const bool tolvar_icon_registered_Valve = (registerIcon (pid::Valve, [] (int slot, auto& tree, auto& engine) {
-                                                   return std::make_unique<ValveIcon> (slot, tree, engine);
-                                               }),
-                                               true);
+    const bool tolvar_icon_registered_Valve = registerIconClass<ValveIcon> (pid::Valve);
 } // namespace
 
 ValveIcon::ValveIcon (int slot, juce::AudioProcessorValueTreeState& tree, ModulationEngine& engine)

@@ -1,5 +1,7 @@
 #include "ui/icons/WavefolderIcon.h"
 
+#include "ui/icons/IconRegistration.h"
+
 #include <cmath>
 
 namespace tolvar::ui
@@ -15,10 +17,7 @@ namespace
         return std::abs (m - 2.0f) - 1.0f;
     }
 
-    const bool tolvar_icon_registered_Wavefolder = (registerIcon (pid::Wavefolder, [] (int slot, auto& tree, auto& engine) {
-                                                        return std::make_unique<WavefolderIcon> (slot, tree, engine);
-                                                    }),
-                                                    true);
+    const bool tolvar_icon_registered_Wavefolder = registerIconClass<WavefolderIcon> (pid::Wavefolder);
 } // namespace
 
 WavefolderIcon::WavefolderIcon (int slot, juce::AudioProcessorValueTreeState& tree, ModulationEngine& engine)
