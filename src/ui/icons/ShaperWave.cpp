@@ -5,6 +5,20 @@
 
 namespace tolvar::ui::shaper
 {
+void fillTowardCentre (juce::Graphics& g, const juce::Path& line, juce::Rectangle<float> area, juce::Colour accent)
+{
+    const float x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
+    auto fill = line;
+    fill.lineTo (x + 0.95f * w, y + 0.5f * h);
+    fill.lineTo (x + 0.05f * w, y + 0.5f * h);
+    fill.closeSubPath();
+    const auto faint = dyn::withAlpha (accent, 0.22f);
+    juce::ColourGradient gradient (faint, 0.0f, y + 0.1f * h, faint, 0.0f, y + 0.9f * h, false);
+    gradient.addColour (0.5, accent.withAlpha ((juce::uint8) 0));
+    g.setGradientFill (gradient);
+    g.fillPath (fill);
+}
+
 void paintWave (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour accent, const Wave& wave)
 {
     const float x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
@@ -18,15 +32,7 @@ void paintWave (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour acc
         else
             line.lineTo (px, py);
     }
-    auto fill = line;
-    fill.lineTo (x + 0.95f * w, y + 0.5f * h);
-    fill.lineTo (x + 0.05f * w, y + 0.5f * h);
-    fill.closeSubPath();
-    const auto faint = dyn::withAlpha (accent, 0.22f);
-    juce::ColourGradient gradient (faint, 0.0f, y + 0.1f * h, faint, 0.0f, y + 0.9f * h, false);
-    gradient.addColour (0.5, accent.withAlpha ((juce::uint8) 0));
-    g.setGradientFill (gradient);
-    g.fillPath (fill);
+    fillTowardCentre (g, line, area, accent);
     g.setColour (accent);
     g.strokePath (line, juce::PathStrokeType (dyn::strokeWidth (h), juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }

@@ -14,6 +14,9 @@ using Wave = std::array<float, 257>;
 // The wave across the icon, filled toward the centre line: faint at the peaks, clear in the middle.
 void paintWave (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour accent, const Wave& wave);
 
+// Fills between a line across the icon and its centre line: faint at the peaks, clear in the middle.
+void fillTowardCentre (juce::Graphics& g, const juce::Path& line, juce::Rectangle<float> area, juce::Colour accent);
+
 // The picture part way through a cross-fade from one wave to another.
 void blend (const Wave& from, const Wave& to, float morph, Wave& shown) noexcept;
 
