@@ -44,16 +44,6 @@ inline bool approach (float& q, float target, float c, float snap) noexcept
     return true;
 }
 
-// The nearest whole number to v within 0..highest (0 for NaN).
-inline int choiceOf (float v, int highest) noexcept
-{
-    if (! (v > 0.0f))
-        return 0;
-    if (v >= static_cast<float> (highest))
-        return highest;
-    return static_cast<int> (std::lround (v));
-}
-
 // The nearest whole number to v, for a switch carried as a number (0 for NaN).
 inline int wholeOf (float v) noexcept
 {

@@ -1,5 +1,6 @@
 #include "ui/icons/SatIcon.h"
 
+#include "dsp/Conversions.h"
 #include "ui/icons/IconRegistration.h"
 
 #include <cmath>
@@ -24,7 +25,7 @@ namespace
         return values;
     }
 
-    int curveOf (lanes::Value type) noexcept { return type != nullptr ? lanes::choiceOf (type->load (std::memory_order_relaxed), 2) : 0; }
+    int curveOf (lanes::Value type) noexcept { return type != nullptr ? dsp::choiceIndex (type->load (std::memory_order_relaxed), 3) : 0; }
 
     const bool tolvar_icon_registered_Sat = registerIconClass<SatIcon> (pid::Sat);
 } // namespace
