@@ -1,4 +1,4 @@
-#include "icons/IconRig.h"
+#include "icons/IconPictures.h"
 #include "support/AudioThreadProbe.h"
 #include "support/EditorRig.h"
 #include "ui/FxScope.h"

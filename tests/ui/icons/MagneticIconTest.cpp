@@ -1,5 +1,6 @@
 #include "effects/Magnetic.h"
-#include "icons/IconRig.h"
+#include "icons/IconPictures.h"
+#include "support/IconRig.h"
 #include "ui/icons/MagneticIcon.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +35,7 @@ TEST (MagneticIcon, ScrollsOneStepPerSixtiethOfASecondWhileTheEffectRuns)
 {
     IconRig rig (pid::Magnetic);
     publish (rig.readouts(), 0.5f, 1.0f);
-    auto icon = rig.icon();
+    auto icon = rig.make();
     auto& magnetic = dynamic_cast<MagneticIcon&> (*icon);
     EXPECT_NEAR (magnetic.strip().front().top, MagneticIcon::stripHeight (0.5f, 0.0f), 1e-6f);   // flat at the gains
 
@@ -67,7 +68,7 @@ TEST (MagneticIcon, FlutterWobblesWithinTheEffectsDepthsAtAThirdOfItsRate)
     rig.set ("amount", 100.0f);
     rig.set ("balance", 100.0f);
     rig.set ("rate", 15.0f);
-    auto icon = rig.icon();
+    auto icon = rig.make();
     auto& magnetic = dynamic_cast<MagneticIcon&> (*icon);
     const auto depths = MagneticEffect::depths (1.0f, 1.0f);
     float highest = 0.0f, lowest = 1.0f;
@@ -94,7 +95,7 @@ TEST (MagneticIcon, FlutterWobblesWithinTheEffectsDepthsAtAThirdOfItsRate)
 TEST (MagneticIcon, OutsideTheChainTheStripStaysFlat)
 {
     IconRig rig (pid::Magnetic);
-    auto icon = rig.icon (9);
+    auto icon = rig.makeFor (9);
     for (int frame = 0; frame < 30; ++frame)
     {
         publish (rig.readouts(), 0.1f, 0.1f);

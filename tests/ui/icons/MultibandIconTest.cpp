@@ -1,4 +1,5 @@
-#include "icons/IconRig.h"
+#include "icons/IconPictures.h"
+#include "support/IconRig.h"
 #include "ui/icons/MultibandIcon.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +33,7 @@ TEST (MultibandIcon, HeightsAndCrossoverPositions)
 TEST (MultibandIcon, CompressionDropsFastRecoversSlowlyAndFadesWhenTheEffectStops)
 {
     IconRig rig (pid::Multiband);
-    auto icon = rig.icon();
+    auto icon = rig.make();
     auto& multiband = dynamic_cast<MultibandIcon&> (*icon);
     EXPECT_FALSE (icon->advance (1.0f / 60.0f));
 
@@ -64,7 +65,7 @@ TEST (MultibandIcon, CompressionDropsFastRecoversSlowlyAndFadesWhenTheEffectStop
     EXPECT_EQ (framesTo (0.0f, 0.0f, false) < 200, true);
     EXPECT_FALSE (icon->advance (1.0f / 60.0f));
 
-    auto outside = rig.icon (9);
+    auto outside = rig.makeFor (9);
     rig.readouts().set (0, -12.0f);
     for (int f = 0; f < 20; ++f)
         EXPECT_FALSE (outside->advance (1.0f / 60.0f));
@@ -83,10 +84,10 @@ TEST (MultibandIcon, BandsSplitAtTheCrossoversAndVanishWhenTheyMeet)
         IconRig rig (pid::Multiband);
         // Past the parameters' own ranges, as modulation can carry them.
         rig.set ("lowFreq", 200.0f);
-        auto icon = rig.icon();
+        auto icon = rig.make();
         rig.modulate ("lowFreq", c.lowHz);
         rig.modulate ("highFreq", c.highHz);
-        test::settle (*icon);
+        test::framesToSettle (*icon);
         auto& multiband = dynamic_cast<MultibandIcon&> (*icon);
         for (int b = 0; b < 3; ++b)
             EXPECT_EQ (multiband.spanOf (b).drawn(), c.drawn[(size_t) b]) << c.lowHz << " " << c.highHz << " " << b;

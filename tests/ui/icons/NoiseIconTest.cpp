@@ -1,5 +1,6 @@
 #include "effects/Noise.h"
-#include "icons/IconRig.h"
+#include "icons/IconPictures.h"
+#include "support/IconRig.h"
 #include "ui/icons/NoiseIcon.h"
 
 #include <gtest/gtest.h>
@@ -79,7 +80,7 @@ TEST (NoiseIcon, RetracesEveryThirdFrameWhileTheCounterRunsAndFreezesWhenItStops
 {
     IconRig rig (pid::Noise);
     rig.set ("type", (float) white);
-    auto icon = rig.icon();
+    auto icon = rig.make();
     auto& noise = dynamic_cast<NoiseIcon&> (*icon);
     auto previous = noise.currentTrace();
     std::vector<int> retraced;
@@ -101,9 +102,9 @@ TEST (NoiseIcon, RetracesEveryThirdFrameWhileTheCounterRunsAndFreezesWhenItStops
     for (int frame = 0; frame < 10; ++frame)
         EXPECT_FALSE (icon->advance (1.0f / 60.0f));
     EXPECT_EQ (noise.currentTrace(), frozen);
-    rig.set ("tone", 0.04f);
+    rig.modulate ("tone", 0.04f);
     EXPECT_FALSE (icon->advance (1.0f / 60.0f));
-    rig.set ("tone", 0.06f);
+    rig.modulate ("tone", 0.06f);
     EXPECT_TRUE (icon->advance (1.0f / 60.0f));
     EXPECT_NE (noise.currentTrace(), frozen);
 }
@@ -119,7 +120,7 @@ TEST (NoiseIcon, CracklesMarkAboutTheirShareOfRetracesOnlyForCracklingProfiles)
     {
         IconRig rig (pid::Noise);
         rig.set ("type", (float) c.profile);
-        auto icon = rig.icon();
+        auto icon = rig.make();
         auto& noise = dynamic_cast<NoiseIcon&> (*icon);
         int spikes = 0;
         for (int frame = 0; frame < 1200; ++frame)
@@ -149,7 +150,7 @@ TEST (NoiseIcon, LevelAndLiveGainSetTheSwing)
     {
         IconRig rig (pid::Noise);
         rig.set ("level", c.levelDb);
-        auto icon = rig.icon();
+        auto icon = rig.make();
         for (int frame = 0; frame < 120; ++frame)
         {
             if (c.running)
@@ -164,7 +165,8 @@ TEST (NoiseIcon, LevelAndLiveGainSetTheSwing)
 TEST (NoiseIcon, TheSameSeedDrawsTheSameTracesUntilReseeded)
 {
     IconRig rig (pid::Noise);
-    auto a = rig.icon(), b = rig.icon();
+    auto a = rig.make();
+    auto b = rig.make();
     auto& first = dynamic_cast<NoiseIcon&> (*a);
     auto& second = dynamic_cast<NoiseIcon&> (*b);
     EXPECT_EQ (first.currentTrace(), second.currentTrace());

@@ -1,5 +1,6 @@
 #include "effects/Overload.h"
-#include "icons/IconRig.h"
+#include "icons/IconPictures.h"
+#include "support/IconRig.h"
 #include "support/RealtimeGuard.h"
 #include "ui/icons/OverloadIcon.h"
 
@@ -66,12 +67,12 @@ TEST (OverloadIcon, StartsOnTheCurrentValuesAndWithoutParametersDrawsTheBareTape
     rig.set ("style", 2.0f);
     rig.set ("punish", 1.0f);
     rig.modulate ("tone", 0.9f);
-    auto icon = rig.icon();
+    auto icon = rig.make();
     const auto expected = renderFresh ({ 0.8f, 1, 2, 0.0f, 0, 0.9f, 1.0f, 0, 1.0f, 0 });
     EXPECT_EQ (dynamic_cast<OverloadIcon&> (*icon).shown(), expected);
     EXPECT_FALSE (icon->advance (1.0f / 60.0f));
 
-    auto bare = rig.icon (9);
+    auto bare = rig.makeFor (9);
     EXPECT_EQ (dynamic_cast<OverloadIcon&> (*bare).shown(), renderFresh ({}));
 }
 
@@ -79,7 +80,7 @@ TEST (OverloadIcon, ASwitchCrossFadesAKnobReRendersUntilSettledAndASettledIconRe
 {
     IconRig rig (pid::Overload);
     rig.set ("drive", 0.5f);
-    auto icon = rig.icon();
+    auto icon = rig.make();
     auto& overload = dynamic_cast<OverloadIcon&> (*icon);
     const auto tape = overload.shown();
 
@@ -109,7 +110,7 @@ TEST (OverloadIcon, ASwitchCrossFadesAKnobReRendersUntilSettledAndASettledIconRe
 TEST (OverloadIcon, RenderingTakesNoLockAndAllocatesNothing)
 {
     IconRig rig (pid::Overload);
-    auto icon = rig.icon();
+    auto icon = rig.make();
     rig.set ("drive", 1.0f);
     rig.set ("thump", 1.0f);
     test::RealtimeGuard guard;

@@ -1,4 +1,5 @@
-#include "icons/IconRig.h"
+#include "icons/IconPictures.h"
+#include "support/IconRig.h"
 #include "ui/icons/PummelIcon.h"
 #include "ui/icons/SatIcon.h"
 #include "ui/icons/WavefolderIcon.h"
@@ -67,9 +68,9 @@ TEST (SatIcon, StartsOnTheCurrentSettingAndFallsBackWithoutParameters)
     rig.set ("tone", 0.5f);
     rig.set ("type", 1.0f);
     rig.modulate ("drive", 18.0f);
-    auto icon = rig.icon();
+    auto icon = rig.make();
     auto& sat = dynamic_cast<SatIcon&> (*icon);
-    EXPECT_EQ (largestGap (sat.shown(), satWave (1, 18.0f, SatIcon::cutoffOf (0.5f))), 0.0f);
+    EXPECT_EQ (largestGap (sat.shown(), satWave (1, 18.0f, SatIcon::cutoffOf (rig.value ("tone")))), 0.0f);
     EXPECT_FALSE (icon->advance (1.0f / 60.0f));
 
     struct Case
@@ -81,11 +82,11 @@ TEST (SatIcon, StartsOnTheCurrentSettingAndFallsBackWithoutParameters)
     {
         rig.set ("type", c.type);
         rig.set ("drive", 0.0f);
-        auto again = rig.icon();
-        EXPECT_EQ (largestGap (dynamic_cast<SatIcon&> (*again).shown(), satWave (c.curve, 0.0f, SatIcon::cutoffOf (0.5f))), 0.0f) << c.type;
+        auto again = rig.make();
+        EXPECT_EQ (largestGap (dynamic_cast<SatIcon&> (*again).shown(), satWave (c.curve, rig.value ("drive"), SatIcon::cutoffOf (rig.value ("tone")))), 0.0f) << c.type;
     }
 
-    auto bare = rig.icon (9);
+    auto bare = rig.makeFor (9);
     EXPECT_EQ (largestGap (dynamic_cast<SatIcon&> (*bare).shown(), satWave (0, 0.0f, SatIcon::cutoffOf (0.0f))), 0.0f);
     EXPECT_FALSE (bare->advance (1.0f / 60.0f));
 }
@@ -94,7 +95,7 @@ TEST (SatIcon, ACurveChangeCrossFadesFromThePictureOnScreen)
 {
     IconRig rig (pid::Sat);
     rig.set ("drive", 12.0f);
-    auto icon = rig.icon();
+    auto icon = rig.make();
     auto& sat = dynamic_cast<SatIcon&> (*icon);
     const auto tube = sat.shown();
 
@@ -123,21 +124,20 @@ TEST (SatIcon, DriveSnapsWithinAFiftiethOfADecibelAndToneWithinAThousandth)
     struct Case
     {
         const char* name;
-        float from, to;
-        int framesToSettle;
+        float modulated;
+        bool snaps;
     };
-    for (auto c : { Case { "drive", 0.0f, 0.015f, 1 }, Case { "drive", 0.0f, 0.03f, 2 }, Case { "tone", 0.0f, 0.0009f, 1 },
-                    Case { "tone", 0.0f, 0.0015f, 2 } })
+    for (auto c : { Case { "drive", 0.015f, true }, Case { "drive", 0.03f, false }, Case { "tone", 0.0009f, true },
+                    Case { "tone", 0.0015f, false } })
     {
         IconRig rig (pid::Sat);
-        rig.set (c.name, c.from);
-        auto icon = rig.icon();
-        rig.set (c.name, c.to);
+        auto icon = rig.make();
+        rig.modulate (c.name, c.modulated);
         int frames = 0;
         while (icon->advance (0.0f) && frames < 10)
             ++frames;
         // A frame of dt 0 moves nothing but the snap.
-        EXPECT_EQ (frames, c.framesToSettle == 1 ? 1 : 10) << c.name << " " << c.to;
+        EXPECT_EQ (frames, c.snaps ? 1 : 10) << c.name << " " << c.modulated;
     }
 }
 
@@ -179,14 +179,14 @@ TEST (WavefolderIcon, FoldsCentresAndScalesTheWave)
 TEST (WavefolderIcon, FallsBackToTheSineFolderAndCrossFadesOnAShapeChange)
 {
     IconRig rig (pid::Wavefolder);
-    auto bare = rig.icon (9);
+    auto bare = rig.makeFor (9);
     shaper::Wave expected {};
     WavefolderIcon::computeWave (expected, true, 0.3f, 0.0f);
     EXPECT_EQ (largestGap (dynamic_cast<WavefolderIcon&> (*bare).shown(), expected), 0.0f);
 
     rig.set ("shape", 1.0f);
     rig.set ("fold", 0.5f);
-    auto icon = rig.icon();
+    auto icon = rig.make();
     const auto before = dynamic_cast<WavefolderIcon&> (*icon).shown();
     rig.set ("shape", 0.0f);
     ASSERT_TRUE (icon->advance (0.08f));
@@ -200,20 +200,20 @@ TEST (WavefolderIcon, FallsBackToTheSineFolderAndCrossFadesOnAShapeChange)
 TEST (PummelIcon, TheLiveInputDrivesThePictureUntilItStops)
 {
     IconRig rig (pid::Pummel);
-    auto icon = rig.icon();
+    auto icon = rig.make();
     auto& pummel = dynamic_cast<PummelIcon&> (*icon);
     EXPECT_FLOAT_EQ (pummel.drivingLevelDb(), -12.0f);
 
     // A playing slot: levels that keep changing a little.
     for (int frame = 0; frame < 30; ++frame)
     {
-        rig.peaks (-6.0f + (frame % 2) * 0.01f, -8.0f);
+        rig.setPeaks (-6.0f + (frame % 2) * 0.01f, -8.0f);
         icon->advance (1.0f / 60.0f);
     }
     EXPECT_NEAR (pummel.drivingLevelDb(), -3.0f, 0.1f);
 
     // A louder input shows in the very frame it arrives (once the level has caught up a little).
-    rig.peaks (0.0f, -2.0f);
+    rig.setPeaks (0.0f, -2.0f);
     icon->advance (1.0f / 60.0f);
     const float jumped = pummel.drivingLevelDb();
     EXPECT_GT (jumped, -3.0f + 1.0f);
@@ -236,10 +236,10 @@ TEST (PummelIcon, TheLiveInputDrivesThePictureUntilItStops)
 TEST (PummelIcon, WithoutASlotTheLevelStaysAtTheRestingDrive)
 {
     IconRig rig (pid::Pummel);
-    auto icon = rig.icon (9);
+    auto icon = rig.makeFor (9);
     for (int frame = 0; frame < 20; ++frame)
     {
-        rig.peaks (-3.0f + (frame % 2) * 0.5f, -3.0f);
+        rig.setPeaks (-3.0f + (frame % 2) * 0.5f, -3.0f);
         icon->advance (1.0f / 60.0f);
     }
     EXPECT_FLOAT_EQ (dynamic_cast<PummelIcon&> (*icon).drivingLevelDb(), -12.0f);

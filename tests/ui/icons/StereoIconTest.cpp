@@ -1,4 +1,5 @@
-#include "icons/IconRig.h"
+#include "icons/IconPictures.h"
+#include "support/IconRig.h"
 #include "ui/icons/StereoIcon.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +40,7 @@ TEST (StereoIcon, TheCloudTakesTheShapeOfTheStereoImage)
     for (const auto& c : cases)
     {
         IconRig rig (pid::Utility);
-        auto icon = rig.icon();
+        auto icon = rig.make();
         for (int frame = 0; frame < 60; ++frame)
         {
             publish (rig.readouts(), c.mid, c.side, c.cross);
@@ -59,7 +60,7 @@ TEST (StereoIcon, TheCloudTakesTheShapeOfTheStereoImage)
 TEST (StereoIcon, ACloudFadesWhenTheEffectStopsOrFallsSilentAndNeverAppearsOutsideTheChain)
 {
     IconRig rig (pid::Utility);
-    auto icon = rig.icon();
+    auto icon = rig.make();
     auto& stereo = dynamic_cast<StereoIcon&> (*icon);
     EXPECT_FALSE (icon->advance (1.0f / 60.0f));   // nothing published yet
     for (int frame = 0; frame < 30; ++frame)
@@ -88,7 +89,7 @@ TEST (StereoIcon, ACloudFadesWhenTheEffectStopsOrFallsSilentAndNeverAppearsOutsi
     publish (rig.readouts(), 0.0f, 0.0f, 0.0f);
     EXPECT_FALSE (icon->advance (1.0f / 60.0f));
 
-    auto outside = rig.icon (9);
+    auto outside = rig.makeFor (9);
     for (int frame = 0; frame < 10; ++frame)
     {
         publish (rig.readouts(), 0.1f, 0.05f, 0.0f);
@@ -99,7 +100,8 @@ TEST (StereoIcon, ACloudFadesWhenTheEffectStopsOrFallsSilentAndNeverAppearsOutsi
 TEST (StereoIcon, TheSameSeedSpawnsTheSameDots)
 {
     IconRig rig (pid::Utility);
-    auto a = rig.icon(), b = rig.icon();
+    auto a = rig.make();
+    auto b = rig.make();
     a->reseed (4);
     b->reseed (4);
     for (int frame = 0; frame < 5; ++frame)

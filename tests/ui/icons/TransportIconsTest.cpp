@@ -1,4 +1,5 @@
-#include "icons/IconRig.h"
+#include "icons/IconPictures.h"
+#include "support/IconRig.h"
 #include "ui/icons/TapeReelsIcon.h"
 #include "ui/icons/VinylIcon.h"
 
@@ -18,7 +19,7 @@ TEST (VinylIcon, TheRecordFollowsThePlatterAndTheArmShakesWithTwoDrawsAFrame)
     IconRig rig (pid::Vinyl);
     rig.set ("crackle", 0.0f);
     rig.set ("rumble", 0.5f);
-    auto icon = rig.icon();
+    auto icon = rig.make();
     auto& vinyl = dynamic_cast<VinylIcon&> (*icon);
     icon->reseed (3);
     juce::Random reference (3);
@@ -48,7 +49,7 @@ TEST (VinylIcon, CracklesComeAtTheirRateAndLastAMomentAndNeverOutsideTheChain)
 {
     IconRig rig (pid::Vinyl);
     rig.set ("crackle", 1.0f);   // about 40 a second
-    auto icon = rig.icon();
+    auto icon = rig.make();
     auto& vinyl = dynamic_cast<VinylIcon&> (*icon);
     int born = 0;
     for (int frame = 0; frame < 120; ++frame)
@@ -71,7 +72,7 @@ TEST (VinylIcon, CracklesComeAtTheirRateAndLastAMomentAndNeverOutsideTheChain)
     for (const auto& dot : vinyl.crackleDots())
         EXPECT_EQ (dot.life, 0.0f);
 
-    auto outside = rig.icon (9);
+    auto outside = rig.makeFor (9);
     for (int frame = 0; frame < 30; ++frame)
     {
         rig.readouts().set (0, (float) frame / 100.0f);
@@ -82,7 +83,7 @@ TEST (VinylIcon, CracklesComeAtTheirRateAndLastAMomentAndNeverOutsideTheChain)
 TEST (TapeReelsIcon, ReelsTurnAtTheTapeSpeedEaseInAndCoastToAHalt)
 {
     IconRig rig (pid::Tape);
-    auto icon = rig.icon();
+    auto icon = rig.make();
     auto& reels = dynamic_cast<TapeReelsIcon&> (*icon);
     const auto run = [&] (int frames, float speed) {
         for (int f = 0; f < frames; ++f)
@@ -128,7 +129,7 @@ TEST (TapeReelsIcon, HissShiversTheTapeEveryThirdFrameAndTakesNoDrawsWithoutIt)
     {
         IconRig rig (pid::Tape);
         rig.set ("hiss", c.hiss);
-        auto icon = rig.icon();
+        auto icon = rig.make();
         auto& reels = dynamic_cast<TapeReelsIcon&> (*icon);
         std::vector<int> refills;
         auto previous = reels.tapeJitter();
@@ -145,7 +146,7 @@ TEST (TapeReelsIcon, HissShiversTheTapeEveryThirdFrameAndTakesNoDrawsWithoutIt)
     }
 
     IconRig rig (pid::Tape);
-    auto outside = rig.icon (9);
+    auto outside = rig.makeFor (9);
     for (int frame = 0; frame < 20; ++frame)
     {
         rig.readouts().count (2, 65536.0f);

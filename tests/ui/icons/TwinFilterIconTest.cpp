@@ -1,5 +1,6 @@
 #include "effects/TwinFilterKernel.h"
-#include "icons/IconRig.h"
+#include "icons/IconPictures.h"
+#include "support/IconRig.h"
 #include "ui/icons/TwinFilterIcon.h"
 
 #include <gtest/gtest.h>
@@ -63,7 +64,7 @@ TEST (TwinFilterIcon, CurvesFollowTheParametersAndTheEnvelope)
     rig.set ("poles1", 2.0f);   // 6 poles
     rig.set ("levelMod1", 12.0f);
     rig.readouts().set (0, 0.5f);
-    auto icon = rig.icon();
+    auto icon = rig.make();
     auto& twin = dynamic_cast<TwinFilterIcon&> (*icon);
     const Filter expected { 19.75f * std::pow (1000.0f, 0.4f), twinfilter::resonanceToQ (0.6f), 1, 6, 6.0f, true };
     for (int i = 0; i < 97; i += 12)
@@ -71,7 +72,7 @@ TEST (TwinFilterIcon, CurvesFollowTheParametersAndTheEnvelope)
     EXPECT_FALSE (icon->advance (1.0f / 60.0f));
 
     // With every parameter absent: a 2-pole low pass at 19.75 Hz, about 3.5 dB down at 20 Hz.
-    auto bare = rig.icon (9);
+    auto bare = rig.makeFor (9);
     const auto& curve = dynamic_cast<TwinFilterIcon&> (*bare).shownCurve (0);
     EXPECT_NEAR (curve[0], TwinFilterIcon::heightOf (-3.5f), 0.002f);
     EXPECT_FLOAT_EQ (curve[96], 0.95f);
@@ -81,7 +82,7 @@ TEST (TwinFilterIcon, FilterTwoFadesInAndTakesTheFloorAwayFromFilterOne)
 {
     IconRig rig (pid::TwinFilter);
     rig.set ("shape1", 2.0f);   // high pass at the default corner
-    auto icon = rig.icon();
+    auto icon = rig.make();
     auto& twin = dynamic_cast<TwinFilterIcon&> (*icon);
     EXPECT_NEAR (twin.shownCurve (0)[0], TwinFilterIcon::heightOf (20.0f * std::log10 (0.045f)), 0.005f);
     EXPECT_EQ (twin.secondCurveFade(), 0.0f);

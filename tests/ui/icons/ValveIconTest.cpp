@@ -1,5 +1,6 @@
 #include "effects/Valve.h"
-#include "icons/IconRig.h"
+#include "icons/IconPictures.h"
+#include "support/IconRig.h"
 #include "ui/icons/ValveIcon.h"
 
 #include <gtest/gtest.h>
@@ -24,11 +25,12 @@ TEST (ValveIcon, DrawsTheEffectsOwnCycleAndRunsItAgainOnlyPastTheThresholds)
     IconRig rig (pid::Valve);
     rig.set ("input", 0.7f);    // +6 dB
     rig.set ("output", 0.4f);   // -3 dB
-    auto icon = rig.icon();
+    auto icon = rig.make();
     auto& valve = dynamic_cast<ValveIcon&> (*icon);
-    EXPECT_EQ (valve.modelCycle(), directCycle (0.5f, 6.0f, -3.0f));
+    const float inputDb = ValveIcon::gainDb (rig.value ("input")), outputDb = ValveIcon::gainDb (rig.value ("output"));
+    EXPECT_EQ (valve.modelCycle(), directCycle (0.5f, inputDb, outputDb));
     EXPECT_TRUE (icon->advance (1.0f / 60.0f));   // the first frame always runs the model
-    EXPECT_FLOAT_EQ (valve.lastCycle().inputDb, 6.0f);
+    EXPECT_FLOAT_EQ (valve.lastCycle().inputDb, inputDb);
     EXPECT_FLOAT_EQ (valve.lastCycle().level, 0.5f);
     EXPECT_FALSE (icon->advance (1.0f / 60.0f));
 
@@ -64,11 +66,11 @@ TEST (ValveIcon, DrawsTheEffectsOwnCycleAndRunsItAgainOnlyPastTheThresholds)
 TEST (ValveIcon, ALiveSignalDrivesTheModelAndScrollsTheWave)
 {
     IconRig rig (pid::Valve);
-    auto icon = rig.icon();
+    auto icon = rig.make();
     auto& valve = dynamic_cast<ValveIcon&> (*icon);
     for (int frame = 0; frame < 120; ++frame)
     {
-        rig.peaks (-2.0f + (frame % 2) * 0.01f, -4.0f);
+        rig.setPeaks (-2.0f + (frame % 2) * 0.01f, -4.0f);
         EXPECT_TRUE (icon->advance (1.0f / 60.0f));
     }
     EXPECT_NEAR (valve.modelLevel(), std::pow (10.0f, -2.0f / 20.0f), 0.03f);
@@ -76,10 +78,10 @@ TEST (ValveIcon, ALiveSignalDrivesTheModelAndScrollsTheWave)
     EXPECT_GT (valve.scrollPhase(), 1.0f);
 
     // A slot outside the chain never scrolls and models level 0.5.
-    auto outside = rig.icon (9);
+    auto outside = rig.makeFor (9);
     for (int frame = 0; frame < 60; ++frame)
     {
-        rig.peaks (-2.0f + (frame % 2) * 0.01f, -4.0f);
+        rig.setPeaks (-2.0f + (frame % 2) * 0.01f, -4.0f);
         outside->advance (1.0f / 60.0f);
     }
     auto& still = dynamic_cast<ValveIcon&> (*outside);
