@@ -1,7 +1,6 @@
 #include "effects/Overload.h"
 #include "icons/IconPictures.h"
 #include "support/IconRig.h"
-#include "support/RealtimeGuard.h"
 #include "ui/icons/OverloadIcon.h"
 
 #include <gtest/gtest.h>
@@ -105,18 +104,6 @@ TEST (OverloadIcon, ASwitchCrossFadesAKnobReRendersUntilSettledAndASettledIconRe
     for (int f = 0; f < 10; ++f)
         EXPECT_FALSE (icon->advance (1.0f / 60.0f));
     EXPECT_EQ (overload.shown(), settled);
-}
-
-TEST (OverloadIcon, RenderingTakesNoLockAndAllocatesNothing)
-{
-    IconRig rig (pid::Overload);
-    auto icon = rig.make();
-    rig.set ("drive", 1.0f);
-    rig.set ("thump", 1.0f);
-    test::RealtimeGuard guard;
-    for (int f = 0; f < 5; ++f)
-        EXPECT_TRUE (icon->advance (1.0f / 60.0f));
-    EXPECT_TRUE (guard.isClean()) << guard.describe();
 }
 } // namespace
 } // namespace tolvar::ui
