@@ -31,19 +31,6 @@ inline float read (Value value, float fallback) noexcept
     return value != nullptr ? value->load (std::memory_order_relaxed) : fallback;
 }
 
-// Moves q toward the target by the fraction c, or onto it within snap; true when q was not there
-// yet, so a frame of dt 0 still reports a pending move.
-inline bool approach (float& q, float target, float c, float snap) noexcept
-{
-    if (q == target)
-        return false;
-    if (std::abs (target - q) <= snap)
-        q = target;
-    else
-        q += (target - q) * c;
-    return true;
-}
-
 // The nearest whole number to v, for a switch carried as a number (0 for NaN).
 inline int wholeOf (float v) noexcept
 {

@@ -3,7 +3,6 @@
 #include "ModulationEngine.h"
 #include "effects/Magnetic.h"
 #include "ui/icons/DynamicsIcons.h"
-#include "ui/icons/IconRegistration.h"
 
 #include <cmath>
 
@@ -24,11 +23,9 @@ MagneticIcon::MagneticIcon (int slot, juce::AudioProcessorValueTreeState& tree, 
         rawValues[i] = lanes::rawOf (tree, prefix + names[i]);
     for (size_t i = 0; i < names.size(); ++i)
         modulatedValues[i] = lanes::modulatedOf (engine, prefix + names[i]);
-    if (slot >= 0 && slot < ModulationEngine::numSlots)
-    {
-        readouts = &engine.readouts (slot);
+    readouts = dyn::readoutsOf (engine, slot);
+    if (readouts != nullptr)
         lastCounter = readouts->get (2);
-    }
     const float left = readouts != nullptr ? readouts->get (0) : 1.0f;
     const float right = readouts != nullptr ? readouts->get (1) : 1.0f;
     history.fill ({ stripHeight (left, 0.0f), stripHeight (right, 0.0f) });

@@ -2,7 +2,6 @@
 
 #include "ModulationEngine.h"
 #include "ui/icons/IconLanes.h"
-#include "ui/icons/IconRegistration.h"
 
 #include <cmath>
 
@@ -21,8 +20,7 @@ MultibandIcon::MultibandIcon (int slot, juce::AudioProcessorValueTreeState& tree
     lowGainKnob.bind (tree, engine, prefix + "lowGain");
     midGainKnob.bind (tree, engine, prefix + "midGain");
     highGainKnob.bind (tree, engine, prefix + "highGain");
-    if (slot >= 0 && slot < ModulationEngine::numSlots)
-        bandFeeds = &engine.readouts (slot);
+    bandFeeds = dyn::readoutsOf (engine, slot);
 }
 
 float MultibandIcon::heightOf (float db) noexcept
@@ -68,7 +66,7 @@ bool MultibandIcon::advance (float dtSeconds)
     {
         const float goal = stopped ? 0.0f : feeds[b];
         // Deeper compression shows as fast as modulation, recovery at the knobs' pace.
-        moved = lanes::approach (shownFeeds[b], goal, goal < shownFeeds[b] ? c.mod : c.value, 0.02f) || moved;
+        moved = dyn::approach (shownFeeds[b], goal, goal < shownFeeds[b] ? c.mod : c.value, 0.02f) || moved;
     }
     return moved;
 }
@@ -82,8 +80,7 @@ void MultibandIcon::paint (juce::Graphics& g, juce::Rectangle<float> area, juce:
         juce::Path p;
         p.startNewSubPath (x + s.left * w, y + level * h);
         p.lineTo (x + s.right * w, y + level * h);
-        g.setColour (colour);
-        g.strokePath (p, juce::PathStrokeType (lineWidth, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        dyn::stroke (g, p, colour, lineWidth);
     };
     for (int b = 0; b < 3; ++b)
     {

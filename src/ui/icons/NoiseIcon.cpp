@@ -2,7 +2,6 @@
 
 #include "effects/Noise.h"
 #include "ui/icons/DynamicsIcons.h"
-#include "ui/icons/IconRegistration.h"
 #include "ui/icons/ShaperWave.h"
 
 #include <cmath>
@@ -31,8 +30,7 @@ NoiseIcon::NoiseIcon (int slot, juce::AudioProcessorValueTreeState& tree, Modula
     toneValue = lanes::rawOf (tree, prefix + "tone");
     levelModulated = lanes::modulatedOf (engine, prefix + "level");
     toneModulated = lanes::modulatedOf (engine, prefix + "tone");
-    if (slot >= 0 && slot < ModulationEngine::numSlots)
-        feed = &engine.readouts (slot);
+    feed = dyn::readoutsOf (engine, slot);
 
     levelDb = lanes::read (levelValue, -18.0f);
     levelOffsetDb = levelModulated != nullptr ? lanes::read (levelModulated, 0.0f) - levelDb : 0.0f;
@@ -128,10 +126,10 @@ bool NoiseIcon::advance (float dtSeconds)
 
     const auto c = coefficients (dtSeconds);
     const float level = lanes::read (levelValue, levelDb);
-    bool moved = lanes::approach (levelDb, level, c.value, 0.05f);
-    moved = lanes::approach (levelOffsetDb, levelModulated != nullptr ? lanes::read (levelModulated, 0.0f) - level : 0.0f, c.mod, 0.05f) || moved;
+    bool moved = dyn::approach (levelDb, level, c.value, 0.05f);
+    moved = dyn::approach (levelOffsetDb, levelModulated != nullptr ? lanes::read (levelModulated, 0.0f) - level : 0.0f, c.mod, 0.05f) || moved;
     const float gain = feed != nullptr ? feed->get (0) : 1.0f;
-    moved = lanes::approach (liveDb, running() ? 20.0f * std::log10 (std::max (gain, 0.0001f)) : 0.0f, c.mod, 0.05f) || moved;
+    moved = dyn::approach (liveDb, running() ? 20.0f * std::log10 (std::max (gain, 0.0001f)) : 0.0f, c.mod, 0.05f) || moved;
 
     const int p = profileOf (typeValue, profile);
     const float tone = lanes::read (toneModulated, lanes::read (toneValue, 0.0f));
@@ -178,7 +176,6 @@ void NoiseIcon::paint (juce::Graphics& g, juce::Rectangle<float> area, juce::Col
             line.lineTo (px, py);
     }
     shaper::fillTowardCentre (g, line, area, accent);
-    g.setColour (accent);
-    g.strokePath (line, juce::PathStrokeType (dyn::strokeWidth (h), juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    dyn::stroke (g, line, accent, dyn::strokeWidth (h));
 }
 } // namespace tolvar::ui

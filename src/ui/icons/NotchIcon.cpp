@@ -1,7 +1,6 @@
 #include "ui/icons/NotchIcon.h"
 
 #include "ui/icons/IconBindings.h"
-#include "ui/icons/IconRegistration.h"
 
 #include <cmath>
 #include <complex>
@@ -95,12 +94,12 @@ bool NotchIcon::advance (float dtSeconds)
 {
     const auto c = coefficients (dtSeconds);
     const float target = logHz (lanes::read (freqValue, 1000.0f));
-    bool moved = lanes::approach (logFreq, target, c.value, 0.002f);
+    bool moved = dyn::approach (logFreq, target, c.value, 0.002f);
     moved = widthKnob.step (c.value, c.mod, 0.001f) || moved;
     moved = depthKnob.step (c.value, c.mod, 0.001f) || moved;
     const auto offsets = pairTargets (target);
-    moved = lanes::approach (leftOffset, offsets[0], c.mod, 0.002f) || moved;
-    moved = lanes::approach (rightOffset, offsets[1], c.mod, 0.002f) || moved;
+    moved = dyn::approach (leftOffset, offsets[0], c.mod, 0.002f) || moved;
+    moved = dyn::approach (rightOffset, offsets[1], c.mod, 0.002f) || moved;
 
     // No second curve below 0.02 octave apart, fully shown from 0.07.
     const float s = std::clamp ((std::abs (leftOffset - rightOffset) - 0.02f) / 0.05f, 0.0f, 1.0f);
@@ -119,13 +118,11 @@ void NotchIcon::paint (juce::Graphics& g, juce::Rectangle<float> area, juce::Col
     {
         juce::Path right;
         pathThrough (right, rightCurve, area);
-        g.setColour (dyn::withAlpha (accent.interpolatedWith (juce::Colours::white, 0.4f), split));
-        g.strokePath (right, juce::PathStrokeType (0.85f * width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        dyn::stroke (g, right, dyn::withAlpha (dyn::light (accent), split), 0.85f * width);
     }
     juce::Path left;
     pathThrough (left, leftCurve, area);
     dyn::fillUnder (g, left, area, accent);
-    g.setColour (accent);
-    g.strokePath (left, juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    dyn::stroke (g, left, accent, width);
 }
 } // namespace tolvar::ui

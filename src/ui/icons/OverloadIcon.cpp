@@ -1,8 +1,8 @@
 #include "ui/icons/OverloadIcon.h"
 
-#include "ui/icons/IconRegistration.h"
 
 #include "effects/Overload.h"
+#include "ui/icons/DynamicsIcons.h"
 
 #include <cmath>
 
@@ -84,9 +84,9 @@ bool OverloadIcon::advance (float dtSeconds)
     {
         // An absent parameter keeps its knob where it is.
         const float target = lanes::read (rawValues[knobSettings[k]], knobValues[k]);
-        moved = lanes::approach (knobValues[k], target, c.value, 0.001f) || moved;
+        moved = dyn::approach (knobValues[k], target, c.value, 0.001f) || moved;
         const float offset = modulatedValues[k] != nullptr ? lanes::read (modulatedValues[k], 0.0f) - target : 0.0f;
-        moved = lanes::approach (knobOffsets[k], offset, c.mod, 0.001f) || moved;
+        moved = dyn::approach (knobOffsets[k], offset, c.mod, 0.001f) || moved;
     }
     if (! wave.beginFrame (switched, moved, dtSeconds, morphMs))
         return false;

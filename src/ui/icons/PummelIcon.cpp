@@ -1,6 +1,5 @@
 #include "ui/icons/PummelIcon.h"
 
-#include "ui/icons/IconRegistration.h"
 
 #include <cmath>
 
@@ -16,7 +15,7 @@ namespace
 } // namespace
 
 PummelIcon::PummelIcon (int slot, juce::AudioProcessorValueTreeState& tree, ModulationEngine& engine)
-    : live (LiveLevel::of (engine, slot))
+    : live { dyn::levelsOf (engine, slot) }
 {
     const auto prefix = pid::effectPrefix (slot, pid::Pummel);
     crushKnob.bind (tree, engine, prefix + "crush");
@@ -30,9 +29,9 @@ bool PummelIcon::advance (float dtSeconds)
     bool moved = crushKnob.step (c.value, c.mod, 0.001f);
     moved = crunchKnob.step (c.value, c.mod, 0.001f) || moved;
     moved = darknessKnob.step (c.value, c.mod, 0.001f) || moved;
-    moved = live.step (dtSeconds, c.mod) || moved;
+    moved = live.step (c.mod, dtSeconds) || moved;
 
-    const float target = (live.inDb + 3.0f) * live.activity - 12.0f * (1.0f - live.activity);
+    const float target = (live.dotIn + 3.0f) * live.dotAlpha - 12.0f * (1.0f - live.dotAlpha);
     if (std::abs (target - levelDb) > 0.05f)
     {
         // A louder input shows at once; a quieter one eases down.
@@ -100,7 +99,6 @@ void PummelIcon::paint (juce::Graphics& g, juce::Rectangle<float> area, juce::Co
     }
     g.setColour (dyn::withAlpha (accent, 0.22f));
     g.strokePath (pre, thin);
-    g.setColour (accent);
-    g.strokePath (out, juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    dyn::stroke (g, out, accent, width);
 }
 } // namespace tolvar::ui

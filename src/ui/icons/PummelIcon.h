@@ -2,7 +2,7 @@
 
 #include "ui/AnimatedIcon.h"
 #include "ui/icons/DynamicsIcons.h"
-#include "ui/icons/LiveLevel.h"
+#include "ui/icons/DynamicsIcons.h"
 
 namespace tolvar::ui
 {
@@ -29,7 +29,7 @@ public:
 
 private:
     dyn::Knob crushKnob, crunchKnob, darknessKnob;
-    LiveLevel live;
+    dyn::LiveLevels live;
     float levelDb = -12.0f;
 };
 } // namespace tolvar::ui

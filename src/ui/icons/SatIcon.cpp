@@ -1,7 +1,6 @@
 #include "ui/icons/SatIcon.h"
 
 #include "dsp/Conversions.h"
-#include "ui/icons/IconRegistration.h"
 
 #include <cmath>
 

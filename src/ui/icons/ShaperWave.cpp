@@ -33,8 +33,7 @@ void paintWave (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour acc
             line.lineTo (px, py);
     }
     fillTowardCentre (g, line, area, accent);
-    g.setColour (accent);
-    g.strokePath (line, juce::PathStrokeType (dyn::strokeWidth (h), juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    dyn::stroke (g, line, accent, dyn::strokeWidth (h));
 }
 
 void blend (const Wave& from, const Wave& to, float morph, Wave& shown) noexcept
@@ -63,12 +62,12 @@ bool KnobPair::step (float cValue, float cMod, std::array<float, 2> valueSnap, s
     for (size_t k = 0; k < 2; ++k)
     {
         target[k] = lanes::read (raw[k], absentKeepsValue ? lanes[k] : fallback[k]);
-        moved = lanes::approach (lanes[k], target[k], cValue, valueSnap[k]) || moved;
+        moved = dyn::approach (lanes[k], target[k], cValue, valueSnap[k]) || moved;
     }
     for (size_t k = 0; k < 2; ++k)
     {
         const float offset = modulated[k] != nullptr ? lanes::read (modulated[k], 0.0f) - target[k] : 0.0f;
-        moved = lanes::approach (lanes[k + 2], offset, cMod, offsetSnap[k]) || moved;
+        moved = dyn::approach (lanes[k + 2], offset, cMod, offsetSnap[k]) || moved;
     }
     return moved;
 }

@@ -2,7 +2,6 @@
 
 #include "ModulationEngine.h"
 #include "ui/icons/DynamicsIcons.h"
-#include "ui/icons/IconRegistration.h"
 
 #include <cmath>
 
@@ -35,11 +34,9 @@ namespace
 
 StereoIcon::StereoIcon (int slot, juce::AudioProcessorValueTreeState&, ModulationEngine& engine)
 {
-    if (slot >= 0 && slot < ModulationEngine::numSlots)
-    {
-        readouts = &engine.readouts (slot);
+    readouts = dyn::readoutsOf (engine, slot);
+    if (readouts != nullptr)
         lastCounter = readouts->get (3);
-    }
 }
 
 void StereoIcon::reseed (long long seed)
@@ -147,8 +144,7 @@ void StereoIcon::paint (juce::Graphics& g, juce::Rectangle<float> area, juce::Co
     diamond.lineTo (c.x, c.y + r);
     diamond.lineTo (c.x - halfWidth, c.y);
     diamond.closeSubPath();
-    g.setColour (dyn::withAlpha (accent, 0.7f));
-    g.strokePath (diamond, juce::PathStrokeType (0.7f * width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    dyn::stroke (g, diamond, dyn::withAlpha (accent, 0.7f), 0.7f * width);
 
     const float radius = std::max (0.55f, 0.42f * width);
     const bool everyDot = h > 80.0f;

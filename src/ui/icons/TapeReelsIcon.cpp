@@ -2,7 +2,6 @@
 
 #include "ModulationEngine.h"
 #include "ui/icons/DynamicsIcons.h"
-#include "ui/icons/IconRegistration.h"
 
 #include <cmath>
 
@@ -20,9 +19,9 @@ TapeReelsIcon::TapeReelsIcon (int slot, juce::AudioProcessorValueTreeState& tree
     const auto prefix = pid::effectPrefix (slot, pid::Tape);
     hissValue = lanes::rawOf (tree, prefix + "hiss");
     hissModulated = lanes::modulatedOf (engine, prefix + "hiss");
-    if (slot >= 0 && slot < ModulationEngine::numSlots)
+    readouts = dyn::readoutsOf (engine, slot);
+    if (readouts != nullptr)
     {
-        readouts = &engine.readouts (slot);
         speed = readouts->get (0);
         lastCounter = readouts->get (2);
     }
@@ -42,9 +41,9 @@ bool TapeReelsIcon::advance (float dtSeconds)
     const bool running = staleFrames <= 15;
 
     const auto c = coefficients (dtSeconds);
-    bool moved = lanes::approach (speed, readouts != nullptr ? readouts->get (0) : 1.0f, c.mod, 0.001f);
-    moved = lanes::approach (flutter, running && readouts != nullptr ? readouts->get (1) : 0.0f, c.mod, 0.002f) || moved;
-    moved = lanes::approach (hissAmount, lanes::read (hissModulated, lanes::read (hissValue, 0.0f)), c.value, 0.002f) || moved;
+    bool moved = dyn::approach (speed, readouts != nullptr ? readouts->get (0) : 1.0f, c.mod, 0.001f);
+    moved = dyn::approach (flutter, running && readouts != nullptr ? readouts->get (1) : 0.0f, c.mod, 0.002f) || moved;
+    moved = dyn::approach (hissAmount, lanes::read (hissModulated, lanes::read (hissValue, 0.0f)), c.value, 0.002f) || moved;
 
     if (const float target = running ? 1.0f : 0.0f; activity != target)
     {

@@ -4,7 +4,6 @@
 #include "dsp/Conversions.h"
 #include "effects/TwinFilterKernel.h"
 #include "ui/icons/DynamicsIcons.h"
-#include "ui/icons/IconRegistration.h"
 
 #include <cmath>
 
@@ -49,8 +48,7 @@ TwinFilterIcon::TwinFilterIcon (int slot, juce::AudioProcessorValueTreeState& pa
         rawValues[i] = raw (names[i]);
     for (size_t i = 0; i < modulatedValues.size(); ++i)
         modulatedValues[i] = lanes::modulatedOf (engine, prefix + names[i]);
-    if (slot >= 0 && slot < ModulationEngine::numSlots)
-        envelopeFeed = &engine.readouts (slot);
+    envelopeFeed = dyn::readoutsOf (engine, slot);
 
     const auto r = read();
     std::copy (r.values.begin(), r.values.begin() + 4, filterValues.begin());
@@ -164,11 +162,11 @@ bool TwinFilterIcon::advance (float dtSeconds)
     const auto c = coefficients (dtSeconds);
     for (size_t i = 0; i < 4; ++i)
     {
-        changed = lanes::approach (filterValues[i], r.values[i], c.value, filterSnaps[i]) || changed;
-        changed = lanes::approach (levelValues[i], r.values[i + 4], c.value, 0.05f) || changed;
-        changed = lanes::approach (filterOffsets[i], r.offsets[i], c.mod, filterSnaps[i]) || changed;
+        changed = dyn::approach (filterValues[i], r.values[i], c.value, filterSnaps[i]) || changed;
+        changed = dyn::approach (levelValues[i], r.values[i + 4], c.value, 0.05f) || changed;
+        changed = dyn::approach (filterOffsets[i], r.offsets[i], c.mod, filterSnaps[i]) || changed;
     }
-    changed = lanes::approach (envelope, r.envelope, c.mod, 0.001f) || changed;
+    changed = dyn::approach (envelope, r.envelope, c.mod, 0.001f) || changed;
 
     const float step = morphMs <= 0.0f ? 1.0f : 1000.0f * dtSeconds / morphMs;
     const float goal = filter2On ? 1.0f : 0.0f;
@@ -203,13 +201,11 @@ void TwinFilterIcon::paint (juce::Graphics& g, juce::Rectangle<float> area, juce
     {
         juce::Path second;
         pathThrough (second, shownCurve2, area);
-        g.setColour (dyn::withAlpha (accent.interpolatedWith (juce::Colours::white, 0.4f), filter2Fade));
-        g.strokePath (second, juce::PathStrokeType (0.85f * width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        dyn::stroke (g, second, dyn::withAlpha (dyn::light (accent), filter2Fade), 0.85f * width);
     }
     juce::Path first;
     pathThrough (first, shownCurve1, area);
     dyn::fillUnder (g, first, area, accent);
-    g.setColour (accent);
-    g.strokePath (first, juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    dyn::stroke (g, first, accent, width);
 }
 } // namespace tolvar::ui

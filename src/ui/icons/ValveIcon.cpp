@@ -1,6 +1,5 @@
 #include "ui/icons/ValveIcon.h"
 
-#include "ui/icons/IconRegistration.h"
 
 #include "effects/Valve.h"
 
@@ -26,7 +25,7 @@ namespace
 } // namespace
 
 ValveIcon::ValveIcon (int slot, juce::AudioProcessorValueTreeState& tree, ModulationEngine& engine)
-    : live (LiveLevel::of (engine, slot))
+    : live { dyn::levelsOf (engine, slot) }
 {
     const auto prefix = pid::effectPrefix (slot, pid::Valve);
     inputKnob.bind (tree, engine, prefix + "input");
@@ -63,13 +62,13 @@ bool ValveIcon::advance (float dtSeconds)
     bool changed = inputKnob.step (c.value, c.mod, 0.001f);
     changed = outputKnob.step (c.value, c.mod, 0.001f) || changed;
     changed = mixKnob.step (c.value, c.mod, 0.001f) || changed;
-    changed = live.step (dtSeconds, c.mod) || changed;
+    changed = live.step (c.mod, dtSeconds) || changed;
 
     const bool nowNoisy = noisyOf (noisyValue);
     changed = changed || nowNoisy != noisy;
     noisy = nowNoisy;
 
-    const float heard = live.activity > 0.0f ? (live.inDb <= -100.0f ? 0.0f : linear (live.inDb)) : 0.5f;
+    const float heard = live.dotAlpha > 0.0f ? (live.dotIn <= -100.0f ? 0.0f : linear (live.dotIn)) : 0.5f;
     const float move = (std::clamp (heard, 0.25f, 1.0f) - liveLevel) * c.value;
     if (std::abs (move) > 0.002f)
     {
@@ -84,9 +83,9 @@ bool ValveIcon::advance (float dtSeconds)
         changed = true;
     }
 
-    if (live.activity > 0.0f)
+    if (live.dotAlpha > 0.0f)
     {
-        phase = std::fmod (phase + 1.6f * live.activity * dtSeconds, twoPi);
+        phase = std::fmod (phase + 1.6f * live.dotAlpha * dtSeconds, twoPi);
         return true;
     }
     return changed;
@@ -112,9 +111,8 @@ void ValveIcon::paint (juce::Graphics& g, juce::Rectangle<float> area, juce::Col
             else
                 dry.lineTo (pxOf (i), py);
         }
-        const auto light = accent.interpolatedWith (juce::Colours::white, 0.4f);
-        g.setColour (dyn::withAlpha (light, 1.0f - mix));
-        g.strokePath (dry, juce::PathStrokeType (0.85f * width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        const auto light = dyn::light (accent);
+        dyn::stroke (g, dry, dyn::withAlpha (light, 1.0f - mix), 0.85f * width);
     }
 
     juce::Path wet;
@@ -139,7 +137,6 @@ void ValveIcon::paint (juce::Graphics& g, juce::Rectangle<float> area, juce::Col
     const float brightness = fillStrength (inputDb, outputDb);
     g.setGradientFill (juce::ColourGradient (dyn::withAlpha (accent, brightness), 0.0f, y, accent.withAlpha ((juce::uint8) 0), 0.0f, y + h, false));
     g.fillPath (fill);
-    g.setColour (accent);
-    g.strokePath (wet, juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    dyn::stroke (g, wet, accent, width);
 }
 } // namespace tolvar::ui

@@ -3,7 +3,7 @@
 #include "ui/AnimatedIcon.h"
 #include "ui/icons/DynamicsIcons.h"
 #include "ui/icons/IconLanes.h"
-#include "ui/icons/LiveLevel.h"
+#include "ui/icons/DynamicsIcons.h"
 
 #include <array>
 
@@ -42,7 +42,7 @@ private:
 
     dyn::Knob inputKnob, outputKnob, mixKnob;
     lanes::Value noisyValue;
-    LiveLevel live;
+    dyn::LiveLevels live;
     float phase = 0.0f;
     float liveLevel = 0.5f;
     std::array<float, 48> valveCycle {};

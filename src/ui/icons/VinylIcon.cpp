@@ -2,7 +2,6 @@
 
 #include "ModulationEngine.h"
 #include "ui/icons/DynamicsIcons.h"
-#include "ui/icons/IconRegistration.h"
 
 #include <cmath>
 
@@ -24,11 +23,9 @@ VinylIcon::VinylIcon (int slot, juce::AudioProcessorValueTreeState& tree, Modula
         rawValues[i] = lanes::rawOf (tree, prefix + names[i]);
     for (size_t i = 0; i < names.size(); ++i)
         modulatedValues[i] = lanes::modulatedOf (engine, prefix + names[i]);
-    if (slot >= 0 && slot < ModulationEngine::numSlots)
-    {
-        phaseReadout = &engine.readouts (slot);
+    phaseReadout = dyn::readoutsOf (engine, slot);
+    if (phaseReadout != nullptr)
         lastPhase = phaseReadout->get (0);
-    }
     spin = lastPhase * twoPi;
     wowAmount = current (wow);
     wearAmount = current (wear);
@@ -52,8 +49,8 @@ bool VinylIcon::advance (float dtSeconds)
     const bool running = staleFrames <= 15;
 
     const float c = coefficients (dtSeconds).value;
-    bool moved = lanes::approach (wowAmount, current (wow), c, 0.002f);
-    moved = lanes::approach (wearAmount, current (wear), c, 0.002f) || moved;
+    bool moved = dyn::approach (wowAmount, current (wow), c, 0.002f);
+    moved = dyn::approach (wearAmount, current (wear), c, 0.002f) || moved;
 
     if (running)
     {
@@ -111,7 +108,7 @@ void VinylIcon::paint (juce::Graphics& g, juce::Rectangle<float> area, juce::Col
     juce::Path highlight;
     const float from = spin + juce::MathConstants<float>::halfPi;
     highlight.addCentredArc (centre.x, centre.y, 0.69f * r, 0.69f * r, 0.0f, from, from + 0.9f, true);
-    g.setColour (accent.interpolatedWith (juce::Colours::white, 0.4f));
+    g.setColour (dyn::light (accent));
     g.strokePath (highlight, stroke (0.8f));
 
     g.setColour (accent);

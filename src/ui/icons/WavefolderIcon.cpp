@@ -1,6 +1,5 @@
 #include "ui/icons/WavefolderIcon.h"
 
-#include "ui/icons/IconRegistration.h"
 
 #include <cmath>
 
