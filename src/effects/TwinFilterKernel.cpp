@@ -10,9 +10,6 @@ namespace tolvar::twinfilter
 {
 namespace
 {
-    constexpr std::array<float, 20> qTable { 0.72f, 0.9f, 0.97f, 1.06f, 1.14f, 1.23f, 1.34f, 1.65f, 1.97f, 2.33f,
-                                             2.82f, 3.96f, 5.0f, 6.3f, 7.94f, 10.0f, 20.65f, 42.1f, 85.8f, 153.0f };
-
     constexpr std::array<float, numStyles> ceilings { 0.98f, 0.73f, 0.72f, 0.65f, 0.61f, 0.79f, 0.039f, 0.99f };
 
     struct Comp
@@ -77,6 +74,14 @@ float resonanceToQ (float r) noexcept
     return std::exp (low + (std::log (qTable[i + 1]) - low) * t);
 }
 
+float loudnessTrimDb (float q, int stages) noexcept
+{
+    const float mq = std::min (q, 153.0f);
+    const float a = mq <= 0.72f ? 0.0f : (mq >= 2.81f ? -10.0f * std::log10 (mq) - 4.52f + 4.48706293f : interpolate (loudness, mq));
+    const float b = (stages == 1 || q <= 20.65f) ? 0.0f : (q >= 153.0f ? -2.9f : interpolate (cascade, q));
+    return a - 0.35f + b;
+}
+
 float stageQ (float q, int stages) noexcept
 {
     if (stages <= 1)
@@ -118,10 +123,7 @@ Design design (const FilterSettings& f, float envelope, float offset, double sam
     }
     else
     {
-        const float mq = std::min (q, 153.0f);
-        const float a = mq <= 0.72f ? 0.0f : (mq >= 2.81f ? -10.0f * std::log10 (mq) - 4.52f + 4.48706293f : interpolate (loudness, mq));
-        const float b = (f.stages == 1 || q <= 20.65f) ? 0.0f : (q >= 153.0f ? -2.9f : interpolate (cascade, q));
-        d.compensation = dsp::dbToGain (a - 0.35f + b);
+        d.compensation = dsp::dbToGain (loudnessTrimDb (q, f.stages));
         d.bandPassGain = f.shape == bandPass ? std::max (q, 1.0f) : 1.0f;
     }
     d.level = dsp::dbToGain (f.levelMod * envelope + f.gainDb);

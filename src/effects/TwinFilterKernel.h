@@ -11,8 +11,16 @@ enum Style : int { clean = 0, fat, squash, dirt, crunch, shred, pump, opAmp };
 constexpr int numStyles = 8;
 constexpr int maxStages = 4;
 
+// The Q at resonance 0, 0.05 ... 0.95; the editor's icon draws from the same table.
+inline constexpr std::array<float, 20> qTable { 0.72f, 0.9f, 0.97f, 1.06f, 1.14f, 1.23f, 1.34f, 1.65f, 1.97f, 2.33f,
+                                                2.82f, 3.96f, 5.0f, 6.3f, 7.94f, 10.0f, 20.65f, 42.1f, 85.8f, 153.0f };
+
 // 0.72 at r = 0, 153 at 0.95, 9792 at 1.
 float resonanceToQ (float r) noexcept;
+
+// The level trim in dB that keeps a resonant filter (not a band reject) as loud as a plain one:
+// its resonance's loudness, and for a cascade of several stages the extra peaking at high Q.
+float loudnessTrimDb (float q, int stages) noexcept;
 
 // The Q of each of n stages so the cascade peaks like one stage of Q q.
 float stageQ (float q, int stages) noexcept;

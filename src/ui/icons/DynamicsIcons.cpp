@@ -1,12 +1,13 @@
 #include "ui/icons/DynamicsIcons.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tolvar::ui::dyn
 {
 float Knob::domain (float v) const noexcept
 {
-    return logarithmic ? std::log2 (std::max (magnitude ? std::abs (v) : v, 0.0001f)) : v;
+    return logarithmic ? std::log2 (std::clamp (magnitude ? std::abs (v) : v, lowest, highest)) : v;
 }
 
 Knob::Targets Knob::targets() const noexcept

@@ -6,6 +6,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <atomic>
+#include <limits>
 
 namespace tolvar::ui::dyn
 {
@@ -19,6 +20,8 @@ struct Knob
     float fallback = 0.0f;
     bool logarithmic = false;
     bool magnitude = false;   // a logarithmic knob of a signed value works on its size
+    float lowest = 0.0001f;   // a logarithmic knob's values are held within these first
+    float highest = std::numeric_limits<float>::max();
     float value = 0.0f;
     float offset = 0.0f;
 

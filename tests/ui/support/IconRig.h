@@ -33,6 +33,9 @@ public:
 
     std::unique_ptr<ui::AnimatedIcon> make() { return ui::makeAnimatedIcon (type, slot, effectTree, *modulation); }
 
+    // The type's icon for another slot, whose parameters the rig does not hold (and from 9 on, no live data).
+    std::unique_ptr<ui::AnimatedIcon> makeFor (int otherSlot) { return ui::makeAnimatedIcon (type, otherSlot, effectTree, *modulation); }
+
     template <typename Icon>
     std::unique_ptr<Icon> makeAs()
     {
@@ -54,6 +57,9 @@ public:
             record->display = effectTree.getRawParameterValue (prefix + name)->load();
     }
 
+    // The value the tree holds, after the range's snapping.
+    float value (const juce::String& name) { return effectTree.getRawParameterValue (prefix + name)->load(); }
+
     // Moves only the modulated value, as the engine's modulation would.
     void modulate (const juce::String& name, float value)
     {
@@ -64,6 +70,13 @@ public:
 
     SlotReadouts& readouts() { return modulation->readouts (slot); }
     ModulationEngine::PeakMeters& peaks() { return modulation->peakMeters (slot); }
+
+    // The slot's input and output peaks in dBFS, as its gate measures them.
+    void setPeaks (float inDb, float outDb)
+    {
+        peaks()[0] = inDb;
+        peaks()[1] = outDb;
+    }
 
     const pid::EffectType type;
     const int slot;
