@@ -85,7 +85,7 @@ TolvarAudioProcessorEditor::TolvarAudioProcessorEditor (TolvarAudioProcessor& ow
     content.addChildComponent (*saveDialog);
 
     rebuildSlotPanel();
-    modView = std::make_unique<ui::ModView> (processor.parameters, processor.modulation);
+    modView = std::make_unique<ui::ModView> (processor.parameters, processor.effectParameters, processor.modulation);
     content.addChildComponent (*modView);
     masterPanel = std::make_unique<ui::MasterPanel> (processor);
     content.addAndMakeVisible (*masterPanel);
@@ -452,10 +452,12 @@ void TolvarAudioProcessorEditor::rebuildSlotPanel()
         resized();
 }
 
-void TolvarAudioProcessorEditor::openSequencerRow (const juce::String&)
+void TolvarAudioProcessorEditor::openSequencerRow (const juce::String& parameterID)
 {
     if (chainView.getPage() != ui::ChainView::sequencerPage)
         chainView.setPage (ui::ChainView::sequencerPage);
+    if (modView != nullptr && modView->sequencerPanel != nullptr)
+        modView->sequencerPanel->showRowFor (parameterID);
 }
 
 //==============================================================================

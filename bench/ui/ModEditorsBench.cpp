@@ -1,5 +1,6 @@
 // Idle message-thread cost of the modulation editors in a real window under Xvfb: the LFO page
-// with its eight live waves, and the two slot-envelope curve editors that repaint every 33 ms.
+// with its eight live waves, the Sequence page with 32 rows, and the two slot-envelope curve
+// editors that repaint every 33 ms.
 #include "IdleCpu.h"
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
@@ -21,6 +22,27 @@ void BM_IdleLfoPageMessageThreadCpu (benchmark::State& state)
     editor.reset();
 }
 BENCHMARK (BM_IdleLfoPageMessageThreadCpu)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (1);
+
+// The Sequence page full of rows: 32 strips, each grid on its own 33 ms timer.
+void BM_IdleSequencePage32RowsMessageThreadCpu (benchmark::State& state)
+{
+    tolvar::TolvarAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 128);
+    auto& engine = processor.modulation;
+    for (int slot = 0; slot < tolvar::pid::numSlots; ++slot)
+        for (const auto& id : { tolvar::pid::slotMixID (slot), tolvar::pid::slotGainID (slot), tolvar::pid::slotStereoID (slot) })
+            engine.addSequencerRowFor (id);
+    for (int lfo = 0; engine.sequencer().rowCount() < tolvar::Sequencer::maxRows; ++lfo)
+        engine.addSequencerRowFor ("lfo" + juce::String (lfo) + ".rate");
+    auto editor = std::make_unique<tolvar::TolvarAudioProcessorEditor> (processor);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    editor->chainView.setPage (tolvar::ui::ChainView::sequencerPage);
+    tolvar::bench::measureIdleMessageThread (state);
+    state.counters["rows"] = (double) editor->modView->sequencerPanel->rows.size();
+    editor.reset();
+}
+BENCHMARK (BM_IdleSequencePage32RowsMessageThreadCpu)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (1);
 
 // Both envelopes of slot 0 at the size the slot page gives them, with a 64-node curve each.
 void BM_IdleTwoCurveEditorsMessageThreadCpu (benchmark::State& state)

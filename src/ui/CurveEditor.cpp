@@ -581,7 +581,7 @@ void CurveEditor::paintCurve (juce::Graphics& g, juce::Colour accent) const
         }
     }
 
-    if (mode() != SlotEnvelope::triggerMode || envelope.triggerPlaying)
+    if (mode() != SlotEnvelope::triggerMode || envelope.triggerPlaying.load (std::memory_order_relaxed))
     {
         const float x = pointOf (envelope.phase.load (std::memory_order_relaxed), 0.0f).x;
         if (h > 0.0f)

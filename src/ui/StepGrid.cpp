@@ -5,6 +5,7 @@
 #include "ui/LookAndFeel.h"
 #include "ui/PatternTools.h"
 #include "ui/PopupClick.h"
+#include "ui/SequencerEdit.h"
 
 #include <cmath>
 
@@ -16,13 +17,7 @@ juce::uint8 alphaOf (float x) { return (juce::uint8) (x <= 0.0f ? 0 : (x >= 1.0f
 
 bool on (float step) { return step > 0.5f; }
 
-// Holds the engine's edit lock, when there is one, for one edit.
-struct EditScope
-{
-    explicit EditScope (const juce::CriticalSection* lock) : held (lock) { if (held != nullptr) held->enter(); }
-    ~EditScope() { if (held != nullptr) held->exit(); }
-    const juce::CriticalSection* held;
-};
+using EditScope = SequencerEditScope;
 } // namespace
 
 StepGrid::StepGrid (Sequencer& s, int rowIndex, const juce::CriticalSection* editLock)
@@ -57,7 +52,7 @@ void StepGrid::mouseDown (const juce::MouseEvent& e)
 {
     if (isPopupClick (e.mods))
     {
-        patternTools::showMenu (sequencer, row, *this);
+        patternTools::showMenu (sequencer, row, *this, lock);
         return;
     }
     const float x = e.position.x;
@@ -184,6 +179,9 @@ void StepGrid::paint (juce::Graphics& g)
 
     g.setColour (juce::Colour (0xff21232c));
     g.fillRoundedRectangle (0.0f, 0.0f, w, h, 3.0f);
+    // A list squeezed below its caption column leaves no room for a cell.
+    if (cw < 2.0f || h < 4.0f)
+        return;
 
     for (int i = 0; i < 32; ++i)
     {

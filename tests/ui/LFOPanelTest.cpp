@@ -11,11 +11,12 @@ namespace
 TEST (ModView, FourColumnsOfLFOPanelsInTwoRows)
 {
     TolvarAudioProcessor processor;
-    ModView page (processor.parameters, processor.modulation);
+    ModView page (processor.parameters, processor.effectParameters, processor.modulation);
     page.setSize (700, 400);
     ASSERT_EQ (page.lfoPanels.size(), 8u);
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ (page.lfoPanels[(size_t) i]->getBounds(), juce::Rectangle<int> ((i % 4) * 175, (i / 4) * 201, 173, 199)) << i;
+    EXPECT_EQ (page.sequencerPanel->getBounds(), juce::Rectangle<int> (0, 0, 700, 400));
     page.setSize (4, 1);
     for (auto& panel : page.lfoPanels)
         EXPECT_TRUE (panel->getBounds().isEmpty());
@@ -27,14 +28,15 @@ TEST (ModView, TheEditorShowsTheLFOPanelsOnlyOnTheLFOPage)
     auto& editor = *rig.editor;
     editor.setSize (TolvarAudioProcessorEditor::designWidth, TolvarAudioProcessorEditor::designHeight);
     ASSERT_NE (editor.modView, nullptr);
-    struct Case { ChainView::Page page; bool pageShown, panelsShown; };
-    for (const auto c : { Case { ChainView::lfoPage, true, true }, Case { ChainView::sequencerPage, true, false },
-                          Case { ChainView::slotPage, false, false }, Case { ChainView::routingPage, false, false } })
+    struct Case { ChainView::Page page; bool pageShown, panelsShown, sequencerShown; };
+    for (const auto c : { Case { ChainView::lfoPage, true, true, false }, Case { ChainView::sequencerPage, true, false, true },
+                          Case { ChainView::slotPage, false, false, true }, Case { ChainView::routingPage, false, false, true } })
     {
         editor.chainView.setPage (c.page);
         EXPECT_EQ (editor.modView->isVisible(), c.pageShown) << c.page;
         for (auto& panel : editor.modView->lfoPanels)
             EXPECT_EQ (panel->isVisible(), c.panelsShown) << c.page;
+        EXPECT_EQ (editor.modView->sequencerPanel->isVisible(), c.sequencerShown) << c.page;
     }
     editor.chainView.setPage (ChainView::lfoPage);
     EXPECT_FALSE (editor.modView->getBounds().isEmpty());
