@@ -447,6 +447,16 @@ void TolvarAudioProcessorEditor::rebuildSlotPanel()
         else
             visual = std::move (scope);
     }
+    envelopeA.reset();
+    envelopeB.reset();
+    envelopeA = std::make_unique<ui::SlotEnvelopePanel> (processor.parameters, processor.modulation, selectedSlot, 0);
+    envelopeB = std::make_unique<ui::SlotEnvelopePanel> (processor.parameters, processor.modulation, selectedSlot, 1);
+    for (auto* envelope : { envelopeA.get(), envelopeB.get() })
+    {
+        envelope->setAccent (accent);
+        content.addChildComponent (*envelope);
+        envelope->setVisible (wide ? wideTab == 1 : page == 0);
+    }
     updateVisualizerForPage();
     if (isShowing())
         resized();

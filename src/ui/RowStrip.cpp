@@ -77,6 +77,7 @@ RowStrip::RowStrip (juce::AudioProcessorValueTreeState& mainTree, juce::AudioPro
     const auto shown = displayRow (sequencer, row);
     gateRow = shown.gate;
     dest = shown.dest;
+    setOpaque (true);
 
     for (int id = 1; id <= 4; ++id)
     {

@@ -1,5 +1,6 @@
 #include "support/EditorRig.h"
 #include "ui/LFOPanel.h"
+#include "ui/MenuShow.h"
 #include "ui/ModView.h"
 
 #include <gtest/gtest.h>
@@ -127,6 +128,51 @@ TEST (LFOPanel, ClickingSyncConvertsTheRateButAutomationOnlySwapsTheKnobs)
     // A right click on Sync neither toggles it nor converts.
     mouse.click (sync, sync.getLocalBounds().toFloat().getCentre(), juce::ModifierKeys::rightButtonModifier);
     EXPECT_EQ (rig.value ("sync"), 0.0f);
+}
+
+TEST (LFOPanel, RightClicksOnTheKnobsAndSyncOpenTheirModulationMenu)
+{
+    PanelRig rig;
+    test::OnDesktop shown (rig.panel);
+    test::MouseDriver mouse (rig.panel);
+    juce::Component* target = nullptr;
+    std::function<void (int)> answer;
+    juce::StringArray items;
+    interceptContextMenusForTesting ([&] (const juce::PopupMenu& menu, juce::Component& t, std::function<void (int)> done) {
+        target = &t;
+        answer = std::move (done);
+        items.clear();
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+            items.add (it.getItem().text);
+    });
+    const auto centreOf = [] (juce::Component& c) { return c.getLocalBounds().toFloat().getCentre(); };
+    auto& depth = rig.panel.knobs[1].slider;
+    mouse.click (depth, centreOf (depth));
+    mouse.click (*rig.panel.waveView, centreOf (*rig.panel.waveView), juce::ModifierKeys::rightButtonModifier);
+    EXPECT_EQ (target, nullptr) << "a left click and the wave picture open nothing";
+
+    mouse.click (depth, centreOf (depth), juce::ModifierKeys::rightButtonModifier);
+    ASSERT_EQ (target, &depth);
+    EXPECT_TRUE (items.contains ("LFO 8"));
+    EXPECT_TRUE (items.contains ("Sequencer row"));
+    EXPECT_FALSE (items.contains ("Slot Env A")) << "an LFO parameter belongs to no slot";
+    answer (2);
+    const auto* routes = rig.processor.modulation.matrix().published();
+    ASSERT_NE (routes, nullptr);
+    ASSERT_EQ (routes->routes.size(), 1u);
+    rig.panel.knobs[1].badges->refresh();
+    EXPECT_EQ (rig.panel.knobs[1].badges->badges().size(), 1u) << "the new route shows beside the knob";
+    EXPECT_FALSE (rig.panel.knobs[1].badges->getBounds().isEmpty());
+
+    target = nullptr;
+    auto& sync = *rig.panel.syncButton;
+    const bool synced = sync.getToggleState();
+    mouse.click (sync, centreOf (sync), juce::ModifierKeys::rightButtonModifier);
+    interceptContextMenusForTesting ({});
+    ASSERT_EQ (target, &sync);
+    EXPECT_EQ (sync.getToggleState(), synced);
+    answer (200);
+    EXPECT_EQ (rig.processor.modulation.sequencer().ownedScene (0).rows.back().dest, "lfo0.sync");
 }
 
 TEST (LFOPanel, DivisionKnobRunsInLengthOrder)
