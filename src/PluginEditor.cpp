@@ -88,7 +88,7 @@ TolvarAudioProcessorEditor::TolvarAudioProcessorEditor (TolvarAudioProcessor& ow
     content.addChildComponent (*saveDialog);
 
     rebuildSlotPanel();
-    modView = std::make_unique<ui::ModView> (processor.parameters, processor.modulation);
+    modView = std::make_unique<ui::ModView> (processor.parameters, processor.effectParameters, processor.modulation);
     content.addChildComponent (*modView);
     masterPanel = std::make_unique<ui::MasterPanel> (processor);
     content.addAndMakeVisible (*masterPanel);
@@ -455,15 +455,27 @@ void TolvarAudioProcessorEditor::rebuildSlotPanel()
         else
             visual = std::move (scope);
     }
+    envelopeA.reset();
+    envelopeB.reset();
+    envelopeA = std::make_unique<ui::SlotEnvelopePanel> (processor.parameters, processor.modulation, selectedSlot, 0);
+    envelopeB = std::make_unique<ui::SlotEnvelopePanel> (processor.parameters, processor.modulation, selectedSlot, 1);
+    for (auto* envelope : { envelopeA.get(), envelopeB.get() })
+    {
+        envelope->setAccent (accent);
+        content.addChildComponent (*envelope);
+        envelope->setVisible (wide ? wideTab == 1 : page == 0);
+    }
     updateVisualizerForPage();
     if (isShowing())
         resized();
 }
 
-void TolvarAudioProcessorEditor::openSequencerRow (const juce::String&)
+void TolvarAudioProcessorEditor::openSequencerRow (const juce::String& parameterID)
 {
     if (chainView.getPage() != ui::ChainView::sequencerPage)
         chainView.setPage (ui::ChainView::sequencerPage);
+    if (modView != nullptr && modView->sequencerPanel != nullptr)
+        modView->sequencerPanel->showRowFor (parameterID);
 }
 
 //==============================================================================

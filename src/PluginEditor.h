@@ -15,6 +15,7 @@
 #include "ui/SavePresetDialog.h"
 #include "ui/SequencerRowOpener.h"
 #include "ui/SettingsPanel.h"
+#include "ui/SlotEnvelopePanel.h"
 #include "ui/Touch.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -73,7 +74,7 @@ public:
     std::unique_ptr<ui::EffectPanel> slotStrip;
     std::unique_ptr<juce::Component> visual;
     std::unique_ptr<juce::Component> visualCompanion;
-    std::unique_ptr<juce::Component> envelopeA, envelopeB;
+    std::unique_ptr<ui::SlotEnvelopePanel> envelopeA, envelopeB;
     std::unique_ptr<ui::ModView> modView;
     std::unique_ptr<ui::MasterPanel> masterPanel;
     std::unique_ptr<ui::HintBar> hintBar;

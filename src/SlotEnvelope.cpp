@@ -317,7 +317,7 @@ void SlotEnvelope::resetRunningState() noexcept
     adsrGate = false;
     triggerArmed = true;
     sinceHit = 1e9;
-    triggerPlaying = false;
+    triggerPlaying.store (false, std::memory_order_relaxed);
     randomCycle = -1;
 }
 
@@ -352,7 +352,7 @@ void SlotEnvelope::tick (int numSamples, float keyLevel, const TriggerInput& tri
                 if (sinceHit * 1000.0 >= trigger.holdOffMs)
                 {
                     triggerArmed = false;
-                    triggerPlaying = true;
+                    triggerPlaying.store (true, std::memory_order_relaxed);
                     phase.store (0.0f, std::memory_order_relaxed);
                     sinceHit = 0.0;
                 }
@@ -362,13 +362,13 @@ void SlotEnvelope::tick (int numSamples, float keyLevel, const TriggerInput& tri
                 triggerArmed = true;
             }
 
-            if (triggerPlaying)
+            if (triggerPlaying.load (std::memory_order_relaxed))
             {
                 const float p = phase.load (std::memory_order_relaxed) + (float) (increment * n);
                 if (p >= 1.0f)
                 {
                     phase.store (1.0f, std::memory_order_relaxed);
-                    triggerPlaying = false;
+                    triggerPlaying.store (false, std::memory_order_relaxed);
                     output.store (endLevel (curve), std::memory_order_relaxed);
                 }
                 else

@@ -135,7 +135,7 @@ public:
     std::array<float, 16> randomLevels {};
     bool triggerArmed = true;
     double sinceHit = 1e9;
-    bool triggerPlaying = false;
+    std::atomic<bool> triggerPlaying { false };   // read by the curve editor
     float randomTarget = 0.0f;
     int64_t randomCycle = -1;
     juce::Random random;

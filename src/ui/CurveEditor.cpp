@@ -426,19 +426,66 @@ void CurveEditor::longPressed (const juce::MouseEvent& e)
     mouseDown (e);
 }
 
+bool CurveEditor::Look::sameStill (const Look& o) const
+{
+    return mode == o.mode && polarity == o.polarity && scale == o.scale && grid == o.grid && snap == o.snap
+           && shuffle == o.shuffle && accent == o.accent && bounds == o.bounds && nodes.size() == o.nodes.size()
+           && std::equal (nodes.begin(), nodes.end(), o.nodes.begin(), [] (const Node& a, const Node& b)
+                          { return a.x == b.x && a.y == b.y && a.curve == b.curve && a.type == b.type; });
+}
+
+CurveEditor::Look CurveEditor::currentLook() const
+{
+    Look look;
+    look.nodes = readNodes();
+    look.mode = mode();
+    look.polarity = polarity();
+    look.scale = scaleIndex();
+    look.grid = gridDivisions();
+    look.snap = snapEnabled();
+    look.shuffle = shuffleAmount();
+    look.triggerPlaying = envelope.triggerPlaying.load (std::memory_order_relaxed);
+    look.phase = envelope.phase.load (std::memory_order_relaxed);
+    look.output = envelope.output.load (std::memory_order_relaxed);
+    look.accent = accentOf (*this).getARGB();
+    look.bounds = getLocalBounds();
+    return look;
+}
+
+void CurveEditor::repaintPlayhead (const Look& before, const Look& now)
+{
+    for (const auto* look : { &before, &now })
+    {
+        const int x = (int) pointOf (look->phase, 0.0f).x;
+        repaint (x - 5, 0, 11, getHeight());
+    }
+}
+
+// A still picture is not drawn again: only what moved is repainted.
 void CurveEditor::timerCallback()
 {
-    if (inTraceMode())
+    const bool trace = inTraceMode();
+    if (trace)
     {
-        history[(size_t) historyWrite] = envelope.output.load (std::memory_order_relaxed);
+        const float level = envelope.output.load (std::memory_order_relaxed);
+        const float last = history[(size_t) ((historyWrite + (int) history.size() - 1) % (int) history.size())];
+        steadyTicks = historyCount > 0 && level == last ? steadyTicks + 1 : 0;
+        history[(size_t) historyWrite] = level;
         historyWrite = (historyWrite + 1) % (int) history.size();
         historyCount = juce::jmin (historyCount + 1, (int) history.size());
     }
     else
     {
         historyCount = 0;
+        steadyTicks = 0;
     }
-    repaint();
+
+    auto now = currentLook();
+    if (! now.sameStill (shownLook) || (trace && steadyTicks <= (int) history.size()))
+        repaint();
+    else if (! trace && (now.phase != shownLook.phase || now.output != shownLook.output || now.triggerPlaying != shownLook.triggerPlaying))
+        repaintPlayhead (shownLook, now);
+    shownLook = std::move (now);
 }
 
 //==============================================================================
@@ -581,7 +628,7 @@ void CurveEditor::paintCurve (juce::Graphics& g, juce::Colour accent) const
         }
     }
 
-    if (mode() != SlotEnvelope::triggerMode || envelope.triggerPlaying)
+    if (mode() != SlotEnvelope::triggerMode || envelope.triggerPlaying.load (std::memory_order_relaxed))
     {
         const float x = pointOf (envelope.phase.load (std::memory_order_relaxed), 0.0f).x;
         if (h > 0.0f)

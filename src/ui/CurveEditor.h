@@ -105,6 +105,25 @@ private:
 
     const juce::Path& curvePath (const Nodes& nodes) const;
 
+    // What a frame shows apart from the mouse's own marks, which their handlers repaint.
+    struct Look
+    {
+        Nodes nodes;
+        int mode = -1, polarity = -1, scale = -1, grid = -1;
+        bool snap = false, triggerPlaying = false;
+        float shuffle = 0.0f, phase = 0.0f, output = 0.0f;
+        juce::uint32 accent = 0;
+        juce::Rectangle<int> bounds;
+
+        bool sameStill (const Look& other) const;
+    };
+    Look currentLook() const;
+    // Repaints the playhead's column where it was and where it is.
+    void repaintPlayhead (const Look& before, const Look& now);
+
+    Look shownLook;
+    int steadyTicks = 0;
+
     // The curve's path is rebuilt only when its nodes or the size changed.
     mutable juce::Path cachedPath;
     mutable Nodes cachedNodes;

@@ -5,6 +5,8 @@
 #include "ui/LFOSync.h"
 #include "ui/LookAndFeel.h"
 #include "ui/MenuHints.h"
+#include "ui/MenuShow.h"
+#include "ui/ModulationMenu.h"
 #include "ui/PopupClick.h"
 
 #include <cmath>
@@ -253,6 +255,8 @@ LFOPanel::LFOPanel (juce::AudioProcessorValueTreeState& tree, ModulationEngine& 
         addAndMakeVisible (knob.slider);
         knob.ring = std::make_unique<ModRing> (tree, engine, knob.parameterID);
         addAndMakeVisible (*knob.ring);
+        knob.badges = std::make_unique<ModBadges> (engine, knob.parameterID);
+        addAndMakeVisible (*knob.badges);
         knob.label.setText (labels[k], juce::dontSendNotification);
         knob.label.setJustificationType (juce::Justification::centred);
         knob.label.setColour (juce::Label::textColourId, quietText);
@@ -338,6 +342,7 @@ void LFOPanel::refresh()
         syncShown = s;
         knobs[0].slider.setVisible (! s);
         knobs[0].ring->setVisible (! s);
+        knobs[0].badges->setVisible (! s);
         divisionSlider.setVisible (s);
     }
 }
@@ -388,13 +393,32 @@ void LFOPanel::resized()
         knob.label.setBounds (column.removeFromTop (juce::jmin (K, 14)));
         knob.slider.setBounds (column);
         knob.ring->setBounds (column.withHeight (column.getHeight() < 15 ? 0 : column.getHeight() - 14));
+        knob.badges->placeBeside (knob.slider);
     }
     divisionSlider.setBounds (knobs[0].slider.getBounds());
 }
 
-void LFOPanel::mouseDown (const juce::MouseEvent&)
+juce::String LFOPanel::menuParameterFor (const juce::Component* pressed) const
 {
-    // Presses on Sync and the knobs arrive here too: the panel listens to them for their menus.
+    if (pressed != nullptr && pressed == syncButton.get())
+        return prefix + "sync";
+    for (const auto& knob : knobs)
+        if (pressed == &knob.slider)
+            return knob.parameterID;
+    return {};
+}
+
+// Presses on Sync and the knobs arrive here too: the panel listens to them for their menus.
+void LFOPanel::mouseDown (const juce::MouseEvent& e)
+{
+    if (! isPopupClick (e.mods))
+        return;
+    const auto id = menuParameterFor (e.originalComponent);
+    if (id.isEmpty())
+        return;
+    juce::PopupMenu menu;
+    addModulationItems (menu, engine, id, true);
+    showContextMenu (menu, *e.originalComponent, [&modulation = engine, id] (int result) { handleModulationItem (result, modulation, id); });
 }
 
 void LFOPanel::longPressed (const juce::MouseEvent& e)

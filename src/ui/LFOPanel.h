@@ -2,6 +2,7 @@
 
 #include "ModulationEngine.h"
 #include "ui/FrameClock.h"
+#include "ui/ModBadges.h"
 #include "ui/ModRing.h"
 #include "ui/Touch.h"
 
@@ -60,6 +61,7 @@ public:
         juce::Label label;
         std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
         std::unique_ptr<ModRing> ring;
+        std::unique_ptr<ModBadges> badges;
     };
 
     LFOPanel (juce::AudioProcessorValueTreeState& tree, ModulationEngine& engine, int index);
@@ -69,6 +71,9 @@ public:
     void resized() override;
     void mouseDown (const juce::MouseEvent&) override;
     void longPressed (const juce::MouseEvent&) override;
+
+    // The parameter whose modulation menu a press on this component opens; empty for none.
+    juce::String menuParameterFor (const juce::Component* pressed) const;
 
     // One display frame: repaints the wave and follows the sync switch, whoever moved it.
     void refresh();

@@ -2,13 +2,15 @@
 
 namespace tolvar::ui
 {
-ModView::ModView (juce::AudioProcessorValueTreeState& tree, ModulationEngine& engine)
+ModView::ModView (juce::AudioProcessorValueTreeState& tree, juce::AudioProcessorValueTreeState& effectTree, ModulationEngine& engine)
 {
     for (int i = 0; i < ModulationEngine::numLfos; ++i)
     {
         lfoPanels.push_back (std::make_unique<LFOPanel> (tree, engine, i));
         addAndMakeVisible (*lfoPanels.back());
     }
+    sequencerPanel = std::make_unique<SequencerPanel> (tree, effectTree, engine);
+    addAndMakeVisible (*sequencerPanel);
 }
 
 ModView::~ModView()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/LFOPanel.h"
+#include "ui/SequencerPanel.h"
 
 #include <memory>
 #include <vector>
@@ -11,7 +12,7 @@ namespace tolvar::ui
 class ModView : public juce::Component
 {
 public:
-    ModView (juce::AudioProcessorValueTreeState& tree, ModulationEngine& engine);
+    ModView (juce::AudioProcessorValueTreeState& tree, juce::AudioProcessorValueTreeState& effectTree, ModulationEngine& engine);
     ~ModView() override;
 
     // 0 shows the LFO panels, 1 the sequencer.
@@ -22,7 +23,7 @@ public:
     void resized() override;
 
     std::vector<std::unique_ptr<LFOPanel>> lfoPanels;
-    std::unique_ptr<juce::Component> sequencerPanel;
+    std::unique_ptr<SequencerPanel> sequencerPanel;
 
 private:
     int mode = 1;

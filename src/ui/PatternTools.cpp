@@ -1,6 +1,7 @@
 #include "ui/PatternTools.h"
 
 #include "ui/DisplayRow.h"
+#include "ui/SequencerEdit.h"
 
 namespace tolvar::ui::patternTools
 {
@@ -129,8 +130,9 @@ juce::PopupMenu buildMenu (const Sequencer& sequencer, int row)
     return menu;
 }
 
-void run (Sequencer& sequencer, int row, int itemId)
+void run (Sequencer& sequencer, int row, int itemId, const juce::CriticalSection* editLock)
 {
+    const SequencerEditScope scope (editLock);
     if (itemId == copyItem)
     {
         clipboard = displayRow (sequencer, row);
@@ -166,13 +168,13 @@ void run (Sequencer& sequencer, int row, int itemId)
     sequencer.setPattern (row, changed, -1);
 }
 
-void showMenu (Sequencer& sequencer, int row, juce::Component& target)
+void showMenu (Sequencer& sequencer, int row, juce::Component& target, const juce::CriticalSection* editLock)
 {
     buildMenu (sequencer, row).showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&target),
-                                              [&sequencer, row] (int result)
+                                              [&sequencer, row, editLock] (int result)
                                               {
                                                   if (result != 0)
-                                                      run (sequencer, row, result);
+                                                      run (sequencer, row, result, editLock);
                                               });
 }
 } // namespace tolvar::ui::patternTools

@@ -22,11 +22,12 @@ enum ItemId
 // The menu of one row as it stands now.
 juce::PopupMenu buildMenu (const Sequencer& sequencer, int row);
 
-// Runs one menu answer on the row as it stands when the answer arrives.
-void run (Sequencer& sequencer, int row, int itemId);
+// Runs one menu answer on the row as it stands when the answer arrives, under the engine's edit
+// lock when one is given.
+void run (Sequencer& sequencer, int row, int itemId, const juce::CriticalSection* editLock = nullptr);
 
 // Shows the menu at the component; the answer keeps the sequencer and the row, not the component.
-void showMenu (Sequencer& sequencer, int row, juce::Component& target);
+void showMenu (Sequencer& sequencer, int row, juce::Component& target, const juce::CriticalSection* editLock = nullptr);
 
 // The pattern clipboard is one for the whole program, shared by every editor window.
 bool clipboardHoldsPattern();

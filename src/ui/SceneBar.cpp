@@ -1,7 +1,9 @@
 #include "ui/SceneBar.h"
 
+#include "ui/ChoiceStyle.h"
 #include "ui/Fonts.h"
 #include "ui/MenuHints.h"
+#include "ui/SequencerEdit.h"
 #include "ui/SequencerPageHelpers.h"
 
 namespace tolvar::ui
@@ -18,12 +20,15 @@ void styleCaption (juce::Label& label, const juce::String& text)
 }
 } // namespace
 
-SceneBar::SceneBar (juce::AudioProcessorValueTreeState& tree, Sequencer& s) : state (tree), sequencer (s)
+SceneBar::SceneBar (juce::AudioProcessorValueTreeState& tree, Sequencer& s, const juce::CriticalSection* editLock)
+    : state (tree), sequencer (s), lock (editLock)
 {
+    const juce::Colour accent (0xff5aa9ff);
     for (auto* button : { &bareButton, &fullButton })
     {
         button->setClickingTogglesState (true);
         button->setRadioGroupId (2);
+        makeChoice (*button, accent);
         addAndMakeVisible (*button);
     }
     bareButton.setTooltip ("Show just each row's steps");
@@ -41,6 +46,7 @@ SceneBar::SceneBar (juce::AudioProcessorValueTreeState& tree, Sequencer& s) : st
         button.setTooltip ("Play and edit scene " + sceneLetter (i) + " (MIDI: note " + juce::MidiMessage::getMidiNoteName (36 + i, true, true, 3)
                            + " or program change " + juce::String (i) + ")");
         button.onClick = [this, i] { selectScene (i); };
+        makeChoice (button, accent);
         addAndMakeVisible (button);
     }
 
@@ -111,12 +117,13 @@ void SceneBar::showCopyMenu()
                                    [safe = juce::Component::SafePointer<SceneBar> (this), source] (int id)
                                    {
                                        if (safe != nullptr && id > 0)
-                                           copyPatterns (safe->sequencer, source, id - 1);
+                                           copyPatterns (safe->sequencer, source, id - 1, safe->lock);
                                    });
 }
 
-void SceneBar::copyPatterns (Sequencer& sequencer, int source, int target)
+void SceneBar::copyPatterns (Sequencer& sequencer, int source, int target, const juce::CriticalSection* editLock)
 {
+    const SequencerEditScope scope (editLock);
     const auto valid = [] (int scene) { return scene >= 0 && scene < Sequencer::numScenes; };
     if (! valid (source) || ! valid (target) || source == target)
         return;

@@ -15,7 +15,8 @@ namespace tolvar::ui
 class SceneBar : public juce::Component, private juce::Timer
 {
 public:
-    SceneBar (juce::AudioProcessorValueTreeState& state, Sequencer& sequencer);
+    // The engine's edit lock, when given, is held around the copy of patterns.
+    SceneBar (juce::AudioProcessorValueTreeState& state, Sequencer& sequencer, const juce::CriticalSection* editLock = nullptr);
     ~SceneBar() override;
 
     void paint (juce::Graphics&) override;
@@ -29,7 +30,7 @@ public:
     void showCopyMenu();
 
     // The patterns (steps, mute, ties, probabilities, ratchets) of every row of one scene into another.
-    static void copyPatterns (Sequencer& sequencer, int source, int target);
+    static void copyPatterns (Sequencer& sequencer, int source, int target, const juce::CriticalSection* editLock = nullptr);
 
     std::function<void (bool)> onFullChanged;
     juce::Label sceneLabel, switchLabel;
@@ -42,5 +43,6 @@ public:
 private:
     juce::AudioProcessorValueTreeState& state;
     Sequencer& sequencer;
+    const juce::CriticalSection* lock;
 };
 } // namespace tolvar::ui

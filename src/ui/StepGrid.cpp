@@ -5,6 +5,7 @@
 #include "ui/LookAndFeel.h"
 #include "ui/PatternTools.h"
 #include "ui/PopupClick.h"
+#include "ui/SequencerEdit.h"
 
 #include <cmath>
 
@@ -16,13 +17,7 @@ juce::uint8 alphaOf (float x) { return (juce::uint8) (x <= 0.0f ? 0 : (x >= 1.0f
 
 bool on (float step) { return step > 0.5f; }
 
-// Holds the engine's edit lock, when there is one, for one edit.
-struct EditScope
-{
-    explicit EditScope (const juce::CriticalSection* lock) : held (lock) { if (held != nullptr) held->enter(); }
-    ~EditScope() { if (held != nullptr) held->exit(); }
-    const juce::CriticalSection* held;
-};
+using EditScope = SequencerEditScope;
 } // namespace
 
 StepGrid::StepGrid (Sequencer& s, int rowIndex, const juce::CriticalSection* editLock)
@@ -57,7 +52,7 @@ void StepGrid::mouseDown (const juce::MouseEvent& e)
 {
     if (isPopupClick (e.mods))
     {
-        patternTools::showMenu (sequencer, row, *this);
+        patternTools::showMenu (sequencer, row, *this, lock);
         return;
     }
     const float x = e.position.x;
@@ -167,9 +162,50 @@ void StepGrid::longPressed (const juce::MouseEvent& e)
     mouseDown (e);
 }
 
+bool StepGrid::Look::samePattern (const Look& o) const
+{
+    const auto& a = row;
+    const auto& b = o.row;
+    return lane == o.lane && accent == o.accent && bounds == o.bounds && a.length == b.length && a.gate == b.gate
+           && a.muted == b.muted && a.ties == b.ties && a.gateLength == b.gateLength && a.steps == b.steps
+           && a.probability == b.probability && a.ratchets == b.ratchets;
+}
+
+StepGrid::Look StepGrid::currentLook() const
+{
+    Look look;
+    look.row = shownRow();
+    look.lane = lane;
+    look.accent = accentOf (*this).getARGB();
+    look.bounds = getLocalBounds();
+    return look;
+}
+
+void StepGrid::repaintPlayhead (const SequencerRow& r)
+{
+    const float cw = cellWidth();
+    const int step = r.playStep.load (std::memory_order_relaxed);
+    repaint (juce::Rectangle<float> ((float) step * cw, 0.0f, cw + 1.0f, (float) getHeight()).getSmallestIntegerContainer());
+    const float x = juce::jlimit (0.0f, (float) juce::jmax (r.length, 0), r.playPosition.load (std::memory_order_relaxed)) * cw;
+    repaint ((int) std::floor (x) - 2, 0, 5, getHeight());
+}
+
+// Thirty-two grids on one page: a still row is not drawn again, a moving one only where the
+// playhead was and is.
 void StepGrid::timerCallback()
 {
-    repaint();
+    auto now = currentLook();
+    if (! now.samePattern (shownLook))
+    {
+        repaint();
+    }
+    else if (now.row.playPosition.load (std::memory_order_relaxed) != shownLook.row.playPosition.load (std::memory_order_relaxed)
+             || now.row.playStep.load (std::memory_order_relaxed) != shownLook.row.playStep.load (std::memory_order_relaxed))
+    {
+        repaintPlayhead (shownLook.row);
+        repaintPlayhead (now.row);
+    }
+    shownLook = std::move (now);
 }
 
 void StepGrid::paint (juce::Graphics& g)
@@ -184,6 +220,9 @@ void StepGrid::paint (juce::Graphics& g)
 
     g.setColour (juce::Colour (0xff21232c));
     g.fillRoundedRectangle (0.0f, 0.0f, w, h, 3.0f);
+    // A list squeezed below its caption column leaves no room for a cell.
+    if (cw < 2.0f || h < 4.0f)
+        return;
 
     for (int i = 0; i < 32; ++i)
     {

@@ -37,6 +37,21 @@ public:
 private:
     SequencerRow shownRow() const;
 
+    // What the last frame showed; the timer repaints only what differs from it.
+    struct Look
+    {
+        SequencerRow row;
+        Lane lane = mainLane;
+        juce::uint32 accent = 0;
+        juce::Rectangle<int> bounds;
+
+        bool samePattern (const Look& other) const;
+    };
+    Look currentLook() const;
+    void repaintPlayhead (const SequencerRow& row);
+
+    Look shownLook;
+
     Sequencer& sequencer;
     const int row;
     const juce::CriticalSection* lock;

@@ -121,7 +121,7 @@ TEST (HostedEditor, OpensAndClosesTheBrowserAndTheSaveDialog)
     EXPECT_TRUE (ScreenInput::waitFor ([&] { return ! near (screen.pixel (dialogPanel), panel); })) << "the save dialog stayed open";
 }
 
-TEST (HostedEditor, ShowsTheLFOPanelsOnTheLFOPageAndHidesThemOnTheSequencePage)
+TEST (HostedEditor, ShowsTheLFOPanelsOnTheLFOPageAndTheSequencerOnTheSequencePage)
 {
     ScreenInput screen;
     ASSERT_TRUE (screen.available()) << "no X server with the XTest extension";
@@ -129,16 +129,18 @@ TEST (HostedEditor, ShowsTheLFOPanelsOnTheLFOPageAndHidesThemOnTheSequencePage)
     ASSERT_TRUE (hosted.open());
     const auto at = [&] (int x, int y) { return hosted.at (x, y); };
     // The page buttons sit at the preset bar's right end; the modulation page fills the area under
-    // the chain view, LFO 1 at its top left and a 2-unit gap before LFO 2.
+    // the chain view, LFO 1 at its top left and a 2-unit gap before LFO 2. The Sequence page has
+    // its scene bar across the top and slot 0's On row under it, the rest of the list empty.
     const juce::Colour panel (0xff1a1b22), page (0xff0a0b0e);
     const auto insideLfo1 = at (90, 100), gapAfterLfo1 = at (238, 300), insideLfo6 = at (320, 340);
+    const auto sceneBar = at (700, 104);
 
     ASSERT_TRUE (screen.waitUntilDrawn (insideLfo6));
     EXPECT_TRUE (screen.clickUntil (at (901, 15), [&] {
         return near (screen.pixel (insideLfo1), panel) && near (screen.pixel (gapAfterLfo1), page) && near (screen.pixel (insideLfo6), panel);
     })) << "the LFO panels did not show";
-    EXPECT_TRUE (screen.clickUntil (at (861, 15), [&] { return near (screen.pixel (insideLfo1), page) && near (screen.pixel (insideLfo6), page); }))
-        << "the LFO panels stayed on the Sequence page";
+    EXPECT_TRUE (screen.clickUntil (at (861, 15), [&] { return near (screen.pixel (sceneBar), panel) && near (screen.pixel (insideLfo6), page); }))
+        << "the Sequence page did not replace the LFO panels";
 }
 
 TEST (HostedEditor, SelectsATileAndShowsTheRoutingPage)

@@ -84,6 +84,23 @@ TEST (EditorRealtime, AudioThreadStaysCleanWhileKnobsAndCurvesAreDragged)
     drag (depth, depth.getLocalBounds().toFloat().getCentre(), { 0.0f, 40.0f });
     EXPECT_LT (processor.parameters.getRawParameterValue ("lfo0.depth")->load(), 0.95f);
 
+    // Painting the cells of slot 0's On row on the sequencer page.
+    editor.chainView.setPage (ui::ChainView::sequencerPage);
+    test::pump (200);
+    auto& panel = *editor.modView->sequencerPanel;
+    ASSERT_FALSE (panel.rows.empty());
+    auto& strip = *panel.rows[0];
+    ASSERT_EQ (strip.dest, pid::slotEnabledID (0));
+    auto& grid = *strip.grid;
+    const float cw = grid.cellWidth();
+    drag (grid, { cw * 0.5f, (float) grid.getHeight() / 2.0f }, { cw * 5.0f, 0.0f });
+    const auto& painted = processor.modulation.sequencer().ownedScene (0).rows[0];
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ (painted.steps[(size_t) i], 0.0f) << "the On row starts on; a drag from an on cell paints off: " << i;
+    EXPECT_EQ (painted.steps[6], 1.0f);
+    editor.chainView.setPage (ui::ChainView::lfoPage);
+    test::pump (30);
+
     ui::CurveEditor curve (processor.modulation.envelope (0), processor.parameters, pid::slotEnvPrefix (0, 0),
                            &processor.modulation.getEditLock());
     curve.setSize (412, 212);

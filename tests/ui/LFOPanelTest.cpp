@@ -1,5 +1,6 @@
 #include "support/EditorRig.h"
 #include "ui/LFOPanel.h"
+#include "ui/MenuShow.h"
 #include "ui/ModView.h"
 
 #include <gtest/gtest.h>
@@ -11,11 +12,12 @@ namespace
 TEST (ModView, FourColumnsOfLFOPanelsInTwoRows)
 {
     TolvarAudioProcessor processor;
-    ModView page (processor.parameters, processor.modulation);
+    ModView page (processor.parameters, processor.effectParameters, processor.modulation);
     page.setSize (700, 400);
     ASSERT_EQ (page.lfoPanels.size(), 8u);
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ (page.lfoPanels[(size_t) i]->getBounds(), juce::Rectangle<int> ((i % 4) * 175, (i / 4) * 201, 173, 199)) << i;
+    EXPECT_EQ (page.sequencerPanel->getBounds(), juce::Rectangle<int> (0, 0, 700, 400));
     page.setSize (4, 1);
     for (auto& panel : page.lfoPanels)
         EXPECT_TRUE (panel->getBounds().isEmpty());
@@ -27,14 +29,15 @@ TEST (ModView, TheEditorShowsTheLFOPanelsOnlyOnTheLFOPage)
     auto& editor = *rig.editor;
     editor.setSize (TolvarAudioProcessorEditor::designWidth, TolvarAudioProcessorEditor::designHeight);
     ASSERT_NE (editor.modView, nullptr);
-    struct Case { ChainView::Page page; bool pageShown, panelsShown; };
-    for (const auto c : { Case { ChainView::lfoPage, true, true }, Case { ChainView::sequencerPage, true, false },
-                          Case { ChainView::slotPage, false, false }, Case { ChainView::routingPage, false, false } })
+    struct Case { ChainView::Page page; bool pageShown, panelsShown, sequencerShown; };
+    for (const auto c : { Case { ChainView::lfoPage, true, true, false }, Case { ChainView::sequencerPage, true, false, true },
+                          Case { ChainView::slotPage, false, false, true }, Case { ChainView::routingPage, false, false, true } })
     {
         editor.chainView.setPage (c.page);
         EXPECT_EQ (editor.modView->isVisible(), c.pageShown) << c.page;
         for (auto& panel : editor.modView->lfoPanels)
             EXPECT_EQ (panel->isVisible(), c.panelsShown) << c.page;
+        EXPECT_EQ (editor.modView->sequencerPanel->isVisible(), c.sequencerShown) << c.page;
     }
     editor.chainView.setPage (ChainView::lfoPage);
     EXPECT_FALSE (editor.modView->getBounds().isEmpty());
@@ -125,6 +128,51 @@ TEST (LFOPanel, ClickingSyncConvertsTheRateButAutomationOnlySwapsTheKnobs)
     // A right click on Sync neither toggles it nor converts.
     mouse.click (sync, sync.getLocalBounds().toFloat().getCentre(), juce::ModifierKeys::rightButtonModifier);
     EXPECT_EQ (rig.value ("sync"), 0.0f);
+}
+
+TEST (LFOPanel, RightClicksOnTheKnobsAndSyncOpenTheirModulationMenu)
+{
+    PanelRig rig;
+    test::OnDesktop shown (rig.panel);
+    test::MouseDriver mouse (rig.panel);
+    juce::Component* target = nullptr;
+    std::function<void (int)> answer;
+    juce::StringArray items;
+    interceptContextMenusForTesting ([&] (const juce::PopupMenu& menu, juce::Component& t, std::function<void (int)> done) {
+        target = &t;
+        answer = std::move (done);
+        items.clear();
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+            items.add (it.getItem().text);
+    });
+    const auto centreOf = [] (juce::Component& c) { return c.getLocalBounds().toFloat().getCentre(); };
+    auto& depth = rig.panel.knobs[1].slider;
+    mouse.click (depth, centreOf (depth));
+    mouse.click (*rig.panel.waveView, centreOf (*rig.panel.waveView), juce::ModifierKeys::rightButtonModifier);
+    EXPECT_EQ (target, nullptr) << "a left click and the wave picture open nothing";
+
+    mouse.click (depth, centreOf (depth), juce::ModifierKeys::rightButtonModifier);
+    ASSERT_EQ (target, &depth);
+    EXPECT_TRUE (items.contains ("LFO 8"));
+    EXPECT_TRUE (items.contains ("Sequencer row"));
+    EXPECT_FALSE (items.contains ("Slot Env A")) << "an LFO parameter belongs to no slot";
+    answer (2);
+    const auto* routes = rig.processor.modulation.matrix().published();
+    ASSERT_NE (routes, nullptr);
+    ASSERT_EQ (routes->routes.size(), 1u);
+    rig.panel.knobs[1].badges->refresh();
+    EXPECT_EQ (rig.panel.knobs[1].badges->badges().size(), 1u) << "the new route shows beside the knob";
+    EXPECT_FALSE (rig.panel.knobs[1].badges->getBounds().isEmpty());
+
+    target = nullptr;
+    auto& sync = *rig.panel.syncButton;
+    const bool synced = sync.getToggleState();
+    mouse.click (sync, centreOf (sync), juce::ModifierKeys::rightButtonModifier);
+    interceptContextMenusForTesting ({});
+    ASSERT_EQ (target, &sync);
+    EXPECT_EQ (sync.getToggleState(), synced);
+    answer (200);
+    EXPECT_EQ (rig.processor.modulation.sequencer().ownedScene (0).rows.back().dest, "lfo0.sync");
 }
 
 TEST (LFOPanel, DivisionKnobRunsInLengthOrder)

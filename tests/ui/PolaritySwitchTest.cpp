@@ -41,7 +41,7 @@ TEST (PolaritySwitch, AClickWritesOneUndoableGestureAndFollowsTheParameter)
     EXPECT_EQ (parameter.convertFrom0to1 (parameter.getValue()), 1.0f);
     EXPECT_EQ (polarity.value, 1);
     EXPECT_EQ (changes, std::vector<int> { 1 });
-    test::pump (120);
+    processor.parameters.copyState();   // the tree's timer records the change late on a loaded machine
     EXPECT_TRUE (processor.undoManager.canUndo());
 
     // A right click, a click on the selected segment and a drag across segments write nothing.
