@@ -3,7 +3,6 @@
 #include "effects/Delay.h"
 #include "effects/Tremolo.h"
 #include "ui/icons/IconBindings.h"
-#include "ui/icons/IconRegistration.h"
 #include "ui/icons/ModIcons.h"
 
 #include <cmath>
@@ -134,7 +133,7 @@ void AutoPanIcon::paint (juce::Graphics& g, juce::Rectangle<float> area, juce::C
 {
     const float x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
     const float s = dyn::strokeWidth (h);
-    const auto light = dyn::pale (accent);
+    const auto light = dyn::light (accent);
     const auto at = [&] (float u, float v) { return juce::Point<float> (x + u * w, y + v * h); };
 
     const float reach = std::clamp (depth.current(), 0.0f, 1.0f);

@@ -1,7 +1,6 @@
 #include "ui/icons/BandpassIcon.h"
 
 #include "ui/icons/IconBindings.h"
-#include "ui/icons/IconRegistration.h"
 #include "ui/icons/SpectralIcons.h"
 
 #include <cmath>
@@ -48,8 +47,7 @@ void BandpassIcon::paint (juce::Graphics& g, juce::Rectangle<float> area, juce::
     outline.lineTo (xH, yT);
     outline.lineTo (xH, yB);
     outline.lineTo (x + 0.95f * w, yB);
-    g.setColour (accent);
-    g.strokePath (outline, juce::PathStrokeType (dyn::strokeWidth (h), juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    dyn::stroke (g, outline, accent, dyn::strokeWidth (h));
 }
 
 namespace

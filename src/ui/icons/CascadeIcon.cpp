@@ -2,7 +2,6 @@
 
 #include "ui/icons/IconBindings.h"
 #include "ui/icons/IconReads.h"
-#include "ui/icons/IconRegistration.h"
 #include "ui/icons/SpectralIcons.h"
 #include "ui/icons/WaveStrokes.h"
 
@@ -46,13 +45,13 @@ void CascadeIcon::paint (juce::Graphics& g, juce::Rectangle<float> area, juce::C
             return std::min (0.95f, (float) k * 0.8f * delayAt (hz) + 0.1f);
         });
     };
-    const auto light = dyn::pale (accent);
+    const auto light = dyn::light (accent);
     const float third = fb * fb * 0.8f, second = fb * 0.8f;
     if (third >= 0.05f)
-        wavestroke::stroke (g, pass (3), dyn::withAlpha (light, third), 0.8f * s);
+        dyn::stroke (g, pass (3), dyn::withAlpha (light, third), 0.8f * s);
     if (second >= 0.05f)
-        wavestroke::stroke (g, pass (2), dyn::withAlpha (light, second), 0.8f * s);
-    wavestroke::stroke (g, pass (1), accent, s);
+        dyn::stroke (g, pass (2), dyn::withAlpha (light, second), 0.8f * s);
+    dyn::stroke (g, pass (1), accent, s);
 
     g.setColour (accent);
     g.fillEllipse (juce::Rectangle<float> (2.4f * s, 2.4f * s).withCentre ({ x + specicon::axis (center.current()) * w, y + 0.1f * h }));

@@ -2,7 +2,6 @@
 
 #include "effects/Delay.h"
 #include "ui/icons/IconBindings.h"
-#include "ui/icons/IconRegistration.h"
 #include "ui/icons/WaveStrokes.h"
 
 #include <cmath>
@@ -56,8 +55,8 @@ void ChorusIcon::paint (juce::Graphics& g, juce::Rectangle<float> area, juce::Co
     const float angle = std::clamp (stereo.current(), 0.0f, 180.0f) * juce::MathConstants<float>::pi / 180.0f;
     const float strength = std::clamp (angle / 0.17453292f, 0.0f, 1.0f);
     if (strength > 0.0f)
-        wavestroke::stroke (g, voice (angle), dyn::withAlpha (dyn::pale (accent), strength), 0.85f * s);
-    wavestroke::stroke (g, voice (0.0f), accent, s);
+        dyn::stroke (g, voice (angle), dyn::withAlpha (dyn::light (accent), strength), 0.85f * s);
+    dyn::stroke (g, voice (0.0f), accent, s);
     g.setColour (accent);
     const juce::Point<float> head { area.getX() + 0.95f * area.getWidth(), area.getY() + level (livePhase.last) * area.getHeight() };
     g.fillEllipse (juce::Rectangle<float> (2.2f * s, 2.2f * s).withCentre (head));

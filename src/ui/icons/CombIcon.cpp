@@ -1,7 +1,6 @@
 #include "ui/icons/CombIcon.h"
 
 #include "ui/icons/DynamicsIcons.h"
-#include "ui/icons/IconRegistration.h"
 
 #include <cmath>
 
@@ -271,7 +270,7 @@ void CombIcon::paintPicture (juce::Graphics& g, juce::Rectangle<float> area, con
 void CombIcon::paint (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour accent) const
 {
     const float t = dyn::strokeWidth (area.getHeight());
-    const auto light = dyn::pale (accent);
+    const auto light = dyn::light (accent);
     const float q = std::clamp ((targets.spread + targets.spreadOffset - 0.01f) / 0.05f, 0.0f, 1.0f);
     const float e = 0.5f - 0.5f * std::cos (juce::MathConstants<float>::pi * morph);
     const auto pairOf = [&] (const Picture& leftPicture, const Picture& rightPicture, float weight) {

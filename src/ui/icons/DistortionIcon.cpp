@@ -3,7 +3,6 @@
 #include "MasterDriveEngine.h"
 #include "effects/Distortion.h"
 #include "ui/icons/DynamicsIcons.h"
-#include "ui/icons/IconRegistration.h"
 
 #include <cmath>
 #include <complex>
@@ -282,8 +281,7 @@ void DistortionIcon::paint (juce::Graphics& g, juce::Rectangle<float> area, juce
     shade.addColour (0.5, accent.withAlpha ((juce::uint8) 0));
     g.setGradientFill (shade);
     g.fillPath (fill);
-    g.setColour (accent);
-    g.strokePath (curve, juce::PathStrokeType (dyn::strokeWidth (h), juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    dyn::stroke (g, curve, accent, dyn::strokeWidth (h));
 }
 
 namespace

@@ -1,7 +1,6 @@
 #include "ui/icons/DualFilterIcon.h"
 
 #include "effects/SpecialFilters.h"
-#include "ui/icons/IconRegistration.h"
 
 #include <cmath>
 

@@ -1,7 +1,6 @@
 #include "ui/icons/EnsembleIcon.h"
 
 #include "ui/icons/IconBindings.h"
-#include "ui/icons/IconRegistration.h"
 #include "ui/icons/WaveStrokes.h"
 
 #include <cmath>
@@ -50,7 +49,7 @@ void EnsembleIcon::paint (juce::Graphics& g, juce::Rectangle<float> area, juce::
     const float cycles = std::clamp (1.3f * std::pow (std::max (hz, 0.01f), 0.35f), 0.6f, 4.0f);
     const float mainSpan = twoPi * cycles;
     const float shimmerSpan = twoPi * (6.0f * cycles / std::max (hz, 0.1f)) / 3.0f;
-    const auto light = dyn::pale (accent);
+    const auto light = dyn::light (accent);
 
     for (int q : { 0, 2, 1 })
     {
@@ -61,9 +60,9 @@ void EnsembleIcon::paint (juce::Graphics& g, juce::Rectangle<float> area, juce::
             return centre + mainSwing * std::sin (lastMain - t * mainSpan + r) + shimmerSwing * std::sin (lastShimmer - t * shimmerSpan + r);
         });
         if (q == 1)
-            wavestroke::stroke (g, path, accent, s);
+            dyn::stroke (g, path, accent, s);
         else
-            wavestroke::stroke (g, path, light, 0.85f * s);
+            dyn::stroke (g, path, light, 0.85f * s);
     }
 }
 

@@ -49,8 +49,6 @@ void paint (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour,
     const float h = area.getHeight();
     if (h > 80.0f)
         fillUnder (g, area, colour, line);
-    g.setColour (colour);
-    g.strokePath (line, juce::PathStrokeType (dyn::strokeWidth (h), juce::PathStrokeType::curved,
-                                              juce::PathStrokeType::rounded));
+    dyn::stroke (g, line, colour, dyn::strokeWidth (h));
 }
 } // namespace tolvar::ui::eqcurve

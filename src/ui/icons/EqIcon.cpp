@@ -1,7 +1,6 @@
 #include "ui/icons/EqIcon.h"
 
 #include "effects/ParametricEQ.h"
-#include "ui/icons/IconRegistration.h"
 
 #include <cmath>
 

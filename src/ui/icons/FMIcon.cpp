@@ -1,7 +1,6 @@
 #include "ui/icons/FMIcon.h"
 
 #include "ui/icons/IconBindings.h"
-#include "ui/icons/IconRegistration.h"
 #include "ui/icons/WaveStrokes.h"
 
 #include <cmath>
@@ -65,8 +64,8 @@ void FMIcon::paint (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour
         });
     };
     if (strength > 0.0f)
-        wavestroke::stroke (g, wave (shift * juce::MathConstants<float>::pi + phase), dyn::withAlpha (dyn::pale (accent), strength), 0.85f * s);
-    wavestroke::stroke (g, wave (phase), accent, s);
+        dyn::stroke (g, wave (shift * juce::MathConstants<float>::pi + phase), dyn::withAlpha (dyn::light (accent), strength), 0.85f * s);
+    dyn::stroke (g, wave (phase), accent, s);
 }
 
 namespace

@@ -1,7 +1,6 @@
 #include "ui/icons/FlangerIcon.h"
 
 #include "ui/icons/IconBindings.h"
-#include "ui/icons/IconRegistration.h"
 #include "ui/icons/WaveStrokes.h"
 
 #include <cmath>
@@ -165,7 +164,7 @@ void FlangerIcon::paint (juce::Graphics& g, juce::Rectangle<float> area, juce::C
     };
 
     if (strength > 0.0f)
-        voice (angle + livePhase.last, dyn::withAlpha (dyn::pale (accent), strength), 0.85f * s, false);
+        voice (angle + livePhase.last, dyn::withAlpha (dyn::light (accent), strength), 0.85f * s, false);
     voice (livePhase.last, accent, s, true);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ModulationEngine.h"
+#include "ui/icons/DynamicsIcons.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_graphics/juce_graphics.h>
@@ -30,32 +31,9 @@ inline float read (Value value, float fallback) noexcept
     return value != nullptr ? value->load (std::memory_order_relaxed) : fallback;
 }
 
-// The slot's readouts; null for a slot outside 0 to 8, which has none.
-inline const SlotReadouts* readoutsOf (const ModulationEngine& engine, int slot) noexcept
-{
-    return static_cast<unsigned> (slot) < static_cast<unsigned> (ModulationEngine::numSlots) ? &engine.readouts (slot) : nullptr;
-}
-
 inline float readout (const SlotReadouts* readouts, int index) noexcept
 {
     return readouts != nullptr ? readouts->get (index) : 0.0f;
-}
-
-// Moves a quantity toward its target by c, or onto it when within snap; true when it differed.
-inline bool approach (float& quantity, float target, float c, float snap) noexcept
-{
-    const bool differed = quantity != target;
-    if (std::abs (target - quantity) <= snap)
-        quantity = target;
-    else
-        quantity += (target - quantity) * c;
-    return differed;
-}
-
-// The accent's lighter companion, for second voices and faded parts.
-inline juce::Colour pale (juce::Colour accent) noexcept
-{
-    return accent.interpolatedWith (juce::Colours::white, 0.4f);
 }
 
 // Rounds half away from zero, as choice values are read.

@@ -1,7 +1,6 @@
 #include "ui/icons/LofiIcon.h"
 
 #include "ui/icons/IconBindings.h"
-#include "ui/icons/IconRegistration.h"
 
 #include <algorithm>
 #include <cmath>

@@ -47,17 +47,11 @@ void ResponsePair::paint (juce::Graphics& g, juce::Rectangle<float> area, juce::
 {
     const float width = dyn::strokeWidth (area.getHeight());
     const auto asIs = [] (float v) noexcept { return v; };
-    const juce::PathStrokeType stroke (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
     if (stereoWeight > 0.0f)
-    {
-        g.setColour (dyn::pale (accent).withMultipliedAlpha (stereoWeight));
-        g.strokePath (eqcurve::path (area, rightShown, asIs),
-                      juce::PathStrokeType (0.85f * width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-    }
+        dyn::stroke (g, eqcurve::path (area, rightShown, asIs), dyn::light (accent).withMultipliedAlpha (stereoWeight), 0.85f * width);
     const auto left = eqcurve::path (area, leftShown, asIs);
     eqcurve::fillUnder (g, area, accent, left);
-    g.setColour (accent);
-    g.strokePath (left, stroke);
+    dyn::stroke (g, left, accent, width);
 }
 
 const ModulationEngine::Slot* requestPair (ModulationEngine& engine, const juce::String& id)

@@ -53,7 +53,7 @@ std::array<int, numBars> barsByProfile (bool loudestFirst) noexcept
 void paintBars (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour accent, const BarLevels& levels)
 {
     const float x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
-    const auto off = dyn::withAlpha (dyn::pale (accent), 0.35f);
+    const auto off = dyn::withAlpha (dyn::light (accent), 0.35f);
     for (int i = 0; i < numBars; ++i)
     {
         const float b = std::clamp (levels[(size_t) i], 0.0f, 1.0f);

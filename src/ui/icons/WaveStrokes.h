@@ -21,11 +21,4 @@ juce::Path wave (juce::Rectangle<float> area, int points, V&& v)
     }
     return path;
 }
-
-// The icons' stroke: curved joints, round ends.
-inline void stroke (juce::Graphics& g, const juce::Path& path, juce::Colour colour, float width)
-{
-    g.setColour (colour);
-    g.strokePath (path, juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-}
 } // namespace tolvar::ui::wavestroke
