@@ -91,6 +91,44 @@ float roundHalfAway (float x) noexcept { return std::round (x); }
 
 float quantise (float x, float step) noexcept { return roundHalfAway (x / step) * step; }
 
+// The per-sample curves of the shaping modes; the engine's block loops and Shape::curve share them.
+float tanhCurve (float x, float ig, float og) noexcept { return std::tanh (ig * x) * og; }
+float tubeCurve (float x, float ig, float og, float bias, float biasOut) noexcept { return (std::tanh (ig * x + bias) - biasOut) * og; }
+float clipCurve (float x, float ig, float limit) noexcept { return std::clamp (ig * x, -limit, limit); }
+
+float rectifyCurve (float x, float ig, float og) noexcept
+{
+    const float w = ig * x;
+    const float t = std::tanh (w);
+    const float k = std::clamp ((std::abs (w) - 1.5f) / 4.0f, 0.0f, 1.0f);
+    return (k * std::abs (t) + (1.0f - k) * t) * og;
+}
+
+float crossoverCurve (float x, float ig, float og) noexcept
+{
+    const float d = x > 0.06f ? x - 0.06f : (x < -0.06f ? x + 0.06f : 0.0f);
+    return std::tanh (ig * d) * og;
+}
+
+float punchCurve (float x, float ig, float limit) noexcept
+{
+    const float w = ig * x;
+    const float w2 = w * w;
+    const float w4 = w2 * w2;
+    return limit * w / std::pow (w4 * w4 + 1.0f, 0.125f);
+}
+
+float foldCurve (float x, float ig, float og, float bias, float biasOut) noexcept { return (std::sin (ig * x + bias) - biasOut) * og; }
+
+float brokenCurve (float x, float ig, float limit) noexcept
+{
+    const float w = ig * x;
+    const float c = std::clamp (w, -limit, limit);
+    const float magnitude = 3.0f * std::abs (w);
+    const bool carved = std::abs (w) > 0.5f * limit && magnitude - std::floor (magnitude) < 0.2f;
+    return carved ? 0.6f * c : c;
+}
+
 template <typename Curve>
 void shapeChannels (juce::dsp::AudioBlock<float>& block, Curve&& curve) noexcept
 {
@@ -151,6 +189,26 @@ MasterSection::DriveToneShelves MasterSection::driveToneShelves (DriveMode mode,
     result.highFreq = row[1];
     result.highGainDb = between (2);
     return result;
+}
+
+float MasterSection::DriveEngine::Shape::curve (float x) const noexcept
+{
+    switch (mode)
+    {
+        case Overdrive:
+        case Dynamic:
+        case Adaptive: return tanhCurve (x, inputGain, outputGain);
+        case Tube: return tubeCurve (x, inputGain, outputGain, bias, biasOut);
+        case Clip: return clipCurve (x, inputGain, limit);
+        case Rectify: return rectifyCurve (x, inputGain, outputGain);
+        case XOver: return crossoverCurve (x, inputGain, outputGain);
+        case Punch: return punchCurve (x, inputGain, limit);
+        case Fold: return foldCurve (x, inputGain, outputGain, bias, biasOut);
+        case Crush: return quantise (x, step) * outputGain;
+        case Broken: return brokenCurve (x, inputGain, limit);
+        case Degrade:
+        default: return x;
+    }
 }
 
 MasterSection::DriveEngine::Shape MasterSection::DriveEngine::Shape::make (DriveMode mode, float amount) noexcept
@@ -306,41 +364,25 @@ void MasterSection::DriveEngine::shapeBlock (juce::dsp::AudioBlock<float>& block
         case Overdrive:
         case Dynamic:
         case Adaptive:
-            shapeChannels (block, [=] (float x) { return std::tanh (ig * x) * og; });
+            shapeChannels (block, [=] (float x) { return tanhCurve (x, ig, og); });
             break;
         case Tube:
-            shapeChannels (block, [=] (float x) { return (std::tanh (ig * x + bias) - biasOut) * og; });
+            shapeChannels (block, [=] (float x) { return tubeCurve (x, ig, og, bias, biasOut); });
             break;
         case Clip:
-            shapeChannels (block, [=] (float x) { return std::clamp (ig * x, -limit, limit); });
+            shapeChannels (block, [=] (float x) { return clipCurve (x, ig, limit); });
             break;
         case Rectify:
-            shapeChannels (block, [=] (float x)
-            {
-                const float w = ig * x;
-                const float t = std::tanh (w);
-                const float k = std::clamp ((std::abs (w) - 1.5f) / 4.0f, 0.0f, 1.0f);
-                return (k * std::abs (t) + (1.0f - k) * t) * og;
-            });
+            shapeChannels (block, [=] (float x) { return rectifyCurve (x, ig, og); });
             break;
         case XOver:
-            shapeChannels (block, [=] (float x)
-            {
-                const float d = x > 0.06f ? x - 0.06f : (x < -0.06f ? x + 0.06f : 0.0f);
-                return std::tanh (ig * d) * og;
-            });
+            shapeChannels (block, [=] (float x) { return crossoverCurve (x, ig, og); });
             break;
         case Punch:
-            shapeChannels (block, [=] (float x)
-            {
-                const float w = ig * x;
-                const float w2 = w * w;
-                const float w4 = w2 * w2;
-                return limit * w / std::pow (w4 * w4 + 1.0f, 0.125f);
-            });
+            shapeChannels (block, [=] (float x) { return punchCurve (x, ig, limit); });
             break;
         case Fold:
-            shapeChannels (block, [=] (float x) { return (std::sin (ig * x + bias) - biasOut) * og; });
+            shapeChannels (block, [=] (float x) { return foldCurve (x, ig, og, bias, biasOut); });
             break;
         case Crush:
         {
@@ -349,14 +391,7 @@ void MasterSection::DriveEngine::shapeBlock (juce::dsp::AudioBlock<float>& block
             break;
         }
         case Broken:
-            shapeChannels (block, [=] (float x)
-            {
-                const float w = ig * x;
-                const float c = std::clamp (w, -limit, limit);
-                const float magnitude = 3.0f * std::abs (w);
-                const bool carved = std::abs (w) > 0.5f * limit && magnitude - std::floor (magnitude) < 0.2f;
-                return carved ? 0.6f * c : c;
-            });
+            shapeChannels (block, [=] (float x) { return brokenCurve (x, ig, limit); });
             break;
         case Degrade:
         default:

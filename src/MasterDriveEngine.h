@@ -38,6 +38,9 @@ public:
         float step = 0.0f;    // quantiser step
 
         static Shape make (DriveMode mode, float amount) noexcept;
+
+        // The mode's curve at one sample, as the engine shapes it; Degrade and beyond pass x through.
+        float curve (float x) const noexcept;
     };
 
     DriveEngine();

@@ -169,6 +169,14 @@ DualFilter::DualFilter (ModulationEngine& modulation, const juce::String& prefix
 {
 }
 
+double DualFilterCore::bandEdgeQ (double resonance, bool steep) noexcept
+{
+    const double u = 4.0 * juce::jlimit (0.0, 1.0, resonance);
+    const int j = std::min (static_cast<int> (u), 3);
+    const double q = bandQ[j] * std::pow (static_cast<double> (bandQ[j + 1]) / bandQ[j], u - j);
+    return steep ? 0.707 * std::pow (q / 0.707, 0.57) : q;
+}
+
 void DualFilterCore::prepare (double newSampleRate, int, const Settings& settings)
 {
     sampleRate = newSampleRate;
@@ -220,11 +228,7 @@ void DualFilterCore::process (juce::AudioBuffer<float>& buffer, const Settings& 
             continue;
         }
 
-        const double u = 4.0 * juce::jlimit (0.0, 1.0, resonance);
-        const int j = std::min (static_cast<int> (u), 3);
-        double q = bandQ[j] * std::pow (static_cast<double> (bandQ[j + 1]) / bandQ[j], u - j);
-        if (steep)
-            q = 0.707 * std::pow (q / 0.707, 0.57);
+        const double q = bandEdgeQ (resonance, steep);
 
         // The edges slide with the frequency: the band lies below it at 20 Hz and above it at 20 kHz.
         const double ratio = pairValue / clampFrequency (settings.freq);
@@ -304,6 +308,16 @@ FormantFilterCore::FourGains FormantFilterCore::fourGain (Style style, float res
     return { dry, std::fmax (dsp::unflooredDbToGain (boostDb) - dry, 0.0f) };
 }
 
+std::array<double, 4> FormantFilterCore::fourQ (Style style, float resonance) noexcept
+{
+    const float rho = juce::jlimit (0.0f, 1.0f, resonance);
+    const double scale = rho < 0.5f ? std::pow (0.22, 1.0 - 2.0 * rho) : std::pow (2.5, 2.0 * rho - 1.0);
+    std::array<double, 4> q {};
+    for (size_t n = 0; n < q.size(); ++n)
+        q[n] = std::fmax (0.3, scale * fourBaseQ[style == FourA ? 0 : 1][n]);
+    return q;
+}
+
 void FormantFilterCore::prepare (double newSampleRate, int, const Settings& settings)
 {
     sampleRate = newSampleRate;
@@ -365,7 +379,7 @@ void FormantFilterCore::process (juce::AudioBuffer<float>& buffer, const Setting
 
         const float rho = juce::jlimit (0.0f, 1.0f, resonance);
         const auto gains = fourGain (style, rho);
-        const double qScale = rho < 0.5f ? std::pow (0.22, 1.0 - 2.0 * rho) : std::pow (2.5, 2.0 * rho - 1.0);
+        const auto q = fourQ (style, rho);
         const auto frequencies = fourFormantsHz (p);
         std::array<SvfCoefficients, 4> coefficients;
         std::array<float, 4> weights {};
@@ -374,7 +388,7 @@ void FormantFilterCore::process (juce::AudioBuffer<float>& buffer, const Setting
         {
             const double fn = frequencies[n] + shiftNow;
             active[n] = fn > 30.0;
-            const double k = 1.0 / std::fmax (0.3, qScale * fourBaseQ[style == FourA ? 0 : 1][n]);
+            const double k = 1.0 / q[n];
             coefficients[n] = SvfCoefficients::at (std::fmin (fn, 0.45 * sr), k, sr);
             weights[n] = static_cast<float> (gains.formant * k);
         }

@@ -86,6 +86,9 @@ public:
         float slope = 0.0f;                      // on: 24 dB/oct
     };
 
+    // The band edges' Q at a resonance 0 .. 1; the 24 dB slope spreads it over two stages.
+    static double bandEdgeQ (double resonance, bool steep) noexcept;
+
     void prepare (double sampleRate, int maximumBlockSize, const Settings& settings);
     void process (juce::AudioBuffer<float>& buffer, const Settings& settings) noexcept;
     void reset (const Settings& settings) noexcept;
@@ -143,6 +146,8 @@ public:
     // The four formants of the four-formant styles at a vowel position 0 .. 4, before the shift.
     static std::array<float, 4> fourFormantsHz (float vowel) noexcept;
     static FourGains fourGain (Style style, float resonance) noexcept;
+    // The Q of each of the four formants of a four-formant style at a resonance 0 .. 1.
+    static std::array<double, 4> fourQ (Style style, float resonance) noexcept;
 
     void prepare (double sampleRate, int maximumBlockSize, const Settings& settings);
     void process (juce::AudioBuffer<float>& buffer, const Settings& settings) noexcept;
@@ -173,5 +178,6 @@ public:
     static Formants formantsAt (float vowel) noexcept { return FormantFilterCore::formantsAt (vowel); }
     static std::array<float, 4> fourFormantsHz (float vowel) noexcept { return FormantFilterCore::fourFormantsHz (vowel); }
     static FourGains fourGain (Style style, float resonance) noexcept { return FormantFilterCore::fourGain (style, resonance); }
+    static std::array<double, 4> fourQ (Style style, float resonance) noexcept { return FormantFilterCore::fourQ (style, resonance); }
 };
 } // namespace tolvar

@@ -28,25 +28,27 @@ juce::Path path (juce::Rectangle<float> area, const Curve& curve, F yOf)
     return p;
 }
 
-// Strokes the curve; in a large area it also fades the space under it down to the bottom.
+// Fades the space under a curve path from 5 % to 95 % of the width down to the area's bottom.
+inline void fillUnder (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour, const juce::Path& line)
+{
+    auto under = line;
+    const float bottom = area.getBottom();
+    under.lineTo (area.getX() + 0.95f * area.getWidth(), bottom);
+    under.lineTo (area.getX() + 0.05f * area.getWidth(), bottom);
+    under.closeSubPath();
+    g.setGradientFill (juce::ColourGradient (colour.withMultipliedAlpha (0.22f), 0.0f, area.getY(),
+                                             colour.withAlpha ((juce::uint8) 0), 0.0f, bottom, false));
+    g.fillPath (under);
+}
+
+// Strokes the curve; in a large area it also fades the space under it.
 template <typename F>
 void paint (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour, const Curve& curve, F yOf)
 {
     const auto line = path (area, curve, yOf);
     const float h = area.getHeight();
     if (h > 80.0f)
-    {
-        auto under = line;
-        const float bottom = area.getBottom();
-        under.lineTo (area.getX() + 0.95f * area.getWidth(), bottom);
-        under.lineTo (area.getX() + 0.05f * area.getWidth(), bottom);   // under the first point
-        under.closeSubPath();
-        g.setGradientFill (juce::ColourGradient (colour.withMultipliedAlpha (0.22f), 0.0f, area.getY(),
-                                                 colour.withAlpha ((juce::uint8) 0), 0.0f, bottom, false));
-        g.fillPath (under);
-    }
-    g.setColour (colour);
-    g.strokePath (line, juce::PathStrokeType (dyn::strokeWidth (h), juce::PathStrokeType::curved,
-                                              juce::PathStrokeType::rounded));
+        fillUnder (g, area, colour, line);
+    dyn::stroke (g, line, colour, dyn::strokeWidth (h));
 }
 } // namespace tolvar::ui::eqcurve

@@ -2,6 +2,8 @@
 
 #include "ui/icons/ModIcons.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace tolvar::ui::specicon
@@ -10,6 +12,12 @@ namespace tolvar::ui::specicon
 inline void segment (juce::Graphics& g, juce::Point<float> from, juce::Point<float> to, juce::Colour colour, float width)
 {
     modicon::segment (g, from, to, colour, width);
+}
+
+// The spectral icons' frequency axis: 20 Hz at 0.05 of the width, 20 kHz at 0.95.
+inline float axis (float hz) noexcept
+{
+    return std::clamp (0.05f + 0.9f * std::log10 (std::max (hz, 0.001f) / 20.0f) / 3.0f, 0.05f, 0.95f);
 }
 
 // A small linear congruential generator for random textures. A copy yields exactly what the
