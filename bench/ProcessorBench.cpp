@@ -1,5 +1,7 @@
 #include "PluginProcessor.h"
+#include "PresetManager.h"
 
+#include <BinaryData.h>
 #include <benchmark/benchmark.h>
 
 // Hosts construct an instance to scan it and again for every use; keep construction quick.
@@ -16,6 +18,18 @@ static void processorConstruction (benchmark::State& state)
     }
 }
 BENCHMARK (processorConstruction)->Unit (benchmark::kMillisecond)->Repetitions (5)->ReportAggregatesOnly (true);
+
+// The part of construction that reads the factory archive: every entry parsed into a tree.
+static void factoryArchiveRead (benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        auto presets = tolvar::PresetManager::readArchive (BinaryData::TolvarFactoryPresets_zip,
+                                                           static_cast<size_t> (BinaryData::TolvarFactoryPresets_zipSize));
+        benchmark::DoNotOptimize (presets.data());
+    }
+}
+BENCHMARK (factoryArchiveRead)->Unit (benchmark::kMillisecond)->Repetitions (5)->ReportAggregatesOnly (true);
 
 namespace
 {

@@ -12,7 +12,7 @@ namespace tolvar
 {
 namespace
 {
-constexpr int factoryCount = 7;
+constexpr int factoryCount = 2890;
 
 juce::String presetXml (const juce::String& attributes, const juce::String& body = "<TolvarState stateVersion=\"15\"/>",
                         const juce::String& root = "TolvarPreset")
@@ -42,6 +42,12 @@ const PresetManager::Preset* findByName (const PresetManager& library, const juc
     return nullptr;
 }
 
+int factoryIndex (const PresetManager& library, const juce::String& name)
+{
+    const auto* preset = findByName (library, name);
+    return preset != nullptr ? static_cast<int> (preset - library.presets.data()) : -2;
+}
+
 juce::String keyAt (PresetManager& library, int index)
 {
     const auto saved = library.currentIndex;
@@ -65,13 +71,13 @@ TEST (PresetManager, FreshLibraryHoldsTheFactoryPresetsAndCreatesTheUserFolder)
     EXPECT_EQ (library.shownKey(), "");
     EXPECT_TRUE (library.favourites.isEmpty());
 
-    // Entry order is alphabetical ignoring case; keys carry category, sub-folder and name.
-    const auto& first = library.presets.front();
-    EXPECT_EQ (first.name, "Clean Dotted Repeats");
-    EXPECT_EQ (first.category, "Delay/Tape & Dub");
-    EXPECT_TRUE (first.factory);
-    EXPECT_TRUE (first.file.isEmpty());
-    EXPECT_EQ (keyAt (library, 0), "factory:Delay/Tape & Dub/Clean Dotted Repeats");
+    // Keys carry category, sub-folder and name.
+    const auto* dotted = findByName (library, "Clean Dotted Repeats");
+    ASSERT_NE (dotted, nullptr);
+    EXPECT_EQ (dotted->category, "Delay/Tape & Dub");
+    EXPECT_TRUE (dotted->factory);
+    EXPECT_TRUE (dotted->file.isEmpty());
+    EXPECT_EQ (keyAt (library, static_cast<int> (dotted - library.presets.data())), "factory:Delay/Tape & Dub/Clean Dotted Repeats");
     for (const auto& p : library.presets)
     {
         EXPECT_TRUE (p.state.hasType ("TolvarState")) << p.name;
@@ -354,8 +360,8 @@ TEST (PresetManager, RestoreCurrentByKeyThenByUniqueName)
     struct Case { juce::String key, name; int index; const char* shown; };
     const Case cases[] = {
         { keyA, "whatever", a, "Twin" },
-        { "factory:Mastering/Polish/Gentle Glue", "", factoryCount - 2, "Gentle Glue" },
-        { "user:Moved.tolvar", "Half Plate", factoryCount - 1, "Half Plate" },
+        { "factory:Mastering/Polish/Gentle Glue", "", factoryIndex (library, "Gentle Glue"), "Gentle Glue" },
+        { "user:Moved.tolvar", "Half Plate", factoryIndex (library, "Half Plate"), "Half Plate" },
         { "user:Moved.tolvar", "Twin", -1, "Twin" },       // two presets share the name
         { "", "half plate", -1, "half plate" },            // names compare exactly
         { "", "", -1, "" },
@@ -395,11 +401,12 @@ TEST (PresetManager, HostProgramsAreThePresets)
     TolvarAudioProcessor processor;
     EXPECT_EQ (processor.getNumPrograms(), factoryCount);
     EXPECT_EQ (processor.getCurrentProgram(), 0);
-    EXPECT_EQ (processor.getProgramName (0), "Clean Dotted Repeats");
+    const auto first = processor.presets.presets.front().name;
+    EXPECT_EQ (processor.getProgramName (0), first);
     EXPECT_EQ (processor.getProgramName (-1), "Init");
     EXPECT_EQ (processor.getProgramName (factoryCount), "Init");
     processor.changeProgramName (0, "Renamed");
-    EXPECT_EQ (processor.getProgramName (0), "Clean Dotted Repeats");
+    EXPECT_EQ (processor.getProgramName (0), first);
 
     processor.presets.presets.clear();
     EXPECT_EQ (processor.getNumPrograms(), 1);

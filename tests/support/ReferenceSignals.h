@@ -1,0 +1,132 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <cmath>
+
+// The signals the factory presets are heard and measured with, generated at any rate.
+namespace tolvar::test::reference
+{
+// A 120 bpm bar of noise bursts: low thumps on beats 1 and 3, a mid crack on 2 and 4, short
+// bright ticks on every eighth. Peaks stay below -6 dBFS.
+inline void addDrums (juce::AudioBuffer<float>& buffer, double sampleRate, unsigned seed = 1)
+{
+    juce::Random random (seed);
+    const int eighth = static_cast<int> (sampleRate * 0.25);
+    const int n = buffer.getNumSamples();
+    float low = 0.0f, band = 0.0f, high = 0.0f, lastNoise = 0.0f;
+    const float lowK = 1.0f - std::exp (-2.0f * juce::MathConstants<float>::pi * 150.0f / static_cast<float> (sampleRate));
+    const float bandK = 1.0f - std::exp (-2.0f * juce::MathConstants<float>::pi * 2500.0f / static_cast<float> (sampleRate));
+    for (int i = 0; i < n; ++i)
+    {
+        const int step = i / eighth, inStep = i % eighth;
+        const auto t = static_cast<float> (inStep / sampleRate);
+        const float noise = random.nextFloat() * 2.0f - 1.0f;
+        low += lowK * (noise - low);
+        band += bandK * (noise - band);
+        high = noise - lastNoise;
+        lastNoise = noise;
+        float s = 0.08f * high * std::exp (-t / 0.012f);
+        if (step % 4 == 0)
+            s += 2.2f * low * std::exp (-t / 0.09f);
+        if (step % 4 == 2)
+            s += 0.5f * (band - low) * std::exp (-t / 0.06f);
+        for (int c = 0; c < buffer.getNumChannels(); ++c)
+            buffer.addSample (c, i, s);
+    }
+}
+
+// An A major chord of four sines, -26 dBFS each.
+inline void addChord (juce::AudioBuffer<float>& buffer, double sampleRate)
+{
+    constexpr double notes[] = { 220.0, 277.18, 329.63, 440.0 };
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    {
+        double s = 0.0;
+        for (auto f : notes)
+            s += 0.05 * std::sin (juce::MathConstants<double>::twoPi * f * i / sampleRate);
+        for (int c = 0; c < buffer.getNumChannels(); ++c)
+            buffer.addSample (c, i, static_cast<float> (s));
+    }
+}
+
+inline juce::AudioBuffer<float> silence (double sampleRate, double seconds)
+{
+    juce::AudioBuffer<float> buffer (2, static_cast<int> (sampleRate * seconds));
+    buffer.clear();
+    return buffer;
+}
+
+// The drum loop with the chord over it: what every preset is first heard with.
+inline juce::AudioBuffer<float> loopAndChord (double sampleRate, double seconds)
+{
+    auto buffer = silence (sampleRate, seconds);
+    addDrums (buffer, sampleRate);
+    addChord (buffer, sampleRate);
+    return buffer;
+}
+
+inline juce::AudioBuffer<float> drumLoop (double sampleRate, double seconds)
+{
+    auto buffer = silence (sampleRate, seconds);
+    addDrums (buffer, sampleRate);
+    return buffer;
+}
+
+inline juce::AudioBuffer<float> chord (double sampleRate, double seconds)
+{
+    auto buffer = silence (sampleRate, seconds);
+    addChord (buffer, sampleRate);
+    return buffer;
+}
+
+// Steady pink noise (equal energy per octave), the same on both channels, near -20 dBFS RMS.
+inline juce::AudioBuffer<float> pinkNoise (double sampleRate, double seconds)
+{
+    auto buffer = silence (sampleRate, seconds);
+    juce::Random random (7);
+    double b0 = 0.0, b1 = 0.0, b2 = 0.0;
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    {
+        const double white = random.nextDouble() * 2.0 - 1.0;
+        b0 = 0.99765 * b0 + white * 0.0990460;
+        b1 = 0.96300 * b1 + white * 0.2965164;
+        b2 = 0.57000 * b2 + white * 1.0526913;
+        const auto s = static_cast<float> (0.05 * (b0 + b1 + b2 + white * 0.1848));
+        buffer.setSample (0, i, s);
+        buffer.setSample (1, i, s);
+    }
+    return buffer;
+}
+
+inline juce::AudioBuffer<float> sine (double frequency, double sampleRate, double seconds)
+{
+    auto buffer = silence (sampleRate, seconds);
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    {
+        const auto s = static_cast<float> (0.25 * std::sin (juce::MathConstants<double>::twoPi * frequency * i / sampleRate));
+        buffer.setSample (0, i, s);
+        buffer.setSample (1, i, s);
+    }
+    return buffer;
+}
+
+// One sample at -6 dBFS, then silence.
+inline juce::AudioBuffer<float> click (double sampleRate, double seconds)
+{
+    auto buffer = silence (sampleRate, seconds);
+    buffer.setSample (0, 0, 0.5f);
+    buffer.setSample (1, 0, 0.5f);
+    return buffer;
+}
+
+// The loop and chord for `heard` seconds, then silence up to `seconds`.
+inline juce::AudioBuffer<float> loopThenSilence (double sampleRate, double heard, double seconds)
+{
+    auto buffer = loopAndChord (sampleRate, seconds);
+    const int from = static_cast<int> (sampleRate * heard);
+    for (int c = 0; c < 2; ++c)
+        buffer.clear (c, from, buffer.getNumSamples() - from);
+    return buffer;
+}
+} // namespace tolvar::test::reference

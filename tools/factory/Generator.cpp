@@ -1,0 +1,314 @@
+#include "Generator.h"
+
+#include "Ageing.h"
+#include "ParameterIds.h"
+
+#include <cmath>
+
+namespace tolvar::factory
+{
+namespace
+{
+    // The stored versions of the library and how many in a hundred presets get each.
+    constexpr int versionWeights[][2] = { { 15, 50 }, { 14, 15 }, { 10, 12 }, { 9, 12 }, { 8, 11 } };
+
+    int typeOfKey (const juce::String& key)
+    {
+        for (int i = 0; i < pid::numEffectTypes; ++i)
+            if (key == pid::effectKeys[(size_t) i])
+                return i + 1;
+        return -1;
+    }
+
+    double drawNumber (const ValueSpec& spec, juce::Random& random)
+    {
+        const auto& n = spec.numbers;
+        switch (spec.kind)
+        {
+            case ValueSpec::Kind::fixed: return n[0];
+            case ValueSpec::Kind::range: return n[0] + (n[1] - n[0]) * random.nextDouble();
+            case ValueSpec::Kind::logRange: return n[0] * std::pow (n[1] / n[0], random.nextDouble());
+            case ValueSpec::Kind::pick: return n[(size_t) random.nextInt ((int) n.size())];
+        }
+        return n[0];
+    }
+
+    juce::String stepsOf (const juce::String& pattern)
+    {
+        juce::StringArray steps;
+        for (auto c : pattern)
+            steps.add (c == 'x' ? "1" : c == 'o' ? "0.5" : "0");
+        return steps.joinIntoString (",");
+    }
+} // namespace
+
+juce::String numberText (double value)
+{
+    if (std::abs (value - std::round (value)) < 1e-6)
+        return juce::String ((juce::int64) std::llround (value));
+    auto text = juce::String (value, 6);
+    while (text.endsWithChar ('0'))
+        text = text.dropLastCharacters (1);
+    return text;
+}
+
+// As many decimals as the parameter's steps have, so a snapped value reads back as itself.
+juce::String valueText (const juce::RangedAudioParameter& parameter, float value)
+{
+    const auto interval = static_cast<double> (parameter.getNormalisableRange().interval);
+    if (interval <= 0.0)
+        return numberText (value);
+    const int decimals = juce::jlimit (0, 6, static_cast<int> (std::ceil (-std::log10 (interval) - 1e-9)));
+    const double scale = std::pow (10.0, decimals);
+    return numberText (std::round (static_cast<double> (value) * scale) / scale);
+}
+
+bool Generator::setValue (Sound& sound, const ValueEntry& entry, juce::Random& random, juce::String& problem) const
+{
+    const auto* parameter = table.find (entry.id);
+    if (parameter == nullptr)
+    {
+        problem = "no parameter " + entry.id;
+        return false;
+    }
+    const auto& range = parameter->getNormalisableRange();
+    for (auto v : entry.spec.numbers)
+        if (v < range.start - 1e-6 || v > range.end + 1e-6)
+        {
+            problem = entry.id + ": " + juce::String (v) + " is outside " + juce::String (range.start) + " to " + juce::String (range.end);
+            return false;
+        }
+    sound[entry.id] = table.snap (*parameter, static_cast<float> (drawNumber (entry.spec, random)));
+    return true;
+}
+
+bool Generator::draw (const SubFolder& folder, const Template& chosen, bool modulated, juce::Random& random,
+                      Sound& sound, juce::ValueTree& modulation, juce::String& problem) const
+{
+    juce::ignoreUnused (folder);
+    sound.clear();
+    for (int slot = 0; slot < pid::numSlots; ++slot)
+    {
+        const auto key = chosen.chain[slot];
+        const int type = key.isEmpty() || key == "-" ? 0 : typeOfKey (key);
+        if (type < 0)
+        {
+            problem = "no effect type " + key;
+            return false;
+        }
+        sound[pid::slotTypeID (slot)] = static_cast<float> (type);
+    }
+    for (const auto& entry : chosen.values)
+        if (! setValue (sound, entry, random, problem))
+            return false;
+
+    modulation = {};
+    if (! modulated)
+        return true;
+    for (const auto& entry : chosen.modulation.values)
+        if (! setValue (sound, entry, random, problem))
+            return false;
+
+    modulation = juce::ValueTree ("ModulationState");
+    modulation.setProperty ("version", 1, nullptr);
+    if (! chosen.modulation.routes.empty())
+    {
+        juce::ValueTree routes ("Routes");
+        for (const auto& spec : chosen.modulation.routes)
+        {
+            if (table.find (spec.dest) == nullptr)
+            {
+                problem = "a route to " + spec.dest + ", which is no parameter";
+                return false;
+            }
+            juce::ValueTree route ("Route");
+            route.setProperty ("srcKind", spec.source, nullptr);
+            route.setProperty ("srcIndex", (int) std::lround (drawNumber (spec.index, random)), nullptr);
+            route.setProperty ("dest", spec.dest, nullptr);
+            route.setProperty ("amount", numberText (std::round (drawNumber (spec.amount, random) * 1000.0) / 1000.0), nullptr);
+            routes.appendChild (route, nullptr);
+        }
+        modulation.appendChild (routes, nullptr);
+    }
+    if (! chosen.modulation.rows.empty())
+    {
+        juce::ValueTree rows ("Sequencer");
+        for (const auto& spec : chosen.modulation.rows)
+        {
+            if (table.find (spec.dest) == nullptr)
+            {
+                problem = "a sequencer row for " + spec.dest + ", which is no parameter";
+                return false;
+            }
+            const auto pattern = spec.patterns[random.nextInt (spec.patterns.size())];
+            juce::ValueTree row ("Row");
+            row.setProperty ("dest", spec.dest, nullptr);
+            row.setProperty ("length", pattern.length(), nullptr);
+            row.setProperty ("division", spec.division, nullptr);
+            row.setProperty ("amount", numberText (std::round (drawNumber (spec.amount, random) * 1000.0) / 1000.0), nullptr);
+            row.setProperty ("steps", stepsOf (pattern), nullptr);
+            if (spec.gate)
+                row.setProperty ("gate", true, nullptr);
+            rows.appendChild (row, nullptr);
+        }
+        modulation.appendChild (rows, nullptr);
+    }
+    if (! chosen.modulation.curves.empty())
+    {
+        juce::ValueTree curves ("SlotEnvelopes");
+        for (const auto& spec : chosen.modulation.curves)
+        {
+            juce::ValueTree curve ("SlotEnv");
+            curve.setProperty ("i", spec.envelope, nullptr);
+            curve.setProperty ("nodes", spec.nodes[random.nextInt (spec.nodes.size())], nullptr);
+            curves.appendChild (curve, nullptr);
+        }
+        modulation.appendChild (curves, nullptr);
+    }
+    return true;
+}
+
+void Generator::keep (const juce::String& folder, const juce::String& name, bool modulated)
+{
+    names.insert (name.toLowerCase());
+    keptModulated[folder] += modulated ? 1 : 0;
+}
+
+double Generator::defaultOf (const juce::String& id) const
+{
+    const auto* parameter = table.find (id);
+    return parameter != nullptr ? (double) table.defaultOf (*parameter) : std::nan ("");
+}
+
+juce::ValueTree Generator::storedState (const Sound& sound) const
+{
+    std::vector<std::pair<int, juce::String>> order;
+    for (const auto& [id, value] : sound)
+        if (std::abs (value - table.defaultOf (*table.find (id))) > 1e-6f * std::max (1.0f, std::abs (value)))
+            order.emplace_back (table.indexOf (id), id);
+    std::sort (order.begin(), order.end());
+
+    juce::ValueTree state ("TolvarState");
+    for (const auto& [index, id] : order)
+    {
+        juce::ValueTree param ("PARAM");
+        param.setProperty ("id", id, nullptr);
+        param.setProperty ("value", valueText (*table.find (id), sound.at (id)), nullptr);
+        state.appendChild (param, nullptr);
+    }
+    return state;
+}
+
+juce::String Generator::drawName (const SubFolder& folder, juce::Random& random)
+{
+    for (int attempt = 0; attempt < 400; ++attempt)
+    {
+        juce::StringArray words;
+        for (const auto& list : folder.words)
+            if (! list.isEmpty())
+                words.add (list[random.nextInt (list.size())]);
+        words.removeEmptyStrings();
+        const auto name = words.joinIntoString (" ");
+        if (name.isNotEmpty() && names.insert (name.toLowerCase()).second)
+            return name;
+    }
+    return {};
+}
+
+int Generator::drawVersion (juce::Random& random) const
+{
+    int r = random.nextInt (100);
+    for (const auto& [version, weight] : versionWeights)
+    {
+        if (r < weight)
+            return version;
+        r -= weight;
+    }
+    return 15;
+}
+
+bool Generator::generate (const Recipe& recipe, std::vector<GeneratedPreset>& out, juce::String& problem)
+{
+    for (size_t f = 0; f < recipe.subFolders.size(); ++f)
+    {
+        const auto& folder = recipe.subFolders[f];
+        const auto where = recipe.category + "/" + folder.name + ": ";
+        juce::Random random (recipe.seed * 1000 + (juce::int64) f);
+
+        std::vector<const Template*> all, withModulation;
+        for (const auto& t : folder.templates)
+        {
+            all.push_back (&t);
+            if (! t.modulation.empty())
+                withModulation.push_back (&t);
+        }
+        const int made = folder.count - folder.keep.size();
+        const int toModulate = folder.modulated - keptModulated[recipe.category + "/" + folder.name];
+        if (made < 0 || toModulate < 0 || toModulate > made || (toModulate > 0 && withModulation.empty()))
+        {
+            problem = where + "the kept presets do not fit its counts, or it has modulated presets but no template that modulates";
+            return false;
+        }
+
+        for (int i = 0; i < made; ++i)
+        {
+            const bool modulated = i < toModulate;
+            const auto& pool = modulated ? withModulation : all;
+            Sound sound;
+            juce::ValueTree modulation;
+            juce::String fingerprint;
+            bool fresh = false;
+            for (int attempt = 0; attempt < 200 && ! fresh; ++attempt)
+            {
+                const auto& chosen = *pool[(size_t) random.nextInt ((int) pool.size())];
+                if (! draw (folder, chosen, modulated, random, sound, modulation, problem))
+                {
+                    problem = where + problem;
+                    return false;
+                }
+                fingerprint = storedState (sound).toXmlString();
+                fresh = fingerprints.insert (fingerprint).second;
+            }
+            if (! fresh)
+            {
+                problem = where + "the ranges give too few different sounds";
+                return false;
+            }
+
+            GeneratedPreset preset;
+            preset.name = drawName (folder, random);
+            if (preset.name.isEmpty())
+            {
+                problem = where + "the words give too few different names";
+                return false;
+            }
+            preset.category = recipe.category + "/" + folder.name;
+            preset.modulated = modulated;
+
+            auto present = storedState (sound);
+            if (modulation.isValid())
+                present.appendChild (modulation, nullptr);
+            bool twin = false;   // the old twin filter's conversion reads the version: keep them present
+            for (int slot = 0; slot < pid::numSlots; ++slot)
+                twin = twin || (int) sound[pid::slotTypeID (slot)] == pid::TwinFilter;
+            preset.version = twin ? 15 : drawVersion (random);
+            for (;;)
+            {
+                auto stored = present.createCopy();
+                if (preset.version == 15
+                    || (ageState (stored, preset.version)
+                        && migratesBackTo (stored, preset.version, present,
+                                           [this] (const juce::String& id) { return defaultOf (id); })))
+                {
+                    stored.setProperty ("stateVersion", preset.version, nullptr);
+                    preset.state = stored;
+                    break;
+                }
+                preset.version = preset.version < 9 ? 9 : preset.version < 10 ? 10 : preset.version < 14 ? 14 : 15;
+            }
+            out.push_back (std::move (preset));
+        }
+    }
+    return true;
+}
+} // namespace tolvar::factory
