@@ -417,7 +417,11 @@ void ChainView::longPressed (const juce::MouseEvent& e)
 
 juce::String ChainView::getTooltip()
 {
-    const auto p = getLocalPoint (nullptr, juce::Desktop::getInstance().getMainMouseSource().getScreenPosition()).roundToInt();
+    return tooltipAt (getLocalPoint (nullptr, juce::Desktop::getInstance().getMainMouseSource().getScreenPosition()).roundToInt());
+}
+
+juce::String ChainView::tooltipAt (juce::Point<int> p) const
+{
     return tileAt (p) >= 0 ? "Choose an effect by clicking an empty slot or right-clicking a slot; drag slots to swap" : juce::String();
 }
 

@@ -95,6 +95,7 @@ public:
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
     juce::String getTooltip() override;
+    juce::String tooltipAt (juce::Point<int> p) const;
     void longPressed (const juce::MouseEvent&) override;
 
     // The gate menu of a slot's power button, or the picker when no row gates the slot.

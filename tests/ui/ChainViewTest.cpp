@@ -154,6 +154,10 @@ TEST (ChainViewGestures, PressesDragsAndDrops)
     rig.mouse.release (rig.at (rig.tileCentre (7)));
     EXPECT_EQ (rig.picks, juce::Array<int> ({ 7 }));
 
+    // Over any tile the one tooltip, over a gap none.
+    EXPECT_EQ (chain.tooltipAt (rig.tileCentre (4).roundToInt()), "Choose an effect by clicking an empty slot or right-clicking a slot; drag slots to swap");
+    EXPECT_EQ (chain.tooltipAt (gap.roundToInt()), "");
+
     // From the routing page a press on the already selected tile returns to the slot page.
     chain.setPage (ui::ChainView::routingPage);
     rig.mouse.click (rig.at (rig.tileCentre (7)));
@@ -233,7 +237,8 @@ TEST (ChainViewGateMenu, MutesTheEditSceneOrShowsTheRow)
     sequencer.selectedScene = 2;
 
     const auto muteTicked = [&] {
-        for (juce::PopupMenu::MenuItemIterator it (chain.gateMenuFor (3)); it.next();)
+        const auto menu = chain.gateMenuFor (3);
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
             if (it.getItem().itemID == 2)
                 return it.getItem().isTicked;
         ADD_FAILURE() << "no mute item";

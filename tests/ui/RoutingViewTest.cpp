@@ -218,7 +218,7 @@ TEST (RoutingGeometry, ForksMergesAndLanes)
     const auto x = [&] (int n) { return view.nodeX (n); };
 
     rig.route ({ 0, 0, 0, 1, 2, 1 });   // {3, 5} after main-line slot 2, main line after it
-    const auto& sp = view.getSpans()[0];
+    const auto sp = view.getSpans()[0];
     EXPECT_FLOAT_EQ (view.forkX (3), x (3) - 79.5f);
     EXPECT_FLOAT_EQ (view.forkWidth (sp), 63.5f);
     EXPECT_FLOAT_EQ (view.mergeWidth (sp), 52.0f);
@@ -253,7 +253,7 @@ TEST (RoutingHitTest, PointsToTargetsCursorsAndTooltips)
     rig.route ({ 0, 0, 0, 1, 1, 2 });   // one split {3, 5}; slot 5 on branch 2
     const auto x = [&] (int n) { return view.nodeX (n); };
     const auto y = view.getMainY(), y2 = view.laneY (2);
-    const auto& sp = view.getSpans()[0];
+    const auto sp = view.getSpans()[0];
     const auto merge = view.mergeX (sp);
 
     const juce::MouseCursor normal, hand (juce::MouseCursor::DraggingHandCursor), updown (juce::MouseCursor::UpDownResizeCursor);
