@@ -84,6 +84,11 @@ TEST (HostedEditor, OpensAtItsDesignSizeResizesWithinItsLimitsAndReopens)
             EXPECT_EQ (editor->getHeight(), c.expectedH) << c.w << " x " << c.h;
         }
 
+        // JUCE's host-side X embedding queues a call with a raw pointer for each resize the server
+        // reports; those must run while the embedding still exists, so the window goes first.
+        pump (200);
+        editor->removeFromDesktop();
+        pump (200);
         plugin->editorBeingDeleted (editor.get());
         editor.reset();
         pump (100);
