@@ -14,7 +14,7 @@ struct Splinter
 {
     Splinter()
     {
-        // The spec's defaults with both switches off.
+        // The icon's resting case: both switches off (the effect itself starts with them on).
         rig.set ("reverse", 0.0f);
         rig.set ("sync", 0.0f);
     }
