@@ -193,6 +193,8 @@ void TolvarAudioProcessor::measureInput (const juce::AudioBuffer<float>& main, f
 
 void TolvarAudioProcessor::processMain (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept
 {
+    // The route list and the scenes this block reads stay alive until it ends.
+    const AudioReaders::Scope routesRead (modulation.matrix().readers()), rowsRead (modulation.sequencer().readers());
     const int n = buffer.getNumSamples();
 
     publishSidechain (buffer);
