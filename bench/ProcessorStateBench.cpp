@@ -57,3 +57,36 @@ static void setStateInformation (benchmark::State& state)
     state.counters["bytes"] = static_cast<double> (block.getSize());
 }
 BENCHMARK (setStateInformation)->Unit (benchmark::kMillisecond);
+
+// The floor of the format: JUCE writing and parsing the same document, with nothing of ours around.
+static void juceWritesTheSameXml (benchmark::State& state)
+{
+    environment();
+    tolvar::TolvarAudioProcessor processor;
+    makeBusy (processor);
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), static_cast<int> (block.getSize()));
+    for (auto _ : state)
+    {
+        juce::MemoryBlock written;
+        juce::AudioProcessor::copyXmlToBinary (*xml, written);
+        benchmark::DoNotOptimize (written.getData());
+    }
+}
+BENCHMARK (juceWritesTheSameXml)->Unit (benchmark::kMillisecond);
+
+static void juceParsesTheSameXml (benchmark::State& state)
+{
+    environment();
+    tolvar::TolvarAudioProcessor processor;
+    makeBusy (processor);
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    for (auto _ : state)
+    {
+        auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), static_cast<int> (block.getSize()));
+        benchmark::DoNotOptimize (xml.get());
+    }
+}
+BENCHMARK (juceParsesTheSameXml)->Unit (benchmark::kMillisecond);

@@ -5,6 +5,7 @@
 #include "effects/BoundValue.h"
 #include "dsp/Conversions.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace tolvar
@@ -506,7 +507,7 @@ EffectGraph::~EffectGraph()
 void EffectGraph::install (std::shared_ptr<Core> core)
 {
     core->prepare (sampleRate, blockSize);
-    current.store (core.get(), std::memory_order_release);
+    current.store (core.get(), std::memory_order_seq_cst);
 
     const juce::ScopedLock sl (lock);
     if (owner != nullptr)
@@ -519,22 +520,52 @@ void EffectGraph::timerCallback()
     std::vector<std::shared_ptr<Core>> freed;
     {
         const juce::ScopedLock sl (lock);
-        freed.swap (graveyard);
-        graveyard.swap (retired);
+        for (auto& core : graveyard)
+            if (! isInUse (core.get()))
+                freed.push_back (std::move (core));
+        graveyard.erase (std::remove (graveyard.begin(), graveyard.end(), nullptr), graveyard.end());
+        for (auto& core : retired)
+            graveyard.push_back (std::move (core));
+        retired.clear();
     }
     // Released here, outside the lock: destroying the cores destroys their effects.
     freed.clear();
 }
 
+// Names the core before using it and reads the current one again: a core retired in between is
+// never entered, and one named in time is seen by the timer before it frees anything.
+EffectGraph::Core* EffectGraph::enter (User user) const noexcept
+{
+    auto* core = current.load (std::memory_order_seq_cst);
+    for (;;)
+    {
+        inUse[user].store (core, std::memory_order_seq_cst);
+        auto* again = current.load (std::memory_order_seq_cst);
+        if (again == core)
+            return core;
+        core = again;
+    }
+}
+
+bool EffectGraph::isInUse (const Core* core) const noexcept
+{
+    for (const auto& user : inUse)
+        if (user.load (std::memory_order_seq_cst) == core)
+            return true;
+    return false;
+}
+
 void EffectGraph::process (juce::AudioBuffer<float>& buffer) noexcept
 {
-    if (auto* core = current.load (std::memory_order_acquire))
+    const ScopedCore running (*this, audioUser);
+    if (auto* core = running.get())
         core->process (buffer);
 }
 
 void EffectGraph::reset() noexcept
 {
-    if (auto* core = current.load (std::memory_order_acquire))
+    const ScopedCore running (*this, otherUser);
+    if (auto* core = running.get())
         core->reset();
 }
 

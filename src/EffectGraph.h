@@ -131,6 +131,24 @@ public:
     // Message thread: prepares a built core and makes it the one the audio thread runs.
     void install (std::shared_ptr<Core> core);
 
+    enum User { audioUser, otherUser, numUsers };
+
+    // The running core, kept alive for as long as this lives, however long its holder is held up.
+    // The audio thread holds one (audioUser) across its block; any other thread uses otherUser.
+    class ScopedCore
+    {
+    public:
+        ScopedCore (const EffectGraph& graph, User user) noexcept : owner (graph), who (user), core (graph.enter (user)) {}
+        ~ScopedCore() { owner.leave (who); }
+        Core* get() const noexcept { return core; }
+
+    private:
+        const EffectGraph& owner;
+        User who;
+        Core* core;
+        JUCE_DECLARE_NON_COPYABLE (ScopedCore)
+    };
+
     // Audio thread.
     void process (juce::AudioBuffer<float>& buffer) noexcept;
     // Resets every effect, gate, branch and band filter of the running core.
@@ -152,7 +170,14 @@ public:
     static std::atomic<int> nonFiniteResets;
 
 private:
+    // A core stays alive while a thread runs it: each user names the core it is inside, and a
+    // retired core is freed only once no user does.
+    Core* enter (User user) const noexcept;
+    void leave (User user) const noexcept { inUse[user].store (nullptr, std::memory_order_release); }
+    bool isInUse (const Core* core) const noexcept;
+
     std::atomic<Core*> current { nullptr };
+    mutable std::array<std::atomic<Core*>, numUsers> inUse {};
     std::shared_ptr<Core> owner;
     juce::CriticalSection lock;
     std::vector<std::shared_ptr<Core>> retired;

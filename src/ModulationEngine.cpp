@@ -452,6 +452,7 @@ ModulationEngine::Positions ModulationEngine::positions() const noexcept
 
 void ModulationEngine::tick (int numSamples, bool force) noexcept
 {
+    const AudioReaders::Scope routesRead (routeMatrix.readers()), rowsRead (stepSequencer.readers());
     const int n = juce::jmax (0, numSamples);
     const bool full = force;
     if (full)

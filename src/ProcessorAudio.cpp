@@ -104,7 +104,8 @@ bool TolvarAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) c
 
 double TolvarAudioProcessor::getTailLengthSeconds() const
 {
-    const auto* core = graph.getCurrentCore();
+    const EffectGraph::ScopedCore running (graph, EffectGraph::otherUser);
+    const auto* core = running.get();
     if (core == nullptr)
         return 0.0;
 
@@ -192,6 +193,8 @@ void TolvarAudioProcessor::measureInput (const juce::AudioBuffer<float>& main, f
 
 void TolvarAudioProcessor::processMain (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept
 {
+    // The route list and the scenes this block reads stay alive until it ends.
+    const AudioReaders::Scope routesRead (modulation.matrix().readers()), rowsRead (modulation.sequencer().readers());
     const int n = buffer.getNumSamples();
 
     publishSidechain (buffer);
@@ -344,7 +347,8 @@ void TolvarAudioProcessor::processSubBlocks (juce::AudioBuffer<float>& main, con
     recycleAmount.setTarget (recycleTarget());
     block.recycleOn = recycleAmount.getTargetValue() > 0.0f || recycleAmount.isSmoothing();
 
-    const auto* core = graph.getCurrentCore();
+    const EffectGraph::ScopedCore running (graph, EffectGraph::audioUser);
+    auto* core = running.get();
     if (resetRequested.exchange (false) || core != recycleCore)
     {
         recycleCore = core;
@@ -408,14 +412,14 @@ void TolvarAudioProcessor::processSubBlocks (juce::AudioBuffer<float>& main, con
         if (block.recycleOn)
             recycle.add (main, pos, len, recycleAmount);
 
-        if (len == n)
+        if (core != nullptr && len == n)
         {
-            graph.process (main);
+            core->process (main);
         }
-        else
+        else if (core != nullptr)
         {
             juce::AudioBuffer<float> view (main.getArrayOfWritePointers(), channels, pos, len);
-            graph.process (view);
+            core->process (view);
         }
 
         if (block.recycleOn)

@@ -2,6 +2,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -14,8 +15,56 @@ namespace tolvar
 struct TempoProvider;
 
 //==============================================================================
-// Keeps replaced snapshots alive for one to two timer periods, so that a pointer the audio thread
-// loaded just before a publish stays valid; only the message thread frees them, never under the lock.
+// Tells the message thread whether the audio thread may still hold a snapshot it replaced: the
+// audio thread marks the span in which it reads snapshots (spans may nest), and a replacement is
+// stamped right after the swap. Only one audio thread reads.
+class AudioReaders
+{
+public:
+    struct Stamp
+    {
+        uint64_t completed = 0;
+        bool reading = false;
+    };
+
+    void enter() noexcept { depth.fetch_add (1, std::memory_order_seq_cst); }
+    void leave() noexcept
+    {
+        if (depth.fetch_sub (1, std::memory_order_seq_cst) == 1)
+            completed.fetch_add (1, std::memory_order_seq_cst);
+    }
+
+    // Taken after the old pointer was swapped out: a span that starts later sees the new one.
+    Stamp stamp() const noexcept
+    {
+        const auto done = completed.load (std::memory_order_seq_cst);
+        return { done, depth.load (std::memory_order_seq_cst) > 0 };
+    }
+
+    bool released (Stamp s) const noexcept
+    {
+        return ! s.reading || completed.load (std::memory_order_seq_cst) != s.completed;
+    }
+
+    class Scope
+    {
+    public:
+        explicit Scope (AudioReaders& r) noexcept : readers (r) { readers.enter(); }
+        ~Scope() { readers.leave(); }
+
+    private:
+        AudioReaders& readers;
+        JUCE_DECLARE_NON_COPYABLE (Scope)
+    };
+
+private:
+    std::atomic<int> depth { 0 };
+    std::atomic<uint64_t> completed { 0 };
+};
+
+// Keeps replaced snapshots alive for one to two timer periods, and beyond while the audio thread
+// is still in the span in which it may have loaded one; only the message thread frees them, never
+// under the lock.
 template <typename Core>
 class RetireLists
 {
@@ -26,23 +75,32 @@ public:
         releaseBackToFront (retired);
     }
 
-    // Moves the owned snapshot to the retired list and takes ownership of the next one.
+    // Moves the owned snapshot to the retired list and takes ownership of the next one. Called after
+    // the published pointer was switched to the next one.
     void replace (std::shared_ptr<Core>& owner, std::shared_ptr<Core> next)
     {
+        const auto stamp = readers.stamp();
         const juce::ScopedLock sl (lock);
         if (owner != nullptr)
-            retired.push_back (std::move (owner));
+            retired.push_back ({ std::move (owner), stamp });
         owner = std::move (next);
     }
 
-    // One timer tick: frees what was retired before the previous tick.
+    // One timer tick: frees what was retired before the previous tick and no reader can hold.
     void advance()
     {
-        std::vector<std::shared_ptr<Core>> released;
+        std::vector<Retired> released;
         {
             const juce::ScopedLock sl (lock);
-            released.swap (freeNext);
-            freeNext.swap (retired);
+            for (auto& entry : freeNext)
+                if (readers.released (entry.stamp))
+                    released.push_back (std::move (entry));
+            freeNext.erase (std::remove_if (freeNext.begin(), freeNext.end(),
+                                            [] (const Retired& entry) { return entry.core == nullptr; }),
+                            freeNext.end());
+            for (auto& entry : retired)
+                freeNext.push_back (std::move (entry));
+            retired.clear();
         }
         releaseBackToFront (released);
     }
@@ -53,8 +111,16 @@ public:
         return retired.size() + freeNext.size();
     }
 
+    AudioReaders readers;
+
 private:
-    static void releaseBackToFront (std::vector<std::shared_ptr<Core>>& list)
+    struct Retired
+    {
+        std::shared_ptr<Core> core;
+        AudioReaders::Stamp stamp;
+    };
+
+    static void releaseBackToFront (std::vector<Retired>& list)
     {
         while (! list.empty())
             list.pop_back();
@@ -62,7 +128,7 @@ private:
     }
 
     juce::CriticalSection lock;
-    std::vector<std::shared_ptr<Core>> retired, freeNext;
+    std::vector<Retired> retired, freeNext;
 };
 
 //==============================================================================
@@ -112,6 +178,9 @@ public:
 
     // The published list, for the audio thread and for readers that only look.
     const Core* published() const noexcept { return current.load (std::memory_order_acquire); }
+
+    // The audio thread marks the span in which it reads the published list.
+    AudioReaders& readers() noexcept { return retire.readers; }
 
     std::atomic<Core*> current { nullptr };
 
@@ -219,6 +288,8 @@ public:
 
     // The published rows of the playing scene (audio thread), or of any scene for readers.
     Core* playingCore() const noexcept;
+    // The audio thread marks the span in which it reads the published scenes.
+    AudioReaders& readers() noexcept { return retire.readers; }
     Core* publishedScene (int scene) const noexcept;
 
     void timerCallback() override;

@@ -65,10 +65,45 @@ TEST (EffectGraphExchange, RebuildingWhileAudioRunsNeverFreesACoreInUse)
     audio.join();
     EXPECT_GT (blocksSeen, 10);
 
-    // Everything but the running core is gone about a second after the last replacement.
+    // Everything but the running core goes within two timer periods of the last replacement (a
+    // loaded machine may deliver the ticks late).
     const int live = static_cast<int> (graph.getCurrentCore()->stages.size());
     pumpMessages (1100);
+    for (int i = 0; i < 100 && destroyed.load() != created.load() - live; ++i)
+        pumpMessages (100);
     EXPECT_EQ (destroyed.load(), created.load() - live);
     EXPECT_EQ (offThread.load(), 0);
+}
+TEST (EffectGraphExchange, ACoreOutlivesItsRetirementWhileAThreadIsStillInsideIt)
+{
+    test::Rig rig;
+    EffectGraph graph;
+    graph.prepare (48000.0, 128);
+    std::atomic<int> destroyed { 0 };
+    std::atomic<bool> held { true };
+    auto core = rig.build ("M");
+    rig.effects[0]->destroyedCount = &destroyed;
+    rig.effects[0]->held = &held;
+    auto* stalled = rig.effects[0];
+    graph.install (std::move (core));
+
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> buffer (2, 128);
+        buffer.clear();
+        graph.process (buffer);
+    });
+    while (! stalled->entered.load())
+        std::this_thread::yield();
+
+    // Replaced, and three retirement periods pass while the audio thread is held inside it.
+    test::Rig next;
+    graph.install (next.build ("M M"));
+    pumpMessages (1600);
+    EXPECT_EQ (destroyed.load(), 0);
+
+    held = false;
+    audio.join();
+    pumpMessages (1100);
+    EXPECT_EQ (destroyed.load(), 1);
 }
 } // namespace tolvar

@@ -349,3 +349,42 @@ TEST (ModMatrix, RefusesTheSixtyFifthRouteWithoutPublishing)
     EXPECT_EQ (matrix.cloneOwner()->routes.capacity() >= 64, true);
 }
 } // namespace tolvar
+
+namespace tolvar
+{
+namespace
+{
+// A snapshot replaced while the audio thread is in its reading span outlives any number of ticks
+// until the span ends; replaced outside a span it goes after the usual two ticks.
+TEST (SnapshotRetirement, AReplacedSnapshotLivesUntilTheReadingSpanThatMayHoldItEnds)
+{
+    struct Counted
+    {
+        explicit Counted (std::atomic<int>* counter) : gone (counter) {}
+        ~Counted() { gone->fetch_add (1); }
+        std::atomic<int>* gone;
+    };
+    std::atomic<int> gone { 0 };
+    RetireLists<Counted> retire;
+    std::shared_ptr<Counted> owner = std::make_shared<Counted> (&gone);
+
+    {
+        const AudioReaders::Scope outer (retire.readers);
+        const AudioReaders::Scope inner (retire.readers);   // spans nest
+        retire.replace (owner, std::make_shared<Counted> (&gone));
+        for (int tick = 0; tick < 5; ++tick)
+            retire.advance();
+        EXPECT_EQ (gone.load(), 0);
+    }
+    retire.advance();
+    EXPECT_EQ (gone.load(), 1);
+
+    retire.replace (owner, std::make_shared<Counted> (&gone));
+    retire.advance();
+    EXPECT_EQ (gone.load(), 1) << "one tick is not enough";
+    retire.advance();
+    EXPECT_EQ (gone.load(), 2);
+    EXPECT_EQ (retire.waiting(), 0u);
+}
+} // namespace
+} // namespace tolvar

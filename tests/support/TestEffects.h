@@ -5,7 +5,9 @@
 #include <juce_events/juce_events.h>
 
 #include <atomic>
+#include <chrono>
 #include <limits>
+#include <thread>
 #include <vector>
 
 namespace tolvar::test
@@ -37,6 +39,12 @@ public:
     void process (juce::AudioBuffer<float>& buffer) override
     {
         ++processCount;
+        if (held != nullptr)
+        {
+            entered.store (true);
+            while (held->load())
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        }
         largestBlock = std::max (largestBlock, buffer.getNumSamples());
         if (lastSidechainOffset != nullptr && sidechainOffset != nullptr)
             lastSidechainOffset->push_back (*sidechainOffset);
@@ -93,6 +101,8 @@ public:
     std::vector<int>* lastSidechainOffset = nullptr;
     std::atomic<int>* destroyedOffMessageThread = nullptr;
     std::atomic<int>* destroyedCount = nullptr;
+    const std::atomic<bool>* held = nullptr;   // process waits while it is set, as a stalled thread would
+    std::atomic<bool> entered { false };
 
 private:
     std::vector<std::vector<float>> history;
