@@ -10,14 +10,11 @@ namespace tolvar
 {
 namespace
 {
-    // The detune and delay knobs' law: 2^(2 v - 1), from 0.5 to 2, 1 at mid travel.
-    float spread (float v) noexcept { return v < 0.0f ? 0.5f : std::pow (2.0f, 2.0f * juce::jmin (v, 1.0f) - 1.0f); }
-
     float focusHz (float v) noexcept { return knobSweep (v, 20.0f, 500.0f); }
 
     float outputDb (float v) noexcept { return v < 0.0f ? -3.0f : clampKnob (v) * 9.0f - 3.0f; }
 
-    juce::String spreadText (float v) { return juce::String (100.0f * spread (v), 1) + " %"; }
+    juce::String spreadText (float v) { return juce::String (100.0f * doubler::spread (v), 1) + " %"; }
 
     juce::String focusText (float v) { return valueText::hertz (focusHz (v), 1, 1); }
 
@@ -36,9 +33,14 @@ namespace
     }
 } // namespace
 
+float doubler::spread (float v) noexcept
+{
+    return v < 0.0f ? 0.5f : std::pow (2.0f, 2.0f * juce::jmin (v, 1.0f) - 1.0f);
+}
+
 std::array<int, 2> doubler::channelCents (float detune, int row) noexcept
 {
-    const float cents = 9.0f * spread (detune);
+    const float cents = 9.0f * doubler::spread (detune);
     const float sign = row == 2 ? -1.0f : 1.0f;
     return { static_cast<int> (std::floor (sign * cents + 0.5f)), static_cast<int> (std::floor (-sign * cents + 0.5f)) };
 }
@@ -46,7 +48,7 @@ std::array<int, 2> doubler::channelCents (float detune, int row) noexcept
 std::array<DoublerCore::Window, 2> DoublerCore::windowsFor (int row, float delay) const noexcept
 {
     const auto& w = doubler::windows[static_cast<size_t> (row)];
-    const double s = spread (delay), toSamples = 0.001 * sampleRate;
+    const double s = doubler::spread (delay), toSamples = 0.001 * sampleRate;
     return { { { (w[0] + w[1] * s) * toSamples, (w[2] + w[3] * s) * toSamples },
                { (w[4] + w[5] * s) * toSamples, (w[6] + w[7] * s) * toSamples } } };
 }

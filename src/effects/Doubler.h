@@ -22,6 +22,9 @@ namespace doubler
         { 1.6, 4.42, 1.65, 43.92, 1.5, 6.0, 1.5, 45.46 },
     } };
 
+    // The detune and delay knobs' law: 2^(2 v - 1), from 0.5 to 2, 1 at mid travel.
+    float spread (float v) noexcept;
+
     // The whole cents each channel's copy is detuned by, for a detune knob and a style row; style
     // "III" swaps the sides.
     std::array<int, 2> channelCents (float detune, int styleRow) noexcept;

@@ -80,6 +80,7 @@ bool CurveLevelIcon::advance (float dtSeconds)
 
 void CurveLevelIcon::paint (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour accent) const
 {
+    const dyn::ClipToArea inside (g, area);
     const float x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
     const float s = dyn::strokeWidth (h);
     const auto at = [&] (float u, float v) { return juce::Point<float> (x + u * w, y + v * h); };

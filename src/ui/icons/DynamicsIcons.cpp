@@ -21,8 +21,7 @@ Knob::Targets Knob::targets() const noexcept
 void Knob::bind (juce::AudioProcessorValueTreeState& tree, const ModulationEngine& engine, const juce::String& id)
 {
     raw = tree.getRawParameterValue (id);
-    const auto* record = engine.findRecord (id);
-    modulated = record != nullptr ? &record->display : nullptr;
+    modulated = displayOf (engine, id);
     const auto t = targets();
     value = t.value;
     offset = t.offset;
@@ -39,6 +38,69 @@ bool Knob::step (float cValue, float cMod, float snap) noexcept
 float Knob::current() const noexcept
 {
     return logarithmic ? std::exp2 (value + offset) : value + offset;
+}
+
+bool stepAll (std::initializer_list<Knob*> knobs, float cValue, float cMod, float snap) noexcept
+{
+    bool moved = false;
+    for (auto* knob : knobs)
+        moved = knob->step (cValue, cMod, snap) || moved;
+    return moved;
+}
+
+const std::atomic<float>* rawOf (juce::AudioProcessorValueTreeState& tree, const juce::String& id)
+{
+    return tree.getRawParameterValue (id);
+}
+
+const std::atomic<float>* displayOf (const ModulationEngine& engine, const juce::String& id)
+{
+    const auto* record = engine.findRecord (id);
+    return record != nullptr ? &record->display : nullptr;
+}
+
+float load (const std::atomic<float>* value, float fallback) noexcept
+{
+    return value != nullptr ? value->load (std::memory_order_relaxed) : fallback;
+}
+
+int roundedOf (const std::atomic<float>* raw, int fallback) noexcept
+{
+    if (raw == nullptr)
+        return fallback;
+    const float v = std::nearbyint (raw->load (std::memory_order_relaxed));   // ties to even
+    return v != v ? 0 : (int) std::clamp (v, -1.0e6f, 1.0e6f);
+}
+
+int choiceOf (const std::atomic<float>* raw, int lowest, int highest, int fallback) noexcept
+{
+    return raw == nullptr ? fallback : std::clamp (roundedOf (raw, fallback), lowest, highest);
+}
+
+bool isOn (const std::atomic<float>* raw, bool fallback) noexcept
+{
+    return raw != nullptr ? raw->load (std::memory_order_relaxed) > 0.5f : fallback;
+}
+
+void SettingWatch::watch (std::initializer_list<const std::atomic<float>*> settings) noexcept
+{
+    count = 0;
+    for (const auto* setting : settings)
+        if (count < sources.size())
+            sources[count++] = setting;
+    changed();
+}
+
+bool SettingWatch::changed() noexcept
+{
+    bool moved = false;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const float now = load (sources[i], 0.0f);
+        moved = moved || now != last[i];
+        last[i] = now;
+    }
+    return moved;
 }
 
 bool approach (float& quantity, float target, float c, float snap) noexcept

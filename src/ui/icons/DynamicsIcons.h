@@ -5,7 +5,9 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_graphics/juce_graphics.h>
 
+#include <array>
 #include <atomic>
+#include <initializer_list>
 #include <limits>
 
 namespace tolvar::ui::dyn
@@ -39,6 +41,36 @@ private:
     };
     Targets targets() const noexcept;
     float domain (float v) const noexcept;
+};
+
+// Steps every knob one frame with one snap distance; true when any of them moved.
+bool stepAll (std::initializer_list<Knob*> knobs, float cValue, float cMod, float snap) noexcept;
+
+// A parameter the icon reads unsmoothed (a choice or a switch): the tree's raw value, or null.
+const std::atomic<float>* rawOf (juce::AudioProcessorValueTreeState& tree, const juce::String& id);
+// The display value of the parameter's engine record (its modulated value), or null.
+const std::atomic<float>* displayOf (const ModulationEngine& engine, const juce::String& id);
+// The raw or display value, or the fallback when the pointer is null.
+float load (const std::atomic<float>* value, float fallback) noexcept;
+// The value rounded to nearest (ties to even), or the fallback when null.
+int roundedOf (const std::atomic<float>* raw, int fallback) noexcept;
+// A choice index: the value rounded to nearest (ties to even) and clamped, or the fallback when null.
+int choiceOf (const std::atomic<float>* raw, int lowest, int highest, int fallback) noexcept;
+// A switch: on above 0.5, or the fallback when null.
+bool isOn (const std::atomic<float>* raw, bool fallback = false) noexcept;
+
+// Settings an icon reads unsmoothed (choices, switches) and only at some moments: changed()
+// tells whether any of them moved since it was last asked.
+class SettingWatch
+{
+public:
+    void watch (std::initializer_list<const std::atomic<float>*> settings) noexcept;
+    bool changed() noexcept;
+
+private:
+    std::array<const std::atomic<float>*, 8> sources {};
+    std::array<float, 8> last {};
+    size_t count = 0;
 };
 
 // Moves a quantity toward its target by the fraction c, or onto it when within snap; true when it
@@ -80,6 +112,17 @@ juce::Colour light (juce::Colour accent) noexcept;
 
 // The icons' one stroke: curved joints, rounded ends, no transform.
 void stroke (juce::Graphics& g, const juce::Path& path, juce::Colour colour, float width);
+
+// Keeps an icon's strokes inside its area (a wide ring or a thick line at the edge would spill
+// into the neighbouring tile) for as long as it lives.
+struct ClipToArea
+{
+    ClipToArea (juce::Graphics& g, juce::Rectangle<float> area) : saved (g)
+    {
+        g.reduceClipRegion (area.getSmallestIntegerContainer());
+    }
+    juce::Graphics::ScopedSaveState saved;
+};
 
 // A filled level dot of diameter 2.6 s at a point, at the visibility as alpha.
 void levelDot (juce::Graphics& g, juce::Point<float> centre, float strokeWidth, juce::Colour accent, float visibility);

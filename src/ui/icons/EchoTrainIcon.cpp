@@ -35,14 +35,26 @@ bool EchoTrainIcon::advance (float dtSeconds)
     const auto c = coefficients (dtSeconds);
     hits.step (dtSeconds);
     timefx::advanceBeats (beats, tempo, hits.live, dtSeconds);
-    const bool changed = stepKnobs (c.value, c.mod);
-    if (changed || taps.empty())
+    bool changed = stepKnobs (c.value, c.mod);
+    // Synced periods follow the tempo, so a new tempo rebuilds the train as a knob does.
+    if (const double bpm = timefx::tempoOf (tempo); bpm != trainTempo)
+    {
+        trainTempo = bpm;
+        changed = true;
+    }
+    if (! trainBuilt)
+        changed = true;   // a member that did not build its train yet: the first one shows now
+    if (changed)
+    {
         taps = train();
+        trainBuilt = true;
+    }
     return changed || hits.sinceNewest() < 2.6f || repeatsOnItsOwn() || wobble() > 0.0f;
 }
 
 void EchoTrainIcon::paint (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour accent) const
 {
+    const dyn::ClipToArea inside (g, area);
     const float x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
     const float s = dyn::strokeWidth (h);
     const auto pale = dyn::light (accent);

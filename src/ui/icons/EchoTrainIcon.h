@@ -43,10 +43,19 @@ public:
 
 protected:
     EchoTrainIcon (const ModulationEngine& engine, int slot);
+    // Members call this last in their constructor, so that the icon can be painted before a frame.
+    void start()
+    {
+        trainTempo = timefx::tempoOf (tempo);
+        taps = train();
+        trainBuilt = true;
+    }
 
     const TempoProvider* tempo;
     double beats = 0.0;
     timefx::Hits hits;
     std::vector<Tap> taps;
+    double trainTempo = 120.0;
+    bool trainBuilt = false;
 };
 } // namespace tolvar::ui

@@ -100,6 +100,7 @@ std::array<float, PhaserIcon::numPoints> PhaserIcon::levels (float phase) const 
 
 void PhaserIcon::paint (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour accent) const
 {
+    const dyn::ClipToArea inside (g, area);
     const float u = dyn::strokeWidth (area.getHeight());
     const auto curve = [&] (float phase) {
         const auto heights = levels (phase);

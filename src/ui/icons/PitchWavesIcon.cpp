@@ -19,6 +19,7 @@ bool PitchWavesIcon::advance (float dtSeconds)
 
 void PitchWavesIcon::paint (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour accent) const
 {
+    const dyn::ClipToArea inside (g, area);
     const float x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
     const float s = dyn::strokeWidth (h);
     constexpr float dryFrequency = 15.707964f;   // 2.5 cycles across the icon

@@ -17,6 +17,7 @@ bool RippleIcon::advance (float dtSeconds)
 
 void RippleIcon::paint (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour accent) const
 {
+    const dyn::ClipToArea inside (g, area);
     const float h = area.getHeight();
     const float s = dyn::strokeWidth (h);
     const juce::Point<float> centre (area.getX() + 0.5f * area.getWidth(), area.getY() + 0.55f * h);

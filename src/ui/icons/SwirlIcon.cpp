@@ -74,6 +74,7 @@ std::array<float, SwirlIcon::numPoints> SwirlIcon::responses() const noexcept
 
 void SwirlIcon::paint (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour accent) const
 {
+    const dyn::ClipToArea inside (g, area);
     const auto db = responses();
     juce::Path curve;
     for (int i = 0; i < numPoints; ++i)

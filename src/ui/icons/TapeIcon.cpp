@@ -18,6 +18,7 @@ bool TapeIcon::advance (float dtSeconds)
 
 void TapeIcon::paint (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour accent) const
 {
+    const dyn::ClipToArea inside (g, area);
     const float x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
     const float s = dyn::strokeWidth (h);
     const auto vertical = [&] (float u, float top, float bottom, juce::Colour colour, float width) {

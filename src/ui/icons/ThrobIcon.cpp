@@ -148,6 +148,7 @@ juce::Path ThrobIcon::trace (juce::Rectangle<float> area, double phase, float cy
 
 void ThrobIcon::paint (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour accent) const
 {
+    const dyn::ClipToArea inside (g, area);
     const float u = dyn::strokeWidth (area.getHeight());
     const auto s = steps();
     const float cycles = cyclesShown (rateFeed.last);

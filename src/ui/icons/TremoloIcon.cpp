@@ -87,6 +87,7 @@ void TremoloIcon::trace (Trace& out, float depth, float smooth, float rateHz, fl
 
 void TremoloIcon::paint (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour accent) const
 {
+    const dyn::ClipToArea inside (g, area);
     const float w = dyn::strokeWidth (area.getHeight());
     const float depth = std::clamp (depthKnob.current(), 0.0f, 1.0f);
     const float smooth = std::clamp (smoothKnob.current(), 0.0f, 1.0f);
