@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <complex>
 
 namespace tolvar::dsp
 {
@@ -77,6 +78,14 @@ struct BiquadCoefficients
     {
         const double n0 = b0, n1 = b1, n2 = b2, d1 = a1, d2 = a2;
         return (n1 + 2.0 * n2) / (n0 + n1 + n2) - (d1 + 2.0 * d2) / (1.0 + d1 + d2);
+    }
+
+    // The magnitude of the response at a frequency.
+    double magnitudeAt (double hz, double sampleRate) const noexcept
+    {
+        const auto z1 = std::polar (1.0, -2.0 * 3.14159265358979323846 * hz / sampleRate);
+        const double n0 = b0, n1 = b1, n2 = b2, d1 = a1, d2 = a2;
+        return std::abs ((n0 + (n1 + n2 * z1) * z1) / (1.0 + (d1 + d2 * z1) * z1));
     }
 };
 

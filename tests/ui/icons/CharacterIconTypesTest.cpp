@@ -3,11 +3,14 @@
 #include "ui/icons/MagneticIcon.h"
 #include "ui/icons/MultibandIcon.h"
 #include "ui/icons/NoiseIcon.h"
+#include "ui/icons/NotchIcon.h"
 #include "ui/icons/OverloadIcon.h"
 #include "ui/icons/PummelIcon.h"
 #include "ui/icons/SatIcon.h"
+#include "ui/icons/SingleBandIcon.h"
 #include "ui/icons/StereoIcon.h"
 #include "ui/icons/TapeReelsIcon.h"
+#include "ui/icons/ToneEqIcon.h"
 #include "ui/icons/TwinFilterIcon.h"
 #include "ui/icons/ValveIcon.h"
 #include "ui/icons/VinylIcon.h"
@@ -49,6 +52,11 @@ std::vector<TypeCase> typeCases()
         { pid::Tape, "hiss", classIs<TapeReelsIcon>() },
         { pid::Magnetic, "balance", classIs<MagneticIcon>() },
         { pid::Utility, nullptr, classIs<StereoIcon>() },
+        { pid::LowShelf, "gain", classIs<SingleBandIcon>() },
+        { pid::Bell, "freq", classIs<SingleBandIcon>() },
+        { pid::HighShelf, "q", classIs<SingleBandIcon>() },
+        { pid::ToneEQ, "tone", classIs<ToneEqIcon>() },
+        { pid::Notch, "width", classIs<NotchIcon>() },
     };
 }
 

@@ -46,6 +46,8 @@ TEST (CharacterIconsInTheEditor, ScopeAndTileShowTheIconAndItMovesWithADrag)
         { pid::Overload, "drive", true },     { pid::Valve, "input", false },      { pid::Noise, "level", false },
         { pid::Multiband, "lowGain", false }, { pid::TwinFilter, "freq1", false }, { pid::Vinyl, "wow", false },
         { pid::Utility, nullptr, false },     { pid::Tape, "hiss", false },        { pid::Magnetic, "amount", false },
+        { pid::LowShelf, "gain", true },      { pid::Bell, "gain", true },          { pid::HighShelf, "gain", true },
+        { pid::ToneEQ, "tone", true },        { pid::Notch, "freq", true },
     };
 
     test::EditorRig rig;
