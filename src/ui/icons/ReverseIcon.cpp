@@ -8,6 +8,15 @@ ReverseIcon::ReverseIcon (int slot, juce::AudioProcessorValueTreeState& tree, Mo
     : TapeIcon (engine, slot)
 {
     divisionValue = RawValue::of (tree, pid::effectPrefix (slot, pid::Reverse) + "division", 8.0f);
+    shownSlices = slices();
+}
+
+bool ReverseIcon::stepKnobs (float, float)
+{
+    const int now = slices();
+    const bool changed = now != shownSlices;
+    shownSlices = now;
+    return changed;
 }
 
 int ReverseIcon::slices() const

@@ -13,8 +13,12 @@ public:
 
     int slices() const override;
     float sourceOf (float u, float& level) const override;
-    bool stepKnobs (float, float) override { return false; }
+    // No knobs: only a new division asks for a repaint.
+    bool stepKnobs (float, float) override;
 
     RawValue divisionValue;
+
+private:
+    int shownSlices = 0;
 };
 } // namespace tolvar::ui

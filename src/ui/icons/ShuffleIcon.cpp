@@ -15,6 +15,8 @@ ShuffleIcon::ShuffleIcon (int slot, juce::AudioProcessorValueTreeState& tree, Mo
     reverseKnob.bind (tree, engine, prefix + "reverse");
     divisionValue = RawValue::of (tree, prefix + "division", 8.0f);
     seedValue = RawValue::of (tree, prefix + "seed");
+    shownSlices = slices();
+    shownSeed = seedValue.get();
 }
 
 int ShuffleIcon::slices() const
@@ -45,7 +47,13 @@ float ShuffleIcon::sourceOf (float u, float& level) const
 
 bool ShuffleIcon::stepKnobs (float cValue, float cMod)
 {
-    return stepEach (cValue, cMod, 0.001f, chanceKnob, reverseKnob);
+    const bool moved = stepEach (cValue, cMod, 0.001f, chanceKnob, reverseKnob);
+    const int slicesNow = slices();
+    const float seedNow = seedValue.get();
+    const bool rearranged = slicesNow != shownSlices || seedNow != shownSeed;
+    shownSlices = slicesNow;
+    shownSeed = seedNow;
+    return moved || rearranged;
 }
 
 namespace

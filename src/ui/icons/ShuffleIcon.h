@@ -21,5 +21,10 @@ public:
 
     dyn::Knob chanceKnob, reverseKnob;
     RawValue divisionValue, seedValue;
+
+private:
+    // The slice count and seed as last drawn: a change of them alone repaints too.
+    int shownSlices = 0;
+    float shownSeed = 0.0f;
 };
 } // namespace tolvar::ui

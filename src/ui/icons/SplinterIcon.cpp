@@ -28,6 +28,8 @@ SplinterIcon::SplinterIcon (int slot, juce::AudioProcessorValueTreeState& tree, 
     recycleKnob.bind (tree, engine, prefix + "recycle");
     reverseValue = RawValue::of (tree, prefix + "reverse");
     syncValue = RawValue::of (tree, prefix + "sync");
+    shownReverse = reverseValue.on();
+    shownSync = syncValue.on();
     hits.listen (engine, slot);
 }
 
@@ -100,6 +102,10 @@ bool SplinterIcon::advance (float dt)
     knobsMoved = spliceKnob.step (c.value, c.mod, timeSnap) || knobsMoved;
     knobsMoved = delayKnob.step (c.value, c.mod, timeSnap) || knobsMoved;
     knobsMoved = recycleKnob.step (c.value, c.mod, recycleSnap) || knobsMoved;
+    const bool reverse = reverseValue.on(), sync = syncValue.on();
+    knobsMoved = knobsMoved || reverse != shownReverse || sync != shownSync;
+    shownReverse = reverse;
+    shownSync = sync;
     if (hits.step (dt))
         lastOnset = hits.now;
 

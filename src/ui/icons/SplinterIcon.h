@@ -44,5 +44,9 @@ public:
     timefx::Hits hits;
     float lastOnset = -100.0f;
     std::uint32_t litMask = 0xffffffffu;
+
+private:
+    // The switches as last drawn: a change of them alone repaints too.
+    bool shownReverse = false, shownSync = false;
 };
 } // namespace tolvar::ui

@@ -13,6 +13,12 @@ StutterIcon::StutterIcon (int slot, juce::AudioProcessorValueTreeState& tree, Mo
     repeatValue = RawValue::of (tree, prefix + "repeat");
     divisionValue = RawValue::of (tree, prefix + "division", 2.0f);
     reverseValue = RawValue::of (tree, prefix + "reverse");
+    shown = choices();
+}
+
+StutterIcon::Choices StutterIcon::choices() const noexcept
+{
+    return { slices(), repeatValue.get() >= 0.5f, reverseValue.on() };
 }
 
 int StutterIcon::slices() const
@@ -38,7 +44,11 @@ float StutterIcon::sourceOf (float u, float& level) const
 
 bool StutterIcon::stepKnobs (float cValue, float cMod)
 {
-    return gateKnob.step (cValue, cMod, 0.001f);
+    const bool moved = gateKnob.step (cValue, cMod, 0.001f);
+    const auto now = choices();
+    const bool switched = now != shown;
+    shown = now;
+    return moved || switched;
 }
 
 namespace

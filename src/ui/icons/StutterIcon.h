@@ -17,5 +17,16 @@ public:
 
     dyn::Knob gateKnob;
     RawValue repeatValue, divisionValue, reverseValue;
+
+private:
+    // The switches and the slice choice as last drawn: a change of them alone repaints too.
+    struct Choices
+    {
+        int slices;
+        bool repeat, reverse;
+        bool operator!= (const Choices& o) const noexcept { return slices != o.slices || repeat != o.repeat || reverse != o.reverse; }
+    };
+    Choices choices() const noexcept;
+    Choices shown {};
 };
 } // namespace tolvar::ui

@@ -150,6 +150,20 @@ TEST (SplinterIcon, ShardsLightOneAfterAnotherAfterAnOnset)
     }
 }
 
+TEST (SplinterIcon, ASwitchAloneAsksForARepaint)
+{
+    Splinter s;
+    auto icon = s.make();
+    icon->advance (0.016f);
+    EXPECT_FALSE (icon->advance (0.016f));
+    for (const char* name : { "reverse", "sync" })
+    {
+        s.rig.set (name, 1.0f);
+        EXPECT_TRUE (icon->advance (0.016f)) << name;
+        EXPECT_FALSE (icon->advance (0.016f)) << name;
+    }
+}
+
 TEST (SplinterIcon, WithoutALevelNothingLights)
 {
     Splinter s;

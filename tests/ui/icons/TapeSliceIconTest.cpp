@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 
 namespace tolvar::ui
@@ -138,6 +139,29 @@ TEST (TapeSliceIcons, OnlyKnobsAskForARepaintWhileTheClockStands)
     EXPECT_FALSE (r->advance (1.0f / 60.0f));
     reverse.tempo.ppq = 2.0;
     EXPECT_TRUE (r->advance (1.0f / 60.0f));
+}
+TEST (TapeSliceIcons, AChoiceOrSwitchAloneAsksForARepaint)
+{
+    const struct
+    {
+        pid::EffectType type;
+        const char* name;
+        float value;
+    } cases[] = {
+        { pid::Stutter, "repeat", 1.0f }, { pid::Stutter, "division", 8.0f }, { pid::Stutter, "reverse", 1.0f },
+        { pid::Reverse, "division", 3.0f }, { pid::Shuffle, "division", 5.0f }, { pid::Shuffle, "seed", 7.0f },
+    };
+    for (const auto& c : cases)
+    {
+        test::IconRig rig (c.type);
+        if (c.type == pid::Stutter)
+            rig.set ("repeat", std::strcmp (c.name, "repeat") == 0 ? 0.0f : 1.0f);
+        auto icon = rig.make();
+        EXPECT_FALSE (icon->advance (1.0f / 60.0f)) << c.name;
+        rig.set (c.name, c.value);
+        EXPECT_TRUE (icon->advance (1.0f / 60.0f)) << c.name;
+        EXPECT_FALSE (icon->advance (1.0f / 60.0f)) << c.name;
+    }
 }
 } // namespace
 } // namespace tolvar::ui

@@ -49,7 +49,7 @@ const Case cases[] = {
     { pid::Reverb, isA<ReverbIcon>, "size", -60, {}, true },
     { pid::Reflect, isA<ReflectIcon>, "size", 60, {}, true },
     { pid::Shimmer, isA<ShimmerIcon>, "size", -60, {}, true },
-    { pid::Stutter, isA<StutterIcon>, "gate", -60, { { "repeat", 1 } }, false },
+    { pid::Stutter, isA<StutterIcon>, "gate", -200, { { "repeat", 1 }, { "division", 8 } }, false },
     { pid::Slow, isA<SlowIcon>, "speed", -60, {}, false },
     { pid::Reverse, isA<ReverseIcon>, "division", 0, {}, false },
     { pid::Varispeed, isA<VarispeedIcon>, "speed", 60, {}, false },
@@ -147,11 +147,15 @@ TEST (TimeMotionIconsUi, EachSlotShowsItsIconThatMovesWhenAKnobIsDragged)
             }
             else
                 frames (90, 1.0f / 60.0f, [] (int) { return -120.0f; });
-            return scope()->createComponentSnapshot (scope()->getLocalBounds());
+            return std::pair { scope()->createComponentSnapshot (scope()->getLocalBounds()),
+                               editor.chainView.createComponentSnapshot (editor.chainView.slot (0).bounds) };
         };
 
+        // The same inputs draw the same pictures, in the scope and in the slot's chain tile.
         const auto before = shot();
-        EXPECT_EQ (changedPixels (before, shot()), 0);   // the same inputs draw the same picture
+        const auto again = shot();
+        EXPECT_EQ (changedPixels (before.first, again.first), 0);
+        EXPECT_EQ (changedPixels (before.second, again.second), 0);
 
         const auto* cell = editor.effectPanel->findCell (prefix + c.control);
         ASSERT_NE (cell, nullptr) << c.control;
@@ -181,8 +185,11 @@ TEST (TimeMotionIconsUi, EachSlotShowsItsIconThatMovesWhenAKnobIsDragged)
         ASSERT_NE (rig.value (prefix + c.control), valueBefore) << c.control;
 
         const auto after = shot();
-        EXPECT_GT (changedPixels (before, after), 40);
-        EXPECT_EQ (changedPixels (after, shot()), 0);
+        EXPECT_GT (changedPixels (before.first, after.first), 40);
+        EXPECT_GT (changedPixels (before.second, after.second), 4);
+        const auto last = shot();
+        EXPECT_EQ (changedPixels (after.first, last.first), 0);
+        EXPECT_EQ (changedPixels (after.second, last.second), 0);
     }
 }
 } // namespace
