@@ -9,9 +9,9 @@ namespace tolvar
 {
 namespace
 {
-// A slot's animated icon in the slot scope of a real editor window: dragging one of the effect's
-// knobs moves the picture. The vocoder's bars show live levels only, so it changes its band count.
-TEST (SlotIconsOnScreen, TheScopeIconOfEachTypeMovesWhenAKnobIsDragged)
+// A slot's animated icon in its chain tile and in the slot scope of a real editor window: dragging
+// one of the effect's knobs moves both pictures. The vocoder's bars show live levels only, so it changes its band count.
+TEST (SlotIconsOnScreen, TheTileAndScopeIconsOfEachTypeMoveWhenAKnobIsDragged)
 {
     ui::clock::setSource ([] { return 0.0; });   // only the test's own frames run
     test::EditorRig rig;
@@ -35,7 +35,17 @@ TEST (SlotIconsOnScreen, TheScopeIconOfEachTypeMovesWhenAKnobIsDragged)
     double t = 1.0;
     const auto frames = [&] (ui::FxScope& scope, int count) {
         for (int i = 0; i < count; ++i)
+        {
             scope.frame (t += 1.0 / 60.0);
+            editor.chainView.advanceFrame (t);
+        }
+    };
+    const auto differing = [] (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area) {
+        int count = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                count += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+        return count;
     };
     for (const auto& c : cases)
     {
@@ -52,6 +62,7 @@ TEST (SlotIconsOnScreen, TheScopeIconOfEachTypeMovesWhenAKnobIsDragged)
         scope->selectMode (ui::FxScope::offMode);   // the icon alone over the grid
         frames (*scope, 40);
         const auto before = test::Snapshot (*scope).image.createCopy();
+        const auto tileBefore = test::Snapshot (editor.chainView).image.createCopy();
 
         const auto id = pid::effectPrefix (0, c.type) + c.knob;
         const auto* cell = editor.effectPanel->findCell (id);
@@ -80,12 +91,9 @@ TEST (SlotIconsOnScreen, TheScopeIconOfEachTypeMovesWhenAKnobIsDragged)
         for (int block = 0; block < 60; ++block)
             rig.processor.modulation.tick (128, true);
         frames (*scope, 40);
-        const auto after = test::Snapshot (*scope).image;
-        int differing = 0;
-        for (int y = 0; y < before.getHeight(); ++y)
-            for (int x = 0; x < before.getWidth(); ++x)
-                differing += before.getPixelAt (x, y) != after.getPixelAt (x, y) ? 1 : 0;
-        EXPECT_GT (differing, 20) << id;
+        EXPECT_GT (differing (before, test::Snapshot (*scope).image, before.getBounds()), 20) << id << " in the scope";
+        EXPECT_GT (differing (tileBefore, test::Snapshot (editor.chainView).image, editor.chainView.slot (0).bounds), 5)
+            << id << " in the chain tile";
     }
     ui::clock::setSource (nullptr);
 }
