@@ -37,7 +37,7 @@ tolvar::TolvarAudioProcessor& processor()
     return p;
 }
 
-void BM_IconFrame (benchmark::State& state)
+void BM_ShapeIconFrame (benchmark::State& state)
 {
     const auto& row = rows[state.range (0)];
     const int height = (int) state.range (1), width = height == 188 ? 236 : 44;
@@ -64,12 +64,12 @@ void BM_IconFrame (benchmark::State& state)
     state.counters["frame_share"] = benchmark::Counter ((double) state.iterations() * frameBudgetSeconds,
                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK (BM_IconFrame)
+BENCHMARK (BM_ShapeIconFrame)
     ->ArgsProduct ({ benchmark::CreateDenseRange (0, (int) std::size (rows) - 1, 1), { 188, 28 } })
     ->Unit (benchmark::kMicrosecond);
 
 // A settled icon: what each of the nine tiles and the scope cost per frame when nothing moves.
-void BM_IconSettledFrame (benchmark::State& state)
+void BM_ShapeIconSettledFrame (benchmark::State& state)
 {
     const auto& row = rows[state.range (0)];
     auto& p = processor();
@@ -79,5 +79,5 @@ void BM_IconSettledFrame (benchmark::State& state)
         benchmark::DoNotOptimize (icon->advance (1.0f / 60.0f));
     state.SetLabel (tolvar::pid::effectKeys[(size_t) row.type - 1]);
 }
-BENCHMARK (BM_IconSettledFrame)->DenseRange (0, (int) std::size (rows) - 1, 1)->Unit (benchmark::kNanosecond);
+BENCHMARK (BM_ShapeIconSettledFrame)->DenseRange (0, (int) std::size (rows) - 1, 1)->Unit (benchmark::kNanosecond);
 } // namespace

@@ -90,7 +90,8 @@ void FlangerIcon::paint (juce::Graphics& g, juce::Rectangle<float> area, juce::C
     // The shape uses at most 0.8 of feedback; the drawn range is that of the full feedback.
     const float shaping = std::min (fb, 0.8f);
     const auto shapeRange = levels (shaping);
-    const auto curve = [&] (float delayMs, bool faded) {
+    // lastHz ends the path: past it the curve would be drawn at alpha 0.
+    const auto curve = [&] (float delayMs, bool faded, float lastHz) {
         const auto levelAt = [&] (float hz) {
             const float turn = -juce::MathConstants<float>::twoPi * hz * delayMs * 0.001f;
             const std::complex<float> z { std::cos (turn), std::sin (turn) };
@@ -132,6 +133,8 @@ void FlangerIcon::paint (juce::Graphics& g, juce::Rectangle<float> area, juce::C
                 ++tooth;
             }
             add (u, levelAt (hz));
+            if (hz > lastHz)
+                break;
         }
         return path;
     };
@@ -143,7 +146,7 @@ void FlangerIcon::paint (juce::Graphics& g, juce::Rectangle<float> area, juce::C
         const auto seen = [delayMs] (float hz) { return bandVisibility (hz, delayMs); };
         if (main)
         {
-            auto fill = curve (delayMs, true);
+            auto fill = curve (delayMs, true, 20000.0f);
             fill.lineTo (xR, y + h);
             fill.lineTo (xL, y + h);
             fill.closeSubPath();
@@ -159,8 +162,18 @@ void FlangerIcon::paint (juce::Graphics& g, juce::Rectangle<float> area, juce::C
             g.setGradientFill (across (xL, xR, rgb, [&] (float hz) { return ac * seen (hz); }));
             g.strokePath (line, juce::PathStrokeType (0.8f * width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
         }
-        g.setGradientFill (across (xL, xR, rgb, [&] (float hz) { return ac * (1.0f - seen (hz)); }));
-        g.strokePath (curve (delayMs, false), juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        // Where the teeth crowd, the unfaded curve zigzags at every point yet is drawn invisibly: it
+        // stops at the first gradient stop of alpha 0 (the alpha only falls with the frequency).
+        const auto curveAlpha = [&] (float hz) { return ac * (1.0f - seen (hz)); };
+        float lastHz = 20000.0f;
+        for (int k = 0; k <= 24; ++k)
+            if (const float hz = frequencyAt (0.05f + 0.9f * (float) k / 24.0f); std::nearbyint (curveAlpha (hz)) <= 0.0f)
+            {
+                lastHz = hz;
+                break;
+            }
+        g.setGradientFill (across (xL, xR, rgb, curveAlpha));
+        g.strokePath (curve (delayMs, false, lastHz), juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     };
 
     if (strength > 0.0f)
