@@ -34,11 +34,32 @@ void fillBelowAndStroke (juce::Graphics& g, const juce::Path& line, float left, 
 int semitoneSpan (int mask) { return juce::countNumberOfBits ((uint32_t) mask) >= 6 ? 24 : 48; }
 } // namespace
 
+class CurveEditor::StillLayer : public juce::Component
+{
+public:
+    explicit StillLayer (const CurveEditor& e) : editor (e)
+    {
+        setInterceptsMouseClicks (false, false);
+        setBufferedToImage (true);
+    }
+    void paint (juce::Graphics& g) override { editor.paintStill (g); }
+
+private:
+    const CurveEditor& editor;
+};
+
 CurveEditor::CurveEditor (SlotEnvelope& env, juce::AudioProcessorValueTreeState& parameters, juce::String idPrefix,
                           const juce::CriticalSection* editLock)
     : envelope (env), tree (parameters), prefix (std::move (idPrefix)), lock (editLock)
 {
+    stillLayer = std::make_unique<StillLayer> (*this);
+    addAndMakeVisible (*stillLayer);
     startTimer (33);
+}
+
+void CurveEditor::resized()
+{
+    stillLayer->setBounds (getLocalBounds());
 }
 
 CurveEditor::~CurveEditor()
@@ -429,7 +450,9 @@ void CurveEditor::longPressed (const juce::MouseEvent& e)
 bool CurveEditor::Look::sameStill (const Look& o) const
 {
     return mode == o.mode && polarity == o.polarity && scale == o.scale && grid == o.grid && snap == o.snap
-           && shuffle == o.shuffle && accent == o.accent && bounds == o.bounds && nodes.size() == o.nodes.size()
+           && shuffle == o.shuffle && accent == o.accent && bounds == o.bounds && hover == o.hover
+           && hoveredHandle == o.hoveredHandle && dragSegment == o.dragSegment && pencil == o.pencil
+           && painting == o.painting && nodes.size() == o.nodes.size()
            && std::equal (nodes.begin(), nodes.end(), o.nodes.begin(), [] (const Node& a, const Node& b)
                           { return a.x == b.x && a.y == b.y && a.curve == b.curve && a.type == b.type; });
 }
@@ -449,6 +472,11 @@ CurveEditor::Look CurveEditor::currentLook() const
     look.output = envelope.output.load (std::memory_order_relaxed);
     look.accent = accentOf (*this).getARGB();
     look.bounds = getLocalBounds();
+    look.hover = hover;
+    look.hoveredHandle = hoveredHandle;
+    look.dragSegment = dragSegment;
+    look.pencil = pencil;
+    look.painting = painting;
     return look;
 }
 
@@ -489,14 +517,33 @@ void CurveEditor::timerCallback()
 }
 
 //==============================================================================
-void CurveEditor::paint (juce::Graphics& g)
+void CurveEditor::paint (juce::Graphics&)
+{
+    // The layer is painted right after this: whatever changed reaches its image in this pass.
+    auto look = currentLook();
+    if (! look.sameStill (layerLook))
+    {
+        if (auto* image = stillLayer->getCachedComponentImage())
+            image->invalidateAll();
+        layerLook = std::move (look);
+    }
+}
+
+void CurveEditor::paintStill (juce::Graphics& g) const
 {
     const auto accent = accentOf (*this);
     paintGuides (g, accent);
+    if (! inTraceMode())
+        paintCurve (g, accent);
+}
+
+void CurveEditor::paintOverChildren (juce::Graphics& g)
+{
+    const auto accent = accentOf (*this);
     if (inTraceMode())
         paintTrace (g, accent);
     else
-        paintCurve (g, accent);
+        paintPlayhead (g, accent);
 }
 
 void CurveEditor::paintGuides (juce::Graphics& g, juce::Colour accent) const
@@ -628,6 +675,11 @@ void CurveEditor::paintCurve (juce::Graphics& g, juce::Colour accent) const
         }
     }
 
+}
+
+void CurveEditor::paintPlayhead (juce::Graphics& g, juce::Colour accent) const
+{
+    const float h = plotHeight();
     if (mode() != SlotEnvelope::triggerMode || envelope.triggerPlaying.load (std::memory_order_relaxed))
     {
         const float x = pointOf (envelope.phase.load (std::memory_order_relaxed), 0.0f).x;

@@ -65,6 +65,8 @@ public:
     void mouseUp (const juce::MouseEvent&) override;
     void mouseDoubleClick (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
+    void resized() override;
     void longPressed (const juce::MouseEvent&) override;
 
     // Screen geometry of the plot, for the panel and for tests.
@@ -102,6 +104,9 @@ private:
     void paintGuides (juce::Graphics&, juce::Colour accent) const;
     void paintTrace (juce::Graphics&, juce::Colour accent) const;
     void paintCurve (juce::Graphics&, juce::Colour accent) const;
+    void paintPlayhead (juce::Graphics&, juce::Colour accent) const;
+    // Everything but the playhead and the trace, kept in the still layer's image.
+    void paintStill (juce::Graphics&) const;
 
     const juce::Path& curvePath (const Nodes& nodes) const;
 
@@ -114,6 +119,10 @@ private:
         float shuffle = 0.0f, phase = 0.0f, output = 0.0f;
         juce::uint32 accent = 0;
         juce::Rectangle<int> bounds;
+        // The mouse's marks: their handlers repaint at once, the still layer follows them here.
+        juce::Point<float> hover;
+        int hoveredHandle = -1, dragSegment = -1;
+        bool pencil = false, painting = false;
 
         bool sameStill (const Look& other) const;
     };
@@ -123,6 +132,11 @@ private:
 
     Look shownLook;
     int steadyTicks = 0;
+
+    // A child buffered to an image: redrawn only when the picture under the playhead changes.
+    class StillLayer;
+    std::unique_ptr<juce::Component> stillLayer;
+    Look layerLook;
 
     // The curve's path is rebuilt only when its nodes or the size changed.
     mutable juce::Path cachedPath;

@@ -70,6 +70,7 @@ FxScope::FxScope (ScopeTap* scopeTap, std::unique_ptr<AnimatedIcon> slotIcon, ju
       frames (*this, [this] (double t) { frame (t); })
 {
     spectrum.fill (-108.0f);
+    shownSpectrum.fill (1.0e30f);
     peakHistory.fill (floorDb);
     rmsHistory.fill (floorDb);
     if (tap != nullptr)
@@ -141,6 +142,10 @@ void FxScope::frame (double t)
         return;
     }
     analyse (dt);
+    // A settled spectrum (a silent or stopped slot) is not drawn again; the other modes scroll.
+    if (mode == spectrumMode && ! changed && spectrum == shownSpectrum)
+        return;
+    shownSpectrum = spectrum;
     repaint();
 }
 

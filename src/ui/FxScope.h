@@ -83,6 +83,7 @@ private:
     ScopeAnalyser analyser;
     std::vector<float> samples;
     std::array<float, columns> spectrum;
+    std::array<float, columns> shownSpectrum;   // the spectrum the last repaint showed
     juce::uint32 lastWritePos = 0;
     float stalledFor = 1.0f;
     std::array<float, levelColumns> peakHistory, rmsHistory;

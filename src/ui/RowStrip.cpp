@@ -6,6 +6,7 @@
 #include "ui/EffectPicker.h"
 #include "ui/Fonts.h"
 #include "ui/MenuHints.h"
+#include "ui/MenuShow.h"
 #include "ui/PatternTools.h"
 #include "ui/SequencerEdit.h"
 #include "ui/SequencerPageHelpers.h"
@@ -59,15 +60,13 @@ void RowStrip::DirectionBox::showPopup()
         const auto& d = directions[id - 1];
         menu.addItem (id, utf8 (d.symbol) + "  " + d.name, true, id == getSelectedId());
     }
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this),
-                        [safe = juce::Component::SafePointer<DirectionBox> (this)] (int result)
-                        {
-                            if (safe == nullptr)
-                                return;
-                            safe->hidePopup();
-                            if (result > 0)
-                                safe->setSelectedId (result, juce::sendNotificationAsync);
-                        });
+    showContextMenu (menu, *this, [safe = juce::Component::SafePointer<DirectionBox> (this)] (int result) {
+        if (safe == nullptr)
+            return;
+        safe->hidePopup();
+        if (result > 0)
+            safe->setSelectedId (result, juce::sendNotificationAsync);
+    });
 }
 
 RowStrip::RowStrip (juce::AudioProcessorValueTreeState& mainTree, juce::AudioProcessorValueTreeState& effectTree, Sequencer& s,

@@ -98,7 +98,9 @@ TEST (PresetBar, MirrorsBypassSequencerAndTheCurrentName)
     EditorRig rig;
     auto& bar = rig.editor->presetBar;
     rig.parameter ("bypass").setValueNotifyingHost (1.0f);
-    test::pump (300);   // the bar's own 125 ms timer
+    // The bar's own 125 ms timer, late on a loaded machine.
+    for (int waited = 0; waited < 3000 && ! bar.menu.getToggleState(); waited += 50)
+        test::pump (50);
     EXPECT_TRUE (bar.menu.getToggleState());
     EXPECT_EQ (bar.menu.getTooltip(), "Menu (the chain is bypassed)");
     EXPECT_EQ (bar.menu.glyphColour (false, false).getARGB(), 0xff5aa9ffu);

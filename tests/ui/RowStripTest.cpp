@@ -3,6 +3,7 @@
 #include "ui/DisplayRow.h"
 #include "ui/EffectPicker.h"
 #include "ui/LookAndFeel.h"
+#include "ui/MenuShow.h"
 #include "ui/RowStrip.h"
 #include "ui/SequencerPageHelpers.h"
 
@@ -112,6 +113,40 @@ TEST (RowStrip, RowWideSettingsReachEveryScenePatternAndMuteOnlyTheEditScene)
         EXPECT_FLOAT_EQ (valueRig.inScene (scene).amount, -0.4f) << scene;
         EXPECT_TRUE (valueRig.inScene (scene).smoothing) << scene;
     }
+}
+
+TEST (RowStrip, DirectionMenuNamesEachWayAndWritesTheChosenOneEverywhere)
+{
+    StripRig rig (pid::slotMixID (0));
+    auto& box = rig.strip->directionBox;
+    juce::StringArray texts;
+    int ticked = 0;
+    std::function<void (int)> answer;
+    interceptContextMenusForTesting ([&] (const juce::PopupMenu& menu, juce::Component&, std::function<void (int)> done) {
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        {
+            texts.add (it.getItem().text);
+            if (it.getItem().isTicked)
+                ticked = it.getItem().itemID;
+        }
+        answer = std::move (done);
+    });
+    box.showPopup();
+    interceptContextMenusForTesting ({});
+    const auto utf8 = [] (const char* t) { return juce::String (juce::CharPointer_UTF8 (t)); };
+    juce::StringArray expected;
+    for (const auto* t : { "\xe2\x86\x92  Forward", "\xe2\x86\x90  Reverse", "\xe2\x86\x94  Ping-pong", "?  Random" })
+        expected.add (utf8 (t));
+    EXPECT_EQ (texts, expected);
+    EXPECT_EQ (ticked, 1);
+    ASSERT_TRUE (answer);
+    answer (3);
+    test::pump (30);
+    for (int scene = 0; scene < Sequencer::numScenes; ++scene)
+        EXPECT_EQ (rig.inScene (scene).direction, 2) << scene;
+    answer (0);
+    test::pump (30);
+    EXPECT_EQ (box.getSelectedId(), 3) << "a dismissed menu changes nothing";
 }
 
 TEST (RowStrip, RandomiseMakesANewPatternInTheEditSceneAndANewSeedEverywhere)
