@@ -2,6 +2,7 @@
 
 #include "effects/Delay.h"
 #include "effects/Tremolo.h"
+#include "ui/icons/DynamicsIcons.h"
 #include "ui/icons/IconBindings.h"
 #include "ui/icons/ModIcons.h"
 
@@ -53,6 +54,17 @@ AutoPanIcon::AutoPanIcon (int slot, juce::AudioProcessorValueTreeState& tree, Mo
     tempo = &engine.getTempo();
     previousShape = currentShape = shape.index();
     livePhase = LiveFeed::of (engine, slot, 0);
+    shownHz = rateHz();
+}
+
+// The cycle rate the picture shows: the knob's, or the synced division's at the host tempo.
+float AutoPanIcon::rateHz() const
+{
+    if (! sync.on())
+        return rate.current();
+    const int d = std::clamp (division.index(), 0, 13);
+    const double bpm = std::max (tempo->bpm.load (std::memory_order_relaxed), 20.0);
+    return (float) (bpm / ((double) Delay::divisions[(size_t) d].beats * 60.0));
 }
 
 bool AutoPanIcon::advance (float dtSeconds)
@@ -80,11 +92,16 @@ bool AutoPanIcon::advance (float dtSeconds)
 
     // Absent settings count as 0 here, whatever their fallback.
     const auto present = [] (const RawValue& v) { return v.value != nullptr ? v.get() : 0.0f; };
-    const float sig = present (voicing) + 7.31f * present (morph) + 53.4361f * present (offset) + 390.6179f * present (width)
-                      + 2855.4167f * present (direction) + 20873.096f * present (steps) + 152582.33f * present (pattern);
-    if (sig != signature)
+    std::array<float, numSettings> now {};
+    size_t i = 0;
+    for (const auto* v : { &voicing, &morph, &offset, &width, &direction, &steps, &pattern })
+        now[i++] = present (*v);
+    for (const auto& point : points)
+        now[i++] = present (point);
+    now[i] = shownHz = rateHz();
+    if (now != shownSettings)
     {
-        signature = sig;
+        shownSettings = now;
         changed = true;
     }
 
@@ -131,19 +148,14 @@ float AutoPanIcon::veerixAt (double phase) const
 
 void AutoPanIcon::paint (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour accent) const
 {
+    const dyn::ClipToArea inside (g, area);
     const float x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
     const float s = dyn::strokeWidth (h);
     const auto light = dyn::light (accent);
     const auto at = [&] (float u, float v) { return juce::Point<float> (x + u * w, y + v * h); };
 
     const float reach = std::clamp (depth.current(), 0.0f, 1.0f);
-    float hz = rate.current();
-    if (sync.on())
-    {
-        const int d = std::clamp (division.index(), 0, 13);
-        const double bpm = std::max (tempo->bpm.load (std::memory_order_relaxed), 20.0);
-        hz = (float) (bpm / ((double) Delay::divisions[(size_t) d].beats * 60.0));
-    }
+    float hz = shownHz;
 
     modicon::segment (g, at (0.08f, 0.6f), at (0.92f, 0.6f), dyn::withAlpha (accent, 0.45f), 0.7f * s);
     for (float u : { 0.08f, 0.92f })

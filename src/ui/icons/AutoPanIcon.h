@@ -24,12 +24,17 @@ public:
 
 private:
     float veerixAt (double phase) const;
+    float rateHz() const;
 
     dyn::Knob depth, smooth, rate;
     RawValue sync, division, shape, voicing, morph, offset, width, direction, steps;
-    float signature = 0.0f;
     RawValue pattern;
     std::array<RawValue, 16> points {};
+    // What the picture was drawn from besides the knobs and the phase: seven settings, the
+    // pattern's points and the rate.
+    static constexpr size_t numSettings = 7 + 16 + 1;
+    std::array<float, numSettings> shownSettings {};
+    float shownHz = 0.0f;
     const TempoProvider* tempo = nullptr;
     int previousShape = 0, currentShape = 0;
     float morphProgress = 1.0f;

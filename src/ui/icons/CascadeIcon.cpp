@@ -1,5 +1,6 @@
 #include "ui/icons/CascadeIcon.h"
 
+#include "ui/icons/DynamicsIcons.h"
 #include "ui/icons/IconBindings.h"
 #include "ui/icons/IconReads.h"
 #include "ui/icons/SpectralIcons.h"
@@ -29,6 +30,7 @@ bool CascadeIcon::advance (float dtSeconds)
 
 void CascadeIcon::paint (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour accent) const
 {
+    const dyn::ClipToArea inside (g, area);
     const float x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
     const float s = dyn::strokeWidth (h);
     specicon::segment (g, { x + 0.05f * w, y + 0.1f * h }, { x + 0.95f * w, y + 0.1f * h }, dyn::withAlpha (accent, 0.35f), 0.6f * s);

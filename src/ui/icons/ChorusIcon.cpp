@@ -1,6 +1,7 @@
 #include "ui/icons/ChorusIcon.h"
 
 #include "effects/Delay.h"
+#include "ui/icons/DynamicsIcons.h"
 #include "ui/icons/IconBindings.h"
 #include "ui/icons/WaveStrokes.h"
 
@@ -18,6 +19,18 @@ ChorusIcon::ChorusIcon (int slot, juce::AudioProcessorValueTreeState& tree, Modu
     division = RawValue::of (tree, prefix + "division");
     tempo = &engine.getTempo();
     livePhase = LiveFeed::of (engine, slot, 0);
+    shownHz = rateHz();
+}
+
+// The LFO rate the picture shows: the knob's, or the synced division's at the host tempo.
+float ChorusIcon::rateHz() const
+{
+    if (! sync.on())
+        return rate.current();
+    const int d = std::clamp (division.index(), 0, 13);
+    const double bpm = std::max (tempo->bpm.load (std::memory_order_relaxed), 20.0);
+    const double period = (double) Delay::divisions[(size_t) d].beats * 60.0 / bpm;
+    return std::clamp ((float) (1.0 / period), 0.05f, 12.0f);
 }
 
 bool ChorusIcon::advance (float dtSeconds)
@@ -26,22 +39,21 @@ bool ChorusIcon::advance (float dtSeconds)
     bool changed = depth.step (c.value, c.mod, 0.001f);
     changed = stereo.step (c.value, c.mod, 0.05f) || changed;
     changed = rate.step (c.value, c.mod, 0.001f) || changed;
+    if (const float hz = rateHz(); hz != shownHz)
+    {
+        shownHz = hz;
+        changed = true;
+    }
     const float before = livePhase.last;
     return (livePhase.step() != before && livePhase.source != nullptr) || changed;
 }
 
 void ChorusIcon::paint (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour accent) const
 {
+    const dyn::ClipToArea inside (g, area);
     const float s = dyn::strokeWidth (area.getHeight());
     const float swing = std::clamp (depth.current(), 0.0f, 1.0f) * 0.8f * 10.0f;
-    float hz = rate.current();
-    if (sync.on())
-    {
-        const int d = std::clamp (division.index(), 0, 13);
-        const double bpm = std::max (tempo->bpm.load (std::memory_order_relaxed), 20.0);
-        const double period = (double) Delay::divisions[(size_t) d].beats * 60.0 / bpm;
-        hz = std::clamp ((float) (1.0 / period), 0.05f, 12.0f);
-    }
+    const float hz = shownHz;
     const float cycles = std::clamp (1.3f * std::pow (std::max (hz, 0.01f), 0.35f), 0.6f, 4.0f);
     const float span = juce::MathConstants<float>::twoPi * cycles;
     // A delay of 12 swinging by the depth, never below 1; a swing of 8 fills 0.38 of the height.

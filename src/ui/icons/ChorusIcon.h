@@ -18,9 +18,12 @@ public:
     void paint (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour accent) const override;
 
 private:
+    float rateHz() const;
+
     dyn::Knob depth, stereo, rate;
     RawValue sync, division;
     const TempoProvider* tempo = nullptr;
     LiveFeed livePhase;   // the LFO phase, radians
+    float shownHz = 0.0f;
 };
 } // namespace tolvar::ui

@@ -1,5 +1,6 @@
 #include "ui/icons/EnsembleIcon.h"
 
+#include "ui/icons/DynamicsIcons.h"
 #include "ui/icons/IconBindings.h"
 #include "ui/icons/WaveStrokes.h"
 
@@ -40,6 +41,7 @@ bool EnsembleIcon::advance (float dtSeconds)
 
 void EnsembleIcon::paint (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour accent) const
 {
+    const dyn::ClipToArea inside (g, area);
     constexpr float twoPi = juce::MathConstants<float>::twoPi;
     const float s = dyn::strokeWidth (area.getHeight());
     const float hz = speed.current();

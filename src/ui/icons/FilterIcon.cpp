@@ -1,5 +1,7 @@
 #include "ui/icons/FilterIcon.h"
 
+#include "ui/icons/DynamicsIcons.h"
+
 #include <cmath>
 
 namespace tolvar::ui
@@ -139,6 +141,7 @@ bool FilterIcon::advance (float dtSeconds)
 
 void FilterIcon::paint (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour accent) const
 {
+    const dyn::ClipToArea inside (g, area);
     pair.paint (g, area, accent);
 }
 

@@ -163,6 +163,7 @@ float NoiseIcon::amplitude() const noexcept
 
 void NoiseIcon::paint (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour accent) const
 {
+    const dyn::ClipToArea inside (g, area);
     const float x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
     const float a = amplitude();
     juce::Path line;

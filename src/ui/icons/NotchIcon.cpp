@@ -1,5 +1,6 @@
 #include "ui/icons/NotchIcon.h"
 
+#include "ui/icons/DynamicsIcons.h"
 #include "ui/icons/IconBindings.h"
 
 #include <cmath>
@@ -113,6 +114,7 @@ bool NotchIcon::advance (float dtSeconds)
 
 void NotchIcon::paint (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour accent) const
 {
+    const dyn::ClipToArea inside (g, area);
     const float width = dyn::strokeWidth (area.getHeight());
     if (split > 0.0f)
     {

@@ -30,6 +30,7 @@ ThrobIcon::ThrobIcon (int slot, juce::AudioProcessorValueTreeState& tree, Modula
     steppedMorph = ChoiceMorph::at (cstepValue.on() ? 1 : 0);
     phaseFeed = LiveFeed::of (engine, slot, 0);
     rateFeed = LiveFeed::of (engine, slot, 1);
+    shownSteps = steps();
 }
 
 bool ThrobIcon::advance (float dt)
@@ -42,6 +43,16 @@ bool ThrobIcon::advance (float dt)
     const float before = phaseFeed.last;
     const float phase = phaseFeed.step();
     rateFeed.step();
+    if (isCustom())
+    {
+        // The custom pattern is drawn step by step, so a new step count or level repaints.
+        const auto now = steps();
+        if (now.count != shownSteps.count || ! std::equal (now.levels.begin(), now.levels.begin() + now.count, shownSteps.levels.begin()))
+        {
+            shownSteps = now;
+            changed = true;
+        }
+    }
     return changed || (phaseFeed.source != nullptr && phase != before);
 }
 

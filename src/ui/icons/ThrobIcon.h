@@ -46,6 +46,7 @@ public:
     ScaledKnob depthKnob, widthKnob;
     RawValue shapeValue, cstepValue, cpointsValue;
     std::array<const std::atomic<float>*, maxSteps> stepValues {};
+    Steps shownSteps {};
     ChoiceMorph shapeMorph, steppedMorph;
     LiveFeed phaseFeed, rateFeed;
 

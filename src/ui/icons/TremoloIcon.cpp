@@ -36,6 +36,7 @@ TremoloIcon::TremoloIcon (int slot, juce::AudioProcessorValueTreeState& tree, Mo
     tempo = &engine.getTempo();
     shape = ChoiceMorph::at (shapeValue.index());
     phaseFeed = LiveFeed::of (engine, slot, 0);
+    shownHz = rateHz();
 }
 
 bool TremoloIcon::advance (float dtSeconds)
@@ -46,6 +47,11 @@ bool TremoloIcon::advance (float dtSeconds)
     changed = stereoKnob.step (c.value, c.mod, 0.05f) || changed;
     changed = rateKnob.step (c.value, c.mod, 0.001f) || changed;
     changed = shape.step (shapeValue.index(), dtSeconds, morphMs) || changed;
+    if (const float hz = rateHz(); hz != shownHz)
+    {
+        shownHz = hz;
+        changed = true;
+    }
     phaseFeed.step();
     return changed || (phaseFeed.source != nullptr && phaseFeed.staleFrames == 0);
 }

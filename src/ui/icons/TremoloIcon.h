@@ -34,6 +34,7 @@ public:
 
     ScaledKnob depthKnob, smoothKnob, stereoKnob, rateKnob;
     RawValue syncValue, divisionValue, shapeValue;
+    float shownHz = 0.0f;   // the rate the last reported picture was drawn at
     const TempoProvider* tempo = nullptr;
     ChoiceMorph shape;
     LiveFeed phaseFeed;

@@ -196,6 +196,7 @@ bool TwinFilterIcon::advance (float dtSeconds)
 
 void TwinFilterIcon::paint (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour accent) const
 {
+    const dyn::ClipToArea inside (g, area);
     const float width = dyn::strokeWidth (area.getHeight());
     if (filter2Fade > 0.0f)
     {

@@ -136,27 +136,6 @@ bool animatesOnItsOwn (test::IconProcessorRig& rig, pid::EffectType type)
     }
 }
 
-// Faults found in icons and passed on to their owners: settings these icons draw without
-// reporting their change. A row goes when its fault is mended.
-bool knownUnreportedChange (pid::EffectType type, const juce::String& name)
-{
-    struct Row
-    {
-        pid::EffectType type;
-        juce::StringArray names;
-    };
-    static const Row rows[] = {
-        { pid::Stutter, { "division", "repeat" } }, { pid::Reverse, { "division" } },
-        { pid::Shuffle, { "division", "seed" } },   { pid::Splinter, { "reverse", "sync" } },
-        { pid::Tremolo, { "division" } },           { pid::Throb, { "cpoints" } },
-    };
-    for (const auto& row : rows)
-        if (row.type == type && row.names.contains (name))
-            return true;
-    // The throb icon's custom steps, c0 to c63.
-    return type == pid::Throb && name.startsWith ("c") && name.substring (1).containsOnly ("0123456789");
-}
-
 // Frames until 30 in a row report no change, then 60 more that must all agree: the frame count
 // before the quiet run, or -1 when it never came. On every quiet frame the picture must be the one
 // the last reported change left, or a host would show a stale picture.
@@ -266,8 +245,6 @@ TEST (IconContract, AParameterChangeRepaintsAndSettlesAgain)
         for (auto* p : t.parameters)
             for (float end : { 0.0f, 1.0f, p->getDefaultValue() })
             {
-                if (knownUnreportedChange (t.type, p->paramID.fromLastOccurrenceOf (".", false, false)))
-                    continue;
                 faults.clear();
                 const auto before = shownPicture (*icon);
                 setNormalised (rig, *p, end);

@@ -70,10 +70,13 @@ TEST (AutoPanIcon, RepaintsForKnobsMorphsSettingsAndTheLivePhaseOnly)
         EXPECT_TRUE (icon->advance (frame)) << name;
         EXPECT_FALSE (icon->advance (frame)) << name;
     }
-    // The pattern points and the division are read only while painting.
-    rig.set (prefix + "pt3", 0.5f);
-    rig.set (prefix + "division", 4.0f);
-    EXPECT_FALSE (icon->advance (frame));
+    // The pattern's points and the synced division show in the picture, so they repaint it too.
+    for (auto [name, value] : { std::pair { "pt3", 0.5f }, { "division", 4.0f } })
+    {
+        rig.set (prefix + name, value);
+        EXPECT_TRUE (icon->advance (frame)) << name;
+        EXPECT_FALSE (icon->advance (frame)) << name;
+    }
 
     // Slot 9 has no live phase at all.
     EngineIconRig far { pid::AutoPan };
