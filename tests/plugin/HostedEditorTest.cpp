@@ -148,6 +148,36 @@ TEST (HostedEditor, ShowsTheLFOPanelsOnTheLFOPageAndTheSequencerOnTheSequencePag
         << "the Sequence page did not replace the LFO panels";
 }
 
+// An empty tile opens the effect picker over the editor; a press on one of its tiles puts that
+// effect in the slot, and the slot page shows the new effect's panel in the effect's colour.
+TEST (HostedEditor, PicksAnEffectForAnEmptySlotAndShowsItsPanel)
+{
+    ScreenInput screen;
+    ASSERT_TRUE (screen.available()) << "no X server with the XTest extension";
+    OnScreen hosted;
+    ASSERT_TRUE (hosted.open());
+    juce::AudioProcessorParameter* slot2Type = nullptr;
+    for (auto* p : hosted.plugin->getParameters())
+        if (p->getName (64) == "Slot 2 Type")
+            slot2Type = p;
+    ASSERT_NE (slot2Type, nullptr);
+    ASSERT_EQ (slot2Type->getValue(), 0.0f);
+    const auto at = [&] (int x, int y) { return hosted.at (x, y); };
+    // The picker's filter band heads its first column; the delay is the first tile of the time
+    // and space group. Once picked, the left side of the feedback knob's ring is the delay's teal.
+    const juce::Colour filterBand (0xff539ae8), delayRing (0xff33807a);
+    const auto onTheBand = at (87, 64), delayTile = at (65, 503), ringOfFeedback = at (220, 194);
+
+    ASSERT_TRUE (screen.waitUntilDrawn (at (157, 40)));
+    EXPECT_TRUE (screen.clickUntil (at (157, 60), [&] { return near (screen.pixel (onTheBand), filterBand); }))
+        << "the picker did not open";
+    EXPECT_TRUE (screen.clickUntil (delayTile, [&] { return juce::roundToInt (slot2Type->getValue() * 87.0f) == 8; }))
+        << "the pick did not put a delay in slot 2";
+    EXPECT_TRUE (ScreenInput::waitFor ([&] {
+        return near (screen.pixel (ringOfFeedback), delayRing, 12) && ! near (screen.pixel (onTheBand), filterBand);
+    })) << "the delay's panel did not replace the picker";
+}
+
 TEST (HostedEditor, SelectsATileAndShowsTheRoutingPage)
 {
     ScreenInput screen;
