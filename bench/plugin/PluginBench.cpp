@@ -1,0 +1,191 @@
+// The built VST3 timed as a host meets it, through JUCE's own hosting, side by side with JUCE doing
+// the same work on the same XML: the floor the state format sets.
+#include "plugin/PluginHost.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+namespace
+{
+using tolvar::test::loadVst3;
+using tolvar::test::prepareStereo;
+
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 128;
+
+void setByName (juce::AudioPluginInstance& plugin, const juce::String& name, float normalised)
+{
+    for (auto* p : plugin.getParameters())
+        if (p->getName (64) == name)
+            p->setValueNotifyingHost (normalised);
+}
+
+// Parameter changes reach the plug-in with the next process calls and its message loop.
+void settle (juce::AudioPluginInstance& plugin)
+{
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    for (int i = 0; i < 8; ++i)
+    {
+        buffer.clear();
+        plugin.processBlock (buffer, midi);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
+}
+
+std::unique_ptr<juce::AudioPluginInstance> loaded()
+{
+    juce::String error;
+    auto plugin = loadVst3 (sampleRate, blockSize, error);
+    if (plugin != nullptr)
+        prepareStereo (*plugin, sampleRate, blockSize);
+    return plugin;
+}
+
+void timeBlocks (benchmark::State& state, juce::AudioPluginInstance& plugin)
+{
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::Random random (1);
+    tolvar::test::fillNoise (buffer, 2, random);
+    const juce::AudioBuffer<float> input (buffer);
+    juce::MidiBuffer midi;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+    {
+        buffer.makeCopyOf (input, true);
+        plugin.processBlock (buffer, midi);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+    const auto elapsed = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+    state.counters["realtime_share"] = elapsed / ((double) state.iterations() * blockSize / sampleRate);
+}
+
+// Every host parameter away from its default, except the program change (which loads a preset)
+// and the host's bypass.
+struct BusyState
+{
+    std::unique_ptr<juce::AudioPluginInstance> plugin = loaded();
+    juce::MemoryBlock chunk;         // what the host stores
+    std::unique_ptr<juce::XmlElement> xml;   // the plug-in's own document inside it
+    juce::MemoryBlock xmlBinary;     // that document as JUCE stores XML in binary
+
+    BusyState()
+    {
+        if (plugin == nullptr)
+            return;
+        juce::Random random (3);
+        for (auto* p : plugin->getParameters())
+            if (const auto name = p->getName (64); name != "Program" && name != "Bypass")
+                p->setValueNotifyingHost (random.nextFloat());
+        settle (*plugin);
+        plugin->getStateInformation (chunk);
+        // JUCE's host keeps the component's state as base-64 inside its own document.
+        if (auto outer = juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize()))
+            if (auto* component = outer->getChildByName ("IComponent"))
+            {
+                juce::MemoryBlock inner;
+                inner.fromBase64Encoding (component->getAllSubText());
+                xml = juce::AudioProcessor::getXmlFromBinary (inner.getData(), (int) inner.getSize());
+            }
+        if (xml != nullptr)
+            juce::AudioProcessor::copyXmlToBinary (*xml, xmlBinary);
+    }
+
+    static BusyState& get()
+    {
+        static BusyState busy;
+        return busy;
+    }
+};
+
+void vst3ProcessBlockDefaultState (benchmark::State& state)
+{
+    auto plugin = loaded();
+    if (plugin == nullptr)
+        return state.SkipWithError ("the VST3 did not load");
+    settle (*plugin);
+    timeBlocks (state, *plugin);
+}
+BENCHMARK (vst3ProcessBlockDefaultState)->Unit (benchmark::kMicrosecond);
+
+void vst3ProcessBlockEmptyChain (benchmark::State& state)
+{
+    auto plugin = loaded();
+    if (plugin == nullptr)
+        return state.SkipWithError ("the VST3 did not load");
+    setByName (*plugin, "Slot 1 Type", 0.0f);
+    settle (*plugin);
+    timeBlocks (state, *plugin);
+}
+BENCHMARK (vst3ProcessBlockEmptyChain)->Unit (benchmark::kMicrosecond);
+
+void vst3SaveEveryParameterMoved (benchmark::State& state)
+{
+    auto& busy = BusyState::get();
+    if (busy.plugin == nullptr || busy.xml == nullptr)
+        return state.SkipWithError ("no busy state");
+    for (auto _ : state)
+    {
+        juce::MemoryBlock block;
+        busy.plugin->getStateInformation (block);
+        benchmark::DoNotOptimize (block.getData());
+    }
+    state.counters["bytes"] = (double) busy.chunk.getSize();
+}
+BENCHMARK (vst3SaveEveryParameterMoved)->Unit (benchmark::kMillisecond);
+
+void juceWritesTheVst3sXml (benchmark::State& state)
+{
+    auto& busy = BusyState::get();
+    if (busy.xml == nullptr)
+        return state.SkipWithError ("no busy state");
+    for (auto _ : state)
+    {
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (*busy.xml, block);
+        benchmark::DoNotOptimize (block.getData());
+    }
+    state.counters["bytes"] = (double) busy.xmlBinary.getSize();
+}
+BENCHMARK (juceWritesTheVst3sXml)->Unit (benchmark::kMillisecond);
+
+void vst3LoadEveryParameterMoved (benchmark::State& state)
+{
+    auto& busy = BusyState::get();
+    if (busy.plugin == nullptr || busy.xml == nullptr)
+        return state.SkipWithError ("no busy state");
+    for (auto _ : state)
+        busy.plugin->setStateInformation (busy.chunk.getData(), (int) busy.chunk.getSize());
+}
+BENCHMARK (vst3LoadEveryParameterMoved)->Unit (benchmark::kMillisecond);
+
+void juceParsesTheVst3sXml (benchmark::State& state)
+{
+    auto& busy = BusyState::get();
+    if (busy.xml == nullptr)
+        return state.SkipWithError ("no busy state");
+    for (auto _ : state)
+    {
+        auto xml = juce::AudioProcessor::getXmlFromBinary (busy.xmlBinary.getData(), (int) busy.xmlBinary.getSize());
+        benchmark::DoNotOptimize (xml.get());
+    }
+}
+BENCHMARK (juceParsesTheVst3sXml)->Unit (benchmark::kMillisecond);
+} // namespace
+
+// Hosting a VST3 on Linux needs JUCE's message manager on this thread. User data stays out of
+// the real folder.
+int main (int argc, char** argv)
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("tolvar-plugin-bench");
+    folder.createDirectory();
+    ::setenv ("XDG_DATA_HOME", folder.getFullPathName().toRawUTF8(), 1);
+    const juce::ScopedJuceInitialiser_GUI juce;
+    benchmark::Initialize (&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    // The busy instance goes while the message manager still exists.
+    BusyState::get().plugin.reset();
+    return 0;
+}
