@@ -6,6 +6,7 @@
 #include "SafeXml.h"
 #include "StateMigration.h"
 #include "StateTree.h"
+#include "XmlTextWriter.h"
 
 #include <cmath>
 #include <cstring>
@@ -306,18 +307,27 @@ void TolvarAudioProcessor::swapSlots (int a, int b)
 void TolvarAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     const MessageThreadGuard guard;
-    auto state = getFullState();
-    if (! state.isValid())
+    const auto live = getFullState();
+    if (! live.isValid())
         return;
 
-    state.appendChild (snapshots.toTree (getFullState()), nullptr);
-    state.setProperty ("masterLocked", masterLocked.load(), nullptr);
-    state.setProperty ("latencyMode", lowLatency.load() ? "low" : "normal", nullptr);
-    state.setProperty ("presetKey", presets.shownKey(), nullptr);
-    state.setProperty ("presetName", presets.shownName(), nullptr);
+    // The session root is the live state with the session attributes; only its properties are
+    // copied, and the current snapshot is written from the live state itself.
+    juce::ValueTree root (live.getType());
+    root.copyPropertiesFrom (live, nullptr);
+    root.setProperty ("masterLocked", masterLocked.load(), nullptr);
+    root.setProperty ("latencyMode", lowLatency.load() ? "low" : "normal", nullptr);
+    root.setProperty ("presetKey", presets.shownKey(), nullptr);
+    root.setProperty ("presetName", presets.shownName(), nullptr);
 
-    if (const auto xml = state.createXml())
-        copyXmlToBinary (*xml, destData);
+    XmlTextWriter xml (destData);
+    xml.beginElement (root.getType());
+    xml.attributesOf (root);
+    for (const auto& child : live)
+        xml.element (child);
+    snapshots.write (xml, live);
+    xml.endElement();
+    xml.finish();
 }
 
 void TolvarAudioProcessor::setStateInformation (const void* data, int sizeInBytes)

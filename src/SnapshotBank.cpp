@@ -1,21 +1,25 @@
 #include "SnapshotBank.h"
 
+#include "XmlTextWriter.h"
+
 namespace tolvar
 {
-juce::ValueTree SnapshotBank::toTree (const juce::ValueTree& liveState) const
+void SnapshotBank::write (XmlTextWriter& xml, const juce::ValueTree& liveState) const
 {
-    juce::ValueTree tree ("Snapshots");
-    tree.setProperty ("current", current, nullptr);
+    static const juce::Identifier snapshotsType ("Snapshots"), snapshotType ("Snapshot"), currentId ("current"),
+        copyOfId ("copyOf");
+    xml.beginElement (snapshotsType);
+    xml.attribute (currentId, current);
     for (size_t i = 0; i < items.size(); ++i)
     {
-        juce::ValueTree snapshot ("Snapshot");
-        snapshot.setProperty ("copyOf", items[i].copyOf, nullptr);
+        xml.beginElement (snapshotType);
+        xml.attribute (copyOfId, items[i].copyOf);
         const auto& state = static_cast<int> (i) == current ? liveState : items[i].state;
         if (state.isValid())
-            snapshot.appendChild (state.createCopy(), nullptr);
-        tree.appendChild (snapshot, nullptr);
+            xml.element (state);
+        xml.endElement();
     }
-    return tree;
+    xml.endElement();
 }
 
 void SnapshotBank::restoreFrom (const juce::ValueTree& snapshots)

@@ -6,6 +6,8 @@
 
 namespace tolvar
 {
+class XmlTextWriter;
+
 // Up to four complete sounds to switch between. The live sound is the processor's parameters;
 // the current item's stored state is stale while the user edits.
 struct SnapshotBank
@@ -21,8 +23,9 @@ struct SnapshotBank
     std::vector<Item> items { Item {} };
     int current = 0;
 
-    // The stored form, "Snapshots" with one "Snapshot" per item; the current one holds the live state.
-    juce::ValueTree toTree (const juce::ValueTree& liveState) const;
+    // The stored form, "Snapshots" with one "Snapshot" per item; the current one holds the live
+    // state. Written straight from the items: copying four full states first would double the cost.
+    void write (XmlTextWriter& xml, const juce::ValueTree& liveState) const;
 
     // Reads the stored form, keeping the invariants: 1 to 4 items, current and copyOf in range.
     // An invalid tree gives the single empty snapshot.

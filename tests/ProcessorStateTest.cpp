@@ -193,6 +193,64 @@ TEST_F (ProcessorState, SessionBlobIsJuceXmlInBinary)
     EXPECT_EQ (xml->getChildElement (xml->getNumChildElements() - 1)->getTagName(), "Snapshots");
 }
 
+// The session as JUCE writes it: the live state with the bank appended and the session
+// attributes set, converted to XmlElement and written into the envelope.
+juce::MemoryBlock sessionAsJuceWritesIt (TolvarAudioProcessor& processor)
+{
+    auto state = processor.getFullState();
+    juce::ValueTree bank ("Snapshots");
+    bank.setProperty ("current", processor.snapshots.current, nullptr);
+    for (size_t i = 0; i < processor.snapshots.items.size(); ++i)
+    {
+        const auto& item = processor.snapshots.items[i];
+        juce::ValueTree snapshot ("Snapshot");
+        snapshot.setProperty ("copyOf", item.copyOf, nullptr);
+        const auto stored = static_cast<int> (i) == processor.snapshots.current ? processor.getFullState() : item.state;
+        if (stored.isValid())
+            snapshot.appendChild (stored.createCopy(), nullptr);
+        bank.appendChild (snapshot, nullptr);
+    }
+    state.appendChild (bank, nullptr);
+    state.setProperty ("masterLocked", processor.masterLocked.load(), nullptr);
+    state.setProperty ("latencyMode", processor.lowLatency.load() ? "low" : "normal", nullptr);
+    state.setProperty ("presetKey", processor.presets.shownKey(), nullptr);
+    state.setProperty ("presetName", processor.presets.shownName(), nullptr);
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (*state.createXml(), block);
+    return block;
+}
+
+TEST_F (ProcessorState, SessionBytesAreWhatJuceWritesForTheSessionTree)
+{
+    const auto expectSameBytes = [this] (const char* what)
+    {
+        SCOPED_TRACE (what);
+        const auto ours = sessionOf (processor);
+        const auto juces = sessionAsJuceWritesIt (processor);
+        ASSERT_EQ (ours.getSize(), juces.getSize());
+        EXPECT_TRUE (ours == juces);
+    };
+    expectSameBytes ("fresh");
+
+    juce::Random random (12);
+    for (auto* parameter : processor.getParameters())
+        parameter->setValueNotifyingHost (random.nextFloat());
+    for (auto* parameter : processor.effectHost.getParameters())
+        parameter->setValueNotifyingHost (random.nextFloat());
+    processor.masterLocked = true;
+    processor.lowLatency = true;
+    processor.presets.restoreCurrent ({}, juce::String (juce::CharPointer_UTF8 ("Caf\xc3\xa9 & \"Bar\" <1>")));
+    processor.snapshots.items = { { processor.getFullState(), -1 }, { {}, 0 }, { processor.getFullState(), 1 } };
+    processor.snapshots.current = 2;
+    expectSameBytes ("busy, three snapshots");
+
+    // A restored session leaves its latency mode and any foreign root attribute on the tree.
+    auto restored = sessionOf (processor);
+    apply (processor, restored);
+    processor.parameters.state.setProperty ("extra", "kept", nullptr);
+    expectSameBytes ("after a restore");
+}
+
 TEST_F (ProcessorState, SessionChecksRejectWhatIsNotOurs)
 {
     const auto valid = [] (const juce::String& root, const juce::String& version)
