@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <memory>
+
 // Loads the built plug-in binaries through JUCE's own hosting, as a host would.
 namespace tolvar::test
 {
@@ -9,17 +11,27 @@ inline juce::File vst3Bundle() { return juce::File (TOLVAR_VST3_BUNDLE); }
 inline juce::File lv2Bundle() { return juce::File (TOLVAR_LV2_BUNDLE); }
 inline const char* lv2Uri() { return "https://tolvar.audio/plugins/tolvar9"; }
 
+// A host scans a plug-in once and makes its instances from the description it found. JUCE's VST3
+// scan makes and destroys an instance of its own, so scanning for every instance would double the
+// work of every test that makes many.
+inline std::unique_ptr<juce::PluginDescription> firstTypeFound (juce::AudioPluginFormat& format,
+                                                               const juce::String& fileOrIdentifier)
+{
+    juce::OwnedArray<juce::PluginDescription> types;
+    format.findAllTypesForFile (types, fileOrIdentifier);
+    return types.isEmpty() ? nullptr : std::make_unique<juce::PluginDescription> (*types[0]);
+}
+
 inline std::unique_ptr<juce::AudioPluginInstance> loadVst3 (double sampleRate, int blockSize, juce::String& error)
 {
     static juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile (types, vst3Bundle().getFullPathName());
-    if (types.isEmpty())
+    static const auto description = firstTypeFound (format, vst3Bundle().getFullPathName());
+    if (description == nullptr)
     {
         error = "no plug-in type found in " + vst3Bundle().getFullPathName();
         return nullptr;
     }
-    return format.createInstanceFromDescription (*types[0], sampleRate, blockSize, error);
+    return format.createInstanceFromDescription (*description, sampleRate, blockSize, error);
 }
 
 inline juce::LV2PluginFormat& lv2Format()
@@ -37,14 +49,13 @@ inline juce::LV2PluginFormat& lv2Format()
 inline std::unique_ptr<juce::AudioPluginInstance> loadLv2 (double sampleRate, int blockSize, juce::String& error)
 {
     auto& format = lv2Format();
-    juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile (types, lv2Uri());
-    if (types.isEmpty())
+    static const auto description = firstTypeFound (format, lv2Uri());
+    if (description == nullptr)
     {
         error = "no LV2 plug-in with the URI " + juce::String (lv2Uri());
         return nullptr;
     }
-    return format.createInstanceFromDescription (*types[0], sampleRate, blockSize, error);
+    return format.createInstanceFromDescription (*description, sampleRate, blockSize, error);
 }
 
 inline void prepareStereo (juce::AudioPluginInstance& plugin, double sampleRate, int blockSize)

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 
 namespace tolvar
 {
@@ -25,13 +28,6 @@ struct ShownRig : EditorRig
     test::MouseDriver mouse { *editor };
 };
 
-bool waitFor (const std::function<bool()>& condition)
-{
-    for (int i = 0; i < 300 && ! condition(); ++i)
-        test::pump (10);
-    return condition();
-}
-
 // The chain view's poll is run at once: its notice of the new type rebuilds the panel, and coming
 // later it would leave a test holding a control of the old panel.
 void putType (EditorRig& rig, int slot, pid::EffectType type)
@@ -40,6 +36,21 @@ void putType (EditorRig& rig, int slot, pid::EffectType type)
     p.setValueNotifyingHost (p.convertTo0to1 ((float) type));
     rig.editor->chainView.timerCallback();
     rig.editor->rebuildSlotPanel();
+}
+
+// True once both parameter trees hold what their parameters say: the trees' own timers have written
+// every edit back, and so recorded it for undo.
+bool treesWrittenBack (TolvarAudioProcessor& processor)
+{
+    for (auto* tree : { &processor.parameters, &processor.effectParameters })
+        for (const auto& child : tree->state)
+            if (auto* parameter = tree->getParameter (child.getProperty ("id").toString()))
+            {
+                const auto expected = parameter->convertFrom0to1 (parameter->getValue());
+                if (std::abs ((float) child.getProperty ("value") - expected) > 1.0e-6f * std::max (1.0f, std::abs (expected)))
+                    return false;
+            }
+    return true;
 }
 
 // Every visible control inside the panel, none over another.
@@ -150,7 +161,8 @@ TEST (SlotPanel, EveryControlKindEditsAsOneGestureAndOneUndoStep)
         ASSERT_NE (cell, nullptr);
         auto& parameter = rig.parameter (id);
         const auto before = parameter.getValue();
-        waitFor ([&] { return undo.canUndo(); });
+        // The type change's own write-back must not land in the edit's undo step.
+        ASSERT_TRUE (test::pumpUntil ([&] { return undo.canUndo() && treesWrittenBack (rig.processor); }));
         undo.clearUndoHistory();
         {
             GestureCount gestures (parameter);
@@ -159,9 +171,9 @@ TEST (SlotPanel, EveryControlKindEditsAsOneGestureAndOneUndoStep)
             EXPECT_EQ (gestures.begins, 1);
             EXPECT_EQ (gestures.ends, 1);
         }
-        ASSERT_TRUE (waitFor ([&] { return undo.canUndo(); }));
+        ASSERT_TRUE (test::pumpUntil ([&] { return undo.canUndo() && treesWrittenBack (rig.processor); }));
         undo.undo();
-        EXPECT_TRUE (waitFor ([&] { return parameter.getValue() == before; }));
+        EXPECT_TRUE (test::pumpUntil ([&] { return parameter.getValue() == before; }));
         EXPECT_FALSE (undo.canUndo());
     }
 }
@@ -272,7 +284,7 @@ TEST (SlotPanel, RebuildsOnlyWhenItMust)
 
     // The echo chamber's page survives a rebuild and the wide switch.
     editor.effectPanel->pageButton (2)->triggerClick();   // the click arrives as a message
-    EXPECT_TRUE (waitFor ([&] { return editor.panelPages[7] == 2; }));
+    EXPECT_TRUE (test::pumpUntil ([&] { return editor.panelPages[7] == 2; }));
     editor.setSize (1400, 700);
     ASSERT_TRUE (editor.wide);
     EXPECT_EQ (editor.effectPanel->getCurrentPage(), 2);

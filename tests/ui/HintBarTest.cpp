@@ -56,8 +56,8 @@ TEST_F (HintBarFixture, SnapshotsAddCopySwitchAndDelete)
     EXPECT_EQ (bar().hit (bar().getLocalPoint (rig.editor.get(), slot (2)).roundToInt()), HintBar::noTarget);   // a copy is pending
 
     turn ("slot.0.mix", 0.6f);
-    test::pump (250);   // the bar's 100 ms timer sees the edit
-    EXPECT_EQ (letters(), "AB");
+    // The bar's own timer sees the edit.
+    EXPECT_TRUE (test::pumpUntil ([&] { return letters() == "AB"; })) << letters();
 
     // Switching keeps bypass and clears the undo history.
     turn (bypassId, 1.0f);

@@ -1,3 +1,4 @@
+#include "support/UiHarness.h"
 #include "ui/PickerLoops.h"
 
 #include <gtest/gtest.h>
@@ -150,18 +151,6 @@ struct FakeFiles
     }
 };
 
-bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 20000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    }
-    return true;
-}
-
 TEST (PickerLoops, AcquireDecodesReleaseFreesAfterTheDelay)
 {
     FakeFiles::use (97);
@@ -170,7 +159,7 @@ TEST (PickerLoops, AcquireDecodesReleaseFreesAfterTheDelay)
     cache.acquire();
     ASSERT_NE (cache.findStill (pid::EQ, -1), nullptr);
     EXPECT_EQ (cache.findStill (pid::EQ, -1)->coverage.size(), 1u);
-    ASSERT_TRUE (pumpUntil ([&] { return cache.isReady(); }));
+    ASSERT_TRUE (test::pumpUntil ([&] { return cache.isReady(); }));
     ASSERT_NE (cache.find (pid::AutoPan, -1), nullptr);
     EXPECT_EQ (cache.find (pid::AutoPan, -1)->coverage.size(), 60u);
     EXPECT_NE (cache.find (pid::FilterLadder, 1), nullptr);
@@ -191,7 +180,7 @@ TEST (PickerLoops, AcquireDecodesReleaseFreesAfterTheDelay)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (250);
     EXPECT_TRUE (cache.isReady());
     cache.release();
-    ASSERT_TRUE (pumpUntil ([&] { return ! cache.isReady(); }));
+    ASSERT_TRUE (test::pumpUntil ([&] { return ! cache.isReady(); }));
     EXPECT_EQ (cache.find (pid::AutoPan, -1), nullptr);
     EXPECT_NE (cache.findStill (pid::EQ, -1), nullptr);   // stills stay
     EXPECT_FALSE (cache.freeIsPending());
@@ -203,7 +192,7 @@ TEST (PickerLoops, AcquireDecodesReleaseFreesAfterTheDelay)
 
     // The next opening decodes again.
     cache.acquire();
-    ASSERT_TRUE (pumpUntil ([&] { return cache.isReady(); }));
+    ASSERT_TRUE (test::pumpUntil ([&] { return cache.isReady(); }));
     EXPECT_NE (cache.find (pid::AutoPan, -1), nullptr);
     EXPECT_EQ (FakeFiles::stillReads.load(), 1);
 }
@@ -218,7 +207,7 @@ TEST (PickerLoops, StillsOfTheWrongCountAreTriedAgain)
     cache.acquire();
     EXPECT_EQ (cache.findStill (pid::EQ, -1), nullptr);
     EXPECT_EQ (FakeFiles::stillReads.load(), 2);
-    ASSERT_TRUE (pumpUntil ([&] { return cache.isReady(); }));
+    ASSERT_TRUE (test::pumpUntil ([&] { return cache.isReady(); }));
     EXPECT_NE (cache.find (pid::AutoPan, -1), nullptr);   // the loops do not depend on the stills
 }
 
@@ -235,7 +224,7 @@ TEST (PickerLoops, TheFreeWaitsForARunningDecoderAndNoSecondOneStarts)
     cache.timerCallback();
     EXPECT_TRUE (cache.freeIsPending());   // tries again later
     FakeFiles::gateOpen = true;
-    ASSERT_TRUE (pumpUntil ([&] { return cache.isReady(); }));
+    ASSERT_TRUE (test::pumpUntil ([&] { return cache.isReady(); }));
     EXPECT_NE (cache.find (pid::AutoPan, -1), nullptr);
     cache.timerCallback();
     EXPECT_FALSE (cache.isReady());

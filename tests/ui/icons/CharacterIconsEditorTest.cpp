@@ -104,9 +104,14 @@ TEST (CharacterIconsInTheEditor, ScopeAndTileShowTheIconAndItMovesWithADrag)
                 mouse.drag (mouse.pointOf (knob, centre.translated (0.0f, -6.0f * (float) step)));
             mouse.release (mouse.pointOf (knob, centre.translated (0.0f, -48.0f)));
         }
+        // The audio thread publishes what the icons draw; on a loaded machine it can fall behind.
+        const auto scopeMoved = [&] { return test::differingPixels (before, test::Snapshot (*scope).image) > 20; };
+        const auto tileMoved = [&] { return test::differingPixels (tileBefore, test::render (*tileIcon, 40, 28)) > 5; };
         frames (30);
-        EXPECT_GT (test::differingPixels (before, test::Snapshot (*scope).image), 20) << "the scope's icon moved";
-        EXPECT_GT (test::differingPixels (tileBefore, test::render (*tileIcon, 40, 28)), 5) << "the tile's icon moved";
+        for (int more = 0; more < 100 && ! (scopeMoved() && tileMoved()); ++more)
+            frames (10);
+        EXPECT_TRUE (scopeMoved()) << "the scope's icon moved";
+        EXPECT_TRUE (tileMoved()) << "the tile's icon moved";
         audio.finish();
         EXPECT_EQ (audio.dirty.load(), 0) << audio.firstProblem;
     }

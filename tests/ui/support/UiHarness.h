@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 namespace tolvar::test
@@ -19,6 +20,20 @@ inline void pump (int milliseconds)
     messages->runDispatchLoopUntil (milliseconds);
     for (int i = 0; i < 1000 && ! delivered->load(); ++i)
         messages->runDispatchLoopUntil (5);
+}
+
+// Runs the message loop until the condition holds; false if it still does not after the bound,
+// which is generous because a loaded machine can hold timers up for seconds.
+inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 20000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
+    return true;
 }
 
 // A render of the component at a scale, and colour samples of it in the component's own units.
