@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/SnapToZero.h"
+
 #include <cmath>
 
 namespace tolvar::dsp
@@ -134,9 +136,8 @@ private:
 
     void snapStates() noexcept
     {
-        const auto snap = [] (float& v) noexcept { v = v < -1.0e-8f || v > 1.0e-8f ? v : 0.0f; };
-        snap (s1);
-        snap (s2);
+        snapToZero (s1);
+        snapToZero (s2);
     }
 
     template <typename Pick>
