@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/SnapToZero.h"
+
 #include <array>
 #include <cmath>
 #include <complex>
@@ -206,5 +208,13 @@ struct Biquad
     }
 
     void clear() noexcept { state[0][0] = state[0][1] = state[1][0] = state[1][1] = 0.0f; }
+
+    // After a block, as juce::dsp::IIR::Filter does, for sections that must give its samples.
+    void snapStates() noexcept
+    {
+        for (auto& channel : state)
+            for (auto& s : channel)
+                snapToZero (s);
+    }
 };
 } // namespace tolvar::dsp

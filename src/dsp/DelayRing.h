@@ -75,6 +75,14 @@ public:
         return a + (position - static_cast<float> (i)) * (store[static_cast<size_t> (next)] - a);
     }
 
+    // A straight-line read `whole` writes back (0 .. length() - 1) and `fraction` of the way on towards
+    // the sample before it, the newer one weighted first.
+    float linearTowardsOlder (int whole, float fraction) const noexcept
+    {
+        const float a = behind (whole);
+        return a + fraction * (behind (whole + 1) - a);
+    }
+
     // A four-point read at an absolute position in -length() .. 2 length(), wrapping around either end.
     float interpolatedAt (double position) const noexcept { return readAround (store.data(), length(), position); }
 

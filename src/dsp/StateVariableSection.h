@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/SnapToZero.h"
+
 #include <cmath>
 
 namespace tolvar::dsp
@@ -59,5 +61,110 @@ struct SvfState
         svfStep (c.a1, c.a2, c.a3, s1, s2, x, out.bandPass, out.lowPass);
         return out;
     }
+};
+
+// One channel of a section that runs whole blocks and keeps its design until the frequency or the
+// Q moves: callers that set both on every block pay for the tangent only when they change. It works
+// in the high-pass-first form (h, g, 1 / Q) rather than svfStep's: the two round apart by up to
+// 1e-5 at high Q, and the slot filters were voiced with this one. States below 1e-8 are cleared
+// after each block, so a tail in silence ends instead of shrinking for seconds at a low corner.
+class SvfFilter
+{
+public:
+    enum class Output
+    {
+        lowPass,
+        bandPass,   // peaks at Q; times 1 / Q for unity
+        highPass
+    };
+
+    // A frequency below half the rate and a Q above 0.
+    void setDesign (float frequency, float q, double sampleRate) noexcept
+    {
+        if (frequency == designedFrequency && q == designedQ && sampleRate == designedRate)
+            return;
+        designedFrequency = frequency;
+        designedQ = q;
+        designedRate = sampleRate;
+        g = static_cast<float> (std::tan (3.14159265358979323846 * frequency / sampleRate));
+        r2 = static_cast<float> (1.0 / q);
+        h = static_cast<float> (1.0 / (1.0 + r2 * g + g * g));
+    }
+
+    void reset() noexcept { s1 = s2 = 0.0f; }
+
+    void run (Output output, float* data, int numSamples) noexcept { runPair (*this, nullptr, output, data, nullptr, numSamples); }
+
+    // Two channels in one pass, so the two recursions overlap in the processor; `other` may be null
+    // for one channel.
+    static void runPair (SvfFilter& first, SvfFilter* other, Output output, float* a, float* b, int numSamples) noexcept
+    {
+        switch (output)
+        {
+            case Output::lowPass: runWith (first, other, a, b, numSamples, [] (float, float, float l) noexcept { return l; }); break;
+            case Output::bandPass: runWith (first, other, a, b, numSamples, [] (float, float p, float) noexcept { return p; }); break;
+            case Output::highPass: runWith (first, other, a, b, numSamples, [] (float hp, float, float) noexcept { return hp; }); break;
+        }
+        first.snapStates();
+        if (other != nullptr)
+            other->snapStates();
+    }
+
+private:
+    struct Step
+    {
+        float gain, cutoff, feedback, s1, s2;
+
+        template <typename Pick>
+        float operator() (float x, Pick& pick) noexcept
+        {
+            const float hp = gain * (x - s1 * feedback - s2);
+            const float bp = hp * cutoff + s1;
+            s1 = hp * cutoff + bp;
+            const float lp = bp * cutoff + s2;
+            s2 = bp * cutoff + lp;
+            return pick (hp, bp, lp);
+        }
+    };
+
+    Step step() const noexcept { return { h, g, g + r2, s1, s2 }; }
+    void keep (const Step& after) noexcept
+    {
+        s1 = after.s1;
+        s2 = after.s2;
+    }
+
+    void snapStates() noexcept
+    {
+        snapToZero (s1);
+        snapToZero (s2);
+    }
+
+    template <typename Pick>
+    static void runWith (SvfFilter& first, SvfFilter* other, float* a, float* b, int numSamples, Pick pick) noexcept
+    {
+        auto x = first.step();
+        if (other == nullptr)
+        {
+            for (int i = 0; i < numSamples; ++i)
+                a[i] = x (a[i], pick);
+        }
+        else
+        {
+            auto y = other->step();
+            for (int i = 0; i < numSamples; ++i)
+            {
+                a[i] = x (a[i], pick);
+                b[i] = y (b[i], pick);
+            }
+            other->keep (y);
+        }
+        first.keep (x);
+    }
+
+    float g = 0.0f, r2 = 1.0f, h = 1.0f;
+    float s1 = 0.0f, s2 = 0.0f;
+    float designedFrequency = -1.0f, designedQ = -1.0f;
+    double designedRate = 0.0;
 };
 } // namespace tolvar::dsp

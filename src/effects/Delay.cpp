@@ -63,12 +63,9 @@ void DelayCore::prepare (double newSampleRate, int maximumBlockSize, const Delay
 {
     sampleRate = newSampleRate;
     capacity = static_cast<int> (2.5 * sampleRate);
-    const juce::dsp::ProcessSpec mono { sampleRate, static_cast<juce::uint32> (juce::jmax (1, maximumBlockSize)), 1 };
+    juce::ignoreUnused (maximumBlockSize);
     for (auto& line : lines)
-    {
-        line.setMaximumDelayInSamples (capacity);
-        line.prepare (mono);
-    }
+        line.setLength (capacity + 1);
 
     updateFeedbackFilter (controls.lowpass);
     feedbackFilter.clear();
@@ -83,7 +80,7 @@ void DelayCore::prepare (double newSampleRate, int maximumBlockSize, const Delay
 void DelayCore::reset() noexcept
 {
     for (auto& line : lines)
-        line.reset();
+        line.clear();
     feedbackFilter.clear();
     toneLowPass.clear();
     toneHighPass.clear();
@@ -178,20 +175,54 @@ void DelayCore::process (juce::AudioBuffer<float>& buffer, const DelayControls& 
         firstRun = false;
     }
 
-    const float limit = static_cast<float> (capacity);
-    const float decay = 1.0f - 20.0f / static_cast<float> (sampleRate);
     auto* left = buffer.getWritePointer (0);
     auto* right = channels > 1 ? buffer.getWritePointer (1) : nullptr;
+    const float limit = static_cast<float> (capacity);
 
-    for (int i = 0; i < n; ++i)
+    // Each read is a whole number of samples back and a fraction towards the one before.
+    struct Tap
     {
-        const float g = feedbackRamp.getNextValue();
+        int whole;
+        float fraction;
+    };
+    const auto tapAt = [limit] (float time) noexcept {
+        const float d = juce::jlimit (0.0f, limit, time);
+        const int whole = static_cast<int> (d);   // d >= 0, so this is its floor
+        return Tap { whole, d - static_cast<float> (whole) };
+    };
+
+    // A glide that no longer moves either time (arrived, or stuck a rounding step short) keeps both
+    // reads where they are for the whole block.
+    const float nextLeft = leftTime + (leftTarget - leftTime) * glide;
+    const float nextRight = rightTime + (rightTarget - rightTime) * glide;
+    if (nextLeft == leftTime && nextRight == rightTime)
+    {
+        const Tap tapL = tapAt (leftTime), tapR = tapAt (rightTime);
+        run (left, right, n, mode, toneOn, [tapL, tapR] () noexcept { return std::pair (tapL, tapR); });
+        return;
+    }
+    run (left, right, n, mode, toneOn, [&, tapAt] () noexcept {
         leftTime += (leftTarget - leftTime) * glide;
         rightTime += (rightTarget - rightTime) * glide;
+        return std::pair (tapAt (leftTime), tapAt (rightTime));
+    });
+}
+
+template <typename Times>
+void DelayCore::run (float* left, float* right, int numSamples, int mode, bool toneOn, Times&& times) noexcept
+{
+    const float decay = 1.0f - 20.0f / static_cast<float> (sampleRate);
+    // fmax without the library call; it keeps a NaN out of the level as fmax does.
+    const auto larger = [] (float a, float b) noexcept { return b > a || a != a ? b : a; };
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float g = feedbackRamp.getNextValue();
+        const auto [tapL, tapR] = times();
 
         // Read before this sample's write: a time of d samples returns what was written d samples ago.
-        const float yL = lines[0].popSample (0, juce::jlimit (0.0f, limit, leftTime));
-        const float yR = lines[1].popSample (0, juce::jlimit (0.0f, limit, rightTime));
+        const float yL = lines[0].linearTowardsOlder (tapL.whole, tapL.fraction);
+        const float yR = lines[1].linearTowardsOlder (tapR.whole, tapR.fraction);
         const float fL = feedbackFilter.process (0, yL);
         const float fR = feedbackFilter.process (1, yR);
 
@@ -215,13 +246,13 @@ void DelayCore::process (juce::AudioBuffer<float>& buffer, const DelayControls& 
             }
         }
 
-        lines[0].pushSample (0, wL);
-        lines[1].pushSample (0, wR);
+        lines[0].write (wL);
+        lines[1].write (wR);
         left[i] = outL;
         if (right != nullptr)
             right[i] = outR;
 
-        activity = std::fmax (activity * decay, std::fmax (std::abs (xL) + std::abs (xR), std::abs (yL) + std::abs (yR)));
+        activity = larger (activity * decay, larger (std::abs (xL) + std::abs (xR), std::abs (yL) + std::abs (yR)));
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/Biquad.h"
+#include "dsp/DelayRing.h"
 #include "dsp/LinearRamp.h"
 #include "dsp/TempoDivisions.h"
 #include "effects/Effect.h"
@@ -53,12 +54,14 @@ public:
     double tailSeconds (const DelayControls& controls) const noexcept;
 
 private:
+    template <typename Times>
+    void run (float* left, float* right, int numSamples, int mode, bool toneOn, Times&& times) noexcept;
     void updateFeedbackFilter (float cutoff) noexcept;
     void updateTone (float tone) noexcept;
 
     double sampleRate = 44100.0;
     int capacity = 0;
-    std::array<juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear>, 2> lines;
+    std::array<dsp::DelayRing, 2> lines;   // capacity + 1 long, so the longest delay still reads one back
     dsp::Biquad feedbackFilter;   // one design, a state per line
     float lastCutoff = -1.0f;
     dsp::Biquad toneLowPass, toneHighPass;

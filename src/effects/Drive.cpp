@@ -95,7 +95,7 @@ void LimiterCore::prepare (double newSampleRate, int, const Settings& settings)
     sampleRate = newSampleRate;
     const int rounded = static_cast<int> (std::round (sampleRate * 0.0015));
     window = rounded < 3 ? 2 : rounded;
-    requests.assign (static_cast<size_t> (window), 1.0f);
+    lowestRequest.setWindow (window);
     smoothedGains.assign (static_cast<size_t> (window), 1.0f);
     for (auto& ring : delayed)
         ring.setLength (window);
@@ -106,7 +106,7 @@ void LimiterCore::prepare (double newSampleRate, int, const Settings& settings)
 
 void LimiterCore::reset() noexcept
 {
-    std::fill (requests.begin(), requests.end(), 1.0f);
+    lowestRequest.clear();
     std::fill (smoothedGains.begin(), smoothedGains.end(), 1.0f);
     for (auto& ring : delayed)
         ring.clear();
@@ -137,8 +137,8 @@ void LimiterCore::process (juce::AudioBuffer<float>& buffer, const Settings& set
         const float b = right != nullptr ? right[i] * g : a;
 
         const float peak = std::max (std::abs (a), std::abs (b));
-        requests[p] = peak > ceiling ? ceiling / peak : 1.0f;
-        const float lowest = std::min (1.0f, *std::min_element (requests.begin(), requests.end()));
+        // Requests are at most 1, as the window's unfilled places were.
+        const float lowest = lowestRequest.push (peak > ceiling ? ceiling / peak : 1.0f);
 
         // A deeper request is followed at once, recovery with the release.
         if (lowest < smoothedGain)

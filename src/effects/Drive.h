@@ -3,6 +3,7 @@
 #include "dsp/DelayRing.h"
 #include "dsp/LinearRamp.h"
 #include "dsp/Oversampler.h"
+#include "dsp/SlidingMinimum.h"
 #include "effects/CoreEffect.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -69,7 +70,8 @@ private:
     double sampleRate = 44100.0;
     int window = 0;
     int writePosition = 0;                       // in the two gain windows
-    std::vector<float> requests, smoothedGains;   // the last window of each
+    dsp::SlidingMinimum lowestRequest;            // over the last window of gain requests
+    std::vector<float> smoothedGains;             // the last window of them
     std::array<dsp::DelayRing, 2> delayed;        // the input, a window late
     double runningSum = 0.0;
     float smoothedGain = 1.0f;

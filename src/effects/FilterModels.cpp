@@ -79,12 +79,12 @@ namespace
         return x - c.k * bp - lp;
     }
 
-    juce::dsp::StateVariableTPTFilterType svfType (int response) noexcept
+    dsp::SvfFilter::Output svfOutput (int response) noexcept
     {
-        using Type = juce::dsp::StateVariableTPTFilterType;
-        return response == FilterModels::highPass ? Type::highpass
-             : response == FilterModels::bandPass ? Type::bandpass
-                                                  : Type::lowpass;
+        using Output = dsp::SvfFilter::Output;
+        return response == FilterModels::highPass ? Output::highPass
+             : response == FilterModels::bandPass ? Output::bandPass
+                                                  : Output::lowPass;
     }
 } // namespace
 
@@ -153,29 +153,82 @@ void Ladder::setDrive (float inputDrive, float feedbackDrive, float inputGain, f
     gain2 = feedbackGain;
 }
 
-float Ladder::processSample (float x, size_t channel) noexcept
+// One ladder's working copy for a block: the state and constants in locals, the ramps by reference.
+struct Ladder::Run
 {
-    // The table clamps too, but a NaN would index outside it; it lands on the lower end instead.
-    const auto saturate = [this] (float v) noexcept
+    explicit Run (Ladder& l) noexcept
+        : ladder (l), s (l.state[0]), m (l.mix), k (l.comp), d (l.drive), d2 (l.drive2), gn (l.gain), gn2 (l.gain2)
     {
-        return saturation.processSampleUnchecked (v >= -5.0f ? std::fmin (v, 5.0f) : -5.0f);
-    };
+    }
+    ~Run() { ladder.state[0] = s; }
 
-    const float c = cutoffTransform.getNextValue();
-    const float q = scaledResonance.getNextValue();
-    auto& s = state[channel];
+    // While both ramps rest their values hold for the block, and so does everything made of them.
+    bool steady() const noexcept { return ! ladder.cutoffTransform.isSmoothing() && ! ladder.scaledResonance.isSmoothing(); }
 
-    const float g = 1.0f - c;
-    const float b0 = g * 0.7692308f;
-    const float b1 = g * 0.23076923f;
-    const float dx = gain * saturate (drive * x);
-    const float a = dx - 4.0f * q * (gain2 * saturate (drive2 * s[4]) - comp * dx);
-    const float b = b1 * s[0] + c * s[1] + b0 * a;
-    const float cc = b1 * s[1] + c * s[2] + b0 * b;
-    const float dd = b1 * s[2] + c * s[3] + b0 * cc;
-    const float e = b1 * s[3] + c * s[4] + b0 * dd;
-    s = { a, b, cc, dd, e };
-    return mix[0] * a + mix[1] * b + mix[2] * cc + mix[3] * dd + mix[4] * e;
+    float operator() (float x) noexcept
+    {
+        const float c = ladder.cutoffTransform.getNextValue();
+        const float q = ladder.scaledResonance.getNextValue();
+        return step (x, c, 1.0f - c, 4.0f * q);
+    }
+
+    float operator() (float x, float c, float g, float q4) noexcept { return step (x, c, g, q4); }
+
+    float step (float x, float c, float g, float q4) noexcept
+    {
+        // The table clamps too, but a NaN would index outside it; it lands on the lower end instead.
+        // Comparisons rather than fmin, which is a library call per sample here.
+        const auto saturate = [this] (float v) noexcept
+        {
+            return ladder.saturation.processSampleUnchecked (v >= -5.0f ? (v < 5.0f ? v : 5.0f) : -5.0f);
+        };
+
+        const float b0 = g * 0.7692308f;
+        const float b1 = g * 0.23076923f;
+        const float dx = gn * saturate (d * x);
+        const float a = dx - q4 * (gn2 * saturate (d2 * s[4]) - k * dx);
+        const float b = b1 * s[0] + c * s[1] + b0 * a;
+        const float cc = b1 * s[1] + c * s[2] + b0 * b;
+        const float dd = b1 * s[2] + c * s[3] + b0 * cc;
+        const float e = b1 * s[3] + c * s[4] + b0 * dd;
+        s = { a, b, cc, dd, e };
+        return m[0] * a + m[1] * b + m[2] * cc + m[3] * dd + m[4] * e;
+    }
+
+    Ladder& ladder;
+    std::array<float, 5> s;
+    const std::array<float, 5> m;
+    const float k, d, d2, gn, gn2;
+};
+
+void Ladder::processPair (Ladder& first, Ladder* second, float* a, float* b, int numSamples) noexcept
+{
+    Run x (first);
+    if (second == nullptr)
+    {
+        for (int i = 0; i < numSamples; ++i)
+            a[i] = x (a[i]);
+        return;
+    }
+    // Both channels in one pass, so the two recursions overlap in the processor.
+    Run y (*second);
+    if (x.steady() && y.steady())
+    {
+        const float cx = first.cutoffTransform.getTargetValue(), cy = second->cutoffTransform.getTargetValue();
+        const float qx = 4.0f * first.scaledResonance.getTargetValue(), qy = 4.0f * second->scaledResonance.getTargetValue();
+        const float gx = 1.0f - cx, gy = 1.0f - cy;
+        for (int i = 0; i < numSamples; ++i)
+        {
+            a[i] = x (a[i], cx, gx, qx);
+            b[i] = y (b[i], cy, gy, qy);
+        }
+        return;
+    }
+    for (int i = 0; i < numSamples; ++i)
+    {
+        a[i] = x (a[i]);
+        b[i] = y (b[i]);
+    }
 }
 
 //==============================================================================
@@ -189,12 +242,7 @@ void FilterModels::prepare (double newSampleRate, int maximumBlockSize, float cu
     const juce::dsp::ProcessSpec mono { sampleRate, static_cast<juce::uint32> (length), 1 };
     for (auto& group : svf)
         for (auto& stage : group)
-        {
-            stage.prepare (mono);
-            stage.setType (juce::dsp::StateVariableTPTFilterType::lowpass);
-            stage.setCutoffFrequency (c0);
-            stage.setResonance (butterworthQ);
-        }
+            stage.reset();
 
     for (auto& ladder : ladders)
     {
@@ -244,20 +292,28 @@ void FilterModels::process (juce::AudioBuffer<float>& buffer, int numChannels, i
     }
 }
 
-void FilterModels::runSvf (int channel, int stage, Svf::Type type, float cutoff, float q, float* data,
+void FilterModels::runSvf (int channel, int stage, SvfOutput output, float cutoff, float q, float* data,
                            int numSamples) noexcept
 {
     auto& filter = svf[static_cast<size_t> (channel)][static_cast<size_t> (stage)];
-    filter.setType (type);
-    filter.setCutoffFrequency (cutoff);
-    filter.setResonance (q);
-    juce::dsp::AudioBlock<float> channelBlock (&data, 1, static_cast<size_t> (numSamples));
-    filter.process (juce::dsp::ProcessContextReplacing<float> (channelBlock));
+    filter.setDesign (cutoff, q, sampleRate);
+    filter.run (output, data, numSamples);
+}
+
+void FilterModels::runSvfPair (juce::AudioBuffer<float>& buffer, int numChannels, int stage, SvfOutput output,
+                               const std::array<float, 2>& cutoffs, float q) noexcept
+{
+    const auto s = static_cast<size_t> (stage);
+    svf[0][s].setDesign (cutoffs[0], q, sampleRate);
+    auto* second = numChannels > 1 ? &svf[1][s] : nullptr;
+    if (second != nullptr)
+        second->setDesign (cutoffs[1], q, sampleRate);
+    dsp::SvfFilter::runPair (svf[0][s], second, output, buffer.getWritePointer (0),
+                             second != nullptr ? buffer.getWritePointer (1) : nullptr, buffer.getNumSamples());
 }
 
 void FilterModels::processClean (juce::AudioBuffer<float>& buffer, int numChannels, const Block& block) noexcept
 {
-    const int n = buffer.getNumSamples();
     const float r = block.resonance;
 
     if (block.response != bandPass)
@@ -267,23 +323,19 @@ void FilterModels::processClean (juce::AudioBuffer<float>& buffer, int numChanne
         const float amplitude = dsp::unflooredDbToGain (peakDb / static_cast<float> (block.stages));
         const float p = amplitude * amplitude;
         const float q = std::sqrt ((p + std::sqrt (std::fmax (p * p - p, 0.0f))) * 0.5f);
-        const auto type = svfType (block.response);
-        for (int ch = 0; ch < numChannels; ++ch)
-            for (int stage = 0; stage < block.stages; ++stage)
-                runSvf (ch, stage, type, block.cutoff[static_cast<size_t> (ch)], q, buffer.getWritePointer (ch), n);
+        for (int stage = 0; stage < block.stages; ++stage)
+            runSvfPair (buffer, numChannels, stage, svfOutput (block.response), block.cutoff, q);
         return;
     }
 
     // Band-pass: low-pass + high-pass pairs; steeper settings than two pairs stay at two.
     const int pairs = juce::jmin (block.stages, 2);
     const float q = readTable (cleanBpQ[static_cast<size_t> (pairs - 1)], 5.0f * clamp01 (r));
-    for (int ch = 0; ch < numChannels; ++ch)
-        for (int pair = 0; pair < pairs; ++pair)
-        {
-            const float fc = block.cutoff[static_cast<size_t> (ch)];
-            runSvf (ch, 2 * pair, Svf::Type::lowpass, fc, q, buffer.getWritePointer (ch), n);
-            runSvf (ch, 2 * pair + 1, Svf::Type::highpass, fc, q, buffer.getWritePointer (ch), n);
-        }
+    for (int pair = 0; pair < pairs; ++pair)
+    {
+        runSvfPair (buffer, numChannels, 2 * pair, SvfOutput::lowPass, block.cutoff, q);
+        runSvfPair (buffer, numChannels, 2 * pair + 1, SvfOutput::highPass, block.cutoff, q);
+    }
 }
 
 void FilterModels::processLadder (juce::AudioBuffer<float>& buffer, int numChannels, const Block& block) noexcept
@@ -299,21 +351,23 @@ void FilterModels::processLadder (juce::AudioBuffer<float>& buffer, int numChann
     for (int ch = 0; ch < numChannels; ++ch)
     {
         auto& ladder = ladders[static_cast<size_t> (ch)];
-        const float fc = block.cutoff[static_cast<size_t> (ch)];
         ladder.setMode (mode);
-        ladder.setCutoffFrequencyHz (fc);
+        ladder.setCutoffFrequencyHz (block.cutoff[static_cast<size_t> (ch)]);
         ladder.setResonance (r);
         ladder.setDrive (1.0f, 1.0f, 1.0006f, 1.0006f);
+    }
+    const bool stereo = numChannels > 1;
+    Ladder::processPair (ladders[0], stereo ? &ladders[1] : nullptr, buffer.getWritePointer (0),
+                         stereo ? buffer.getWritePointer (1) : nullptr, n);
 
-        auto* data = buffer.getWritePointer (ch);
-        for (int i = 0; i < n; ++i)
-            data[i] = ladder.processSample (data[i], 0);
-
-        if (block.response == bandPass)
-        {
-            runSvf (ch, 2, Svf::Type::highpass, limitFrequency (0.65f * fc, sampleRate), butterworthQ, data, n);
-            runSvf (ch, 3, Svf::Type::lowpass, limitFrequency (1.55f * fc, sampleRate), butterworthQ, data, n);
-        }
+    if (block.response == bandPass)
+    {
+        const auto scaled = [&] (float factor) {
+            return std::array<float, 2> { limitFrequency (factor * block.cutoff[0], sampleRate),
+                                          limitFrequency (factor * block.cutoff[1], sampleRate) };
+        };
+        runSvfPair (buffer, numChannels, 2, SvfOutput::highPass, scaled (0.65f), butterworthQ);
+        runSvfPair (buffer, numChannels, 3, SvfOutput::lowPass, scaled (1.55f), butterworthQ);
     }
 }
 
@@ -396,8 +450,8 @@ void FilterModels::process101 (juce::AudioBuffer<float>& buffer, int numChannels
         {
             const float fc = block.cutoff[static_cast<size_t> (ch)];
             auto* data = buffer.getWritePointer (ch);
-            runSvf (ch, 2, Svf::Type::bandpass, fc, width, data, n);
-            runSvf (ch, 3, Svf::Type::bandpass, fc, width, data, n);
+            runSvf (ch, 2, SvfOutput::bandPass, fc, width, data, n);
+            runSvf (ch, 3, SvfOutput::bandPass, fc, width, data, n);
             juce::FloatVectorOperations::multiply (data, level, n);
             powerGuard (data, ch, n);
         }
@@ -453,11 +507,8 @@ void FilterModels::processTopUp (juce::AudioBuffer<float>& buffer, int numChanne
 {
     // The ladder and 101 cores give 12 dB/oct at the lowest slope and 24 above it.
     const int extra = block.slope <= 0 ? block.stages - 1 : block.stages - 2;
-    const auto type = svfType (block.response);
-    for (int ch = 0; ch < numChannels; ++ch)
-        for (int stage = 0; stage < extra; ++stage)
-            runSvf (ch, stage, type, block.cutoff[static_cast<size_t> (ch)], butterworthQ, buffer.getWritePointer (ch),
-                    buffer.getNumSamples());
+    for (int stage = 0; stage < extra; ++stage)
+        runSvfPair (buffer, numChannels, stage, svfOutput (block.response), block.cutoff, butterworthQ);
 }
 
 void FilterModels::copyDry (const juce::AudioBuffer<float>& buffer, int numChannels) noexcept

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/LinearRamp.h"
+#include "dsp/StateVariableSection.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -39,9 +40,11 @@ public:
     void setResonance (float newResonance) noexcept;
     void setDrive (float inputDrive, float feedbackDrive, float inputGain, float feedbackGain) noexcept;
 
-    float processSample (float x, size_t channel) noexcept;
+    // Filters a block in place: a through the first ladder, b (unless second is null) through the second.
+    static void processPair (Ladder& first, Ladder* second, float* a, float* b, int numSamples) noexcept;
 
 private:
+    struct Run;
     void setMix (int newMode) noexcept;
 
     juce::dsp::LookupTableTransform<float> saturation;
@@ -89,7 +92,7 @@ public:
     const Ladder& ladder (int channel) const noexcept { return ladders[static_cast<size_t> (channel & 1)]; }
 
 private:
-    using Svf = juce::dsp::StateVariableTPTFilter<float>;
+    using SvfOutput = dsp::SvfFilter::Output;
 
     struct NonlinearStage
     {
@@ -110,12 +113,15 @@ private:
     void process101 (juce::AudioBuffer<float>& buffer, int numChannels, const Block& block) noexcept;
     void processTopUp (juce::AudioBuffer<float>& buffer, int numChannels, const Block& block) noexcept;
 
-    void runSvf (int channel, int stage, Svf::Type type, float cutoff, float q, float* data, int numSamples) noexcept;
+    void runSvf (int channel, int stage, SvfOutput output, float cutoff, float q, float* data, int numSamples) noexcept;
+    // Stage `stage` of channels 0 and 1 (as present) in one pass, each at its own cutoff.
+    void runSvfPair (juce::AudioBuffer<float>& buffer, int numChannels, int stage, SvfOutput output,
+                     const std::array<float, 2>& cutoffs, float q) noexcept;
     void copyDry (const juce::AudioBuffer<float>& buffer, int numChannels) noexcept;
     void peakGuard (float* data, int channel, int numSamples) noexcept;
     void powerGuard (float* data, int channel, int numSamples) noexcept;
 
-    std::array<std::array<Svf, 4>, 2> svf;
+    std::array<std::array<dsp::SvfFilter, 4>, 2> svf;
     std::array<Ladder, 2> ladders;
     std::array<ChannelState, 2> state {};
     juce::AudioBuffer<float> dry;

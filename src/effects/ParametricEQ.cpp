@@ -39,10 +39,13 @@ namespace
 
     // Normalised here rather than by the coefficient object, so that a flat band (numerator equal to
     // denominator) gets b0 of exactly 1 and passes the signal bit for bit.
-    void assignNormalised (juce::dsp::IIR::Coefficients<float>& target, const std::array<float, 6>& c) noexcept
+    // Into the shown coefficients and the running section alike.
+    void assignNormalised (juce::dsp::IIR::Coefficients<float>& target, dsp::Biquad& section, const std::array<float, 6>& c) noexcept
     {
         const float a0 = c[3];
         target = std::array<float, 6> { c[0] / a0, c[1] / a0, c[2] / a0, 1.0f, c[4] / a0, c[5] / a0 };
+        const float* r = target.getRawCoefficients();
+        section.c = { r[0], r[1], r[2], r[3], r[4] };
     }
 
     bool isOnFromHalf (float value) noexcept { return value >= 0.5f; }
@@ -165,13 +168,9 @@ void ParametricEQCore::prepare (double newSampleRate, int, const ParametricEQCon
         const auto& settings = controls.bands[static_cast<size_t> (b)];
         const float frequency = limitBandFrequency (settings.frequency, sampleRate);
         band.coefficients = new juce::dsp::IIR::Coefficients<float> (1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f);
-        assignNormalised (*band.coefficients,
+        assignNormalised (*band.coefficients, band.section,
                           ParametricEQ::bandCoefficients (b, sampleRate, frequency, settings.q, settings.gain));
-        for (auto& filter : band.filters)
-        {
-            filter.coefficients = band.coefficients;
-            filter.reset();
-        }
+        band.section.clear();
 
         const std::pair<dsp::LinearRamp*, float> ramps[] = {
             { &band.frequency, frequency }, { &band.gain, settings.gain }, { &band.q, settings.q }
@@ -191,8 +190,7 @@ void ParametricEQCore::prepare (double newSampleRate, int, const ParametricEQCon
 void ParametricEQCore::reset() noexcept
 {
     for (auto& band : bands)
-        for (auto& filter : band.filters)
-            filter.reset();
+        band.section.clear();
     console.reset();
 }
 
@@ -213,7 +211,7 @@ void ParametricEQCore::updateCoefficients (int index, int numSamples, const Para
     band.lastFrequency = frequency;
     band.lastGain = gain;
     band.lastQ = q;
-    assignNormalised (*band.coefficients, ParametricEQ::bandCoefficients (index, sampleRate, frequency, q, gain));
+    assignNormalised (*band.coefficients, band.section, ParametricEQ::bandCoefficients (index, sampleRate, frequency, q, gain));
 }
 
 void ParametricEQCore::process (juce::AudioBuffer<float>& buffer, const ParametricEQControls& controls) noexcept
@@ -225,19 +223,32 @@ void ParametricEQCore::process (juce::AudioBuffer<float>& buffer, const Parametr
     for (int b = 0; b < numBands; ++b)
         updateCoefficients (b, n, controls.bands[static_cast<size_t> (b)]);
 
+    // Sample by sample through every band that is on, both channels: the recursions of all the
+    // sections then overlap in the processor, where band after band would wait on each one.
+    std::array<dsp::Biquad*, numBands> on {};
+    size_t count = 0;
+    for (size_t b = 0; b < on.size(); ++b)
+        if (isOnFromHalf (controls.bands[b].enabled))
+            on[count++] = &bands[b].section;
+
     const int channels = juce::jmin (2, buffer.getNumChannels());
-    for (int b = 0; b < numBands; ++b)
+    float* left = buffer.getWritePointer (0);
+    float* right = channels > 1 ? buffer.getWritePointer (1) : nullptr;
+    for (int i = 0; i < n; ++i)
     {
-        if (! isOnFromHalf (controls.bands[static_cast<size_t> (b)].enabled))
-            continue;
-        for (int ch = 0; ch < channels; ++ch)
+        float l = left[i];
+        float r = right != nullptr ? right[i] : 0.0f;
+        for (size_t b = 0; b < count; ++b)
         {
-            auto* data = buffer.getWritePointer (ch);
-            juce::dsp::AudioBlock<float> block (&data, 1, static_cast<size_t> (n));
-            bands[static_cast<size_t> (b)].filters[static_cast<size_t> (ch)].process (
-                juce::dsp::ProcessContextReplacing<float> (block));
+            l = on[b]->process (0, l);
+            r = on[b]->process (1, r);
         }
+        left[i] = l;
+        if (right != nullptr)
+            right[i] = r;
     }
+    for (size_t b = 0; b < count; ++b)
+        on[b]->snapStates();
 
     if (controls.hasCharacter && isOnFromHalf (controls.character))
         console.process (buffer, controls.drive);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "effects/CoreEffect.h"
+#include "dsp/Biquad.h"
 #include "dsp/LinearRamp.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -69,8 +70,8 @@ public:
 private:
     struct Band
     {
-        juce::dsp::IIR::Coefficients<float>::Ptr coefficients;
-        std::array<juce::dsp::IIR::Filter<float>, 2> filters;   // left, right
+        juce::dsp::IIR::Coefficients<float>::Ptr coefficients;   // what getCoefficients shows
+        dsp::Biquad section;                                     // the same, running left and right
         dsp::LinearRamp frequency, gain, q;
         float lastFrequency = -1.0f, lastGain = 1.0e9f, lastQ = -1.0f;
     };

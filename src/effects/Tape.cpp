@@ -2,6 +2,7 @@
 
 #include "effects/EffectParameters.h"
 #include "dsp/Conversions.h"
+#include "dsp/Phasor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -85,19 +86,26 @@ void TapeCore::process (juce::AudioBuffer<float>& buffer, const Settings& settin
     const int numSamples = buffer.getNumSamples();
     const int channels = std::min (buffer.getNumChannels(), 2);
     double offset = 0.0;
+    dsp::Phasor wowAWave, wowBWave, flutterWave;
+    wowAWave.start (wowA, wowAStep);
+    wowBWave.start (wowB, wowBStep);
+    flutterWave.start (flutterPhase, flutterStep);
 
     for (int i = 0; i < numSamples; ++i)
     {
         for (int c = 0; c < channels; ++c)
             rings[static_cast<size_t> (c)].put (buffer.getSample (c, i));
 
-        const double sA = std::sin (wowA), sB = std::sin (wowB), sF = std::sin (flutterPhase);
+        const double sA = wowAWave.sine(), sB = wowBWave.sine(), sF = flutterWave.sine();
         for (auto& ring : rings)
             ring.advance();
         const int writePosition = rings[0].writePosition();
         advance (wowA, wowAStep);
         advance (wowB, wowBStep);
         advance (flutterPhase, flutterStep);
+        wowAWave.advance();
+        wowBWave.advance();
+        flutterWave.advance();
 
         if (stop)
         {

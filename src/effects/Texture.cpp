@@ -2,10 +2,12 @@
 
 #include "dsp/Conversions.h"
 #include "dsp/OnePole.h"
+#include "dsp/Phasor.h"
 #include "effects/EffectParameters.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tolvar
 {
@@ -318,25 +320,49 @@ void EnsembleEffect::process (juce::AudioBuffer<float>& buffer)
     constexpr float quarterPi = juce::MathConstants<float>::pi / 4.0f;
     constexpr std::array<double, 3> offsets { 0.0, twoPi / 3.0, 2.0 * twoPi / 3.0 };
 
+    // The voices' offsets as sines and cosines, for the rotating sweeps below.
+    std::array<std::pair<double, double>, 3> offsetSines {};
+    for (size_t v = 0; v < offsetSines.size(); ++v)
+        offsetSines[v] = { std::sin (offsets[v]), std::cos (offsets[v]) };
+    dsp::Phasor chorusSweep, shimmerSweepPhase;
+    chorusSweep.start (chorusPhase, chorusIncrement);
+    shimmerSweepPhase.start (shimmerPhase, shimmerIncrement);
+
+    // The voices' pan gains follow the width, recomputed only when it moves.
+    float lastSpread = std::numeric_limits<float>::quiet_NaN();
+    std::array<float, 3> leftGains {}, rightGains {};
+
     float* left = buffer.getWritePointer (0);
     float* right = buffer.getNumChannels() > 1 ? buffer.getWritePointer (1) : nullptr;
     for (int i = 0; i < buffer.getNumSamples(); ++i)
     {
         chorusPhase = wrapPhase (chorusPhase + chorusIncrement);
         shimmerPhase = wrapPhase (shimmerPhase + shimmerIncrement);
+        chorusSweep.advance();
+        shimmerSweepPhase.advance();
         const float sweep = depth.getNextValue() * 0.004f * sr * 0.5f;
         const float shimmerSweep = shimmer.getNextValue() * 0.0004f * sr;
         const float spread = width.getNextValue();
+        if (! (spread == lastSpread))
+        {
+            const std::array<float, 3> angles { (1.0f - spread) * quarterPi, quarterPi, (1.0f + spread) * quarterPi };
+            for (size_t v = 0; v < angles.size(); ++v)
+            {
+                leftGains[v] = std::cos (angles[v]);
+                rightGains[v] = std::sin (angles[v]);
+            }
+            lastSpread = spread;
+        }
 
-        const std::array<float, 3> angles { (1.0f - spread) * quarterPi, quarterPi, (1.0f + spread) * quarterPi };
         float outLeft = 0.0f, outRight = 0.0f;
         for (size_t v = 0; v < offsets.size(); ++v)
         {
-            const float delay = baseDelay + sweep * (1.0f + static_cast<float> (std::sin (chorusPhase + offsets[v])))
-                                + shimmerSweep * static_cast<float> (std::sin (shimmerPhase + offsets[v]));
+            const auto [offsetSine, offsetCosine] = offsetSines[v];
+            const float delay = baseDelay + sweep * (1.0f + static_cast<float> (chorusSweep.sineWithOffset (offsetSine, offsetCosine)))
+                                + shimmerSweep * static_cast<float> (shimmerSweepPhase.sineWithOffset (offsetSine, offsetCosine));
             const float voice = store.interpolatedBehind (delay) * voiceGain;
-            outLeft += std::cos (angles[v]) * voice;
-            outRight += std::sin (angles[v]) * voice;
+            outLeft += leftGains[v] * voice;
+            outRight += rightGains[v] * voice;
         }
 
         const float inRight = right != nullptr ? right[i] : left[i];

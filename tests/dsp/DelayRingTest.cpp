@@ -70,6 +70,17 @@ TEST (DelayRing, ReadsFromTheWriteSlotAndAtAbsolutePositionsWrap)
     EXPECT_EQ (ring.writePosition(), 3);
 }
 
+// Whole samples back and a fraction towards the older neighbour; the longest read blends the oldest
+// sample with the write slot, which still holds the sample a full length back.
+TEST (DelayRing, StraightLineReadsTowardsTheOlderNeighbour)
+{
+    const auto ring = rampRing();
+    struct Row { int whole; float fraction; float value; };
+    for (const Row& row : { Row { 1, 0.0f, 11.0f }, Row { 1, 0.25f, 10.75f }, Row { 3, 0.5f, 8.5f }, Row { 0, 0.0f, 4.0f },
+                            Row { 7, 0.5f, 4.5f } })
+        EXPECT_FLOAT_EQ (ring.linearTowardsOlder (row.whole, row.fraction), row.value) << row.whole << " " << row.fraction;
+}
+
 TEST (DelayRing, ClearSilencesAndRestarts)
 {
     auto ring = rampRing();
