@@ -21,6 +21,17 @@ Entry make (const juce::String& prefix, const char* name, const juce::String& la
 Entry described (const juce::String& prefix, const char* name, const juce::String& label,
                  const juce::String& tooltip, int page = 0);
 ControlEntries plain (const juce::String& prefix, std::initializer_list<Row> rows);
+
+struct DescribedRow
+{
+    const char* name;
+    const char* label;
+    int page;
+    const char* tooltip;
+};
+
+// A list of described entries, one a row.
+ControlEntries describedList (const juce::String& prefix, std::initializer_list<DescribedRow> rows);
 // UTF-8 literals: the lists use the minus sign and the bullet.
 juce::String utf8 (const char* text);
 

@@ -21,13 +21,27 @@ Entry described (const juce::String& prefix, const char* name, const juce::Strin
     return e;
 }
 
+namespace
+{
+    template <typename RowType, typename Make>
+    ControlEntries listOf (std::initializer_list<RowType> rows, Make&& entryOf)
+    {
+        ControlEntries list;
+        list.reserve (rows.size());
+        for (const auto& r : rows)
+            list.push_back (entryOf (r));
+        return list;
+    }
+} // namespace
+
 ControlEntries plain (const juce::String& prefix, std::initializer_list<Row> rows)
 {
-    ControlEntries list;
-    list.reserve (rows.size());
-    for (const auto& r : rows)
-        list.push_back (make (prefix, r.name, r.label));
-    return list;
+    return listOf (rows, [&] (const Row& r) { return make (prefix, r.name, r.label); });
+}
+
+ControlEntries describedList (const juce::String& prefix, std::initializer_list<DescribedRow> rows)
+{
+    return listOf (rows, [&] (const DescribedRow& r) { return described (prefix, r.name, r.label, r.tooltip, r.page); });
 }
 
 juce::String utf8 (const char* text)

@@ -4,23 +4,6 @@ namespace tolvar::ui::controls
 {
 namespace
 {
-struct Described
-{
-    const char* name;
-    const char* label;
-    int page;
-    const char* tooltip;
-};
-
-ControlEntries describedList (const juce::String& p, std::initializer_list<Described> rows)
-{
-    ControlEntries list;
-    list.reserve (rows.size());
-    for (const auto& r : rows)
-        list.push_back (described (p, r.name, r.label, r.tooltip, r.page));
-    return list;
-}
-
 // The plate's slopes are 6, 12 and 24 dB per octave.
 EffectPanel::Picture slopeGlyph (filterGlyph::Pass pass)
 {

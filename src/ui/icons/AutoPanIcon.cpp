@@ -1,6 +1,5 @@
 #include "ui/icons/AutoPanIcon.h"
 
-#include "effects/Delay.h"
 #include "effects/Tremolo.h"
 #include "ui/icons/DynamicsIcons.h"
 #include "ui/icons/IconBindings.h"
@@ -60,11 +59,7 @@ AutoPanIcon::AutoPanIcon (int slot, juce::AudioProcessorValueTreeState& tree, Mo
 // The cycle rate the picture shows: the knob's, or the synced division's at the host tempo.
 float AutoPanIcon::rateHz() const
 {
-    if (! sync.on())
-        return rate.current();
-    const int d = std::clamp (division.index(), 0, 13);
-    const double bpm = std::max (tempo->bpm.load (std::memory_order_relaxed), 20.0);
-    return (float) (bpm / ((double) Delay::divisions[(size_t) d].beats * 60.0));
+    return sync.on() ? divisionHz (division, tempo) : rate.current();
 }
 
 bool AutoPanIcon::advance (float dtSeconds)

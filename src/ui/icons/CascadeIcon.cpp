@@ -2,7 +2,7 @@
 
 #include "ui/icons/DynamicsIcons.h"
 #include "ui/icons/IconBindings.h"
-#include "ui/icons/IconReads.h"
+#include "ui/icons/DynamicsIcons.h"
 #include "ui/icons/SpectralIcons.h"
 #include "ui/icons/WaveStrokes.h"
 

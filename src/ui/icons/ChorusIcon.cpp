@@ -1,6 +1,5 @@
 #include "ui/icons/ChorusIcon.h"
 
-#include "effects/Delay.h"
 #include "ui/icons/DynamicsIcons.h"
 #include "ui/icons/IconBindings.h"
 #include "ui/icons/WaveStrokes.h"
@@ -25,12 +24,7 @@ ChorusIcon::ChorusIcon (int slot, juce::AudioProcessorValueTreeState& tree, Modu
 // The LFO rate the picture shows: the knob's, or the synced division's at the host tempo.
 float ChorusIcon::rateHz() const
 {
-    if (! sync.on())
-        return rate.current();
-    const int d = std::clamp (division.index(), 0, 13);
-    const double bpm = std::max (tempo->bpm.load (std::memory_order_relaxed), 20.0);
-    const double period = (double) Delay::divisions[(size_t) d].beats * 60.0 / bpm;
-    return std::clamp ((float) (1.0 / period), 0.05f, 12.0f);
+    return sync.on() ? std::clamp (divisionHz (division, tempo), 0.05f, 12.0f) : rate.current();
 }
 
 bool ChorusIcon::advance (float dtSeconds)

@@ -49,21 +49,16 @@ namespace
 CombIcon::CombIcon (int slot, juce::AudioProcessorValueTreeState& tree, ModulationEngine& engine)
 {
     const auto prefix = pid::effectPrefix (slot, pid::Comb);
-    frequency = dyn::rawValue (tree, prefix + "frequency");
-    feedback = dyn::rawValue (tree, prefix + "feedback");
-    damping = dyn::rawValue (tree, prefix + "damping");
-    spread = dyn::rawValue (tree, prefix + "spread");
-    ff = dyn::rawValue (tree, prefix + "ff");
-    tilt = dyn::rawValue (tree, prefix + "tilt");
-    loopLowCut = dyn::rawValue (tree, prefix + "loopLowCut");
-    normaliseRaw = dyn::rawValue (tree, prefix + "normalise");
-    positiveRaw = dyn::rawValue (tree, prefix + "positive");
-    frequencyDisplay = dyn::displayValue (engine, prefix + "frequency");
-    feedbackDisplay = dyn::displayValue (engine, prefix + "feedback");
-    dampingDisplay = dyn::displayValue (engine, prefix + "damping");
-    spreadDisplay = dyn::displayValue (engine, prefix + "spread");
-    ffDisplay = dyn::displayValue (engine, prefix + "ff");
-    tiltDisplay = dyn::displayValue (engine, prefix + "tilt");
+    const auto bind = [&] (const char* name) { return dyn::Bound::of (tree, engine, prefix + name); };
+    frequencyParam = bind ("frequency");
+    feedbackParam = bind ("feedback");
+    dampingParam = bind ("damping");
+    spreadParam = bind ("spread");
+    ffParam = bind ("ff");
+    tiltParam = bind ("tilt");
+    loopLowCut = dyn::rawOf (tree, prefix + "loopLowCut");
+    normaliseRaw = dyn::rawOf (tree, prefix + "normalise");
+    positiveRaw = dyn::rawOf (tree, prefix + "positive");
 
     targets = read();
     normalise = targets.normalise;
@@ -74,22 +69,21 @@ CombIcon::CombIcon (int slot, juce::AudioProcessorValueTreeState& tree, Modulati
 CombIcon::Targets CombIcon::read() const noexcept
 {
     // A parameter the tree lacks reads as 0, and a missing display value as the raw one.
-    const auto raw = [] (dyn::Value v) { return dyn::read (v, 0.0f); };
-    const auto moved = [] (dyn::Value display, float value) { return dyn::read (display, value) - value; };
+    const auto raw = [] (dyn::Value v) { return dyn::load (v, 0.0f); };
     Targets t {};
-    t.pitch = std::log2 (std::max (raw (frequency), 1.0f));
-    t.feedback = raw (feedback);
-    t.dampingPitch = std::log2 (std::max (raw (damping), 1.0f));
-    t.spread = raw (spread);
-    t.ff = raw (ff);
-    t.tilt = raw (tilt);
+    t.pitch = std::log2 (std::max (frequencyParam.value (0.0f), 1.0f));
+    t.feedback = feedbackParam.value (0.0f);
+    t.dampingPitch = std::log2 (std::max (dampingParam.value (0.0f), 1.0f));
+    t.spread = spreadParam.value (0.0f);
+    t.ff = ffParam.value (0.0f);
+    t.tilt = tiltParam.value (0.0f);
     t.lowCut = raw (loopLowCut);
-    t.pitchOffset = std::log2 (std::max (dyn::read (frequencyDisplay, raw (frequency)), 1.0f)) - t.pitch;
-    t.feedbackOffset = moved (feedbackDisplay, t.feedback);
-    t.dampingPitchOffset = std::log2 (std::max (dyn::read (dampingDisplay, raw (damping)), 1.0f)) - t.dampingPitch;
-    t.spreadOffset = moved (spreadDisplay, t.spread);
-    t.ffOffset = moved (ffDisplay, t.ff);
-    t.tiltOffset = moved (tiltDisplay, t.tilt);
+    t.pitchOffset = std::log2 (std::max (frequencyParam.shown (frequencyParam.value (0.0f)), 1.0f)) - t.pitch;
+    t.feedbackOffset = feedbackParam.offset (t.feedback);
+    t.dampingPitchOffset = std::log2 (std::max (dampingParam.shown (dampingParam.value (0.0f)), 1.0f)) - t.dampingPitch;
+    t.spreadOffset = spreadParam.offset (t.spread);
+    t.ffOffset = ffParam.offset (t.ff);
+    t.tiltOffset = tiltParam.offset (t.tilt);
     t.normalise = raw (normaliseRaw) > 0.5f;
     t.positive = raw (positiveRaw) > 0.5f;
     return t;

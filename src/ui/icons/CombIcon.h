@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/AnimatedIcon.h"
-#include "ui/icons/IconReads.h"
+#include "ui/icons/DynamicsIcons.h"
 
 #include <array>
 
@@ -54,10 +54,8 @@ private:
     void paintPicture (juce::Graphics& g, juce::Rectangle<float> area, const Picture& picture, juce::Colour colour,
                        float strokeWidth) const;
 
-    dyn::Value frequency = nullptr, feedback = nullptr, damping = nullptr, spread = nullptr, ff = nullptr, tilt = nullptr,
-               loopLowCut = nullptr, normaliseRaw = nullptr, positiveRaw = nullptr;
-    dyn::Value frequencyDisplay = nullptr, feedbackDisplay = nullptr, dampingDisplay = nullptr, spreadDisplay = nullptr,
-               ffDisplay = nullptr, tiltDisplay = nullptr;
+    dyn::Bound frequencyParam, feedbackParam, dampingParam, spreadParam, ffParam, tiltParam;
+    dyn::Value loopLowCut = nullptr, normaliseRaw = nullptr, positiveRaw = nullptr;
     Targets targets {};
     bool normalise = false, polarity = true, previousPolarity = true;
     float morph = 1.0f;

@@ -66,15 +66,11 @@ namespace
 DistortionIcon::DistortionIcon (int slot, juce::AudioProcessorValueTreeState& tree, ModulationEngine& engine)
 {
     const auto prefix = pid::effectPrefix (slot, pid::Distortion);
-    modeRaw = dyn::rawValue (tree, prefix + "mode");
-    driveRaw = dyn::rawValue (tree, prefix + "drive");
-    toneRaw = dyn::rawValue (tree, prefix + "tone");
-    lowCutRaw = dyn::rawValue (tree, prefix + "lowCut");
-    highCutRaw = dyn::rawValue (tree, prefix + "highCut");
-    driveModulated = dyn::displayValue (engine, prefix + "drive");
-    toneModulated = dyn::displayValue (engine, prefix + "tone");
-    lowCutModulated = dyn::displayValue (engine, prefix + "lowCut");
-    highCutModulated = dyn::displayValue (engine, prefix + "highCut");
+    modeRaw = dyn::rawOf (tree, prefix + "mode");
+    driveParam = dyn::Bound::of (tree, engine, prefix + "drive");
+    toneParam = dyn::Bound::of (tree, engine, prefix + "tone");
+    lowCutParam = dyn::Bound::of (tree, engine, prefix + "lowCut");
+    highCutParam = dyn::Bound::of (tree, engine, prefix + "highCut");
     const auto r = read();
     values = r.targets;
     offsets = r.offsets;
@@ -85,13 +81,13 @@ DistortionIcon::DistortionIcon (int slot, juce::AudioProcessorValueTreeState& tr
 
 DistortionIcon::Reading DistortionIcon::read() const noexcept
 {
-    const float drive = dyn::read (driveRaw, 50.0f), tone = dyn::read (toneRaw, 0.0f);
-    const float low = dyn::read (lowCutRaw, 20.0f), high = dyn::read (highCutRaw, 20000.0f);
+    const float d = driveParam.value (50.0f), t = toneParam.value (0.0f);
+    const float low = lowCutParam.value (20.0f), high = highCutParam.value (20000.0f);
     Reading r {};
-    r.targets = { drive, tone, pitchOf (low), pitchOf (high) };
-    r.offsets = { dyn::read (driveModulated, drive) - drive, dyn::read (toneModulated, tone) - tone,
-                  pitchOf (dyn::read (lowCutModulated, low)) - r.targets[2], pitchOf (dyn::read (highCutModulated, high)) - r.targets[3] };
-    r.mode = std::clamp ((int) roundHalfAway (dyn::read (modeRaw, 0.0f)), 0, 17);
+    r.targets = { d, t, pitchOf (low), pitchOf (high) };
+    r.offsets = { driveParam.offset (d), toneParam.offset (t), pitchOf (lowCutParam.shown (low)) - r.targets[2],
+                  pitchOf (highCutParam.shown (high)) - r.targets[3] };
+    r.mode = std::clamp ((int) roundHalfAway (dyn::load (modeRaw, 0.0f)), 0, 17);
     return r;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/AnimatedIcon.h"
-#include "ui/icons/IconReads.h"
+#include "ui/icons/DynamicsIcons.h"
 
 #include <array>
 
@@ -35,8 +35,8 @@ private:
     Reading read() const noexcept;
     void computeTarget() noexcept;
 
-    dyn::Value modeRaw = nullptr, driveRaw = nullptr, toneRaw = nullptr, lowCutRaw = nullptr, highCutRaw = nullptr;
-    dyn::Value driveModulated = nullptr, toneModulated = nullptr, lowCutModulated = nullptr, highCutModulated = nullptr;
+    dyn::Value modeRaw = nullptr;
+    dyn::Bound driveParam, toneParam, lowCutParam, highCutParam;
     std::array<float, 4> values {}, offsets {};
     int mode = 0;
     float morph = 1.0f;

@@ -22,14 +22,11 @@ namespace
 DualFilterIcon::DualFilterIcon (int slot, juce::AudioProcessorValueTreeState& tree, ModulationEngine& engine)
 {
     const auto prefix = pid::effectPrefix (slot, pid::DualFilter);
-    freqRaw = dyn::rawValue (tree, prefix + "freq");
-    spacingRaw = dyn::rawValue (tree, prefix + "spacing");
-    resonanceRaw = dyn::rawValue (tree, prefix + "resonance");
-    styleRaw = dyn::rawValue (tree, prefix + "style");
-    slopeRaw = dyn::rawValue (tree, prefix + "slope");
-    freqDisplay = dyn::displayValue (engine, prefix + "freq");
-    spacingDisplay = dyn::displayValue (engine, prefix + "spacing");
-    resonanceDisplay = dyn::displayValue (engine, prefix + "resonance");
+    freqParam = dyn::Bound::of (tree, engine, prefix + "freq");
+    spacingParam = dyn::Bound::of (tree, engine, prefix + "spacing");
+    resonanceParam = dyn::Bound::of (tree, engine, prefix + "resonance");
+    styleRaw = dyn::rawOf (tree, prefix + "style");
+    slopeRaw = dyn::rawOf (tree, prefix + "slope");
     freqPair = requestPair (engine, prefix + "freq");
 
     targets = read();
@@ -43,11 +40,11 @@ DualFilterIcon::DualFilterIcon (int slot, juce::AudioProcessorValueTreeState& tr
 DualFilterIcon::Targets DualFilterIcon::read() const noexcept
 {
     Targets t;
-    const float f = dyn::read (freqRaw, 1000.0f);
+    const float f = freqParam.value (1000.0f);
     t.pitch = pitchOf (f);
-    t.spacing = dyn::read (spacingRaw, 1.5f);
-    t.resonance = dyn::read (resonanceRaw, 0.5f);
-    t.pitchOffset = pitchOf (dyn::read (freqDisplay, f)) - t.pitch;
+    t.spacing = spacingParam.value (1.5f);
+    t.resonance = resonanceParam.value (0.5f);
+    t.pitchOffset = pitchOf (freqParam.shown (f)) - t.pitch;
     if (freqPair != nullptr)
     {
         t.leftOffset = pitchOf (freqPair->left.load (std::memory_order_relaxed)) - t.pitch;
@@ -57,10 +54,10 @@ DualFilterIcon::Targets DualFilterIcon::read() const noexcept
     {
         t.leftOffset = t.rightOffset = t.pitchOffset;
     }
-    t.spacingOffset = dyn::read (spacingDisplay, t.spacing) - t.spacing;
-    t.resonanceOffset = dyn::read (resonanceDisplay, t.resonance) - t.resonance;
-    t.style = dyn::read (styleRaw, 0.0f) > 0.5f ? 1 : 0;
-    t.slope = dyn::read (slopeRaw, 0.0f) > 0.5f;
+    t.spacingOffset = spacingParam.offset (t.spacing);
+    t.resonanceOffset = resonanceParam.offset (t.resonance);
+    t.style = dyn::load (styleRaw, 0.0f) > 0.5f ? 1 : 0;
+    t.slope = dyn::load (slopeRaw, 0.0f) > 0.5f;
     return t;
 }
 

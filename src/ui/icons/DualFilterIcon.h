@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/AnimatedIcon.h"
-#include "ui/icons/IconReads.h"
+#include "ui/icons/DynamicsIcons.h"
 #include "ui/icons/ResponsePair.h"
 
 namespace tolvar::ui
@@ -32,8 +32,8 @@ private:
     void computeCurve (ResponsePair::Curve& out, float channelHz, float centreHz) const noexcept;
     void computeCurves() noexcept;
 
-    dyn::Value freqRaw = nullptr, spacingRaw = nullptr, resonanceRaw = nullptr, styleRaw = nullptr, slopeRaw = nullptr;
-    dyn::Value freqDisplay = nullptr, spacingDisplay = nullptr, resonanceDisplay = nullptr;
+    dyn::Bound freqParam, spacingParam, resonanceParam;
+    dyn::Value styleRaw = nullptr, slopeRaw = nullptr;
     const ModulationEngine::Slot* freqPair = nullptr;
     Targets targets;
     int styleNow = 0;

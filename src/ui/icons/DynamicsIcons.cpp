@@ -64,6 +64,11 @@ float load (const std::atomic<float>* value, float fallback) noexcept
     return value != nullptr ? value->load (std::memory_order_relaxed) : fallback;
 }
 
+int wholeOf (float v) noexcept
+{
+    return v == v ? static_cast<int> (std::lround (std::clamp (v, -1.0e6f, 1.0e6f))) : 0;
+}
+
 int roundedOf (const std::atomic<float>* raw, int fallback) noexcept
 {
     if (raw == nullptr)
@@ -132,6 +137,11 @@ const SlotReadouts* readoutsOf (const ModulationEngine& engine, int slot) noexce
     return static_cast<unsigned int> (slot) < static_cast<unsigned int> (ModulationEngine::numSlots) ? &engine.readouts (slot) : nullptr;
 }
 
+float readoutOf (const SlotReadouts* readouts, int index) noexcept
+{
+    return readouts != nullptr ? readouts->get (index) : 0.0f;
+}
+
 bool LiveLevels::step (float cMod, float dtSeconds) noexcept
 {
     if (live == nullptr)
@@ -163,6 +173,17 @@ void fillUnder (juce::Graphics& g, const juce::Path& curve, juce::Rectangle<floa
     g.setGradientFill (juce::ColourGradient (withAlpha (accent, 0.22f), 0.0f, area.getY(),
                                              accent.withAlpha ((juce::uint8) 0), 0.0f, bottom, false));
     g.fillPath (shape);
+}
+
+void paintCurvePair (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour accent, const juce::Path& front,
+                     const juce::Path& back, float backAlpha)
+{
+    const ClipToArea clip (g, area);
+    const float width = strokeWidth (area.getHeight());
+    if (backAlpha > 0.0f)
+        stroke (g, back, withAlpha (light (accent), backAlpha), 0.85f * width);
+    fillUnder (g, front, area, accent);
+    stroke (g, front, accent, width);
 }
 
 float strokeWidth (float height) noexcept

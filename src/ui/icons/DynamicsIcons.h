@@ -46,12 +46,37 @@ private:
 // Steps every knob one frame with one snap distance; true when any of them moved.
 bool stepAll (std::initializer_list<Knob*> knobs, float cValue, float cMod, float snap) noexcept;
 
+// A value an icon reads from the tree or the engine, bound once; null when absent.
+using Value = const std::atomic<float>*;
+
 // A parameter the icon reads unsmoothed (a choice or a switch): the tree's raw value, or null.
 const std::atomic<float>* rawOf (juce::AudioProcessorValueTreeState& tree, const juce::String& id);
 // The display value of the parameter's engine record (its modulated value), or null.
 const std::atomic<float>* displayOf (const ModulationEngine& engine, const juce::String& id);
 // The raw or display value, or the fallback when the pointer is null.
 float load (const std::atomic<float>* value, float fallback) noexcept;
+// The nearest whole number to v, ties away from zero (0 for NaN).
+int wholeOf (float v) noexcept;
+// A parameter an icon smooths by itself: the tree's raw value and the engine's display value,
+// each null when absent.
+struct Bound
+{
+    Value raw = nullptr, display = nullptr;
+
+    static Bound of (juce::AudioProcessorValueTreeState& tree, const ModulationEngine& engine, const juce::String& id)
+    {
+        return { rawOf (tree, id), displayOf (engine, id) };
+    }
+
+    float value (float fallback) const noexcept { return load (raw, fallback); }
+    // The modulated value, or `value` itself without a display value.
+    float shown (float value) const noexcept { return load (display, value); }
+    // How far modulation moves `value`: 0 without a display value.
+    float offset (float value) const noexcept { return shown (value) - value; }
+    // The modulated value, else the raw one, else the fallback.
+    float current (float fallback) const noexcept { return shown (value (fallback)); }
+};
+
 // The value rounded to nearest (ties to even), or the fallback when null.
 int roundedOf (const std::atomic<float>* raw, int fallback) noexcept;
 // A choice index: the value rounded to nearest (ties to even) and clamped, or the fallback when null.
@@ -83,6 +108,8 @@ bool fade (float& visibility, float target, float dtSeconds) noexcept;
 // A slot's input and output peaks in dBFS, or null for a slot index of 9 or more (no live data).
 const ModulationEngine::PeakMeters* levelsOf (const ModulationEngine& engine, int slot) noexcept;
 const SlotReadouts* readoutsOf (const ModulationEngine& engine, int slot) noexcept;
+// One float of a slot's readouts, or 0 without readouts.
+float readoutOf (const SlotReadouts* readouts, int index) noexcept;
 
 // A slot's live levels as a level dot sees them: smoothed, faded in while the input sounds and
 // out when it falls to -60 dB or the pair repeats exactly for 15 frames (the slot stopped).
@@ -100,6 +127,11 @@ struct LiveLevels
 
 // A soft fade under a curve that runs from left to right, down to the area's bottom.
 void fillUnder (juce::Graphics& g, const juce::Path& curve, juce::Rectangle<float> area, juce::Colour accent);
+
+// A response curve stroked over its fade and, behind it at the visibility `backAlpha` (not at all at
+// 0), the paler curve of a second channel or filter.
+void paintCurvePair (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour accent, const juce::Path& front,
+                     const juce::Path& back, float backAlpha);
 
 // The icons' line width: thin from 80 pixels up, scaled with the height below.
 float strokeWidth (float height) noexcept;

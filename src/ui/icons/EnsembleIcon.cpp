@@ -16,8 +16,8 @@ EnsembleIcon::EnsembleIcon (int slot, juce::AudioProcessorValueTreeState& tree, 
     shimmer = makeKnob (tree, engine, prefix + "shimmer", 0.4f);
     width = makeKnob (tree, engine, prefix + "width", 1.0f);
     phases = dyn::readoutsOf (engine, slot);
-    lastMain = dyn::readout (phases, 0);
-    lastShimmer = dyn::readout (phases, 1);
+    lastMain = dyn::readoutOf (phases, 0);
+    lastShimmer = dyn::readoutOf (phases, 1);
 }
 
 bool EnsembleIcon::advance (float dtSeconds)
@@ -27,7 +27,7 @@ bool EnsembleIcon::advance (float dtSeconds)
     for (auto* knob : { &speed, &depth, &shimmer, &width })
         moved = knob->step (c.value, c.mod, 0.001f) || moved;
 
-    const float main = dyn::readout (phases, 0), shim = dyn::readout (phases, 1);
+    const float main = dyn::readoutOf (phases, 0), shim = dyn::readoutOf (phases, 1);
     framesUnchanged = main != lastMain ? 0 : std::min (framesUnchanged, 999) + 1;
     const bool phasesMoved = main + shim != lastMain + lastShimmer;
     lastMain = main;

@@ -28,21 +28,18 @@ EqIcon::EqIcon (int slot, juce::AudioProcessorValueTreeState& tree, ModulationEn
     {
         auto& band = bands[b];
         const auto id = [&] (const char* name) { return prefix + "band" + juce::String ((int) b) + "." + name; };
-        band.freqRaw = dyn::rawValue (tree, id ("freq"));
-        band.gainRaw = dyn::rawValue (tree, id ("gain"));
-        band.qRaw = dyn::rawValue (tree, id ("q"));
-        band.enabledRaw = dyn::rawValue (tree, id ("enabled"));
-        band.freqDisplay = dyn::displayValue (engine, id ("freq"));
-        band.gainDisplay = dyn::displayValue (engine, id ("gain"));
-        band.qDisplay = dyn::displayValue (engine, id ("q"));
+        band.freqParam = dyn::Bound::of (tree, engine, id ("freq"));
+        band.gainParam = dyn::Bound::of (tree, engine, id ("gain"));
+        band.qParam = dyn::Bound::of (tree, engine, id ("q"));
+        band.enabledRaw = dyn::rawOf (tree, id ("enabled"));
 
-        const float f = dyn::read (band.freqRaw, 1000.0f), g = dyn::read (band.gainRaw, 0.0f), q = dyn::read (band.qRaw, 0.707f);
+        const float f = band.freqParam.value (1000.0f), g = band.gainParam.value (0.0f), q = band.qParam.value (0.707f);
         band.pitch = pitchOf (f);
         band.gain = g;
         band.q = q;
-        band.pitchOffset = pitchOf (dyn::read (band.freqDisplay, f)) - band.pitch;
-        band.gainOffset = dyn::read (band.gainDisplay, g) - g;
-        band.qOffset = dyn::read (band.qDisplay, q) - q;
+        band.pitchOffset = pitchOf (band.freqParam.shown (f)) - band.pitch;
+        band.gainOffset = band.gainParam.offset (g);
+        band.qOffset = band.qParam.offset (q);
         band.weight = enabledTarget (band.enabledRaw);
     }
     compute();
@@ -103,16 +100,16 @@ bool EqIcon::advance (float dtSeconds)
     bool changed = false;
     for (auto& band : bands)
     {
-        const float f = dyn::read (band.freqRaw, std::exp2 (band.pitch));
+        const float f = band.freqParam.value (std::exp2 (band.pitch));
         const float p = pitchOf (f);
-        const float g = dyn::read (band.gainRaw, band.gain);
-        const float q = dyn::read (band.qRaw, band.q);
+        const float g = band.gainParam.value (band.gain);
+        const float q = band.qParam.value (band.q);
         bool moved = dyn::approach (band.pitch, p, c.value, 0.002f);
         moved = dyn::approach (band.gain, g, c.value, 0.01f) || moved;
         moved = dyn::approach (band.q, q, c.value, 0.001f) || moved;
-        moved = dyn::approach (band.pitchOffset, pitchOf (dyn::read (band.freqDisplay, f)) - p, c.mod, 0.002f) || moved;
-        moved = dyn::approach (band.gainOffset, dyn::read (band.gainDisplay, g) - g, c.mod, 0.01f) || moved;
-        moved = dyn::approach (band.qOffset, dyn::read (band.qDisplay, q) - q, c.mod, 0.001f) || moved;
+        moved = dyn::approach (band.pitchOffset, pitchOf (band.freqParam.shown (f)) - p, c.mod, 0.002f) || moved;
+        moved = dyn::approach (band.gainOffset, band.gainParam.offset (g), c.mod, 0.01f) || moved;
+        moved = dyn::approach (band.qOffset, band.qParam.offset (q), c.mod, 0.001f) || moved;
         const float e = enabledTarget (band.enabledRaw);
         if (band.weight != e)
         {

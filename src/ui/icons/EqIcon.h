@@ -2,7 +2,7 @@
 
 #include "ui/AnimatedIcon.h"
 #include "ui/icons/EqCurve.h"
-#include "ui/icons/IconReads.h"
+#include "ui/icons/DynamicsIcons.h"
 
 #include <array>
 
@@ -34,8 +34,8 @@ public:
 private:
     struct Band
     {
-        dyn::Value freqRaw = nullptr, gainRaw = nullptr, qRaw = nullptr, enabledRaw = nullptr;
-        dyn::Value freqDisplay = nullptr, gainDisplay = nullptr, qDisplay = nullptr;
+        dyn::Bound freqParam, gainParam, qParam;
+        dyn::Value enabledRaw = nullptr;
         float pitch = 0.0f, gain = 0.0f, q = 0.0f;
         float pitchOffset = 0.0f, gainOffset = 0.0f, qOffset = 0.0f;
         float weight = 1.0f;

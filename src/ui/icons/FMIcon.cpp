@@ -14,7 +14,7 @@ FMIcon::FMIcon (int slot, juce::AudioProcessorValueTreeState& tree, ModulationEn
     depth = makeKnob (tree, engine, prefix + "depth", 0.3f);
     spread = makeKnob (tree, engine, prefix + "spread", 0.0f);
     counter = dyn::readoutsOf (engine, slot);
-    lastCounter = dyn::readout (counter, 0);
+    lastCounter = dyn::readoutOf (counter, 0);
 }
 
 bool FMIcon::advance (float dtSeconds)
@@ -25,7 +25,7 @@ bool FMIcon::advance (float dtSeconds)
         changed = knob->step (c.value, c.mod, 0.001f) || changed;
 
     // Without a counter the value read is always 0, so the wave never starts moving.
-    const float count = dyn::readout (counter, 0);
+    const float count = dyn::readoutOf (counter, 0);
     if (count == lastCounter)
     {
         const int before = framesUnchanged;

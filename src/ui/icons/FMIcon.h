@@ -2,7 +2,6 @@
 
 #include "ui/AnimatedIcon.h"
 #include "ui/icons/DynamicsIcons.h"
-#include "ui/icons/IconReads.h"
 
 namespace tolvar::ui
 {

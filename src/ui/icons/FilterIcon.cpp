@@ -36,10 +36,10 @@ FilterIcon::FilterIcon (pid::EffectType filterType, int slot, juce::AudioProcess
     : type (filterType)
 {
     const auto prefix = pid::effectPrefix (slot, type);
-    cutoff = dyn::displayValue (engine, prefix + "cutoff");
-    resonance = dyn::displayValue (engine, prefix + "resonance");
-    mode = dyn::rawValue (tree, prefix + "mode");
-    slope = dyn::rawValue (tree, prefix + "slope");
+    cutoff = dyn::displayOf (engine, prefix + "cutoff");
+    resonance = dyn::displayOf (engine, prefix + "resonance");
+    mode = dyn::rawOf (tree, prefix + "mode");
+    slope = dyn::rawOf (tree, prefix + "slope");
     cutoffPair = requestPair (engine, prefix + "cutoff");
 
     const auto t = read();
@@ -57,10 +57,10 @@ FilterIcon::FilterIcon (pid::EffectType filterType, int slot, juce::AudioProcess
 FilterIcon::Targets FilterIcon::read() const noexcept
 {
     Targets t {};
-    t.pitch = std::log2 (cutoff != nullptr ? std::clamp (dyn::read (cutoff, 1200.0f), 20.0f, 20000.0f) : 1200.0f);
-    t.resonance = std::clamp (dyn::read (resonance, 0.0f), 0.0f, 1.0f);
-    t.mode = mode != nullptr ? std::clamp (dyn::rounded (dyn::read (mode, 0.0f)), 0, 2) : 0;
-    t.order = slope != nullptr ? std::clamp (dyn::rounded (dyn::read (slope, 0.0f)), 0, 3) * 2 + 2 : 2;
+    t.pitch = std::log2 (cutoff != nullptr ? std::clamp (dyn::load (cutoff, 1200.0f), 20.0f, 20000.0f) : 1200.0f);
+    t.resonance = std::clamp (dyn::load (resonance, 0.0f), 0.0f, 1.0f);
+    t.mode = mode != nullptr ? std::clamp (dyn::wholeOf (dyn::load (mode, 0.0f)), 0, 2) : 0;
+    t.order = slope != nullptr ? std::clamp (dyn::wholeOf (dyn::load (slope, 0.0f)), 0, 3) * 2 + 2 : 2;
     if (cutoffPair != nullptr)
     {
         const float l = pitchOf (cutoffPair->left.load (std::memory_order_relaxed));

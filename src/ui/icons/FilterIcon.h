@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/AnimatedIcon.h"
-#include "ui/icons/IconReads.h"
+#include "ui/icons/DynamicsIcons.h"
 #include "ui/icons/ResponsePair.h"
 
 namespace tolvar::ui

@@ -2,7 +2,7 @@
 
 #include "ui/AnimatedIcon.h"
 #include "ui/icons/IconBindings.h"
-#include "ui/icons/IconReads.h"
+#include "ui/icons/DynamicsIcons.h"
 
 namespace tolvar::ui
 {

@@ -18,14 +18,11 @@ namespace
 FormantIcon::FormantIcon (int slot, juce::AudioProcessorValueTreeState& tree, ModulationEngine& engine)
 {
     const auto prefix = pid::effectPrefix (slot, pid::Formant);
-    vowelRaw = dyn::rawValue (tree, prefix + "vowel");
-    shiftRaw = dyn::rawValue (tree, prefix + "shift");
-    shiftHzRaw = dyn::rawValue (tree, prefix + "shiftHz");
-    resonanceRaw = dyn::rawValue (tree, prefix + "resonance");
-    styleRaw = dyn::rawValue (tree, prefix + "style");
-    shiftDisplay = dyn::displayValue (engine, prefix + "shift");
-    shiftHzDisplay = dyn::displayValue (engine, prefix + "shiftHz");
-    resonanceDisplay = dyn::displayValue (engine, prefix + "resonance");
+    vowelRaw = dyn::rawOf (tree, prefix + "vowel");
+    styleRaw = dyn::rawOf (tree, prefix + "style");
+    shiftParam = dyn::Bound::of (tree, engine, prefix + "shift");
+    shiftHzParam = dyn::Bound::of (tree, engine, prefix + "shiftHz");
+    resonanceParam = dyn::Bound::of (tree, engine, prefix + "resonance");
     vowelPair = requestPair (engine, prefix + "vowel");
 
     smoothed = read();
@@ -38,19 +35,19 @@ FormantIcon::FormantIcon (int slot, juce::AudioProcessorValueTreeState& tree, Mo
 FormantIcon::Values FormantIcon::read() const noexcept
 {
     Values v;
-    v.vowel = dyn::read (vowelRaw, 0.0f);
-    v.shift = dyn::read (shiftRaw, 0.0f);
-    v.shiftHz = dyn::read (shiftHzRaw, 0.0f);
-    v.resonance = dyn::read (resonanceRaw, 0.5f);
+    v.vowel = dyn::load (vowelRaw, 0.0f);
+    v.shift = shiftParam.value (0.0f);
+    v.shiftHz = shiftHzParam.value (0.0f);
+    v.resonance = resonanceParam.value (0.5f);
     if (vowelPair != nullptr)
     {
         v.leftOffset = vowelPair->left.load (std::memory_order_relaxed) - v.vowel;
         v.rightOffset = vowelPair->right.load (std::memory_order_relaxed) - v.vowel;
     }
-    v.shiftOffset = dyn::read (shiftDisplay, v.shift) - v.shift;
-    v.shiftHzOffset = dyn::read (shiftHzDisplay, v.shiftHz) - v.shiftHz;
-    v.resonanceOffset = dyn::read (resonanceDisplay, v.resonance) - v.resonance;
-    v.style = styleRaw != nullptr ? std::clamp (dyn::rounded (dyn::read (styleRaw, 0.0f)), 0, 2) : 0;
+    v.shiftOffset = shiftParam.offset (v.shift);
+    v.shiftHzOffset = shiftHzParam.offset (v.shiftHz);
+    v.resonanceOffset = resonanceParam.offset (v.resonance);
+    v.style = styleRaw != nullptr ? std::clamp (dyn::wholeOf (dyn::load (styleRaw, 0.0f)), 0, 2) : 0;
     return v;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/AnimatedIcon.h"
-#include "ui/icons/IconReads.h"
+#include "ui/icons/DynamicsIcons.h"
 #include "ui/icons/ResponsePair.h"
 
 namespace tolvar::ui
@@ -39,8 +39,8 @@ private:
     Values read() const noexcept;
     void computeCurves() noexcept;
 
-    dyn::Value vowelRaw = nullptr, shiftRaw = nullptr, shiftHzRaw = nullptr, resonanceRaw = nullptr, styleRaw = nullptr;
-    dyn::Value shiftDisplay = nullptr, shiftHzDisplay = nullptr, resonanceDisplay = nullptr;
+    dyn::Value vowelRaw = nullptr, styleRaw = nullptr;
+    dyn::Bound shiftParam, shiftHzParam, resonanceParam;
     const ModulationEngine::Slot* vowelPair = nullptr;
     Values smoothed;
     int styleNow = 0;

@@ -12,6 +12,7 @@ namespace
 }
 
 GranularIcon::GranularIcon (int slot, juce::AudioProcessorValueTreeState& tree, ModulationEngine& engine)
+    : SeededIcon (7)
 {
     bindKnob (size, tree, engine, slot, pid::Granular, "size");
     bindKnob (density, tree, engine, slot, pid::Granular, "density");

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/AnimatedIcon.h"
+#include "ui/icons/SeededIcon.h"
 #include "ui/icons/DynamicsIcons.h"
 #include "ui/icons/TimeIcons.h"
 
@@ -11,7 +11,7 @@ namespace tolvar::ui
 // The grain cloud: while the input sounds (or the effect is frozen) grains spawn at the density,
 // each a short stroke on a 2-second delay axis at its delay plus spray, tilted by the pitch and
 // pointing left when reversed, fading in and out over a life that follows the grain size.
-class GranularIcon final : public AnimatedIcon
+class GranularIcon final : public SeededIcon
 {
 public:
     struct Grain
@@ -27,7 +27,6 @@ public:
 
     bool advance (float dtSeconds) override;
     void paint (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour accent) const override;
-    void reseed (long long seed) override { random.setSeed (seed); }
 
     // Seconds a grain lives: its size, at least 0.3 s.
     float lifeSeconds() const noexcept;
@@ -42,6 +41,5 @@ private:
     std::array<Grain, poolSize> grains {};
     int next = 0;
     float spawnCredit = 0.0f;
-    juce::Random random { 7 };
 };
 } // namespace tolvar::ui

@@ -1,5 +1,7 @@
 #include "ui/icons/IconBindings.h"
 
+#include "dsp/TempoDivisions.h"
+
 namespace tolvar::ui
 {
 ScaledKnob makeKnob (juce::AudioProcessorValueTreeState& tree, const ModulationEngine& engine,
@@ -12,12 +14,19 @@ ScaledKnob makeKnob (juce::AudioProcessorValueTreeState& tree, const ModulationE
     return knob;
 }
 
+float divisionHz (const RawValue& division, const TempoProvider* tempo) noexcept
+{
+    const int d = std::clamp (division.index(), 0, dsp::lastTempoDivision);
+    const double bpm = tempo != nullptr ? tempo->bpm.load (std::memory_order_relaxed) : 120.0;
+    return (float) (std::max (bpm, 20.0) / (60.0 * (double) dsp::tempoDivisions[(size_t) d].beats));
+}
+
 LiveFeed LiveFeed::of (const ModulationEngine& engine, int slot, int index) noexcept
 {
     LiveFeed feed;
-    if (slot >= 0 && slot < ModulationEngine::numSlots && index >= 0 && index < SlotReadouts::size)
+    if (index >= 0 && index < SlotReadouts::size)
     {
-        feed.source = &engine.readouts (slot);
+        feed.source = dyn::readoutsOf (engine, slot);
         feed.index = index;
         feed.last = feed.read();
     }

@@ -31,7 +31,7 @@ struct LiveFeed
     // The readout `index` of `slot`, or no source for a slot outside the chain.
     static LiveFeed of (const ModulationEngine& engine, int slot, int index) noexcept;
 
-    float read() const noexcept { return source != nullptr ? source->get (index) : 0.0f; }
+    float read() const noexcept { return dyn::readoutOf (source, index); }
 
     // Once per frame; returns the value read.
     float step() noexcept
@@ -46,18 +46,24 @@ struct LiveFeed
 };
 
 // A parameter's raw value read unsmoothed at every use, for switches and choices.
+struct RawValue;
+
+// One cycle per note of the division (an index into the tempo divisions) at the host tempo, 20 BPM
+// at the least and 120 without a provider.
+float divisionHz (const RawValue& division, const TempoProvider* tempo) noexcept;
+
 struct RawValue
 {
-    const std::atomic<float>* value = nullptr;
+    dyn::Value value = nullptr;
     float fallback = 0.0f;
 
     static RawValue of (juce::AudioProcessorValueTreeState& tree, const juce::String& id, float fallback = 0.0f)
     {
-        return { tree.getRawParameterValue (id), fallback };
+        return { dyn::rawOf (tree, id), fallback };
     }
 
-    float get() const noexcept { return value != nullptr ? value->load (std::memory_order_relaxed) : fallback; }
+    float get() const noexcept { return dyn::load (value, fallback); }
     bool on() const noexcept { return get() > 0.5f; }
-    int index() const noexcept { return static_cast<int> (std::lround (get())); }
+    int index() const noexcept { return dyn::wholeOf (get()); }
 };
 } // namespace tolvar::ui

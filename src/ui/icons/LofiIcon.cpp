@@ -15,7 +15,7 @@ LofiIcon::LofiIcon (int slot, juce::AudioProcessorValueTreeState& tree, Modulati
     randomness = makeKnob (tree, engine, prefix + "randomness", 0.2f);
     speed = makeKnob (tree, engine, prefix + "speed", 0.5f);
     heartbeat = dyn::readoutsOf (engine, slot);
-    lastHeartbeat = dyn::readout (heartbeat, 0);
+    lastHeartbeat = dyn::readoutOf (heartbeat, 0);
     pickSeed = generator;
     kept = pick (factor.current(), randomness.current(), generator);
     for (size_t i = 0; i < barLevels.size(); ++i)
@@ -48,7 +48,7 @@ bool LofiIcon::advance (float dtSeconds)
 
     // The effect counts a frame on every spectral frame it processes; it counts as running until
     // 15 frames have passed without one.
-    const float beat = dyn::readout (heartbeat, 0);
+    const float beat = dyn::readoutOf (heartbeat, 0);
     const bool beating = beat != lastHeartbeat;
     const bool running = heartbeat != nullptr && (beating || quietFrames < 15);
     quietFrames = beating ? 0 : std::min (quietFrames + 1, 1000);

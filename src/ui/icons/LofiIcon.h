@@ -2,7 +2,6 @@
 
 #include "ui/AnimatedIcon.h"
 #include "ui/icons/DynamicsIcons.h"
-#include "ui/icons/IconReads.h"
 #include "ui/icons/SpectralBars.h"
 #include "ui/icons/SpectralIcons.h"
 

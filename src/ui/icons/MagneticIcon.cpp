@@ -17,23 +17,17 @@ namespace
 } // namespace
 
 MagneticIcon::MagneticIcon (int slot, juce::AudioProcessorValueTreeState& tree, ModulationEngine& engine)
+    : SeededIcon (21)
 {
     const auto prefix = pid::effectPrefix (slot, pid::Magnetic);
     for (size_t i = 0; i < names.size(); ++i)
-        rawValues[i] = lanes::rawOf (tree, prefix + names[i]);
-    for (size_t i = 0; i < names.size(); ++i)
-        modulatedValues[i] = lanes::modulatedOf (engine, prefix + names[i]);
+        parameters[i] = dyn::Bound::of (tree, engine, prefix + names[i]);
     readouts = dyn::readoutsOf (engine, slot);
     if (readouts != nullptr)
         lastCounter = readouts->get (2);
     const float left = readouts != nullptr ? readouts->get (0) : 1.0f;
     const float right = readouts != nullptr ? readouts->get (1) : 1.0f;
     history.fill ({ stripHeight (left, 0.0f), stripHeight (right, 0.0f) });
-}
-
-void MagneticIcon::reseed (long long seed)
-{
-    random.setSeed (static_cast<juce::int64> (seed));
 }
 
 float MagneticIcon::stripHeight (float gain, float offsetDb) noexcept
@@ -45,7 +39,7 @@ float MagneticIcon::stripHeight (float gain, float offsetDb) noexcept
 
 float MagneticIcon::current (size_t parameter, float fallback) const noexcept
 {
-    return lanes::read (modulatedValues[parameter], lanes::read (rawValues[parameter], fallback));
+    return parameters[parameter].current (fallback);
 }
 
 bool MagneticIcon::advance (float dtSeconds)

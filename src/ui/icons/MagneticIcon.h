@@ -1,8 +1,8 @@
 #pragma once
 
 #include "SlotReadouts.h"
-#include "ui/AnimatedIcon.h"
-#include "ui/icons/IconLanes.h"
+#include "ui/icons/SeededIcon.h"
+#include "ui/icons/DynamicsIcons.h"
 
 #include <array>
 
@@ -11,7 +11,7 @@ namespace tolvar::ui
 // Magnetic: a scrolling strip of the effect's left gain above the centre line and its right gain
 // below, the last second at 60 steps a second, so wear and dropouts show as dents. On top, a flutter
 // wobble of the effect's own depths, three times slower than the effect's so that it shows.
-class MagneticIcon final : public AnimatedIcon
+class MagneticIcon final : public SeededIcon
 {
 public:
     struct Step
@@ -25,7 +25,6 @@ public:
 
     bool advance (float dtSeconds) override;
     void paint (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour accent) const override;
-    void reseed (long long seed) override;
 
     // The strip's height for a linear gain moved by a flutter offset in dB: 0.36 at 0 dB, 0 at -36 dB.
     static float stripHeight (float gain, float offsetDb) noexcept;
@@ -35,7 +34,7 @@ public:
 private:
     float current (size_t parameter, float fallback) const noexcept;
 
-    std::array<lanes::Value, 3> rawValues {}, modulatedValues {};   // amount, balance, rate
+    std::array<dyn::Bound, 3> parameters {};   // amount, balance, rate
     const SlotReadouts* readouts = nullptr;                          // left gain, right gain, block counter
     History history {};
     float lastCounter = 0.0f;
@@ -43,6 +42,5 @@ private:
     float flutterPhase = 0.0f;
     float flutterSize = 0.0f;
     int staleFrames = 100;
-    juce::Random random { 21 };
 };
 } // namespace tolvar::ui

@@ -1,7 +1,7 @@
 #include "ui/icons/MultibandIcon.h"
 
 #include "ModulationEngine.h"
-#include "ui/icons/IconLanes.h"
+#include "ui/icons/DynamicsIcons.h"
 
 #include <cmath>
 

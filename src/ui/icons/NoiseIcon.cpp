@@ -14,36 +14,30 @@ namespace
     constexpr std::array<float, 10> tilt { -1.0f, -1.0f, -1.0f, -1.0f, -0.38483167f, 0.281835f, 0.94850165f, 1.0f, 1.0f, 1.0f };
     constexpr float retraceSeconds = 0.05f;
 
-    int profileOf (lanes::Value type, int otherwise) noexcept
+    int profileOf (dyn::Value type, int otherwise) noexcept
     {
-        return type != nullptr ? lanes::wholeOf (type->load (std::memory_order_relaxed)) : otherwise;
+        return type != nullptr ? dyn::wholeOf (type->load (std::memory_order_relaxed)) : otherwise;
     }
 
     const bool tolvar_icon_registered_Noise = registerIconClass<NoiseIcon> (pid::Noise);
 } // namespace
 
 NoiseIcon::NoiseIcon (int slot, juce::AudioProcessorValueTreeState& tree, ModulationEngine& engine)
+    : SeededIcon (11)
 {
     const auto prefix = pid::effectPrefix (slot, pid::Noise);
-    typeValue = lanes::rawOf (tree, prefix + "type");
-    levelValue = lanes::rawOf (tree, prefix + "level");
-    toneValue = lanes::rawOf (tree, prefix + "tone");
-    levelModulated = lanes::modulatedOf (engine, prefix + "level");
-    toneModulated = lanes::modulatedOf (engine, prefix + "tone");
+    typeValue = dyn::rawOf (tree, prefix + "type");
+    levelParam = dyn::Bound::of (tree, engine, prefix + "level");
+    toneParam = dyn::Bound::of (tree, engine, prefix + "tone");
     feed = dyn::readoutsOf (engine, slot);
 
-    levelDb = lanes::read (levelValue, -18.0f);
-    levelOffsetDb = levelModulated != nullptr ? lanes::read (levelModulated, 0.0f) - levelDb : 0.0f;
+    levelDb = levelParam.value (-18.0f);
+    levelOffsetDb = levelParam.offset (levelDb);
     lastCounter = feed != nullptr ? feed->get (1) : 0.0f;
     profile = profileOf (typeValue, 0);
-    appliedTone = lanes::read (toneModulated, lanes::read (toneValue, 0.0f));
+    appliedTone = toneParam.current (0.0f);
     texture = textureOf (profile, appliedTone);
     makeTrace (texture, random, trace);
-}
-
-void NoiseIcon::reseed (long long seed)
-{
-    random.setSeed (static_cast<juce::int64> (seed));
 }
 
 NoiseIcon::Texture NoiseIcon::textureOf (int profileIndex, float toneDb) noexcept
@@ -125,18 +119,18 @@ bool NoiseIcon::advance (float dtSeconds)
     lastCounter = counter;
 
     const auto c = coefficients (dtSeconds);
-    const float level = lanes::read (levelValue, levelDb);
-    bool moved = dyn::approach (levelDb, level, c.value, 0.05f);
-    moved = dyn::approach (levelOffsetDb, levelModulated != nullptr ? lanes::read (levelModulated, 0.0f) - level : 0.0f, c.mod, 0.05f) || moved;
+    const float levelNow = levelParam.value (levelDb);
+    bool moved = dyn::approach (levelDb, levelNow, c.value, 0.05f);
+    moved = dyn::approach (levelOffsetDb, levelParam.offset (levelNow), c.mod, 0.05f) || moved;
     const float gain = feed != nullptr ? feed->get (0) : 1.0f;
     moved = dyn::approach (liveDb, running() ? 20.0f * std::log10 (std::max (gain, 0.0001f)) : 0.0f, c.mod, 0.05f) || moved;
 
     const int p = profileOf (typeValue, profile);
-    const float tone = lanes::read (toneModulated, lanes::read (toneValue, 0.0f));
-    if (p != profile || std::abs (tone - appliedTone) > 0.05f)
+    const float toneNow = toneParam.current (0.0f);
+    if (p != profile || std::abs (toneNow - appliedTone) > 0.05f)
     {
         profile = p;
-        appliedTone = tone;
+        appliedTone = toneNow;
         texture = textureOf (profile, appliedTone);
         if (! running())
         {

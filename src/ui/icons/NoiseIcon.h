@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/AnimatedIcon.h"
-#include "ui/icons/IconLanes.h"
+#include "ui/icons/SeededIcon.h"
+#include "ui/icons/DynamicsIcons.h"
 
 #include <array>
 
@@ -9,7 +9,7 @@ namespace tolvar::ui
 {
 // Noise: a trace whose roughness follows the chosen profile's octave bands, with a sine for its hum
 // lines and spikes for its crackle, redrawn 20 times a second while the effect runs.
-class NoiseIcon final : public AnimatedIcon
+class NoiseIcon final : public SeededIcon
 {
 public:
     static constexpr int numPoints = 49;
@@ -27,7 +27,6 @@ public:
 
     bool advance (float dtSeconds) override;
     void paint (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour accent) const override;
-    void reseed (long long seed) override;
 
     // A profile's bands tilted by a tone in dB, its loudest hum line and its crackle rate.
     static Texture textureOf (int profile, float toneDb) noexcept;
@@ -48,7 +47,8 @@ private:
     bool retrace (float dtSeconds) noexcept;
     void crackle() noexcept;
 
-    lanes::Value typeValue, levelValue, toneValue, levelModulated, toneModulated;
+    dyn::Value typeValue;
+    dyn::Bound levelParam, toneParam;
     const SlotReadouts* feed = nullptr;   // 0: the effect's output gain, 1: its block counter
     float levelDb = -18.0f, levelOffsetDb = 0.0f, liveDb = 0.0f;
     int profile = 0;
@@ -58,6 +58,5 @@ private:
     int staleFrames = 100;
     Texture texture;
     Trace trace {};
-    juce::Random random { 11 };
 };
 } // namespace tolvar::ui

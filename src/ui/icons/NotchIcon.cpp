@@ -30,7 +30,7 @@ namespace
 NotchIcon::NotchIcon (int slot, juce::AudioProcessorValueTreeState& tree, ModulationEngine& engine)
 {
     const auto prefix = pid::effectPrefix (slot, pid::Notch);
-    freqValue = lanes::rawOf (tree, prefix + "freq");
+    freqValue = dyn::rawOf (tree, prefix + "freq");
     widthKnob = makeKnob (tree, engine, prefix + "width", 1.0f);
     depthKnob = makeKnob (tree, engine, prefix + "depth", 1.0f);
     // The effect runs each channel at its own frequency; the icon asks for the same pair.
@@ -39,7 +39,7 @@ NotchIcon::NotchIcon (int slot, juce::AudioProcessorValueTreeState& tree, Modula
         leftFreq = &record->left;
         rightFreq = &record->right;
     }
-    logFreq = logHz (lanes::read (freqValue, 1000.0f));
+    logFreq = logHz (dyn::load (freqValue, 1000.0f));
     const auto offsets = pairTargets (logFreq);
     leftOffset = offsets[0];
     rightOffset = offsets[1];
@@ -94,7 +94,7 @@ void NotchIcon::computeCurve (Curve& out, float freqHz) const noexcept
 bool NotchIcon::advance (float dtSeconds)
 {
     const auto c = coefficients (dtSeconds);
-    const float target = logHz (lanes::read (freqValue, 1000.0f));
+    const float target = logHz (dyn::load (freqValue, 1000.0f));
     bool moved = dyn::approach (logFreq, target, c.value, 0.002f);
     moved = widthKnob.step (c.value, c.mod, 0.001f) || moved;
     moved = depthKnob.step (c.value, c.mod, 0.001f) || moved;
@@ -114,17 +114,10 @@ bool NotchIcon::advance (float dtSeconds)
 
 void NotchIcon::paint (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour accent) const
 {
-    const dyn::ClipToArea inside (g, area);
-    const float width = dyn::strokeWidth (area.getHeight());
-    if (split > 0.0f)
-    {
-        juce::Path right;
-        pathThrough (right, rightCurve, area);
-        dyn::stroke (g, right, dyn::withAlpha (dyn::light (accent), split), 0.85f * width);
-    }
-    juce::Path left;
+    juce::Path left, right;
     pathThrough (left, leftCurve, area);
-    dyn::fillUnder (g, left, area, accent);
-    dyn::stroke (g, left, accent, width);
+    if (split > 0.0f)
+        pathThrough (right, rightCurve, area);
+    dyn::paintCurvePair (g, area, accent, left, right, split);
 }
 } // namespace tolvar::ui

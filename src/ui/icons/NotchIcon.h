@@ -2,7 +2,6 @@
 
 #include "ui/AnimatedIcon.h"
 #include "ui/icons/DynamicsIcons.h"
-#include "ui/icons/IconLanes.h"
 
 #include <array>
 
@@ -31,7 +30,7 @@ private:
     void update() noexcept;
     std::array<float, 2> pairTargets (float logTarget) const noexcept;
 
-    lanes::Value freqValue;
+    dyn::Value freqValue;
     dyn::Knob widthKnob, depthKnob;
     const std::atomic<float>* leftFreq = nullptr;    // the engine's left/right pair of "freq"
     const std::atomic<float>* rightFreq = nullptr;

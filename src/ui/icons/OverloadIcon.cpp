@@ -25,17 +25,17 @@ OverloadIcon::OverloadIcon (int slot, juce::AudioProcessorValueTreeState& tree, 
 {
     const auto prefix = pid::effectPrefix (slot, pid::Overload);
     for (size_t i = 0; i < names.size(); ++i)
-        rawValues[i] = lanes::rawOf (tree, prefix + names[i]);
+        rawValues[i] = dyn::rawOf (tree, prefix + names[i]);
     for (size_t k = 0; k < knobSettings.size(); ++k)
-        modulatedValues[k] = lanes::modulatedOf (engine, prefix + names[knobSettings[k]]);
+        modulatedValues[k] = dyn::displayOf (engine, prefix + names[knobSettings[k]]);
 
     effect = makeEffect (effectParams);
     effect->prepare (48000.0, testLength);
 
     for (size_t k = 0; k < knobSettings.size(); ++k)
     {
-        knobValues[k] = lanes::read (rawValues[knobSettings[k]], 0.0f);
-        knobOffsets[k] = modulatedValues[k] != nullptr ? lanes::read (modulatedValues[k], 0.0f) - knobValues[k] : 0.0f;
+        knobValues[k] = dyn::load (rawValues[knobSettings[k]], 0.0f);
+        knobOffsets[k] = modulatedValues[k] != nullptr ? dyn::load (modulatedValues[k], 0.0f) - knobValues[k] : 0.0f;
     }
     switches = readSwitches();
     render (*effect, effectParams, currentSettings(), wave.toWave);
@@ -58,7 +58,7 @@ OverloadIcon::Signature OverloadIcon::readSwitches() const noexcept
 {
     Signature s {};
     for (auto i : switchSettings)
-        s[i] = lanes::wholeOf (lanes::read (rawValues[i], 0.0f));
+        s[i] = dyn::wholeOf (dyn::load (rawValues[i], 0.0f));
     return s;
 }
 
@@ -83,9 +83,9 @@ bool OverloadIcon::advance (float dtSeconds)
     for (size_t k = 0; k < knobSettings.size(); ++k)
     {
         // An absent parameter keeps its knob where it is.
-        const float target = lanes::read (rawValues[knobSettings[k]], knobValues[k]);
+        const float target = dyn::load (rawValues[knobSettings[k]], knobValues[k]);
         moved = dyn::approach (knobValues[k], target, c.value, 0.001f) || moved;
-        const float offset = modulatedValues[k] != nullptr ? lanes::read (modulatedValues[k], 0.0f) - target : 0.0f;
+        const float offset = modulatedValues[k] != nullptr ? dyn::load (modulatedValues[k], 0.0f) - target : 0.0f;
         moved = dyn::approach (knobOffsets[k], offset, c.mod, 0.001f) || moved;
     }
     if (! wave.beginFrame (switched, moved, dtSeconds, morphMs))

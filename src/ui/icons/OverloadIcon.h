@@ -48,8 +48,8 @@ private:
     Signature readSwitches() const noexcept;
     Settings currentSettings() const noexcept;
 
-    std::array<lanes::Value, numSettings> rawValues {};
-    std::array<lanes::Value, numKnobs> modulatedValues {};
+    std::array<dyn::Value, numSettings> rawValues {};
+    std::array<dyn::Value, numKnobs> modulatedValues {};
     std::array<float, numKnobs> knobValues {}, knobOffsets {};
     Signature switches {};
     Parameters effectParams {};

@@ -2,7 +2,7 @@
 
 #include "ui/icons/DynamicsIcons.h"
 #include "ui/icons/EqCurve.h"
-#include "ui/icons/IconReads.h"
+#include "ui/icons/IconLanes.h"
 
 #include <cmath>
 
@@ -27,7 +27,7 @@ bool ResponsePair::update (float weight, bool valuesMoved, float dtSeconds, floa
     stereoWeight = weight;
     if (morph < 1.0f)
     {
-        morph = morphMs <= 0.0f ? 1.0f : std::min (1.0f, morph + 1000.0f * dtSeconds / morphMs);
+        morph = lanes::morphStep (morph, dtSeconds, morphMs);
         return true;
     }
     return weightMoved || valuesMoved;
@@ -35,7 +35,7 @@ bool ResponsePair::update (float weight, bool valuesMoved, float dtSeconds, floa
 
 void ResponsePair::blend() noexcept
 {
-    const float e = 0.5f - 0.5f * std::cos (juce::MathConstants<float>::pi * morph);
+    const float e = lanes::eased (morph);
     for (size_t i = 0; i < leftShown.size(); ++i)
     {
         leftShown[i] = leftFrom[i] + (leftTarget[i] - leftFrom[i]) * e;

@@ -24,7 +24,7 @@ namespace
         return values;
     }
 
-    int curveOf (lanes::Value type) noexcept { return type != nullptr ? dsp::choiceIndex (type->load (std::memory_order_relaxed), 3) : 0; }
+    int curveOf (dyn::Value type) noexcept { return type != nullptr ? dsp::choiceIndex (type->load (std::memory_order_relaxed), 3) : 0; }
 
     const bool tolvar_icon_registered_Sat = registerIconClass<SatIcon> (pid::Sat);
 } // namespace
@@ -33,7 +33,7 @@ SatIcon::SatIcon (int slot, juce::AudioProcessorValueTreeState& tree, Modulation
 {
     const auto prefix = pid::effectPrefix (slot, pid::Sat);
     knobs.bind (tree, engine, prefix, "drive", "tone");
-    typeValue = lanes::rawOf (tree, prefix + "type");
+    typeValue = dyn::rawOf (tree, prefix + "type");
     wave.choice = curveOf (typeValue);
     computeTarget();
     wave.rest();

@@ -28,7 +28,7 @@ private:
     void computeTarget() noexcept;
 
     shaper::KnobPair knobs;   // drive (dB), tone
-    lanes::Value typeValue;
+    dyn::Value typeValue;
     shaper::MorphingWave wave;
 };
 } // namespace tolvar::ui

@@ -46,12 +46,11 @@ void blend (const Wave& from, const Wave& to, float morph, Wave& shown) noexcept
 void KnobPair::bind (juce::AudioProcessorValueTreeState& tree, const ModulationEngine& engine, const juce::String& prefix,
                      const char* first, const char* second)
 {
-    raw = { lanes::rawOf (tree, prefix + first), lanes::rawOf (tree, prefix + second) };
-    modulated = { lanes::modulatedOf (engine, prefix + first), lanes::modulatedOf (engine, prefix + second) };
+    knobs = { dyn::Bound::of (tree, engine, prefix + first), dyn::Bound::of (tree, engine, prefix + second) };
     for (size_t k = 0; k < 2; ++k)
     {
-        lanes[k] = lanes::read (raw[k], fallback[k]);
-        lanes[k + 2] = modulated[k] != nullptr ? lanes::read (modulated[k], 0.0f) - lanes[k] : 0.0f;
+        lanes[k] = knobs[k].value (fallback[k]);
+        lanes[k + 2] = knobs[k].offset (lanes[k]);
     }
 }
 
@@ -61,13 +60,12 @@ bool KnobPair::step (float cValue, float cMod, std::array<float, 2> valueSnap, s
     std::array<float, 2> target {};
     for (size_t k = 0; k < 2; ++k)
     {
-        target[k] = lanes::read (raw[k], absentKeepsValue ? lanes[k] : fallback[k]);
+        target[k] = knobs[k].value (absentKeepsValue ? lanes[k] : fallback[k]);
         moved = dyn::approach (lanes[k], target[k], cValue, valueSnap[k]) || moved;
     }
     for (size_t k = 0; k < 2; ++k)
     {
-        const float offset = modulated[k] != nullptr ? lanes::read (modulated[k], 0.0f) - target[k] : 0.0f;
-        moved = dyn::approach (lanes[k + 2], offset, cMod, offsetSnap[k]) || moved;
+        moved = dyn::approach (lanes[k + 2], knobs[k].offset (target[k]), cMod, offsetSnap[k]) || moved;
     }
     return moved;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/icons/IconLanes.h"
+#include "ui/icons/DynamicsIcons.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -23,7 +23,7 @@ void blend (const Wave& from, const Wave& to, float morph, Wave& shown) noexcept
 // The two knobs of a waveform icon, each with its modulation offset.
 struct KnobPair
 {
-    std::array<lanes::Value, 2> raw {}, modulated {};
+    std::array<dyn::Bound, 2> knobs {};
     std::array<float, 2> fallback {};
     bool absentKeepsValue = false;   // else an absent parameter heads for its fallback
     std::array<float, 4> lanes {};   // the two values, then their offsets

@@ -1,7 +1,6 @@
 #include "ui/icons/SpectralBars.h"
 
 #include "ui/icons/DynamicsIcons.h"
-#include "ui/icons/IconReads.h"
 
 #include <algorithm>
 #include <cmath>

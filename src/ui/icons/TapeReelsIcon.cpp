@@ -15,22 +15,17 @@ namespace
 } // namespace
 
 TapeReelsIcon::TapeReelsIcon (int slot, juce::AudioProcessorValueTreeState& tree, ModulationEngine& engine)
+    : SeededIcon (7)
 {
     const auto prefix = pid::effectPrefix (slot, pid::Tape);
-    hissValue = lanes::rawOf (tree, prefix + "hiss");
-    hissModulated = lanes::modulatedOf (engine, prefix + "hiss");
+    hiss = dyn::Bound::of (tree, engine, prefix + "hiss");
     readouts = dyn::readoutsOf (engine, slot);
     if (readouts != nullptr)
     {
         speed = readouts->get (0);
         lastCounter = readouts->get (2);
     }
-    hissAmount = lanes::read (hissModulated, lanes::read (hissValue, 0.0f));
-}
-
-void TapeReelsIcon::reseed (long long seed)
-{
-    random.setSeed (static_cast<juce::int64> (seed));
+    hissAmount = hiss.current (0.0f);
 }
 
 bool TapeReelsIcon::advance (float dtSeconds)
@@ -43,7 +38,7 @@ bool TapeReelsIcon::advance (float dtSeconds)
     const auto c = coefficients (dtSeconds);
     bool moved = dyn::approach (speed, readouts != nullptr ? readouts->get (0) : 1.0f, c.mod, 0.001f);
     moved = dyn::approach (flutter, running && readouts != nullptr ? readouts->get (1) : 0.0f, c.mod, 0.002f) || moved;
-    moved = dyn::approach (hissAmount, lanes::read (hissModulated, lanes::read (hissValue, 0.0f)), c.value, 0.002f) || moved;
+    moved = dyn::approach (hissAmount, hiss.current (0.0f), c.value, 0.002f) || moved;
 
     if (const float target = running ? 1.0f : 0.0f; activity != target)
     {

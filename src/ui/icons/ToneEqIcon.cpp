@@ -3,6 +3,7 @@
 #include "effects/ToneEq.h"
 #include "ui/icons/CurveKnobs.h"
 #include "ui/icons/IconBindings.h"
+#include "ui/icons/IconLanes.h"
 
 #include <cmath>
 
@@ -17,11 +18,11 @@ ToneEqIcon::ToneEqIcon (int slot, juce::AudioProcessorValueTreeState& tree, Modu
 {
     const auto prefix = pid::effectPrefix (slot, pid::ToneEQ);
     toneKnob = makeKnob (tree, engine, prefix + "tone", 0.0f);
-    modeValue = lanes::rawOf (tree, prefix + "mode");
+    modeValue = dyn::rawOf (tree, prefix + "mode");
     lowCutKnob = curveknob::frequency (tree, engine, prefix + "lowCut", 20.0f);
-    lowHardValue = lanes::rawOf (tree, prefix + "lowHard");
+    lowHardValue = dyn::rawOf (tree, prefix + "lowHard");
     highCutKnob = curveknob::frequency (tree, engine, prefix + "highCut", 20000.0f);
-    highHardValue = lanes::rawOf (tree, prefix + "highHard");
+    highHardValue = dyn::rawOf (tree, prefix + "highHard");
     switchBits = readSwitches();
     computeCurve (toDb, currentSetting());
     shownDb = fromDb = toDb;
@@ -34,8 +35,8 @@ float ToneEqIcon::yOf (float db) noexcept
 
 int ToneEqIcon::readSwitches() const noexcept
 {
-    return (lanes::read (modeValue, 0.0f) > 0.5f ? 1 : 0) | (lanes::read (lowHardValue, 0.0f) > 0.5f ? 2 : 0)
-         | (lanes::read (highHardValue, 0.0f) > 0.5f ? 4 : 0);
+    return (dyn::load (modeValue, 0.0f) > 0.5f ? 1 : 0) | (dyn::load (lowHardValue, 0.0f) > 0.5f ? 2 : 0)
+         | (dyn::load (highHardValue, 0.0f) > 0.5f ? 4 : 0);
 }
 
 ToneEqIcon::Setting ToneEqIcon::currentSetting() const noexcept

@@ -3,7 +3,6 @@
 #include "ui/AnimatedIcon.h"
 #include "ui/icons/DynamicsIcons.h"
 #include "ui/icons/EqCurve.h"
-#include "ui/icons/IconLanes.h"
 
 namespace tolvar::ui
 {
@@ -39,7 +38,7 @@ private:
     Setting currentSetting() const noexcept;
 
     dyn::Knob toneKnob, lowCutKnob, highCutKnob;
-    lanes::Value modeValue, lowHardValue, highHardValue;
+    dyn::Value modeValue, lowHardValue, highHardValue;
     int switchBits = 0;
     float morph = 1.0f;
     eqcurve::Curve fromDb {}, toDb {}, shownDb {};

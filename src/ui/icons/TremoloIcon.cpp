@@ -1,6 +1,5 @@
 #include "ui/icons/TremoloIcon.h"
 
-#include "dsp/TempoDivisions.h"
 #include "effects/Tremolo.h"
 #include "ui/icons/DynamicsIcons.h"
 
@@ -58,11 +57,7 @@ bool TremoloIcon::advance (float dtSeconds)
 
 float TremoloIcon::rateHz() const noexcept
 {
-    if (! syncValue.on())
-        return rateKnob.current();
-    const int division = std::clamp (divisionValue.index(), 0, dsp::lastTempoDivision);
-    const double bpm = tempo != nullptr ? tempo->bpm.load (std::memory_order_relaxed) : 120.0;
-    return (float) (std::max (bpm, 20.0) / (60.0 * (double) dsp::tempoDivisions[(size_t) division].beats));
+    return syncValue.on() ? divisionHz (divisionValue, tempo) : rateKnob.current();
 }
 
 float TremoloIcon::cyclesShown (float rate) noexcept

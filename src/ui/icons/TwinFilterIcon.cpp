@@ -4,6 +4,8 @@
 #include "dsp/Conversions.h"
 #include "effects/TwinFilterKernel.h"
 #include "ui/icons/DynamicsIcons.h"
+#include "ui/icons/EqCurve.h"
+#include "ui/icons/IconLanes.h"
 
 #include <cmath>
 
@@ -25,19 +27,6 @@ namespace
         return std::clamp (0.55 - 0.07 * std::log2 (std::max (q / 0.72, 1.0)), 0.2, 0.55);
     }
 
-    void pathThrough (juce::Path& path, const TwinFilterIcon::Curve& curve, juce::Rectangle<float> area)
-    {
-        for (size_t i = 0; i < curve.size(); ++i)
-        {
-            const float px = area.getX() + (0.05f + 0.9f * static_cast<float> (i) / 96.0f) * area.getWidth();
-            const float py = area.getY() + curve[i] * area.getHeight();
-            if (i == 0)
-                path.startNewSubPath (px, py);
-            else
-                path.lineTo (px, py);
-        }
-    }
-
     const bool tolvar_icon_registered_TwinFilter = registerIconClass<TwinFilterIcon> (pid::TwinFilter);
 } // namespace
 
@@ -47,7 +36,7 @@ TwinFilterIcon::TwinFilterIcon (int slot, juce::AudioProcessorValueTreeState& pa
     for (size_t i = 0; i < names.size(); ++i)
         rawValues[i] = raw (names[i]);
     for (size_t i = 0; i < modulatedValues.size(); ++i)
-        modulatedValues[i] = lanes::modulatedOf (engine, prefix + names[i]);
+        modulatedValues[i] = dyn::displayOf (engine, prefix + names[i]);
     envelopeFeed = dyn::readoutsOf (engine, slot);
 
     const auto r = read();
@@ -83,7 +72,7 @@ TwinFilterIcon::Reading TwinFilterIcon::read() const noexcept
     for (size_t i = 0; i < r.values.size(); ++i)
         r.values[i] = rawValues[i]->load (std::memory_order_relaxed);
     for (size_t i = 0; i < r.offsets.size(); ++i)
-        r.offsets[i] = modulatedValues[i] != nullptr ? lanes::read (modulatedValues[i], 0.0f) - r.values[i] : 0.0f;
+        r.offsets[i] = modulatedValues[i] != nullptr ? dyn::load (modulatedValues[i], 0.0f) - r.values[i] : 0.0f;
     r.envelope = envelopeFeed != nullptr ? std::clamp (envelopeFeed->get (0), 0.0f, 1.0f) : 0.0f;
     const auto choice = [this] (Name n) { return dsp::choiceIndex (rawValues[n]->load (std::memory_order_relaxed), 4); };
     r.shape1 = choice (shapeOne);
@@ -196,17 +185,8 @@ bool TwinFilterIcon::advance (float dtSeconds)
 
 void TwinFilterIcon::paint (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour accent) const
 {
-    const dyn::ClipToArea inside (g, area);
-    const float width = dyn::strokeWidth (area.getHeight());
-    if (filter2Fade > 0.0f)
-    {
-        juce::Path second;
-        pathThrough (second, shownCurve2, area);
-        dyn::stroke (g, second, dyn::withAlpha (dyn::light (accent), filter2Fade), 0.85f * width);
-    }
-    juce::Path first;
-    pathThrough (first, shownCurve1, area);
-    dyn::fillUnder (g, first, area, accent);
-    dyn::stroke (g, first, accent, width);
+    const auto asIs = [] (float v) noexcept { return v; };
+    const auto second = filter2Fade > 0.0f ? eqcurve::path (area, shownCurve2, asIs) : juce::Path();
+    dyn::paintCurvePair (g, area, accent, eqcurve::path (area, shownCurve1, asIs), second, filter2Fade);
 }
 } // namespace tolvar::ui

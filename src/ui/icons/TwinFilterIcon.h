@@ -2,7 +2,7 @@
 
 #include "SlotReadouts.h"
 #include "ui/AnimatedIcon.h"
-#include "ui/icons/IconLanes.h"
+#include "ui/icons/DynamicsIcons.h"
 
 #include <array>
 
@@ -60,7 +60,7 @@ private:
     juce::AudioProcessorValueTreeState* tree;
     juce::String prefix;
     std::array<const std::atomic<float>*, 13> rawValues {};
-    std::array<lanes::Value, 4> modulatedValues {};
+    std::array<dyn::Value, 4> modulatedValues {};
     const SlotReadouts* envelopeFeed = nullptr;
     std::array<float, 4> filterValues {}, levelValues {}, filterOffsets {};
     float envelope = 0.0f;

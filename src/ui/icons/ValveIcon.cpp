@@ -11,7 +11,7 @@ namespace
 {
     constexpr float twoPi = 6.2831855f;
 
-    bool noisyOf (lanes::Value value) noexcept { return lanes::read (value, 0.0f) >= 0.5f; }
+    bool noisyOf (dyn::Value value) noexcept { return dyn::load (value, 0.0f) >= 0.5f; }
     float linear (float db) noexcept { return std::pow (10.0f, db / 20.0f); }
 
     // A fixed pattern, the same every frame, so the line looks rough without crawling.
@@ -31,7 +31,7 @@ ValveIcon::ValveIcon (int slot, juce::AudioProcessorValueTreeState& tree, Modula
     inputKnob.bind (tree, engine, prefix + "input");
     outputKnob.bind (tree, engine, prefix + "output");
     mixKnob.bind (tree, engine, prefix + "mix");
-    noisyValue = lanes::rawOf (tree, prefix + "noisy");
+    noisyValue = dyn::rawOf (tree, prefix + "noisy");
     noisy = noisyOf (noisyValue);
     ValveEffect::cycle (0.5f, linear (gainDb (inputKnob.current())), linear (gainDb (outputKnob.current())), valveCycle.data(),
                         static_cast<int> (valveCycle.size()));

@@ -2,7 +2,6 @@
 
 #include "ui/AnimatedIcon.h"
 #include "ui/icons/DynamicsIcons.h"
-#include "ui/icons/IconLanes.h"
 #include "ui/icons/DynamicsIcons.h"
 
 #include <array>
@@ -41,7 +40,7 @@ private:
     void runCycle (float level, float inputDb, float outputDb) noexcept;
 
     dyn::Knob inputKnob, outputKnob, mixKnob;
-    lanes::Value noisyValue;
+    dyn::Value noisyValue;
     dyn::LiveLevels live;
     float phase = 0.0f;
     float liveLevel = 0.5f;

@@ -17,12 +17,11 @@ namespace
 } // namespace
 
 VinylIcon::VinylIcon (int slot, juce::AudioProcessorValueTreeState& tree, ModulationEngine& engine)
+    : SeededIcon (33)
 {
     const auto prefix = pid::effectPrefix (slot, pid::Vinyl);
     for (size_t i = 0; i < names.size(); ++i)
-        rawValues[i] = lanes::rawOf (tree, prefix + names[i]);
-    for (size_t i = 0; i < names.size(); ++i)
-        modulatedValues[i] = lanes::modulatedOf (engine, prefix + names[i]);
+        parameters[i] = dyn::Bound::of (tree, engine, prefix + names[i]);
     phaseReadout = dyn::readoutsOf (engine, slot);
     if (phaseReadout != nullptr)
         lastPhase = phaseReadout->get (0);
@@ -31,14 +30,9 @@ VinylIcon::VinylIcon (int slot, juce::AudioProcessorValueTreeState& tree, Modula
     wearAmount = current (wear);
 }
 
-void VinylIcon::reseed (long long seed)
-{
-    random.setSeed (static_cast<juce::int64> (seed));
-}
-
 float VinylIcon::current (Parameter p) const noexcept
 {
-    return lanes::read (modulatedValues[p], lanes::read (rawValues[p], fallbacks[p]));
+    return parameters[p].current (fallbacks[p]);
 }
 
 bool VinylIcon::advance (float dtSeconds)

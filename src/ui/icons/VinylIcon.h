@@ -1,8 +1,8 @@
 #pragma once
 
 #include "SlotReadouts.h"
-#include "ui/AnimatedIcon.h"
-#include "ui/icons/IconLanes.h"
+#include "ui/icons/SeededIcon.h"
+#include "ui/icons/DynamicsIcons.h"
 
 #include <array>
 
@@ -10,7 +10,7 @@ namespace tolvar::ui
 {
 // Vinyl: a record that turns with the effect's own platter phase, off-centre by the wow, with
 // grooves that fade with wear, a tone arm that shakes with rumble and short-lived crackle dots.
-class VinylIcon final : public AnimatedIcon
+class VinylIcon final : public SeededIcon
 {
 public:
     struct Crackle
@@ -26,7 +26,6 @@ public:
 
     bool advance (float dtSeconds) override;
     void paint (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour accent) const override;
-    void reseed (long long seed) override;
 
     float recordAngle() const noexcept { return spin; }
     float armOffset() const noexcept { return armJitter; }
@@ -36,7 +35,7 @@ private:
     enum Parameter : size_t { crackle, rumble, wow, wear };
     float current (Parameter p) const noexcept;
 
-    std::array<lanes::Value, 4> rawValues {}, modulatedValues {};
+    std::array<dyn::Bound, 4> parameters {};
     const SlotReadouts* phaseReadout = nullptr;   // the platter phase in turns
     float wowAmount = 0.0f, wearAmount = 0.0f;
     float spin = 0.0f;
@@ -44,6 +43,5 @@ private:
     float armJitter = 0.0f;
     int staleFrames = 100;
     std::array<Crackle, numCrackles> crackles {};
-    juce::Random random { 33 };
 };
 } // namespace tolvar::ui

@@ -7,7 +7,7 @@ namespace tolvar::ui
 {
 namespace
 {
-    int sineOf (lanes::Value shape) noexcept { return shape == nullptr || shape->load (std::memory_order_relaxed) > 0.5f ? 1 : 0; }
+    int sineOf (dyn::Value shape) noexcept { return shape == nullptr || shape->load (std::memory_order_relaxed) > 0.5f ? 1 : 0; }
 
     // Period 4, the identity within -1..1.
     float triangle (float a) noexcept
@@ -25,7 +25,7 @@ WavefolderIcon::WavefolderIcon (int slot, juce::AudioProcessorValueTreeState& tr
     knobs.fallback = { 0.3f, 0.0f };
     knobs.absentKeepsValue = true;
     knobs.bind (tree, engine, prefix, "fold", "bias");
-    shapeValue = lanes::rawOf (tree, prefix + "shape");
+    shapeValue = dyn::rawOf (tree, prefix + "shape");
     wave.choice = sineOf (shapeValue);
     computeWave (wave.toWave, wave.choice == 1, knobs.drawn (0), knobs.drawn (1));
     wave.rest();

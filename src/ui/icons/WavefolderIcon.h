@@ -25,7 +25,7 @@ public:
 
 private:
     shaper::KnobPair knobs;   // fold, bias
-    lanes::Value shapeValue;
+    dyn::Value shapeValue;
     shaper::MorphingWave wave;   // choice 1: the sine folder
 };
 } // namespace tolvar::ui
