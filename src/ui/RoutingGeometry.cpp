@@ -121,6 +121,28 @@ float RoutingView::laneYAt (const routing::Span& span, int b, float x) const
     return b <= 1 ? mainY : laneYAt (laneShape (span), b, x);
 }
 
+juce::Rectangle<float> RoutingView::dryTag (const routing::Span& span, int b) const
+{
+    constexpr float w = 24.0f, h = 14.0f;
+    constexpr float clearance = 14.0f;   // a node's radius and its ring's air
+    auto x = std::max (nodeX (span.first) - 40.0f, forkX (span.first) + 0.85f * forkWidth (span));
+    auto y = laneY (b);
+    // An empty slot first on its branch puts a node on the tag's own lane: the tag moves left of it,
+    // following the lane down its curve.
+    for (int n = span.first; n <= span.last; ++n)
+        if (nodeLane (n) == b)
+        {
+            const auto limit = nodeX (n) - clearance - w;
+            if (x > limit)
+            {
+                x = limit;
+                y = laneYAt (span, b, x + w / 2.0f);
+            }
+            break;
+        }
+    return { x, y - h / 2.0f, w, h };
+}
+
 juce::Path RoutingView::lanePath (const routing::Span& span, int b, float x0, float x1) const
 {
     const auto shape = laneShape (span);

@@ -213,7 +213,7 @@ void RoutingView::paint (juce::Graphics& g)
                 continue;
             }
             paintGhostLane (g, sp, b, at (branchColour (b), 0x66));
-            const juce::Rectangle<float> tag (std::max (nodeX (sp.first) - 40.0f, fx + 0.85f * forkWidth (sp)), laneY (b) - 7.0f, 24.0f, 14.0f);
+            const auto tag = dryTag (sp, b);
             g.setColour (juce::Colour (background));
             g.fillRect (tag);
             g.setColour (juce::Colour (dim));

@@ -245,6 +245,55 @@ TEST (RoutingGeometry, ForksMergesAndLanes)
     EXPECT_TRUE (view.lanePath (sp, 2, 10.0f, 10.0f).getLength() == 0.0f);
 }
 
+TEST (RoutingGeometry, DryTagsStandClearOfTheNodes)
+{
+    RoutingRig rig;
+    auto& view = rig.view;
+    const auto x = [&] (int n) { return view.nodeX (n); };
+
+    // An effect on branch 1 only: the tag sits on lane 2 where the fork has nearly levelled.
+    rig.put (pid::slotTypeID (3), (float) pid::Delay);
+    rig.route ({ 0, 0, 0, 1, 1, 1 });
+    const auto sp = view.getSpans()[0];
+    EXPECT_EQ (view.dryTag (sp, 2), juce::Rectangle<float> (view.forkX (3) + 0.85f * view.forkWidth (sp),
+                                                            view.laneY (2) - 7.0f, 24.0f, 14.0f));
+    rig.put (pid::slotTypeID (3), 0.0f);
+
+    struct Case
+    {
+        const char* what;
+        std::array<int, 9> branches;
+        std::initializer_list<int> starts;
+    };
+    const Case cases[] = {
+        { "a new split of empty slots", { 0, 0, 0, 1, 1, 1 }, {} },
+        { "an empty slot first on branch 2", { 0, 0, 0, 2, 1, 1 }, {} },
+        { "a split right after another", { 0, 0, 0, 1, 2, 1, 1 }, { 6 } },
+        { "a split from slot 1", { 1, 1, 0, 0, 0, 0, 0, 0, 0 }, {} },
+    };
+    for (const auto& c : cases)
+    {
+        rig.route (c.branches, c.starts);
+        int tags = 0;
+        for (const auto& span : view.getSpans())
+            for (int b = 1; b <= span.branches; ++b)
+            {
+                if (view.knobLabel ((int) (&span - view.getSpans().data()), b) != "Dry")
+                    continue;
+                ++tags;
+                const auto tag = view.dryTag (span, b);
+                for (int n = 0; n < 9; ++n)
+                {
+                    const auto node = juce::Rectangle<float> (26.0f, 26.0f).withCentre (view.nodeCentre (n));
+                    EXPECT_FALSE (tag.intersects (node)) << c.what << ": branch " << b << " over node " << n + 1;
+                }
+                EXPECT_NEAR (tag.getCentreY(), view.laneYAt (span, b, tag.getCentreX()), 1.0f) << c.what << ": branch " << b;
+                EXPECT_GT (tag.getX(), span.first > 0 ? x (span.first - 1) : 0.0f) << c.what << ": branch " << b;
+            }
+        EXPECT_GE (tags, 1) << c.what;
+    }
+}
+
 TEST (RoutingHitTest, PointsToTargetsCursorsAndTooltips)
 {
     RoutingRig rig;
