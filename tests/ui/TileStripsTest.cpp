@@ -2,6 +2,7 @@
 #include "PluginProcessor.h"
 #include "ui/AnimatedIcon.h"
 #include "ui/PickerLoops.h"
+#include "ui/icons/GainIcon.h"
 #include "ui/icons/StaticIcons.h"
 
 #include "PickerLoopData.h"
@@ -83,6 +84,25 @@ TEST (TileStrips, StillsRenderedAnewEqualTheCommittedOnes)
     EXPECT_TRUE (fresh.matches (committed, (size_t) size)) << "re-run tools/make-tile-strips.sh";
 }
 
+TEST (TileStrips, AStripRenderedAnewEqualsTheCommittedOne)
+{
+    // The vinyl's crackles and the noise's texture are random detail: seeded, they come out the same.
+    for (auto type : { pid::Vinyl, pid::Noise })
+    {
+        TolvarAudioProcessor processor;
+        juce::MemoryBlock fresh;
+        {
+            juce::MemoryOutputStream out (fresh, false);
+            ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (tiles::renderStrip (processor, type, -1), out));
+        }
+        const auto name = pickerloops::fileName (type, -1) + "_png";
+        int size = 0;
+        const auto* committed = PickerLoopData::getNamedResource (name.toRawUTF8(), size);
+        ASSERT_NE (committed, nullptr) << name;
+        EXPECT_TRUE (fresh.matches (committed, (size_t) size)) << name << ": re-run tools/make-tile-strips.sh";
+    }
+}
+
 // Largest difference in any channel between a frame as the picker draws it and the icon painted
 // directly, over a tile's picture.
 int largestDifference (pid::EffectType type, int variant, float iconHeight)
@@ -147,16 +167,11 @@ TEST (TileStrips, AStripFollowsTheIconFrameByFrameThroughTheProcessor)
         }
     };
     TolvarAudioProcessor processor;
-    auto type = pid::None;
-    for (int t = pid::numEffectTypes; t >= 1 && type == pid::None; --t)
-        if (makeAnimatedIcon ((pid::EffectType) t, 0, processor.effectParameters, processor.modulation) == nullptr)
-            type = (pid::EffectType) t;
-    if (type == pid::None)
-        GTEST_SKIP() << "every type has its icon";
-    EXPECT_FALSE (tiles::renderStrip (processor, type, -1).isValid());
+    EXPECT_FALSE (tiles::renderStrip (processor, pid::None, -1).isValid());
+    const auto type = pid::Gain;
     registerIcon (type, [] (int, auto&, auto&) { return std::make_unique<Sweep>(); });
     const auto strip = tiles::renderStrip (processor, type, -1);
-    registerIcon (type, nullptr);
+    registerIconClass<GainIcon> (type);
 
     const int frames = tiles::framesOf (pickerloops::fileName (type, -1));
     ASSERT_EQ (strip.getHeight(), 56 * frames);

@@ -168,10 +168,11 @@ bool writeAll (const juce::File& folder, juce::String& report)
     bool ok = writePng (renderStills(), folder.getChildFile ("stills.png"));
     report << "stills.png: " << ui::stillKeys().size() << " frames\n";
 
-    TolvarAudioProcessor processor;
     for (const auto& category : ui::categories())
         for (const auto& entry : category.entries)
         {
+            // A processor of its own, so a strip does not depend on the ones rendered before it.
+            TolvarAudioProcessor processor;
             const auto strip = renderStrip (processor, entry.type, entry.variant);
             if (! strip.isValid())
                 continue;
