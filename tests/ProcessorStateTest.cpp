@@ -399,6 +399,35 @@ namespace tolvar
 {
 namespace
 {
+// A host plays a restored session from its very next block: the loaded chain and its latency are
+// in place when the call returns, before the message loop turns again.
+TEST_F (ProcessorState, ARestoredSessionIsInPlaceWhenTheCallReturns)
+{
+    processor.prepareToPlay (48000.0, 256);
+    set (processor, "slot.1.type", 8.0f);
+    set (processor, "master.drive.on", 1.0f);
+    for (int turn = 0; turn < 500 && processor.getLatencySamples() == 0; ++turn)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    const auto* saved = processor.graph.getCurrentCore();
+    ASSERT_NE (saved, nullptr);
+    const auto block = sessionOf (processor);
+
+    test::UserDataFolder folder;
+    TolvarAudioProcessor restored;
+    restored.prepareToPlay (48000.0, 256);
+    restored.handleUpdateNowIfNeeded();
+    const auto* before = restored.graph.getCurrentCore();
+    ASSERT_NE (before, nullptr);
+    ASSERT_NE (before->stages.size(), saved->stages.size());
+    ASSERT_NE (restored.getLatencySamples(), processor.getLatencySamples());
+
+    apply (restored, block);
+    const auto* after = restored.graph.getCurrentCore();
+    ASSERT_NE (after, nullptr);
+    EXPECT_EQ (after->stages.size(), saved->stages.size());
+    EXPECT_EQ (restored.getLatencySamples(), processor.getLatencySamples());
+}
+
 TEST_F (ProcessorState, SwapExchangesEverySlotParameterButNotTheRouting)
 {
     processor.handleUpdateNowIfNeeded();
