@@ -5,8 +5,12 @@
 #include "effects/Filter.h"
 #include "effects/Modulation.h"
 #include "effects/ParametricEQ.h"
+#include "effects/Saturator.h"
+#include "effects/Texture.h"
 
 #include "SideBySide.h"
+#include "support/EffectRig.h"
+#include "support/RegisteredTypes.h"
 #include "support/TestSignals.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -15,9 +19,10 @@
 
 #include <cmath>
 
-// Each effect's core against what a plug-in developer would build from JUCE's own dsp classes for the
-// same job, with the same settings, fully wet, one 128-sample stereo block at 48 kHz at a time. The
-// JUCE side sets its parameters once per block, as a plug-in reading its parameters would.
+// Each effect (its processing core, or the whole effect at its defaults where it has no core) against
+// what a plug-in developer would build from JUCE's own dsp classes for the same job, with the same
+// settings, oversampling and filter orders, fully wet, one 128-sample stereo block at 48 kHz at a
+// time. The JUCE side sets its parameters once per block, as a plug-in reading its parameters would.
 namespace
 {
 using namespace tolvar;
@@ -33,6 +38,24 @@ void runJuce (Processor& processor, juce::AudioBuffer<float>& buffer)
 {
     juce::dsp::AudioBlock<float> block (buffer);
     processor.process (juce::dsp::ProcessContextReplacing<float> (block));
+}
+
+using Oversampling = juce::dsp::Oversampling<float>;
+using Coefficients = juce::dsp::IIR::Coefficients<float>;
+using StereoIir = juce::dsp::ProcessorDuplicator<juce::dsp::IIR::Filter<float>, Coefficients>;
+
+template <typename Shape>
+void shapeUpsampled (Oversampling& oversampling, juce::AudioBuffer<float>& buffer, Shape&& shape)
+{
+    juce::dsp::AudioBlock<float> block (buffer);
+    auto up = oversampling.processSamplesUp (block);
+    for (size_t c = 0; c < up.getNumChannels(); ++c)
+    {
+        auto* data = up.getChannelPointer (c);
+        for (size_t i = 0; i < up.getNumSamples(); ++i)
+            data[i] = shape (data[i]);
+    }
+    oversampling.processSamplesDown (block);
 }
 
 // 350 ms, feedback 0.5, the loop's 8 kHz low-pass; the JUCE side is a linear-interpolating delay
@@ -217,9 +240,8 @@ void eqAgainstJuce (benchmark::State& state)
         controls.bands[b].gain = gains[b];
     ours.prepare (sampleRate, blockSize, controls);
 
-    using Coefficients = juce::dsp::IIR::Coefficients<float>;
     const auto& bands = controls.bands;
-    std::array<juce::dsp::ProcessorDuplicator<juce::dsp::IIR::Filter<float>, Coefficients>, 4> eq;
+    std::array<StereoIir, 4> eq;
     for (size_t b = 0; b < 4; ++b)
     {
         const auto gain = juce::Decibels::decibelsToGain (bands[b].gain);
@@ -246,10 +268,9 @@ void distortionAgainstJuce (benchmark::State& state)
     const DistortionCore::Settings settings;
     ours.prepare (sampleRate, blockSize);
 
-    juce::dsp::Oversampling<float> oversampling (2, 2, juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, true, true);
+    Oversampling oversampling (2, 2, Oversampling::filterHalfBandFIREquiripple, true, true);
     oversampling.initProcessing (blockSize);
-    using Coefficients = juce::dsp::IIR::Coefficients<float>;
-    std::array<juce::dsp::ProcessorDuplicator<juce::dsp::IIR::Filter<float>, Coefficients>, 3> after;
+    std::array<StereoIir, 3> after;
     after[0].state = Coefficients::makeFirstOrderHighPass (sampleRate, 5.0f);
     after[1].state = Coefficients::makeFirstOrderLowPass (sampleRate, 200.0f);
     after[2].state = Coefficients::makeFirstOrderHighPass (sampleRate, 3000.0f);
@@ -260,18 +281,114 @@ void distortionAgainstJuce (benchmark::State& state)
     bench::sideBySide (
         state, input(), sampleRate, [&] (auto& buffer) { ours.process (buffer, settings); },
         [&] (auto& buffer) {
-            juce::dsp::AudioBlock<float> block (buffer);
-            auto up = oversampling.processSamplesUp (block);
-            for (size_t c = 0; c < up.getNumChannels(); ++c)
-            {
-                auto* data = up.getChannelPointer (c);
-                for (size_t i = 0; i < up.getNumSamples(); ++i)
-                    data[i] = outputGain * std::tanh (inputGain * data[i]);
-            }
-            oversampling.processSamplesDown (block);
+            shapeUpsampled (oversampling, buffer, [=] (float x) { return outputGain * std::tanh (inputGain * x); });
             for (auto& stage : after)
                 runJuce (stage, buffer);
         });
 }
 BENCHMARK (distortionAgainstJuce)->Name ("againstJuce/distortionOverdrive4x");
+// A registered type alone at its defaults, run as its slot runs it.
+struct Alone
+{
+    explicit Alone (pid::EffectType type)
+        : rig ([type] (auto& layout) { test::parameterAdderOf (type) (layout, pid::effectPrefix (0, type)); }),
+          effect (rig.create (0, type))
+    {
+        effect->prepare (sampleRate, blockSize);
+    }
+
+    test::EffectRig rig;
+    std::unique_ptr<Effect> effect;
+};
+
+// Tube (tanh) at twice the rate through the polyphase half-bands, then the tone low-pass and the DC cut.
+void saturateAgainstJuce (benchmark::State& state)
+{
+    SaturatorCore ours;
+    const SaturatorCore::Settings settings;
+    ours.prepare (sampleRate, blockSize, settings);
+    Oversampling oversampling (2, 1, Oversampling::filterHalfBandPolyphaseIIR, false, false);
+    oversampling.initProcessing (blockSize);
+    std::array<StereoIir, 2> after;
+    after[0].state = Coefficients::makeLowPass (sampleRate, SaturatorCore::toneFrequency (settings.tone, sampleRate));
+    after[1].state = Coefficients::makeHighPass (sampleRate, 18.0f);
+    for (auto& stage : after)
+        stage.prepare (stereo);
+    bench::sideBySide (
+        state, input(), sampleRate, [&] (auto& buffer) { ours.process (buffer, settings); },
+        [&] (auto& buffer) {
+            const float gain = juce::Decibels::decibelsToGain (settings.drive), compensation = 1.0f / gain;
+            shapeUpsampled (oversampling, buffer, [=] (float x) { return std::tanh (gain * x) * compensation; });
+            for (auto& stage : after)
+                runJuce (stage, buffer);
+        });
+}
+BENCHMARK (saturateAgainstJuce)->Name ("againstJuce/saturateTube2x");
+
+// The sine fold at four times the rate, then the 10 Hz DC blocker and the output gain.
+void wavefolderAgainstJuce (benchmark::State& state)
+{
+    WavefolderCore ours;
+    const WavefolderCore::Settings settings;
+    ours.prepare (sampleRate, blockSize, settings);
+    Oversampling oversampling (2, 2, Oversampling::filterHalfBandPolyphaseIIR, false, false);
+    oversampling.initProcessing (blockSize);
+    StereoIir blocker;
+    blocker.state = Coefficients::makeFirstOrderHighPass (sampleRate, 10.0f);
+    blocker.prepare (stereo);
+    juce::dsp::Gain<float> output;
+    output.prepare (stereo);
+    bench::sideBySide (
+        state, input(), sampleRate, [&] (auto& buffer) { ours.process (buffer, settings); },
+        [&] (auto& buffer) {
+            const float drive = 1.0f + 11.0f * settings.fold;
+            shapeUpsampled (oversampling, buffer, [=] (float x) { return std::sin (drive * x); });
+            runJuce (blocker, buffer);
+            output.setGainDecibels (settings.output);
+            runJuce (output, buffer);
+        });
+}
+BENCHMARK (wavefolderAgainstJuce)->Name ("againstJuce/wavefolderSine4x");
+
+// Three voices read from one cubic-interpolating line of the mid signal, swept by two sines a voice
+// 120 degrees apart, panned across the width.
+void ensembleAgainstJuce (benchmark::State& state)
+{
+    Alone ours (pid::Ensemble);
+    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Lagrange3rd> line (static_cast<int> (0.0144 * sampleRate) + 8);
+    line.prepare ({ sampleRate, static_cast<juce::uint32> (blockSize), 1 });
+    double chorusPhase = 0.0, shimmerPhase = 0.0;
+    bench::sideBySide (
+        state, input(), sampleRate, [&] (auto& buffer) { ours.effect->process (buffer); },
+        [&] (auto& buffer) {
+            const double twoPi = juce::MathConstants<double>::twoPi;
+            const double chorusStep = twoPi * 0.6 / sampleRate, shimmerStep = twoPi * 6.0 / sampleRate;
+            const auto sr = static_cast<float> (sampleRate);
+            const float base = 0.01f * sr, sweep = 0.6f * 0.004f * sr * 0.5f, shimmerSweep = 0.4f * 0.0004f * sr;
+            const float quarterPi = juce::MathConstants<float>::pi / 4.0f;
+            const float angles[] = { 0.0f, quarterPi, 2.0f * quarterPi };
+            auto* left = buffer.getWritePointer (0);
+            auto* right = buffer.getWritePointer (1);
+            for (int i = 0; i < blockSize; ++i)
+            {
+                chorusPhase += chorusStep;
+                shimmerPhase += shimmerStep;
+                line.pushSample (0, (left[i] + right[i]) * 0.5f);
+                float l = 0.0f, r = 0.0f;
+                for (int v = 0; v < 3; ++v)
+                {
+                    const double offset = twoPi * v / 3.0;
+                    const float delay = base + sweep * (1.0f + (float) std::sin (chorusPhase + offset))
+                                        + shimmerSweep * (float) std::sin (shimmerPhase + offset);
+                    const float voice = line.popSample (0, delay, false) * 0.43869135f;
+                    l += std::cos (angles[v]) * voice;
+                    r += std::sin (angles[v]) * voice;
+                }
+                line.popSample (0, -1.0f, true);
+                left[i] = l;
+                right[i] = r;
+            }
+        });
+}
+BENCHMARK (ensembleAgainstJuce)->Name ("againstJuce/ensemble3Voices");
 } // namespace

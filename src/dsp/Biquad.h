@@ -100,6 +100,15 @@ namespace biquad
                  static_cast<T> (c[4] / c[3]), static_cast<T> (c[5] / c[3]) };
     }
 
+    // Normalised as juce::dsp::IIR::Coefficients does it (each term times 1 / a0), for sections
+    // designed by JUCE's ArrayCoefficients that must give the samples JUCE's filter gives.
+    template <typename T>
+    BiquadCoefficients<T> normalisedByReciprocal (const std::array<T, 6>& c) noexcept
+    {
+        const T inverse = c[3] != T() ? T (1) / c[3] : T();
+        return { c[0] * inverse, c[1] * inverse, c[2] * inverse, c[4] * inverse, c[5] * inverse };
+    }
+
     // The cookbook shelves and peak for a gain in dB at angle omega (radians per sample), with
     // alpha = sin omega / (2 Q).
     template <typename T>

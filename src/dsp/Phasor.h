@@ -28,8 +28,9 @@ public:
     double sine() const noexcept { return s; }
     double cosine() const noexcept { return c; }
 
-    // The sine at the phase plus a fixed offset whose sine and cosine are given.
+    // The sine and cosine at the phase plus a fixed offset whose sine and cosine are given.
     double sineWithOffset (double offsetSine, double offsetCosine) const noexcept { return s * offsetCosine + c * offsetSine; }
+    double cosineWithOffset (double offsetSine, double offsetCosine) const noexcept { return c * offsetCosine - s * offsetSine; }
 
 private:
     double s = 0.0, c = 1.0, stepSine = 0.0, stepCosine = 1.0;

@@ -63,15 +63,25 @@ void WavefolderCore::process (juce::AudioBuffer<float>& buffer, const Settings& 
     const size_t m = up.getNumSamples();
     const auto driveRamp = BlockRamp::advance (drive, numSamples, m);
     const auto biasRamp = BlockRamp::advance (bias, numSamples, m);
-    for (size_t c = 0; c < up.getNumChannels(); ++c)
-    {
-        float* data = up.getChannelPointer (c);
-        for (size_t j = 0; j < m; ++j)
+    // The curve chosen once a block, and resting ramps read once: the loop is then the curve alone.
+    const auto fold = [&] (auto curve) noexcept {
+        const bool resting = driveRamp.step == 0.0f && biasRamp.step == 0.0f;
+        const float d = driveRamp.at (0), b = biasRamp.at (0);
+        for (size_t c = 0; c < up.getNumChannels(); ++c)
         {
-            const float v = driveRamp.at (j) * data[j] + biasRamp.at (j);
-            data[j] = sine ? std::sin (v) : triangle (v);
+            float* data = up.getChannelPointer (c);
+            if (resting)
+                for (size_t j = 0; j < m; ++j)
+                    data[j] = curve (d * data[j] + b);
+            else
+                for (size_t j = 0; j < m; ++j)
+                    data[j] = curve (driveRamp.at (j) * data[j] + biasRamp.at (j));
         }
-    }
+    };
+    if (sine)
+        fold ([] (float v) noexcept { return std::sin (v); });
+    else
+        fold ([] (float v) noexcept { return triangle (v); });
     oversampling.down (buffer);
 
     for (int i = 0; i < numSamples; ++i)

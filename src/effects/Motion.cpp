@@ -4,6 +4,7 @@
 #include "effects/Delay.h"
 #include "effects/EffectParameters.h"
 #include "dsp/Conversions.h"
+#include "dsp/Phasor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -240,6 +241,19 @@ void RotaryEffect::process (juce::AudioBuffer<float>& buffer)
         started = true;
     }
 
+    // While both rotors hold their speeds and the width rests, each angle moves by a fixed step: its
+    // sine and cosine then come from a rotation restarted each block, not from libm eight times a sample.
+    const auto holds = [] (const Rotor& rotor, double target, double coefficient) noexcept {
+        return rotor.speed + (target - rotor.speed) * (1.0 - coefficient) == rotor.speed;
+    };
+    const bool steady = holds (hornRotor, hornTarget, hornCoefficient) && holds (drumRotor, drumTarget, drumCoefficient)
+                     && ! width.isSmoothing();
+    dsp::Phasor hornWave, drumWave;
+    hornWave.start (hornRotor.angle, twoPi * hornRotor.speed / sampleRate);
+    drumWave.start (drumRotor.angle, twoPi * drumRotor.speed / sampleRate);
+    const double steadySpread = width.getTargetValue() * juce::MathConstants<double>::halfPi;
+    const double spreadSine = std::sin (steadySpread), spreadCosine = std::cos (steadySpread);
+
     const auto sr = static_cast<float> (sampleRate);
     float* left = buffer.getWritePointer (0);
     float* right = buffer.getNumChannels() > 1 ? buffer.getWritePointer (1) : nullptr;
@@ -251,6 +265,8 @@ void RotaryEffect::process (juce::AudioBuffer<float>& buffer)
 
         turn (hornRotor, hornTarget, hornCoefficient, sampleRate);
         turn (drumRotor, drumTarget, drumCoefficient, sampleRate);
+        hornWave.advance();
+        drumWave.advance();
 
         const float mono = right != nullptr ? (left[i] + right[i]) * 0.5f : left[i];
         float low = 0.0f, high = 0.0f;
@@ -259,14 +275,30 @@ void RotaryEffect::process (juce::AudioBuffer<float>& buffer)
         // Each microphone hears the rotor at its own angle: the delay swings for Doppler, the level
         // rises as the rotor faces it.
         auto hear = [&] (double side, float& out) {
-            const double hornAngle = hornRotor.angle + side * spread;
-            const double drumAngle = drumRotor.angle + side * spread;
-            const float hornDelay = 0.003f * sr + 0.00044f * sr * static_cast<float> (std::sin (hornAngle));
-            const float drumDelay = 0.003f * sr + 0.00025f * sr * static_cast<float> (std::sin (drumAngle));
+            double hornSine, hornCosine, drumSine, drumCosine;
+            if (steady)
+            {
+                const double offsetSine = side * spreadSine;
+                hornSine = hornWave.sineWithOffset (offsetSine, spreadCosine);
+                hornCosine = hornWave.cosineWithOffset (offsetSine, spreadCosine);
+                drumSine = drumWave.sineWithOffset (offsetSine, spreadCosine);
+                drumCosine = drumWave.cosineWithOffset (offsetSine, spreadCosine);
+            }
+            else
+            {
+                const double hornAngle = hornRotor.angle + side * spread;
+                const double drumAngle = drumRotor.angle + side * spread;
+                hornSine = std::sin (hornAngle);
+                hornCosine = std::cos (hornAngle);
+                drumSine = std::sin (drumAngle);
+                drumCosine = std::cos (drumAngle);
+            }
+            const float hornDelay = 0.003f * sr + 0.00044f * sr * static_cast<float> (hornSine);
+            const float drumDelay = 0.003f * sr + 0.00025f * sr * static_cast<float> (drumSine);
             const float hornTap = hornLine.interpolatedBehind (hornDelay);
             const float drumTap = drumLine.interpolatedBehind (drumDelay);
-            out = drumTap * std::min (1.0f - tilt, 1.0f) * (1.0f + 0.3f * static_cast<float> (std::cos (drumAngle)))
-                  + hornTap * std::min (1.0f + tilt, 1.0f) * (1.0f + 0.5f * static_cast<float> (std::cos (hornAngle)));
+            out = drumTap * std::min (1.0f - tilt, 1.0f) * (1.0f + 0.3f * static_cast<float> (drumCosine))
+                  + hornTap * std::min (1.0f + tilt, 1.0f) * (1.0f + 0.5f * static_cast<float> (hornCosine));
         };
         float outLeft = 0.0f, outRight = 0.0f;
         hear (-1.0, outLeft);

@@ -2,7 +2,6 @@
 
 #include "effects/EffectParameters.h"
 #include "dsp/Conversions.h"
-#include "dsp/IirChannel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,17 +15,6 @@ namespace
     constexpr float dcCutHz = 18.0f;
 } // namespace
 
-SaturatorCore::SaturatorCore()
-    : toneCoefficients (new juce::dsp::IIR::Coefficients<float> (ArrayCoefficients::makeLowPass (44100.0, 1000.0f))),
-      highPassCoefficients (new juce::dsp::IIR::Coefficients<float> (ArrayCoefficients::makeHighPass (44100.0, dcCutHz)))
-{
-    for (int c = 0; c < 2; ++c)
-    {
-        toneFilters[c].coefficients = toneCoefficients;
-        highPassFilters[c].coefficients = highPassCoefficients;
-    }
-}
-
 float SaturatorCore::toneFrequency (float tone, double rate) noexcept
 {
     const float f = tone < -1.0f ? 1000.0f : std::pow (10.0f, 3.0f + 1.255f * (std::min (tone, 1.0f) + 1.0f) * 0.5f);
@@ -38,13 +26,8 @@ void SaturatorCore::prepare (double newSampleRate, int maximumBlockSize, const S
     sampleRate = newSampleRate;
     oversampler.prepare (maximumBlockSize);
 
-    for (int c = 0; c < 2; ++c)
-    {
-        toneFilters[c].reset();
-        highPassFilters[c].reset();
-    }
-    *toneCoefficients = ArrayCoefficients::makeLowPass (sampleRate, toneFrequency (settings.tone, sampleRate));
-    *highPassCoefficients = ArrayCoefficients::makeHighPass (sampleRate, dcCutHz);
+    tone.c = dsp::biquad::normalisedByReciprocal (ArrayCoefficients::makeLowPass (sampleRate, toneFrequency (settings.tone, sampleRate)));
+    highPass.c = dsp::biquad::normalisedByReciprocal (ArrayCoefficients::makeHighPass (sampleRate, dcCutHz));
 
     drive.setRampLength (static_cast<int> (std::floor (0.05 * sampleRate)));
     drive.setCurrentAndTarget (settings.drive);
@@ -55,11 +38,8 @@ void SaturatorCore::prepare (double newSampleRate, int maximumBlockSize, const S
 void SaturatorCore::reset() noexcept
 {
     oversampler.reset();
-    for (int c = 0; c < 2; ++c)
-    {
-        toneFilters[c].reset();
-        highPassFilters[c].reset();
-    }
+    tone.clear();
+    highPass.clear();
 }
 
 void SaturatorCore::process (juce::AudioBuffer<float>& buffer, const Settings& settings) noexcept
@@ -71,7 +51,7 @@ void SaturatorCore::process (juce::AudioBuffer<float>& buffer, const Settings& s
 
     if (std::abs (settings.tone - lastTone) > 0.001f)
     {
-        *toneCoefficients = ArrayCoefficients::makeLowPass (sampleRate, toneFrequency (settings.tone, sampleRate));
+        tone.c = dsp::biquad::normalisedByReciprocal (ArrayCoefficients::makeLowPass (sampleRate, toneFrequency (settings.tone, sampleRate)));
         lastTone = settings.tone;
     }
 
@@ -108,11 +88,17 @@ void SaturatorCore::process (juce::AudioBuffer<float>& buffer, const Settings& s
 
     oversampler.down (buffer);
 
-    for (int c = 0; c < channels; ++c)
+    // Both sections on both channels sample by sample, so their recursions overlap in the processor.
+    float* left = buffer.getWritePointer (0);
+    float* right = channels > 1 ? buffer.getWritePointer (1) : nullptr;
+    for (int i = 0; i < numSamples; ++i)
     {
-        dsp::filterChannel (toneFilters[c], buffer, c);
-        dsp::filterChannel (highPassFilters[c], buffer, c);
+        left[i] = highPass.process (0, tone.process (0, left[i]));
+        if (right != nullptr)
+            right[i] = highPass.process (1, tone.process (1, right[i]));
     }
+    tone.snapStates();
+    highPass.snapStates();
 }
 
 Saturator::Saturator (ModulationEngine& modulation, const juce::String& prefix)

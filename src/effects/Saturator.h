@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/Biquad.h"
 #include "dsp/LinearRamp.h"
 #include "dsp/Oversampler.h"
 #include "effects/CoreEffect.h"
@@ -20,8 +21,6 @@ public:
         float tone = 0.0f;    // -1 .. 1
     };
 
-    SaturatorCore();
-
     void prepare (double newSampleRate, int maximumBlockSize, const Settings& settings);
     void reset() noexcept;
     void process (juce::AudioBuffer<float>& buffer, const Settings& settings) noexcept;
@@ -32,8 +31,7 @@ public:
 
 private:
     dsp::Oversampler oversampler { dsp::Oversampler::twoTimes };
-    juce::dsp::IIR::Coefficients<float>::Ptr toneCoefficients, highPassCoefficients;
-    juce::dsp::IIR::Filter<float> toneFilters[2], highPassFilters[2];
+    dsp::Biquad tone, highPass;   // the tone low-pass, then the DC cut
     float lastTone = 1.0e9f;
     dsp::LinearRamp drive;
     double sampleRate = 44100.0;

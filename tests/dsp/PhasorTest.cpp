@@ -23,6 +23,7 @@ TEST (Phasor, StaysWithLibmOverABlock)
                 ASSERT_NEAR (phasor.sine(), std::sin (phase), 1.0e-12) << start << " " << step << " " << i;
                 ASSERT_NEAR (phasor.cosine(), std::cos (phase), 1.0e-12) << start << " " << step << " " << i;
                 ASSERT_NEAR (phasor.sineWithOffset (std::sin (2.0), std::cos (2.0)), std::sin (phase + 2.0), 1.0e-12);
+                ASSERT_NEAR (phasor.cosineWithOffset (std::sin (-0.7), std::cos (-0.7)), std::cos (phase - 0.7), 1.0e-12);
             }
         }
 }
