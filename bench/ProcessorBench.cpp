@@ -67,6 +67,13 @@ static void processBlockDefaultState (benchmark::State& state)
 }
 BENCHMARK (processBlockDefaultState)->Unit (benchmark::kMicrosecond)->Repetitions (5)->ReportAggregatesOnly (true);
 
+// Nothing in any slot and the master stages off: the floor every idle instance costs a host.
+static void processBlockEmptyChain (benchmark::State& state)
+{
+    processBlocks (state, { { "slot.0.type", 0.0f } });
+}
+BENCHMARK (processBlockEmptyChain)->Unit (benchmark::kMicrosecond)->Repetitions (5)->ReportAggregatesOnly (true);
+
 static void processBlockAllMasterStages (benchmark::State& state)
 {
     processBlocks (state, { { "master.drive.on", 1.0f }, { "master.comp.on", 1.0f }, { "master.bass.on", 1.0f },

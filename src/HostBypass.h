@@ -1,8 +1,9 @@
 #pragma once
 
+#include "dsp/BlockDelay.h"
 #include "dsp/LinearRamp.h"
 
-#include <juce_dsp/juce_dsp.h>
+#include <juce_audio_basics/juce_audio_basics.h>
 
 namespace tolvar
 {
@@ -22,7 +23,7 @@ public:
     // Bypassed and done fading: the output is the delayed input alone.
     bool isFullyBypassed() const noexcept;
 
-    // Before processing: keeps the delayed input of the block for `mix`. A block longer than the
+    // Before processing: keeps the block's input, delayed for `mix`. A block longer than the
     // prepared size cannot be kept: false, and any fade ends at once.
     bool keepDelayedInput (const juce::AudioBuffer<float>& buffer, int channels, int delay) noexcept;
 
@@ -33,12 +34,13 @@ public:
     void mix (juce::AudioBuffer<float>& buffer, int channels) noexcept;
 
 private:
-    void setDelay (int delay) noexcept;
-
-    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::None> line;
+    // Every block's input goes into the line; it is read back only while the bypass is heard.
+    dsp::BlockDelay line;
     juce::AudioBuffer<float> delayedInput;
     dsp::LinearRamp amount;   // 0 processed, 1 bypassed
     int capacity = 1;
     int keptSamples = 0;
+    int keptChannels = 0;
+    int keptDelay = 0;
 };
 } // namespace tolvar

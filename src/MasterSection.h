@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/BlockDelay.h"
 #include "dsp/LinearRamp.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -83,7 +84,7 @@ public:
     std::unique_ptr<DriveEngine> drive;
     bool driveOnThisBlock = false, compOnThisBlock = false;
     std::unique_ptr<CompressEngine> compressor;
-    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::None> dryDelay;
+    dsp::BlockDelay dryDelay;
     int dryDelayCapacity = 1;
     int dryDelaySamples = 0;
     juce::AudioBuffer<float> dry;

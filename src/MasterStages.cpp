@@ -2,7 +2,6 @@
 #include "MasterDriveEngine.h"
 #include "MasterSection.h"
 #include "dsp/Conversions.h"
-#include "dsp/DelayInPlace.h"
 #include "dsp/Levels.h"
 #include "dsp/MixLaw.h"
 
@@ -68,11 +67,9 @@ void MasterSection::prepare (double newSampleRate, int hostMaximumBlockSize, flo
 
     const int mode = lowLatency.load() ? 1 : 0;
     dryDelayCapacity = std::max (1, static_cast<int> (sampleRate) + engineLatency (isOn (values.driveOn), isOn (values.compOn), mode));
-    dryDelay.setMaximumDelayInSamples (dryDelayCapacity);
-    const juce::dsp::ProcessSpec spec { sampleRate, static_cast<juce::uint32> (dryCapacity), 2 };
-    dryDelay.prepare (spec);
+    dryDelay.prepare (dryDelayCapacity, dryCapacity);
     dryDelaySamples = juce::jlimit (0, dryDelayCapacity, dryDelaySamples);
-    dryDelay.setDelay (static_cast<float> (dryDelaySamples));
+    const juce::dsp::ProcessSpec spec { sampleRate, static_cast<juce::uint32> (dryCapacity), 2 };
 
     bassLowPass.prepare (spec);
     bassHighPass.prepare (spec);
@@ -204,11 +201,10 @@ void MasterSection::alignDry (int numSamples, int latency) noexcept
 {
     // A latency beyond the capacity leaves the dry signal early rather than overrunning the line.
     dryDelaySamples = juce::jlimit (0, dryDelayCapacity, latency);
-    dryDelay.setDelay (static_cast<float> (dryDelaySamples));
     if (dryDelaySamples == 0)
         return;
 
-    dsp::delayInPlace (dryDelay, dry.getArrayOfWritePointers(), 2, numSamples);
+    dryDelay.process (dry.getArrayOfWritePointers(), 2, numSamples, dryDelaySamples);
 }
 
 // True when solo replaced the output with the dry lows, which the mix then leaves alone.

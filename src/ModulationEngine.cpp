@@ -5,6 +5,7 @@
 #include "dsp/OnePole.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace tolvar
 {
@@ -110,6 +111,20 @@ namespace
         return p != nullptr ? p->load (std::memory_order_relaxed) : fallback;
     }
 
+    juce::uint32 bitsOf (float v) noexcept
+    {
+        juce::uint32 bits;
+        std::memcpy (&bits, &v, sizeof (bits));
+        return bits;
+    }
+
+    // Each tick starts a record it processes from the tree's value, unmodulated.
+    void startFromTree (ModulationEngine::Slot& r) noexcept
+    {
+        r.base = r.work = r.raw != nullptr ? r.raw->load (std::memory_order_relaxed) : r.value.load (std::memory_order_relaxed);
+        r.modulated = false;
+    }
+
     int effectTypeOfKey (const juce::String& effectKey)
     {
         for (int t = 0; t < pid::numEffectTypes; ++t)
@@ -163,6 +178,9 @@ ModulationEngine::ModulationEngine (juce::AudioProcessorValueTreeState& host,
 
     activeList.reserve (records.size());
     inPlay.reserve (records.size());
+    forcedRecords.reserve (records.size());
+    watched.reserve (records.size());
+    valueWatches.reserve (records.size());
 
     byType.resize ((size_t) (numSlots * pid::numTypeEntries));
     for (auto& record : records)
@@ -262,13 +280,20 @@ ModulationEngine::Slot* ModulationEngine::bindStereoPair (juce::StringRef identi
         record->left.store (v, std::memory_order_relaxed);
         record->right.store (v, std::memory_order_relaxed);
         record->pairRequested.store (true, std::memory_order_release);
+        bindings.fetch_add (1, std::memory_order_release);
     }
     return record;
 }
 
 ModulationEngine::Slot* ModulationEngine::bindDisplay (juce::StringRef identifier) const
 {
-    return findRecord (identifier);
+    auto* record = findRecord (identifier);
+    if (record != nullptr && ! record->displayBound)
+    {
+        record->displayBound = true;
+        bindings.fetch_add (1, std::memory_order_release);
+    }
+    return record;
 }
 
 int ModulationEngine::resolveDestSlot (juce::StringRef identifier) const
@@ -301,6 +326,7 @@ void ModulationEngine::updateInPlay() noexcept
 
     if (! changed)
         return;
+    fullPassDue = true;
 
     auto typeList = [this] (int n) -> const std::vector<Slot*>* {
         const int t = slotBlocks[(size_t) n].lastType;
@@ -456,8 +482,11 @@ void ModulationEngine::tick (int numSamples, bool force) noexcept
     const int n = juce::jmax (0, numSamples);
     const bool full = force;
     if (full)
+    {
         updateInPlay();
-    const auto& processed = full ? inPlay : activeList;
+        collectForcedRecords();
+    }
+    const auto& processed = full ? forcedRecords : activeList;
 
     for (auto& lfo : lfoBank)
         lfo.tick (n);
@@ -474,11 +503,9 @@ void ModulationEngine::tick (int numSamples, bool force) noexcept
     showPositions();
 
     for (auto* r : processed)
-    {
-        r->base = r->work = r->raw != nullptr ? r->raw->load (std::memory_order_relaxed)
-                                               : r->value.load (std::memory_order_relaxed);
-        r->modulated = false;
-    }
+        startFromTree (*r);
+    if (full)
+        touchDestinations();
 
     if (const auto* routes = routeMatrix.published())
         for (const auto& route : routes->routes)
@@ -502,12 +529,14 @@ void ModulationEngine::tick (int numSamples, bool force) noexcept
         b.stereoOffset = 0.25f * juce::jlimit (-1.0f, 1.0f, finiteOrZero (v));
 
         advanceDrift (b, n);
+        if (full)
+            b.glideOnAtForcedTick = b.glideCoef < 1.0f;
     }
 
     if (full)
     {
         activeList.clear();
-        for (auto* r : inPlay)
+        for (auto* r : forcedRecords)
         {
             publish (*r);
             r->active = decideActive (*r);
@@ -520,6 +549,81 @@ void ModulationEngine::tick (int numSamples, bool force) noexcept
         for (auto* r : activeList)
             publish (*r);
     }
+}
+
+void ModulationEngine::collectForcedRecords() noexcept
+{
+    ++forcedTick;
+    forcedRecords.clear();
+
+    const int seen = bindings.load (std::memory_order_acquire);
+    if (seen != bindingsSeen || fullPassDue)
+    {
+        bindingsSeen = seen;
+        fullPassDue = false;
+        rebuildWatches();
+        for (auto* r : inPlay)
+            touch (*r);
+        return;
+    }
+
+    for (auto* r : activeList)
+        touch (*r);
+    for (auto* r : watched)
+        touch (*r);
+    // Read before the tick takes the value, so a change landing in between is seen next time.
+    for (auto& w : valueWatches)
+    {
+        const auto bits = bitsOf (w.raw->load (std::memory_order_relaxed));
+        if (bits != w.last)
+        {
+            w.last = bits;
+            touch (*w.record);
+        }
+    }
+}
+
+void ModulationEngine::rebuildWatches() noexcept
+{
+    watched.clear();
+    valueWatches.clear();
+    for (auto* r : inPlay)
+    {
+        if (r->raw == nullptr || r->drifts || r->displayBound || r->pairRequested.load (std::memory_order_acquire))
+            watched.push_back (r);
+        if (r->raw != nullptr)
+            valueWatches.push_back ({ r->raw, r, bitsOf (r->raw->load (std::memory_order_relaxed)) });
+    }
+}
+
+// A record left alone by earlier forced ticks last saw the glide of the one before this.
+void ModulationEngine::touch (Slot& r) noexcept
+{
+    if (r.touchedTick == forcedTick)
+        return;
+    if (r.touchedTick != forcedTick - 1 && r.slot >= 0 && r.slot < numSlots)
+        r.glideWasOn = slotBlocks[(size_t) r.slot].glideOnAtForcedTick && r.isFloat && ! r.isBool;
+    r.touchedTick = forcedTick;
+    forcedRecords.push_back (&r);
+}
+
+// Records that routes or rows move but no earlier step of the forced tick took up.
+void ModulationEngine::touchDestinations() noexcept
+{
+    const auto take = [this] (int index) {
+        auto* r = recordAt (index);
+        if (r == nullptr || ! r->isFloat || r->dormant.load (std::memory_order_relaxed) || r->touchedTick == forcedTick)
+            return;
+        touch (*r);
+        startFromTree (*r);
+    };
+    if (const auto* routes = routeMatrix.published())
+        for (const auto& route : routes->routes)
+            take (route.destSlot);
+    if (const auto* core = stepSequencer.playingCore())
+        for (const auto& row : core->rows)
+            if (! row.muted)
+                take (row.destSlot);
 }
 
 void ModulationEngine::applyRoute (const ModRoute& route, bool full) noexcept

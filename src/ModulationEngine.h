@@ -102,6 +102,8 @@ public:
         bool always = false;
         int type = -1;
         std::atomic<bool> dormant { false };
+        bool displayBound = false;        // an effect may hold its display (bindDisplay)
+        juce::uint32 touchedTick = 0;     // the last forced tick that processed the record
 
         // Audio thread: an effect shows the value it applies in place of the published one, for 4 publishes.
         void postDisplay (float v) noexcept
@@ -128,6 +130,7 @@ public:
         float driftSlow = 0.0f, driftSlowTarget = 0.0f;
         float driftFast = 0.0f, driftFastTarget = 0.0f;
         float driftSlowTimer = 0.0f, driftFastTimer = 0.0f;
+        bool glideOnAtForcedTick = false;   // what the records' glide saw at the last forced tick
     };
 
     ModulationEngine (juce::AudioProcessorValueTreeState& hostTree,
@@ -145,7 +148,8 @@ public:
     // One audio sub-block; the first sub-block of every host block is forced.
     void tick (int numSamples, bool force) noexcept;
 
-    // Rebuilds the records in play when a slot changed its effect type.
+    // Rebuilds the records in play when a slot changed its effect type; the next forced tick then
+    // processes all of them.
     void updateInPlay() noexcept;
 
     // Finishes one record for the tick and stores its final value.
@@ -240,7 +244,19 @@ private:
         std::array<std::atomic<int>, Sequencer::maxRows> rowStep {};
     };
 
+    // A record in play whose tree value the forced tick compares with the value it last saw.
+    struct ValueWatch
+    {
+        const std::atomic<float>* raw;
+        Slot* record;
+        juce::uint32 last;   // the value's bits, so -0 and NaN count as changes too
+    };
+
     void showPositions() noexcept;
+    void collectForcedRecords() noexcept;
+    void touch (Slot& record) noexcept;
+    void touchDestinations() noexcept;
+    void rebuildWatches() noexcept;
 
     std::array<PeakMeters, numSlots> peakStore;
     std::array<ScopeTap, numSlots> scopeStore;
@@ -251,6 +267,17 @@ private:
     std::array<SlotBlock, numSlots> slotBlocks;
     std::vector<Slot*> activeList;
     std::vector<Slot*> inPlay;
+    // A forced tick processes only what can have moved since the last one: the active records, the
+    // watched ones (pairs, drifting, held displays), those whose tree value changed and the
+    // destinations of routes and rows. All sized at construction; the audio thread only fills them.
+    std::vector<Slot*> forcedRecords;
+    std::vector<Slot*> watched;
+    std::vector<ValueWatch> valueWatches;
+    juce::uint32 forcedTick = 1;
+    bool fullPassDue = true;
+    // Bumped on the message thread after a bind that changes what the tick must watch.
+    mutable std::atomic<int> bindings { 0 };
+    int bindingsSeen = 0;
     std::vector<std::vector<Slot*>> byType;   // slot × 88 + type
     std::vector<Slot*> globals;
     juce::AudioProcessorValueTreeState& hostTree;

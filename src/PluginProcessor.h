@@ -14,6 +14,7 @@
 #include "SlotControls.h"
 #include "SlotReadouts.h"
 #include "SnapshotBank.h"
+#include "dsp/BlockDelay.h"
 #include "dsp/LinearRamp.h"
 
 #include <array>
@@ -150,7 +151,7 @@ private:
 
     juce::dsp::Gain<float> inputGain;
     LatencyUpdater latencyUpdater;
-    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::None> bypassDelay;
+    dsp::BlockDelay bypassDelay;
     int bypassDelayCapacity = 1;
     int bypassDelaySamples = 0;
     bool bypassActive = false;

@@ -2,7 +2,6 @@
 #include "SubBlockScheduler.h"
 
 #include "dsp/Conversions.h"
-#include "dsp/DelayInPlace.h"
 #include "dsp/Levels.h"
 
 namespace tolvar
@@ -59,10 +58,8 @@ void TolvarAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
     graph.prepare (sampleRate, block);
 
     bypassDelayCapacity = std::max (1, static_cast<int> (sampleRate));
-    bypassDelay.setMaximumDelayInSamples (bypassDelayCapacity);
-    bypassDelay.prepare (spec);
+    bypassDelay.prepare (bypassDelayCapacity, block);
     bypassDelaySamples = juce::jlimit (0, bypassDelayCapacity, bypassDelaySamples);
-    bypassDelay.setDelay (static_cast<float> (bypassDelaySamples));
     hostBypass.prepare (sampleRate, block);
 
     effectMidi.ensureSize (4096);
@@ -280,9 +277,8 @@ void TolvarAudioProcessor::processBypassed (juce::AudioBuffer<float>& main, juce
     bypassActive = true;
 
     bypassDelaySamples = juce::jlimit (0, bypassDelayCapacity, currentLatency());
-    bypassDelay.setDelay (static_cast<float> (bypassDelaySamples));
     if (bypassDelaySamples != 0 && main.getNumSamples() > 0)
-        dsp::delayInPlace (bypassDelay, main.getArrayOfWritePointers(), std::min (main.getNumChannels(), 2), main.getNumSamples());
+        bypassDelay.process (main.getArrayOfWritePointers(), std::min (main.getNumChannels(), 2), main.getNumSamples(), bypassDelaySamples);
     finishBypassedBlock (midi, inputPeaks);
 }
 

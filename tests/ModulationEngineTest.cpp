@@ -552,6 +552,73 @@ TEST (ModulationEngineTick, NeverAllocates)
     EXPECT_EQ (allocations.count(), 0u);
 }
 
+// A forced tick processes only the records that can have moved; it must publish exactly what a
+// tick processing every record in play publishes. The second engine gets a new display binding
+// before each forced tick, which makes that tick process everything.
+TEST (ModulationEngineTick, ForcedTicksPublishWhatAFullPassWould)
+{
+    ModulationTrees partial, full;
+    const auto both = [&] (auto&& f) { f (partial); f (full); };
+    const auto set = [&] (const juce::String& id, float v) { both ([&] (ModulationTrees& t) { t.set (id, v); }); };
+    const auto routes = [&] (std::vector<std::pair<int, juce::String>> list) {
+        both ([&] (ModulationTrees& t) {
+            auto core = std::make_shared<ModMatrix::Core>();
+            for (const auto& [source, dest] : list)
+                core->routes.push_back ({ source < 8 ? ModRoute::lfoSource : ModRoute::slotEnvSource, source % 8 + (source < 8 ? 0 : 4),
+                                          dest, t.index (dest), 0.3f });
+            t.engine->matrix().publish (core);
+        });
+    };
+    const auto ladder = [] (int slot, const char* name) { return pid::effectPrefix (slot, pid::FilterLadder) + name; };
+    const auto delayTime = pid::effectPrefix (3, pid::Delay) + "time";
+
+    set (pid::slotTypeID (2), (float) pid::FilterLadder);
+    set (pid::slotTypeID (3), (float) pid::Delay);
+    set (pid::slotGlideID (2), 30.0f);
+    set (pid::slotStereoID (3), 40.0f);
+    both ([&] (ModulationTrees& t) {
+        setFlatEnvelope (*t.engine, 4, 0.8f);
+        t.engine->bindStereoPair (delayTime);
+        t.engine->addSequencerRowFor (pid::slotMixID (4));
+    });
+    routes ({ { 0, ladder (2, "resonance") }, { 8, delayTime } });
+
+    const auto& records = full.engine->allRecords();
+    size_t nextBinding = 0;
+    for (int step = 0; step < 200; ++step)
+    {
+        switch (step)
+        {
+            case 20: set (ladder (2, "cutoff"), 3000.0f); set (pid::slotMixID (3), 50.0f); break;
+            case 40: routes ({ { 8, ladder (2, "cutoff") } }); set (pid::slotGlideID (2), 1.0f); break;
+            case 60: set (pid::slotGlideID (2), 0.0f); break;
+            case 65: set (ladder (2, "resonance"), 0.6f); break;   // last seen without glide
+            case 80: set (pid::slotGlideID (2), 100.0f); break;
+            case 90: routes ({ { 8, ladder (2, "cutoff") }, { 1, ladder (2, "resonance") } }); break;
+            case 100: set (pid::slotStereoID (3), 0.0f); break;
+            case 120: set (pid::slotStereoID (3), -60.0f); set (delayTime, 800.0f); break;
+            case 140: set (pid::slotTypeID (2), (float) pid::Delay); break;
+            case 160: routes ({}); break;
+            case 170: set ("magnitude", 50.0f); break;
+            default: break;
+        }
+        full.engine->bindDisplay (records[nextBinding++ % records.size()]->id);
+        for (int sub = 0; sub < 3; ++sub)
+        {
+            both ([&] (ModulationTrees& t) { t.engine->tick (sub == 0 ? 64 : 32, sub == 0); });
+            for (size_t i = 0; i < records.size(); ++i)
+            {
+                const auto& a = *partial.engine->allRecords()[i];
+                const auto& b = *records[i];
+                ASSERT_EQ (a.value.load(), b.value.load()) << a.id << " at step " << step << "." << sub;
+                ASSERT_EQ (a.display.load(), b.display.load()) << a.id << " at step " << step << "." << sub;
+                ASSERT_EQ (a.left.load(), b.left.load()) << a.id << " at step " << step << "." << sub;
+                ASSERT_EQ (a.right.load(), b.right.load()) << a.id << " at step " << step << "." << sub;
+            }
+        }
+    }
+}
+
 TEST (ModulationEngineGateRows, AddingARowForASwitchFillsAGatePattern)
 {
     ModulationTrees trees;

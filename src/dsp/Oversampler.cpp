@@ -10,29 +10,54 @@ namespace
     using Oversampling = juce::dsp::Oversampling<float>;
 } // namespace
 
+namespace
+{
+    bool usesFir (const Oversampler::Config& config) noexcept { return config.fir && config.stages > 0; }
+} // namespace
+
 Oversampler::Oversampler (const Config& config)
     : channels (config.channels),
-      oversampling (static_cast<size_t> (config.channels), static_cast<size_t> (config.stages),
-                    config.fir ? Oversampling::filterHalfBandFIREquiripple : Oversampling::filterHalfBandPolyphaseIIR,
-                    config.maxQuality, config.integerLatency)
+      fir (usesFir (config) ? std::make_unique<HalfBandFirCascade> (config.channels, config.stages, config.maxQuality,
+                                                                    config.integerLatency)
+                            : nullptr),
+      oversampling (static_cast<size_t> (config.channels), static_cast<size_t> (usesFir (config) ? 0 : config.stages),
+                    Oversampling::filterHalfBandPolyphaseIIR, config.maxQuality, config.integerLatency)
 {
 }
 
 void Oversampler::prepare (int maximumBlockSize)
 {
-    oversampling.initProcessing (static_cast<size_t> (std::max (1, maximumBlockSize)));
+    const int block = std::max (1, maximumBlockSize);
+    if (fir != nullptr)
+    {
+        fir->prepare (block);
+        latency = static_cast<int> (std::lround (fir->latency()));
+        return;
+    }
+    oversampling.initProcessing (static_cast<size_t> (block));
     oversampling.reset();
     latency = static_cast<int> (std::lround (oversampling.getLatencyInSamples()));
 }
 
+void Oversampler::reset() noexcept
+{
+    if (fir != nullptr)
+        fir->reset();
+    else
+        oversampling.reset();
+}
+
 juce::dsp::AudioBlock<float> Oversampler::up (const juce::dsp::AudioBlock<float>& block) noexcept
 {
-    return oversampling.processSamplesUp (block);
+    return fir != nullptr ? fir->up (block) : oversampling.processSamplesUp (block);
 }
 
 void Oversampler::down (juce::dsp::AudioBlock<float>& block) noexcept
 {
-    oversampling.processSamplesDown (block);
+    if (fir != nullptr)
+        fir->down (block);
+    else
+        oversampling.processSamplesDown (block);
 }
 
 juce::dsp::AudioBlock<float> Oversampler::channelsOf (juce::AudioBuffer<float>& buffer) const noexcept

@@ -1,12 +1,17 @@
 #pragma once
 
+#include "dsp/HalfBandFir.h"
+
 #include <juce_dsp/juce_dsp.h>
+
+#include <memory>
 
 namespace tolvar::dsp
 {
 // The oversampling every shaper runs in: JUCE's half-band cascade in one of the set-ups below, with
-// its latency rounded to whole samples. Constructed and prepared on the message thread; `up`,
-// `down` and `reset` are real-time safe.
+// its latency rounded to whole samples (the FIR set-ups by HalfBandFirCascade, JUCE's own output
+// at a fraction of its cost). Constructed and prepared on the message thread; `up`, `down` and
+// `reset` are real-time safe.
 class Oversampler
 {
 public:
@@ -28,9 +33,9 @@ public:
     explicit Oversampler (const Config& config);
 
     void prepare (int maximumBlockSize);
-    void reset() noexcept { oversampling.reset(); }
+    void reset() noexcept;
     int latencySamples() const noexcept { return latency; }
-    int factor() const noexcept { return static_cast<int> (oversampling.getOversamplingFactor()); }
+    int factor() const noexcept { return fir != nullptr ? fir->factor() : static_cast<int> (oversampling.getOversamplingFactor()); }
 
     juce::dsp::AudioBlock<float> up (const juce::dsp::AudioBlock<float>& block) noexcept;
     void down (juce::dsp::AudioBlock<float>& block) noexcept;
@@ -43,7 +48,8 @@ private:
     juce::dsp::AudioBlock<float> channelsOf (juce::AudioBuffer<float>& buffer) const noexcept;
 
     int channels;
-    juce::dsp::Oversampling<float> oversampling;
+    std::unique_ptr<HalfBandFirCascade> fir;
+    juce::dsp::Oversampling<float> oversampling;   // the IIR set-ups, and passing through
     int latency = 0;
 };
 } // namespace tolvar::dsp

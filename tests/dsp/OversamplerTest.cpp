@@ -27,6 +27,9 @@ TEST (Oversampler, FactorsAndLatenciesMatchJucesOwnOversampling)
         { { 4, 1, false, false, false }, Juce::filterHalfBandPolyphaseIIR, 2 },
         { Oversampler::linearPhase (2), Juce::filterHalfBandFIREquiripple, 4 },
         { Oversampler::linearPhase (0), Juce::filterHalfBandFIREquiripple, 1 },
+        { Oversampler::linearPhase (1), Juce::filterHalfBandFIREquiripple, 2 },
+        { { 2, 3, true, false, true }, Juce::filterHalfBandFIREquiripple, 8 },
+        { { 2, 2, true, true, false }, Juce::filterHalfBandFIREquiripple, 4 },
     };
     for (const auto& row : rows)
     {
@@ -70,6 +73,70 @@ TEST (Oversampler, ARoundTripGivesJucesSamplesWithoutAllocating)
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < 64; ++i)
             ASSERT_EQ (a.getSample (c, i), b.getSample (c, i)) << c << ", " << i;
+}
+// The FIR set-ups run on our own stages: every sample must still be JUCE's, block after block,
+// whatever the block length, on fewer channels than prepared too.
+TEST (Oversampler, FirSetUpsGiveJucesSamplesBlockAfterBlock)
+{
+    using Juce = juce::dsp::Oversampling<float>;
+    const Oversampler::Config configs[] = {
+        Oversampler::linearPhase (1), Oversampler::linearPhase (2), { 2, 2, true, false, true },
+        { 2, 2, true, true, false },  { 2, 3, true, true, true },   { 2, 1, true, false, false },
+    };
+    const std::pair<int, int> blocks[] = { { 64, 2 }, { 7, 2 }, { 1, 2 }, { 64, 1 }, { 33, 2 }, { 64, 2 } };   // length, channels
+
+    for (const auto& config : configs)
+    {
+        Oversampler ours (config);
+        ours.prepare (64);
+        Juce theirs (2, static_cast<size_t> (config.stages), Juce::filterHalfBandFIREquiripple, config.maxQuality,
+                     config.integerLatency);
+        theirs.initProcessing (64);
+        const auto name = juce::String (config.stages) + " stages, quality " + juce::String ((int) config.maxQuality)
+                        + ", whole " + juce::String ((int) config.integerLatency);
+
+        int start = 0;
+        for (const auto& [length, channels] : blocks)
+        {
+            juce::AudioBuffer<float> a (channels, length), b (channels, length);
+            for (int c = 0; c < channels; ++c)
+                for (int i = 0; i < length; ++i)
+                    a.setSample (c, i, std::sin (0.05f * static_cast<float> (start + i) * (1.0f + 0.3f * c)));
+            b.makeCopyOf (a);
+            start += length;
+
+            juce::dsp::AudioBlock<float> ourBlock (a), theirBlock (b);
+            test::RealtimeGuard guard;
+            auto up = ours.up (ourBlock);
+            ASSERT_TRUE (guard.isClean()) << guard.describe();
+            auto theirUp = theirs.processSamplesUp (theirBlock);
+            ASSERT_EQ (up.getNumSamples(), theirUp.getNumSamples()) << name;
+            for (int c = 0; c < channels; ++c)
+                for (size_t i = 0; i < up.getNumSamples(); ++i)
+                    ASSERT_EQ (up.getSample (c, (int) i), theirUp.getSample (c, (int) i)) << name << ", up " << c << ", " << i;
+            shape (up);
+            shape (theirUp);
+            ours.down (ourBlock);
+            theirs.processSamplesDown (theirBlock);
+            for (int c = 0; c < channels; ++c)
+                for (int i = 0; i < length; ++i)
+                    ASSERT_EQ (a.getSample (c, i), b.getSample (c, i)) << name << ", down " << c << ", " << i;
+        }
+
+        ours.reset();
+        theirs.reset();
+        juce::AudioBuffer<float> a (2, 16), b (2, 16);
+        a.clear();
+        a.setSample (0, 0, 1.0f);
+        b.makeCopyOf (a);
+        juce::dsp::AudioBlock<float> ourBlock (a), theirBlock (b);
+        ours.up (ourBlock);
+        ours.down (ourBlock);
+        theirs.processSamplesUp (theirBlock);
+        theirs.processSamplesDown (theirBlock);
+        for (int i = 0; i < 16; ++i)
+            ASSERT_EQ (a.getSample (0, i), b.getSample (0, i)) << name << ", after reset " << i;
+    }
 }
 } // namespace
 } // namespace tolvar::dsp
