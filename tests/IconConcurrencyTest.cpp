@@ -57,8 +57,9 @@ TEST (IconConcurrency, IconsReadTheAudioSideWhileItRuns)
 
     juce::Image image (juce::Image::ARGB, 120, 96, true);
     int frames = 0, repaints = 0;
+    // At least 400 ms, 100 blocks and 60 frames side by side, however busy the machine is.
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (400);
-    while (std::chrono::steady_clock::now() < end || blocks.load() < 100)
+    while (std::chrono::steady_clock::now() < end || blocks.load() < 100 || frames < 60)
     {
         for (auto& icon : icons)
         {
@@ -76,7 +77,6 @@ TEST (IconConcurrency, IconsReadTheAudioSideWhileItRuns)
     stopping = true;
     audio.join();
 
-    EXPECT_GT (frames, 50);
     EXPECT_GT (repaints, 10);   // the live slots moved the icons
 }
 } // namespace
