@@ -27,31 +27,27 @@ set(TOLVAR_JUCE_MODULES
 # The modules that draw or hold windows; everything else is what the engine needs.
 set(TOLVAR_JUCE_GUI_OBJECTS "/juce_(graphics|gui_basics|gui_extra|audio_utils)/")
 
-# Compiles every module into a target with the project's definitions.
-function(tolvar_compile_juce target)
-  target_link_libraries(${target}
-    PRIVATE ${TOLVAR_JUCE_MODULES}
-    PUBLIC juce::juce_recommended_config_flags)
-  target_compile_definitions(${target} PUBLIC ${TOLVAR_JUCE_DEFINITIONS} ${ARGN})
+# JUCE's symbols stay inside each program and plug-in that links them.
+function(tolvar_hide_juce_symbols target)
   set_target_properties(${target} PROPERTIES
     POSITION_INDEPENDENT_CODE ON
     VISIBILITY_INLINES_HIDDEN ON
     CXX_VISIBILITY_PRESET hidden)
 endfunction()
 
+# Compiles every module into a target with the project's definitions.
+function(tolvar_compile_juce target)
+  target_link_libraries(${target}
+    PRIVATE ${TOLVAR_JUCE_MODULES}
+    PUBLIC juce::juce_recommended_config_flags)
+  target_compile_definitions(${target} PUBLIC ${TOLVAR_JUCE_DEFINITIONS} ${ARGN})
+  tolvar_hide_juce_symbols(${target})
+endfunction()
+
 # Gives the users of ${name} the definitions and (system) include folders the modules were built with.
 function(tolvar_export_juce_usage name compiled)
   target_compile_definitions(${name} INTERFACE $<TARGET_PROPERTY:${compiled},COMPILE_DEFINITIONS>)
   target_include_directories(${name} SYSTEM INTERFACE $<TARGET_PROPERTY:${compiled},INCLUDE_DIRECTORIES>)
-endfunction()
-
-# Every module in one static library (the plug-in test host's build, with hosting switched on).
-function(tolvar_add_juce_library name)
-  cmake_parse_arguments(ARG "" "" "DEFINITIONS" ${ARGN})
-  add_library(${name} STATIC)
-  tolvar_compile_juce(${name} ${ARG_DEFINITIONS})
-  target_link_libraries(${name} PUBLIC z png jpeg)
-  tolvar_export_juce_usage(${name} ${name})
 endfunction()
 
 # The same modules compiled once, then packed into two libraries:
@@ -82,3 +78,26 @@ add_library(tolvar_juce_gui INTERFACE)
 # A group's members lose their own dependencies on the link line (CMake 3.25), hence the repetition.
 target_link_libraries(tolvar_juce_gui INTERFACE
   tolvar_juce_engine "$<LINK_GROUP:RESCAN,tolvar_juce_engine,tolvar_juce_gui_part>" tolvar_juce_engine_system)
+
+# JUCE with plug-in hosting switched on, for the plug-in test host. The hosting switches change only
+# juce_audio_processors, so that module alone is compiled again; every other module's objects are the
+# shared build's.
+function(tolvar_add_juce_host_library name)
+  cmake_parse_arguments(ARG "" "" "DEFINITIONS" ${ARGN})
+  get_target_property(processor_sources juce::juce_audio_processors INTERFACE_JUCE_MODULE_SOURCES)
+  add_library(${name}_processors OBJECT ${processor_sources})
+  target_compile_definitions(${name}_processors PRIVATE
+    $<TARGET_PROPERTY:tolvar_juce_objects,COMPILE_DEFINITIONS> ${ARG_DEFINITIONS})
+  target_include_directories(${name}_processors PRIVATE $<TARGET_PROPERTY:tolvar_juce_objects,INCLUDE_DIRECTORIES>)
+  target_compile_options(${name}_processors PRIVATE $<TARGET_PROPERTY:tolvar_juce_objects,COMPILE_OPTIONS>)
+  tolvar_hide_juce_symbols(${name}_processors)
+
+  add_library(${name} STATIC
+    $<FILTER:$<TARGET_OBJECTS:tolvar_juce_objects>,EXCLUDE,/juce_audio_processors/>
+    $<TARGET_OBJECTS:${name}_processors>)
+  set_target_properties(${name} PROPERTIES LINKER_LANGUAGE CXX)
+  target_link_libraries(${name} PUBLIC juce::juce_recommended_config_flags tolvar_juce_engine_system
+    juce::pkgconfig_juce_graphics_LINUX_DEPS png jpeg)
+  tolvar_export_juce_usage(${name} tolvar_juce_objects)
+  target_compile_definitions(${name} INTERFACE ${ARG_DEFINITIONS})
+endfunction()

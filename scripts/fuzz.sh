@@ -1,22 +1,26 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with Clang, AddressSanitizer and UBSan into build-fuzz/ and runs each
 # for FUZZ_SECONDS (default 60) from its seed corpus, all at once, one core each. A crash or a
-# sanitizer report fails the run.
+# sanitizer report fails the run. "build" or "run" as the argument does only that half.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+step=${1:-all}
 build_dir=${TOLVAR_FUZZ_BUILD_DIR:-build-fuzz}
 seconds=${FUZZ_SECONDS:-60}
 jobs=${TOLVAR_JOBS:-$(nproc)}
 sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 
-CC=clang-14 CXX=clang++-14 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTOLVAR_BUILD_TESTS=OFF -DTOLVAR_BUILD_BENCHMARKS=OFF -DTOLVAR_BUILD_PLUGIN=OFF -DTOLVAR_BUILD_FUZZERS=ON \
-  -DCMAKE_C_FLAGS="$sanitizers -fsanitize=fuzzer-no-link" -DCMAKE_CXX_FLAGS="$sanitizers -fsanitize=fuzzer-no-link" \
-  -DCMAKE_EXE_LINKER_FLAGS="$sanitizers"
-# The build runs the preset packer, an instrumented program too.
-export ASAN_OPTIONS=detect_leaks=0
-cmake --build "$build_dir" --parallel "$jobs" --target tolvar_fuzz_session tolvar_fuzz_preset tolvar_fuzz_modulation tolvar_fuzz_preset_import
+if [ "$step" != run ]; then
+  CC=clang-14 CXX=clang++-14 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DTOLVAR_BUILD_TESTS=OFF -DTOLVAR_BUILD_BENCHMARKS=OFF -DTOLVAR_BUILD_PLUGIN=OFF -DTOLVAR_BUILD_FUZZERS=ON \
+    -DCMAKE_C_FLAGS="$sanitizers -fsanitize=fuzzer-no-link" -DCMAKE_CXX_FLAGS="$sanitizers -fsanitize=fuzzer-no-link" \
+    -DCMAKE_EXE_LINKER_FLAGS="$sanitizers"
+  # The build runs the preset packer, an instrumented program too.
+  export ASAN_OPTIONS=detect_leaks=0
+  cmake --build "$build_dir" --parallel "$jobs" --target tolvar_fuzz_session tolvar_fuzz_preset tolvar_fuzz_modulation tolvar_fuzz_preset_import
+fi
+[ "$step" = build ] && exit 0
 
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

@@ -2,17 +2,23 @@
 # Builds the unit tests with AddressSanitizer and UndefinedBehaviorSanitizer into build-asan/ and
 # runs them. The plug-in formats are left out: their tests load the normal build's binaries. JUCE is
 # built as in the normal build (Release, uninstrumented), so ccache serves it from that build.
+# "build" or "run" as the argument does only that half.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+step=${1:-all}
 build_dir=${TOLVAR_SANITIZE_BUILD_DIR:-build-asan}
 jobs=${TOLVAR_JOBS:-$(nproc)}
 
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DTOLVAR_SANITIZE=address,undefined -DTOLVAR_BUILD_PLUGIN=OFF -DTOLVAR_BUILD_BENCHMARKS=OFF \
-  -DTOLVAR_TSAN_TESTS=OFF
-cmake --build "$build_dir" --parallel "$jobs" --target tolvar_tests
+if [ "$step" != run ]; then
+  cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DTOLVAR_SANITIZE=address,undefined -DTOLVAR_BUILD_PLUGIN=OFF -DTOLVAR_BUILD_BENCHMARKS=OFF \
+    -DTOLVAR_TSAN_TESTS=OFF
+  cmake --build "$build_dir" --parallel "$jobs" --target tolvar_tests
+fi
 
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" --timeout 600 -L '^unit$'
+if [ "$step" != build ]; then
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" --timeout 600 -L '^unit$'
+fi

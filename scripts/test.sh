@@ -19,7 +19,10 @@ if [ "${CI:-}" = "true" ]; then
 fi
 "${runner[@]}" ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" --timeout 600 "${repeat[@]}"
 
-# The readers of outside data under libFuzzer with the sanitizers: always in CI, elsewhere on request.
-if [ "${CI:-}" = "true" ] || [ -n "${TOLVAR_FUZZ:-}" ]; then
+# The readers of outside data under libFuzzer with the sanitizers: in CI (unless TOLVAR_FUZZ=0, when
+# the caller runs them itself), elsewhere on request.
+fuzz=${TOLVAR_FUZZ:-}
+[ "${CI:-}" = "true" ] && fuzz=${TOLVAR_FUZZ:-1}
+if [ -n "$fuzz" ] && [ "$fuzz" != 0 ]; then
   bash scripts/fuzz.sh
 fi

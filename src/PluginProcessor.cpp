@@ -107,6 +107,15 @@ void TolvarAudioProcessor::handleAsyncUpdate()
     rebuildGraph();
 }
 
+// A host may process the next block as soon as a state or program is in: the graph it asks for is
+// built now rather than by a rebuild landing blocks later, which would restart every effect in the
+// middle of the sound. The caller is on the message thread or holds its lock.
+void TolvarAudioProcessor::applyPendingUpdates()
+{
+    handleUpdateNowIfNeeded();
+    latencyUpdater.handleUpdateNowIfNeeded();
+}
+
 void TolvarAudioProcessor::rebuildGraph()
 {
     for (int slot = 0; slot < pid::numSlots; ++slot)

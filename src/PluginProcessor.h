@@ -78,6 +78,7 @@ public:
 
     // Message thread only.
     void rebuildGraph();
+    void applyPendingUpdates();   // the rebuild and latency report that are waiting, now
     void markStyleAsLoaded (int slot);
 
     // The latency the host is told: the graph's and that of the master stages that are on.

@@ -378,12 +378,7 @@ void TolvarAudioProcessor::setStateInformation (const void* data, int sizeInByte
 
     setFullState (tree);
     presets.restoreCurrent (key, name);
-
-    // The host plays the loaded sound from its next block on, so its graph is built now rather
-    // than whenever the message thread reaches the update: a late swap would restart every
-    // effect a few blocks into playback.
-    handleUpdateNowIfNeeded();
-    latencyUpdater.handleUpdateNowIfNeeded();
+    applyPendingUpdates();
 }
 
 //==============================================================================
@@ -403,6 +398,7 @@ void TolvarAudioProcessor::setCurrentProgram (int index)
 {
     const MessageThreadGuard guard;
     presets.loadPreset (index);
+    applyPendingUpdates();
 }
 
 const juce::String TolvarAudioProcessor::getProgramName (int index)

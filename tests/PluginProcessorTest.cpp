@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace tolvar
 {
 namespace
@@ -123,6 +125,34 @@ TEST (PluginProcessor, WatchedParametersRebuildReportOrStoreTheScene)
     EXPECT_EQ (processor.graph.getCurrentCore(), first);
     test::ProcessorRig::settleMessages();
     EXPECT_NE (processor.graph.getCurrentCore(), first);
+}
+
+// A host processes as soon as a state or program is in, without running the message loop; a rebuild
+// landing blocks later would restart every effect in the middle of the sound.
+TEST (PluginProcessor, ARestoredStateOrProgramRunsItsGraphAtOnceAndNoLaterRebuildFollows)
+{
+    juce::MemoryBlock state;
+    {
+        test::ProcessorRig source;
+        source.set (pid::slotTypeID (3), 9.0f);
+        test::ProcessorRig::settleMessages();
+        source.processor.getStateInformation (state);
+    }
+    const auto changesAtOnce = [] (TolvarAudioProcessor& processor, const std::function<void()>& change) {
+        test::ProcessorRig::settleMessages();
+        const auto* before = processor.graph.getCurrentCore();
+        change();
+        const auto* after = processor.graph.getCurrentCore();
+        EXPECT_NE (after, before);
+        test::ProcessorRig::settleMessages();
+        EXPECT_EQ (processor.graph.getCurrentCore(), after);
+    };
+
+    TolvarAudioProcessor processor;
+    changesAtOnce (processor, [&] { processor.setStateInformation (state.getData(), (int) state.getSize()); });
+    EXPECT_EQ (processor.slotControls.getBoundType (3), 9);
+    if (processor.getNumPrograms() > 1)
+        changesAtOnce (processor, [&] { processor.setCurrentProgram (1); });
 }
 
 TEST (PluginProcessor, ANewlyChosenEffectStartsFromItsStoredValues)
