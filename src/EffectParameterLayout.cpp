@@ -6,10 +6,12 @@ namespace tolvar
 {
 juce::AudioProcessorValueTreeState::ParameterLayout TolvarAudioProcessor::makeEffectParameterLayout()
 {
-    ParameterLayout layout;
+    ParameterCollection parameters;
     for (int slot = 0; slot < pid::numSlots; ++slot)
         for (const auto& row : effectRegistry())
-            addEffectParameters (row.type, layout, pid::effectPrefix (slot, row.type));
+            addEffectParameters (row.type, parameters, pid::effectPrefix (slot, row.type));
+    ParameterLayout layout;
+    parameters.moveInto (layout);
     return layout;
 }
 } // namespace tolvar

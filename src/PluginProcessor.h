@@ -7,6 +7,7 @@
 #include "MasterSection.h"
 #include "MessageThreadGuard.h"
 #include "ModulationEngine.h"
+#include "ParameterIndex.h"
 #include "ParameterIds.h"
 #include "PresetManager.h"
 #include "RecyclePath.h"
@@ -171,6 +172,10 @@ private:
 
     juce::MidiBuffer effectMidi;
     EditorFactory editorFactory;
+
+    // setFullState on a tree of its own, which it takes apart.
+    void applyFullState (juce::ValueTree state);
+    ParameterIndex parameterIndex;   // built at the first state load; message thread
 
     void reportLatency();
     void publishSidechain (const juce::AudioBuffer<float>& buffer) noexcept;

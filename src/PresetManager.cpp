@@ -1,6 +1,7 @@
 #include "PresetManager.h"
 
 #include "ParameterIds.h"
+#include "PlainXmlReader.h"
 #include "PluginProcessor.h"
 #include "SafeXml.h"
 
@@ -208,8 +209,15 @@ juce::File PresetManager::userPresetFileFor (const juce::String& name)
 //==============================================================================
 juce::ValueTree PresetManager::readPresetDocument (const juce::String& text)
 {
+    const auto isPreset = [] (const juce::String& tag) { return tag.equalsIgnoreCase ("TolvarPreset"); };
+    const auto* raw = text.toRawUTF8();
+    const auto size = std::strlen (raw);
+    if (isStrictUtf8 (raw, size))
+        if (auto plain = readPlainXml (raw, size))
+            return isPreset (plain->getType().toString()) && plain->getNumChildren() > 0 ? std::move (*plain) : juce::ValueTree();
+
     const auto xml = parseOutsideXml (text);
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase ("TolvarPreset") || xml->getFirstChildElement() == nullptr)
+    if (xml == nullptr || ! isPreset (xml->getTagName()) || xml->getFirstChildElement() == nullptr)
         return {};
     return juce::ValueTree::fromXml (*xml);
 }

@@ -10,14 +10,14 @@
 
 #include <cmath>
 #include <cstring>
-#include <unordered_set>
+#include <optional>
 #include <utility>
+#include <vector>
 
 namespace tolvar
 {
 namespace
 {
-    using stateTree::findParam;
     using stateTree::roundedInt;
 
     const juce::Identifier idProperty { "id" };
@@ -30,11 +30,6 @@ namespace
     constexpr int maxSessionBytes = 256 * 1024 * 1024;
 
     //==============================================================================
-    bool isFiniteNumber (const juce::var& value)
-    {
-        return std::isfinite (static_cast<double> (value));
-    }
-
     juce::String parameterID (const juce::AudioProcessorParameter* parameter)
     {
         if (const auto* withID = dynamic_cast<const juce::AudioProcessorParameterWithID*> (parameter))
@@ -50,22 +45,6 @@ namespace
             if (auto* parameter = tree.getParameter (child.getProperty (idProperty).toString()))
                 child.setProperty (valueProperty,
                                    static_cast<double> (parameter->convertFrom0to1 (parameter->getValue())), nullptr);
-    }
-
-    // Sets each parameter to its PARAM's value and stores back what the parameter holds (snapped
-    // to its interval and range). Installing such a tree changes nothing, so the tree's write-back
-    // records no undo step inside a load.
-    void conformToParameters (juce::AudioProcessorValueTreeState& tree, juce::ValueTree& newState)
-    {
-        for (auto child : newState)
-            if (auto* parameter = tree.getParameter (child.getProperty (idProperty).toString()))
-            {
-                const auto fallback = parameter->convertFrom0to1 (parameter->getDefaultValue());
-                const auto value = static_cast<float> (child.getProperty (valueProperty, fallback));
-                parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-                child.setProperty (valueProperty, static_cast<double> (parameter->convertFrom0to1 (parameter->getValue())),
-                                   nullptr);
-            }
     }
 
     // Every parameter of slot a trades values with its partner in slot b. The proxies stay: they
@@ -144,78 +123,107 @@ juce::ValueTree TolvarAudioProcessor::getFullState() const
 
 void TolvarAudioProcessor::setFullState (const juce::ValueTree& given)
 {
-    if (! given.isValid())
-        return;
-    resetRequested.exchange (true);
+    if (given.isValid())
+        applyFullState (given.createCopy());
+}
 
-    auto copy = given.createCopy();
+void TolvarAudioProcessor::applyFullState (juce::ValueTree copy)
+{
+    resetRequested.exchange (true);
     migrateState (copy, static_cast<int> (copy.getProperty (versionProperty, oldestStateVersion)));
 
     const auto modulationState = copy.getChildWithName ("ModulationState");
     if (modulationState.isValid())
         copy.removeChild (modulationState, nullptr);
 
-    // A value that is not a finite number cannot be set; such a parameter takes its default.
-    for (int i = copy.getNumChildren(); --i >= 0;)
+    if (! parameterIndex.isBuilt())
+        parameterIndex.build (getParameters(), effectHost.getParameters());
+    const auto& entries = parameterIndex.entries();
+
+    // Each child once: its parameter, its value as a number, and for each parameter the first
+    // child that names it. A value that is not a finite number cannot be set; such a child goes,
+    // and its parameter takes its default.
+    struct Child
     {
-        const auto child = copy.getChild (i);
-        if (child.hasProperty (valueProperty) && ! isFiniteNumber (child.getProperty (valueProperty)))
-            copy.removeChild (i, nullptr);
+        juce::ValueTree tree;
+        const ParameterIndex::Entry* entry;
+        std::optional<double> value;
+    };
+    std::vector<Child> children;
+    children.reserve (static_cast<size_t> (copy.getNumChildren()) + entries.size());
+    std::vector<int> firstChild (entries.size(), -1);
+    for (const auto& child : copy)
+    {
+        std::optional<double> value;
+        if (const auto* stored = child.getPropertyPointer (valueProperty))
+        {
+            value = static_cast<double> (*stored);
+            if (! std::isfinite (*value))
+                continue;
+        }
+        const auto* entry = parameterIndex.find (child.getProperty (idProperty).toString());
+        if (entry != nullptr && firstChild[static_cast<size_t> (entry->position)] < 0)
+            firstChild[static_cast<size_t> (entry->position)] = static_cast<int> (children.size());
+        children.push_back ({ child, entry, value });
+    }
+    copy.removeAllChildren (nullptr);
+
+    for (const auto& entry : entries)
+    {
+        if (firstChild[static_cast<size_t> (entry.position)] >= 0)
+            continue;
+        // The two switches a state may leave out keep their live values. They are written here
+        // because the parameter tree resets a parameter that its new state does not list.
+        const auto& id = entry.parameter->paramID;
+        const bool keepsLive = id == "bypass" || id == "master.bass.solo";
+        const float normalised = keepsLive ? entry.parameter->getValue() : entry.parameter->getDefaultValue();
+        const auto value = static_cast<double> (entry.parameter->convertFrom0to1 (normalised));
+        juce::ValueTree param ("PARAM");
+        param.setProperty (idProperty, id, nullptr);
+        param.setProperty (valueProperty, value, nullptr);
+        firstChild[static_cast<size_t> (entry.position)] = static_cast<int> (children.size());
+        children.push_back ({ param, &entry, value });
     }
 
-    std::unordered_set<juce::String> present;
-    for (const auto& child : copy)
-        present.insert (child.getProperty (idProperty).toString());
-
-    const auto fillMissing = [&copy, &present] (const juce::Array<juce::AudioProcessorParameter*>& list)
+    const auto childOf = [&] (const juce::String& id) -> Child*
     {
-        for (auto* parameter : list)
-        {
-            auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
-            if (ranged == nullptr)
-                continue;
-            const auto id = ranged->getParameterID();
-            if (present.count (id) > 0)
-                continue;
-            // The two switches a state may leave out keep their live values. They are written here
-            // because the parameter tree resets a parameter that its new state does not list.
-            const bool keepsLive = id == "bypass" || id == "master.bass.solo";
-            const float normalised = keepsLive ? ranged->getValue() : ranged->getDefaultValue();
-            juce::ValueTree param ("PARAM");
-            param.setProperty (idProperty, id, nullptr);
-            param.setProperty (valueProperty, static_cast<double> (ranged->convertFrom0to1 (normalised)), nullptr);
-            copy.appendChild (param, nullptr);
-        }
+        const auto* entry = parameterIndex.find (id);
+        const int i = entry == nullptr ? -1 : firstChild[static_cast<size_t> (entry->position)];
+        return i < 0 ? nullptr : &children[static_cast<size_t> (i)];
     };
-    fillMissing (getParameters());
-    fillMissing (effectHost.getParameters());
-
     for (int slot = 0; slot < pid::numSlots; ++slot)
     {
-        auto type = findParam (copy, pid::slotTypeID (slot));
-        auto enabled = findParam (copy, pid::slotEnabledID (slot));
-        if (type.isValid() && enabled.isValid() && roundedInt (static_cast<float> (type.getProperty (valueProperty))) == 0)
-            enabled.setProperty (valueProperty, 0.0, nullptr);
+        auto* type = childOf (pid::slotTypeID (slot));
+        auto* enabled = childOf (pid::slotEnabledID (slot));
+        if (type != nullptr && enabled != nullptr && roundedInt (static_cast<float> (type->value.value_or (0.0))) == 0)
+        {
+            enabled->tree.setProperty (valueProperty, 0.0, nullptr);
+            enabled->value = 0.0;
+        }
     }
 
     ++slotControls.suppress;
 
-    // Split the flat list: effect PARAMs to the effect tree, everything else stays on the host tree.
+    // Split the flat list: effect PARAMs to the effect tree, everything else stays on the host
+    // tree. Each parameter takes its PARAM's value and stores back what it holds (snapped to its
+    // interval and range), so installing the trees changes nothing and records no undo step.
     juce::ValueTree effectTree (effectParameters.state.getType());
     juce::ValueTree hostTree (parameters.state.getType());
     hostTree.copyPropertiesFrom (copy, nullptr);
-    std::vector<juce::ValueTree> children (copy.begin(), copy.end());
-    copy.removeAllChildren (nullptr);
     for (auto& child : children)
-    {
-        if (effectParameters.getParameter (child.getProperty (idProperty).toString()) != nullptr)
-            effectTree.appendChild (child, nullptr);
-        else
-            hostTree.appendChild (child, nullptr);
-    }
+        (child.entry != nullptr && child.entry->effect ? effectTree : hostTree).appendChild (child.tree, nullptr);
+    for (const bool effect : { true, false })
+        for (auto& child : children)
+            if (child.entry != nullptr && child.entry->effect == effect)
+            {
+                auto* parameter = child.entry->parameter;
+                const auto fallback = parameter->convertFrom0to1 (parameter->getDefaultValue());
+                const auto value = child.value.has_value() ? static_cast<float> (*child.value) : fallback;
+                parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+                child.tree.setProperty (valueProperty, static_cast<double> (parameter->convertFrom0to1 (parameter->getValue())),
+                                        nullptr);
+            }
 
-    conformToParameters (effectParameters, effectTree);
-    conformToParameters (parameters, hostTree);
     if (keepUndo)
     {
         effectParameters.state = effectTree;
@@ -340,18 +348,13 @@ void TolvarAudioProcessor::setStateInformation (const void* data, int sizeInByte
     if (length <= 0)
         return;
 
-    // Decoding malformed UTF-8 would read past the end of the data.
     const auto* textStart = static_cast<const char*> (data) + 8;
-    const auto textBytes = static_cast<int> (strnlen (textStart, static_cast<size_t> (std::min (sizeInBytes - 8, length))));
-    if (! isStrictUtf8 (textStart, static_cast<size_t> (textBytes)))
-        return;
-    const auto text = juce::String::fromUTF8 (textStart, textBytes);
-    const auto xml = parseOutsideXml (text);
+    const auto textBytes = strnlen (textStart, static_cast<size_t> (std::min (sizeInBytes - 8, length)));
+    auto tree = parseOutsideTree (textStart, textBytes);
     const MessageThreadGuard guard;
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
+    if (! tree.isValid() || ! tree.getType().toString().equalsIgnoreCase (parameters.state.getType().toString()))
         return;
 
-    auto tree = juce::ValueTree::fromXml (*xml);
     const int version = tree.getProperty (versionProperty, 0);
     if (version < oldestStateVersion || version > currentStateVersion)
         return;
@@ -376,7 +379,7 @@ void TolvarAudioProcessor::setStateInformation (const void* data, int sizeInByte
     if (stored.isValid())
         tree.removeChild (stored, nullptr);
 
-    setFullState (tree);
+    applyFullState (std::move (tree));
     presets.restoreCurrent (key, name);
     applyPendingUpdates();
 }

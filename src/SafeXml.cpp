@@ -1,5 +1,7 @@
 #include "SafeXml.h"
 
+#include "PlainXmlReader.h"
+
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -117,6 +119,17 @@ bool isStrictUtf8 (const char* bytes, size_t size)
     const auto* end = p + size;
     while (p < end)
     {
+        // Runs of ASCII without a NUL, eight bytes at a time.
+        constexpr juce::uint64 ones = 0x0101010101010101ull, highBits = 0x8080808080808080ull;
+        for (juce::uint64 word; end - p >= 8; p += 8)
+        {
+            std::memcpy (&word, p, sizeof (word));
+            if (((word | ((word - ones) & ~word)) & highBits) != 0)
+                break;
+        }
+        if (p == end)
+            break;
+
         const unsigned lead = *p++;
         if (lead == 0)
             return false;
@@ -167,6 +180,17 @@ juce::String textFromOutsideBytes (const void* data, size_t size)
     for (size_t i = 0; i < size; ++i)
         latin1[i] = static_cast<unsigned char> (text[i]);
     return juce::String (juce::CharPointer_UTF32 (latin1.data()));
+}
+
+juce::ValueTree parseOutsideTree (const char* utf8, size_t size)
+{
+    if (utf8 == nullptr || size == 0 || size > static_cast<size_t> (std::numeric_limits<int>::max())
+        || ! isStrictUtf8 (utf8, size))
+        return {};
+    if (auto plain = readPlainXml (utf8, size))
+        return std::move (*plain);
+    const auto xml = parseOutsideXml (juce::String::fromUTF8 (utf8, static_cast<int> (size)));
+    return xml == nullptr ? juce::ValueTree() : juce::ValueTree::fromXml (*xml);
 }
 
 std::unique_ptr<juce::XmlElement> parseOutsideXml (const juce::String& text)

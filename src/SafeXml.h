@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include <juce_data_structures/juce_data_structures.h>
 
 #include <memory>
 
@@ -12,6 +12,11 @@ namespace tolvar
 // can hang on them) and nesting deeper than any state we write (the parser recurses per level).
 // Returns null for anything it refuses or cannot parse.
 std::unique_ptr<juce::XmlElement> parseOutsideXml (const juce::String& text);
+
+// The same refusals, straight into a value tree: the plain form value trees are written in is read
+// directly (readPlainXml), anything else through parseOutsideXml and ValueTree::fromXml. An
+// invalid tree for anything refused.
+juce::ValueTree parseOutsideTree (const char* utf8, size_t size);
 
 // True when the bytes are UTF-8 as the standard defines it: no overlong forms, surrogates, code
 // points past U+10FFFF or NULs. JUCE's own check lets some of these through, and a juce::String

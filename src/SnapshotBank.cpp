@@ -25,12 +25,16 @@ void SnapshotBank::write (XmlTextWriter& xml, const juce::ValueTree& liveState) 
 void SnapshotBank::restoreFrom (const juce::ValueTree& snapshots)
 {
     items.clear();
-    for (const auto& child : snapshots)
+    for (auto child : snapshots)
     {
         if (static_cast<int> (items.size()) >= maxItems)
             break;
         if (child.hasType ("Snapshot") && child.getNumChildren() > 0)
-            items.push_back ({ child.getChild (0).createCopy(), static_cast<int> (child.getProperty ("copyOf", -1)) });
+        {
+            auto state = child.getChild (0);
+            child.removeChild (0, nullptr);
+            items.push_back ({ std::move (state), static_cast<int> (child.getProperty ("copyOf", -1)) });
+        }
     }
     for (auto& item : items)
         if (item.copyOf < 0 || item.copyOf >= static_cast<int> (items.size()))

@@ -28,7 +28,8 @@ struct SnapshotBank
     void write (XmlTextWriter& xml, const juce::ValueTree& liveState) const;
 
     // Reads the stored form, keeping the invariants: 1 to 4 items, current and copyOf in range.
-    // An invalid tree gives the single empty snapshot.
+    // An invalid tree gives the single empty snapshot. The states are taken out of the given tree
+    // rather than copied: a session read holds four full states.
     void restoreFrom (const juce::ValueTree& snapshots);
 };
 } // namespace tolvar

@@ -1,6 +1,7 @@
 #include "XmlTextWriter.h"
 
 #include "DoubleText.h"
+#include "XmlCharacterTable.h"
 
 #include <array>
 #include <charconv>
@@ -14,22 +15,7 @@ namespace
     constexpr size_t headerBytes = 8;
 
     // The characters JUCE writes as they are inside an attribute; everything else is escaped.
-    constexpr std::array<bool, 128> plainCharacters()
-    {
-        std::array<bool, 128> plain {};
-        for (int c = 'a'; c <= 'z'; ++c)
-            plain[static_cast<size_t> (c)] = true;
-        for (int c = 'A'; c <= 'Z'; ++c)
-            plain[static_cast<size_t> (c)] = true;
-        for (int c = '0'; c <= '9'; ++c)
-            plain[static_cast<size_t> (c)] = true;
-        for (const char c : " .,;:-()_+=?!$#@[]/|*%~{}'\\")
-            if (c != 0)
-                plain[static_cast<size_t> (c)] = true;
-        return plain;
-    }
-
-    constexpr auto plain = plainCharacters();
+    constexpr auto plain = lettersDigitsAnd (" .,;:-()_+=?!$#@[]/|*%~{}'\\");
 
     bool needsJuceAttributes (const juce::ValueTree& tree)
     {
@@ -81,7 +67,7 @@ void XmlTextWriter::putEscaped (const juce::String& text)
     {
         const auto* bytes = reinterpret_cast<const unsigned char*> (p.getAddress());
         size_t run = 0;
-        while (bytes[run] < 128 && plain[bytes[run]])
+        while (plain[bytes[run]])
             ++run;
         put (p.getAddress(), run);
         p = juce::String::CharPointerType (p.getAddress() + run);

@@ -251,6 +251,36 @@ TEST_F (ProcessorState, SessionBytesAreWhatJuceWritesForTheSessionTree)
     expectSameBytes ("after a restore");
 }
 
+TEST_F (ProcessorState, SessionReadsTheSameWhicheverReaderTakesIt)
+{
+    // A comment sends the same session through the general XML reader.
+    juce::Random random (5);
+    for (auto* parameter : processor.effectHost.getParameters())
+        parameter->setValueNotifyingHost (random.nextFloat());
+    set (processor, "slot.3.type", 12.0f);
+    processor.setFullState (processor.getFullState()); // empty slots switch off once
+    processor.masterLocked = true;
+    processor.snapshots.items = { { processor.getFullState(), -1 }, { processor.getFullState(), 0 } };
+    processor.snapshots.current = 1;
+    const auto plain = sessionOf (processor);
+    auto text = juce::String::fromUTF8 (static_cast<const char*> (plain.getData()) + 8, static_cast<int> (plain.getSize()) - 9);
+    const auto rootEnd = text.indexOfChar (text.indexOf ("<TolvarState"), '>') + 1;
+    const auto commented = rawBlob (text.substring (0, rootEnd) + "<!-- general -->" + text.substring (rootEnd));
+
+    test::UserDataFolder folder;
+    TolvarAudioProcessor viaPlain, viaGeneral;
+    apply (viaPlain, plain);
+    apply (viaGeneral, commented);
+    EXPECT_EQ (viaPlain.parameterFingerprint(), processor.parameterFingerprint());
+    EXPECT_EQ (viaGeneral.parameterFingerprint(), processor.parameterFingerprint());
+    EXPECT_TRUE (viaGeneral.masterLocked.load());
+    ASSERT_EQ (viaPlain.snapshots.items.size(), 2u);
+    ASSERT_EQ (viaGeneral.snapshots.items.size(), 2u);
+    for (size_t i = 0; i < 2; ++i)
+        EXPECT_TRUE (viaPlain.snapshots.items[i].state.isEquivalentTo (viaGeneral.snapshots.items[i].state)) << i;
+    EXPECT_TRUE (viaPlain.getFullState().isEquivalentTo (viaGeneral.getFullState()));
+}
+
 TEST_F (ProcessorState, SessionChecksRejectWhatIsNotOurs)
 {
     const auto valid = [] (const juce::String& root, const juce::String& version)

@@ -6,6 +6,13 @@ namespace tolvar
 {
 void EffectParameterList::addTo (ParameterLayout& layout, const juce::String& prefix) const
 {
+    ParameterCollection parameters;
+    addTo (parameters, prefix);
+    parameters.moveInto (layout);
+}
+
+void EffectParameterList::addTo (ParameterCollection& layout, const juce::String& prefix) const
+{
     using namespace parameterHelpers;
     for (const auto& p : entries)
     {

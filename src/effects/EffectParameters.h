@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ParameterCollection.h"
 #include "ParameterIds.h"
 
 #include <cmath>
@@ -49,6 +50,7 @@ class EffectParameterList
 public:
     explicit EffectParameterList (juce::String effectName) : namePrefix (effectName.isEmpty() ? effectName : effectName + " ") {}
 
+    void addTo (ParameterCollection& parameters, const juce::String& prefix) const;
     void addTo (ParameterLayout& layout, const juce::String& prefix) const;
     const std::vector<ParameterDeclaration>& declarations() const noexcept { return entries; }
 

@@ -254,9 +254,16 @@ const EffectTypeRow* effectRow (pid::EffectType type) noexcept
     return t >= 1 && t < rowOfType.size() ? &rows[static_cast<size_t> (rowOfType[t])] : nullptr;
 }
 
-void addEffectParameters (pid::EffectType type, ParameterLayout& layout, const juce::String& prefix)
+void addEffectParameters (pid::EffectType type, ParameterCollection& layout, const juce::String& prefix)
 {
     if (const auto* r = effectRow (type))
         r->parameters().addTo (layout, prefix);
+}
+
+void addEffectParameters (pid::EffectType type, ParameterLayout& layout, const juce::String& prefix)
+{
+    ParameterCollection parameters;
+    addEffectParameters (type, parameters, prefix);
+    parameters.moveInto (layout);
 }
 } // namespace tolvar

@@ -77,5 +77,6 @@ const std::array<EffectTypeRow, pid::numEffectTypes>& effectRegistry() noexcept;
 const EffectTypeRow* effectRow (pid::EffectType type) noexcept;
 
 // Adds a type's parameters with the prefix to a layout.
+void addEffectParameters (pid::EffectType type, ParameterCollection& layout, const juce::String& prefix);
 void addEffectParameters (pid::EffectType type, ParameterLayout& layout, const juce::String& prefix);
 } // namespace tolvar

@@ -18,9 +18,11 @@ namespace parameterHelpers
         return { prefix + suffix, 1 };
     }
 
-    inline void addFloat (Layout& layout, const juce::String& prefix, const juce::String& suffix,
-                          const juce::String& name, juce::NormalisableRange<float> range, float defaultValue,
-                          ValueText valueText = nullptr, const juce::String& label = {})
+    // Each adder takes a juce layout or a ParameterCollection.
+    template <typename Target>
+    void addFloat (Target& layout, const juce::String& prefix, const juce::String& suffix,
+                   const juce::String& name, juce::NormalisableRange<float> range, float defaultValue,
+                   ValueText valueText = nullptr, const juce::String& label = {})
     {
         auto attributes = juce::AudioParameterFloatAttributes().withLabel (label);
         if (valueText != nullptr)
@@ -30,23 +32,26 @@ namespace parameterHelpers
                                                                  defaultValue, attributes));
     }
 
-    inline void addFloat (Layout& layout, const juce::String& prefix, const juce::String& suffix,
-                          const juce::String& name, float start, float end, float interval, float skew,
-                          float defaultValue)
+    template <typename Target>
+    void addFloat (Target& layout, const juce::String& prefix, const juce::String& suffix,
+                   const juce::String& name, float start, float end, float interval, float skew,
+                   float defaultValue)
     {
         addFloat (layout, prefix, suffix, name, juce::NormalisableRange<float> (start, end, interval, skew),
                   defaultValue);
     }
 
-    inline void addChoice (Layout& layout, const juce::String& prefix, const juce::String& suffix,
-                           const juce::String& name, const juce::StringArray& choices, int defaultIndex)
+    template <typename Target>
+    void addChoice (Target& layout, const juce::String& prefix, const juce::String& suffix,
+                    const juce::String& name, const juce::StringArray& choices, int defaultIndex)
     {
         layout.add (std::make_unique<juce::AudioParameterChoice> (parameterID (prefix, suffix), name, choices,
                                                                   defaultIndex));
     }
 
-    inline void addSwitch (Layout& layout, const juce::String& prefix, const juce::String& suffix,
-                           const juce::String& name, bool defaultOn)
+    template <typename Target>
+    void addSwitch (Target& layout, const juce::String& prefix, const juce::String& suffix,
+                    const juce::String& name, bool defaultOn)
     {
         layout.add (std::make_unique<SnappedBool> (parameterID (prefix, suffix), name, defaultOn));
     }

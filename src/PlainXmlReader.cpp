@@ -1,0 +1,297 @@
+#include "PlainXmlReader.h"
+
+#include "SafeXml.h"
+#include "XmlCharacterTable.h"
+
+#include <array>
+#include <cstring>
+#include <string>
+
+namespace tolvar
+{
+namespace
+{
+    bool isSpace (char c) noexcept { return c == ' ' || (c >= 9 && c <= 13); }
+
+    // The characters JUCE's parser takes into a name, ASCII only.
+    constexpr auto nameTable = lettersDigitsAnd ("_:.-");
+
+    bool isNameCharacter (char c) noexcept { return nameTable[static_cast<unsigned char> (c)]; }
+
+    // The few names documents use, each made into an Identifier (a lookup in JUCE's global pool
+    // under a lock) once per thread; a library read meets the same dozen names thousands of times.
+    class Names
+    {
+    public:
+        juce::Identifier get (const char* start, const char* end)
+        {
+            const auto length = static_cast<size_t> (end - start);
+            for (const auto& known : names)
+                if (known.text.size() == length && std::memcmp (known.text.data(), start, length) == 0)
+                    return known.identifier;
+            const juce::Identifier identifier { juce::String (juce::CharPointer_UTF8 (start), juce::CharPointer_UTF8 (end)) };
+            if (names.size() < 64)
+                names.push_back ({ std::string (start, length), identifier });
+            return identifier;
+        }
+
+    private:
+        struct Known
+        {
+            std::string text;
+            juce::Identifier identifier;
+        };
+        std::vector<Known> names;
+    };
+
+    void appendUtf8 (std::string& out, juce::uint32 c)
+    {
+        if (c < 0x80)
+            out += static_cast<char> (c);
+        else if (c < 0x800)
+            out += static_cast<char> (0xc0 | (c >> 6)), out += static_cast<char> (0x80 | (c & 0x3f));
+        else if (c < 0x10000)
+            out += static_cast<char> (0xe0 | (c >> 12)), out += static_cast<char> (0x80 | ((c >> 6) & 0x3f)),
+                out += static_cast<char> (0x80 | (c & 0x3f));
+        else
+            out += static_cast<char> (0xf0 | (c >> 18)), out += static_cast<char> (0x80 | ((c >> 12) & 0x3f)),
+                out += static_cast<char> (0x80 | ((c >> 6) & 0x3f)), out += static_cast<char> (0x80 | (c & 0x3f));
+    }
+
+    thread_local Names names;
+
+    class Reader
+    {
+    public:
+        Reader (const char* text, size_t size) : p (text), end (text + size) {}
+
+        std::optional<juce::ValueTree> document()
+        {
+            skipSpaces();
+            if (startsWith ("<?xml"))
+            {
+                const auto* close = find ("?>");
+                if (close == nullptr)
+                    return {};
+                p = close + 2;
+                skipSpaces();
+            }
+            if (p == end || *p != '<')
+                return {};
+
+            juce::ValueTree root;
+            if (! element (nullptr, &root, 1))
+                return {};
+            skipSpaces();
+            if (p != end)
+                return {};
+            return root;
+        }
+
+    private:
+        const char* p;
+        const char* const end;
+        std::string decoded;
+
+        void skipSpaces() noexcept
+        {
+            while (p != end && isSpace (*p))
+                ++p;
+        }
+
+        bool startsWith (const char* text) const noexcept
+        {
+            const auto length = std::strlen (text);
+            return static_cast<size_t> (end - p) >= length && std::memcmp (p, text, length) == 0;
+        }
+
+        const char* find (const char* text) const noexcept
+        {
+            const auto length = std::strlen (text);
+            for (const char* q = p; static_cast<size_t> (end - q) >= length; ++q)
+                if (std::memcmp (q, text, length) == 0)
+                    return q;
+            return nullptr;
+        }
+
+        const char* nameEnd() const noexcept
+        {
+            const char* q = p;
+            while (q != end && isNameCharacter (*q))
+                ++q;
+            return q;
+        }
+
+        // At the '<' of an element. Its properties are set before it joins its parent and its
+        // children after, so joining never walks a subtree.
+        bool element (juce::ValueTree* parent, juce::ValueTree* root, int depth)
+        {
+            if (depth > maxXmlDepth)
+                return false;
+            ++p;
+            const char* typeStart = p;
+            p = nameEnd();
+            if (p == typeStart)
+                return false;
+            const char* typeEnd = p;
+            juce::ValueTree tree (names.get (typeStart, typeEnd));
+
+            for (;;)
+            {
+                skipSpaces();
+                if (p == end)
+                    return false;
+                if (*p == '/' || *p == '>')
+                    break;
+                if (! attribute (tree))
+                    return false;
+            }
+
+            if (parent != nullptr)
+                parent->appendChild (tree, nullptr);
+            else
+                *root = tree;
+
+            if (*p == '/')
+            {
+                if (end - p < 2 || p[1] != '>')
+                    return false;
+                p += 2;
+                return true;
+            }
+            ++p;
+
+            for (;;)
+            {
+                skipSpaces();
+                if (end - p < 2 || *p != '<')
+                    return false;
+                if (p[1] == '/')
+                {
+                    p += 2;
+                    const auto length = static_cast<size_t> (typeEnd - typeStart);
+                    if (static_cast<size_t> (end - p) < length || std::memcmp (p, typeStart, length) != 0)
+                        return false;
+                    p += length;
+                    skipSpaces();
+                    if (p == end || *p != '>')
+                        return false;
+                    ++p;
+                    return true;
+                }
+                if (! isNameCharacter (p[1]) || ! element (&tree, nullptr, depth + 1))
+                    return false;
+            }
+        }
+
+        bool attribute (juce::ValueTree& tree)
+        {
+            const char* nameStart = p;
+            p = nameEnd();
+            if (p == nameStart)
+                return false;
+            const char* nameStop = p;
+            static constexpr char binaryPrefix[] = "base64:";
+            if (static_cast<size_t> (nameStop - nameStart) >= sizeof (binaryPrefix) - 1
+                && std::memcmp (nameStart, binaryPrefix, sizeof (binaryPrefix) - 1) == 0)
+                return false;
+
+            skipSpaces();
+            if (p == end || *p != '=')
+                return false;
+            ++p;
+            skipSpaces();
+            if (p == end || (*p != '"' && *p != '\''))
+                return false;
+            const char quote = *p++;
+
+            const char* valueStart = p;
+            bool plain = true;
+            while (p != end && *p != quote)
+            {
+                // The general reader refuses a '<' inside a tag, quoted or not.
+                if (*p == '<')
+                    return false;
+                plain = plain && *p != '&';
+                ++p;
+            }
+            if (p == end)
+                return false;
+            const char* valueEnd = p++;
+
+            const auto name = names.get (nameStart, nameStop);
+            if (tree.hasProperty (name))
+                return false;
+
+            if (plain)
+            {
+                tree.setProperty (name, juce::String (juce::CharPointer_UTF8 (valueStart), juce::CharPointer_UTF8 (valueEnd)),
+                                  nullptr);
+                return true;
+            }
+            if (! decode (valueStart, valueEnd))
+                return false;
+            tree.setProperty (name, juce::String::fromUTF8 (decoded.data(), static_cast<int> (decoded.size())), nullptr);
+            return true;
+        }
+
+        // The value with its entities replaced, into `decoded`.
+        bool decode (const char* from, const char* to)
+        {
+            decoded.clear();
+            while (from != to)
+            {
+                if (*from != '&')
+                {
+                    decoded += *from++;
+                    continue;
+                }
+                const auto* semicolon = static_cast<const char*> (std::memchr (from, ';', static_cast<size_t> (to - from)));
+                if (semicolon == nullptr)
+                    return false;
+                const std::string entity (from + 1, semicolon);
+                from = semicolon + 1;
+
+                static const std::pair<const char*, char> named[] = {
+                    { "amp", '&' }, { "lt", '<' }, { "gt", '>' }, { "quot", '"' }, { "apos", '\'' }
+                };
+                bool found = false;
+                for (const auto& [text, character] : named)
+                    if (entity == text)
+                    {
+                        decoded += character;
+                        found = true;
+                    }
+                if (found)
+                    continue;
+
+                if (entity.size() < 2 || entity[0] != '#')
+                    return false;
+                const bool hex = entity[1] == 'x' || entity[1] == 'X';
+                const auto digits = entity.substr (hex ? 2 : 1);
+                if (digits.empty() || digits.size() > (hex ? 6u : 7u))
+                    return false;
+                juce::uint32 code = 0;
+                for (const char c : digits)
+                {
+                    const int digit = juce::CharacterFunctions::getHexDigitValue (static_cast<juce::juce_wchar> (c));
+                    if (digit < 0 || (! hex && digit > 9))
+                        return false;
+                    code = code * (hex ? 16u : 10u) + static_cast<juce::uint32> (digit);
+                }
+                if (code == 0 || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
+                    return false;
+                appendUtf8 (decoded, code);
+            }
+            return true;
+        }
+    };
+} // namespace
+
+std::optional<juce::ValueTree> readPlainXml (const char* text, size_t size)
+{
+    if (text == nullptr || size == 0)
+        return {};
+    return Reader (text, size).document();
+}
+} // namespace tolvar

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <optional>
+
+namespace tolvar
+{
+// Reads XML of the plain form that value trees are written in (by JUCE and by XmlTextWriter)
+// straight into a value tree, without the XmlElement copy and its string pool lookups: an optional
+// "<?xml ...?>" declaration, then elements that hold only attributes and other elements, with
+// whitespace between them. What it reads is exactly what ValueTree::fromXml makes of JUCE's parse
+// of the same text.
+//
+// Anything outside that form gives no result, for the general reader to judge: comments, text,
+// CDATA, declarations, other instructions, a '<' inside a value, entities other than the five
+// named ones and character references, names outside ASCII, repeated or "base64:" attributes, a
+// close tag that names another element, nesting deeper than maxXmlDepth and anything but
+// whitespace after the root. The bytes must be strict UTF-8 (isStrictUtf8).
+std::optional<juce::ValueTree> readPlainXml (const char* text, size_t size);
+} // namespace tolvar
