@@ -1,16 +1,15 @@
-// The master drive and compressor next to what a plug-in developer would build from JUCE's own dsp
-// classes for the same job (same oversampling filters, same look-ahead, same band split), in one
-// run: 128-sample stereo blocks at 48 kHz, with "budget_share" the time per block over its 2.67 ms.
+// The master drive and compressor beside what a plug-in developer would build from JUCE's own dsp
+// classes for the same job (the same oversampling filters, the same look-ahead, the same band
+// split), taking turns on 128-sample stereo blocks at 48 kHz.
 #include "MasterCompressEngine.h"
 #include "MasterDriveEngine.h"
-#include "TimeBlocks.h"
+#include "SideBySide.h"
 
 #include "support/TestSignals.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_dsp/juce_dsp.h>
 
-#include <chrono>
 #include <cmath>
 
 namespace
@@ -18,33 +17,17 @@ namespace
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 128;
 constexpr int lookAhead = 96;   // 2 ms, as the compressor's
+const juce::dsp::ProcessSpec stereo { sampleRate, static_cast<juce::uint32> (blockSize), 2 };
 
-template <typename Process>
-void timeMasterBlocks (benchmark::State& state, Process&& process)
+juce::AudioBuffer<float> input()
 {
-    auto source = tolvar::test::noise (2, blockSize, 1);
-    source.applyGain (0.5f);
-    const auto start = std::chrono::steady_clock::now();
-    tolvar::bench::timeBlocks (state, source, process);
-    const auto elapsed = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
-    state.counters["budget_share"] = elapsed / (static_cast<double> (state.iterations()) * blockSize / sampleRate);
+    auto buffer = tolvar::test::noise (2, blockSize, 1);
+    buffer.applyGain (0.5f);
+    return buffer;
 }
 
-juce::dsp::ProcessSpec stereoSpec() { return { sampleRate, static_cast<juce::uint32> (blockSize), 2 }; }
-
-//==============================================================================
-// Overdrive at 70 %: 4x equiripple FIR oversampling at the highest quality, tanh between gains,
-// then a DC blocker, two first-order shelves and the output level.
-void driveOverdrive (benchmark::State& state)
-{
-    tolvar::MasterSection::DriveEngine engine;
-    engine.prepare (sampleRate, blockSize);
-    timeMasterBlocks (state, [&] (juce::AudioBuffer<float>& buffer) {
-        engine.process (buffer, 0, tolvar::MasterSection::Overdrive, 0.7f, 0.3f);
-    });
-}
-BENCHMARK (driveOverdrive)->Unit (benchmark::kMicrosecond);
-
+// 4x equiripple FIR oversampling at the highest quality with a whole-sample latency, tanh between
+// two gains, then a DC blocker, two first-order shelves and the output level.
 struct JuceDrive
 {
     using Filter = juce::dsp::ProcessorDuplicator<juce::dsp::IIR::Filter<float>, juce::dsp::IIR::Coefficients<float>>;
@@ -56,21 +39,20 @@ struct JuceDrive
 
     JuceDrive()
     {
-        const auto spec = stereoSpec();
         oversampling.initProcessing (blockSize);
         const juce::dsp::ProcessSpec fast { sampleRate * 4.0, static_cast<juce::uint32> (blockSize * 4), 2 };
-        for (auto* gain : { &inputGain, &outputGain })
-            gain->prepare (fast);
+        inputGain.prepare (fast);
+        outputGain.prepare (fast);
         inputGain.setGainDecibels (28.0f);
         outputGain.setGainDecibels (-14.0f);
-        level.prepare (spec);
+        level.prepare (stereo);
         level.setGainDecibels (-2.0f);
         *dcBlocker.state = *juce::dsp::IIR::Coefficients<float>::makeFirstOrderHighPass (sampleRate, 10.0f);
         // First-order shelves as plain first-order sections (b0, b1, a0, a1).
         *lowShelf.state = juce::dsp::IIR::Coefficients<float> (1.2f, -1.1f, 1.0f, -0.95f);
         *highShelf.state = juce::dsp::IIR::Coefficients<float> (0.8f, -0.5f, 1.0f, -0.6f);
         for (auto* filter : { &dcBlocker, &lowShelf, &highShelf })
-            filter->prepare (spec);
+            filter->prepare (stereo);
     }
 
     void process (juce::AudioBuffer<float>& buffer)
@@ -90,42 +72,23 @@ struct JuceDrive
     }
 };
 
-void driveOverdriveJuce (benchmark::State& state)
+// Overdrive at 70 %.
+void masterDriveAgainstJuce (benchmark::State& state)
 {
-    JuceDrive drive;
-    timeMasterBlocks (state, [&] (juce::AudioBuffer<float>& buffer) { drive.process (buffer); });
-}
-BENCHMARK (driveOverdriveJuce)->Unit (benchmark::kMicrosecond);
-
-//==============================================================================
-// The compressor's modes at 70 %, each with its 2 ms look-ahead.
-void compressor (benchmark::State& state)
-{
-    tolvar::MasterSection::CompressEngine engine;
+    tolvar::MasterSection::DriveEngine engine;
     engine.prepare (sampleRate, blockSize);
-    const auto mode = static_cast<tolvar::MasterSection::CompMode> (state.range (0));
-    timeMasterBlocks (state, [&] (juce::AudioBuffer<float>& buffer) { engine.process (buffer, 0, mode, 0.7f); });
+    JuceDrive juceDrive;
+    tolvar::bench::sideBySide (
+        state, input(), sampleRate,
+        [&] (juce::AudioBuffer<float>& buffer) { engine.process (buffer, 0, tolvar::MasterSection::Overdrive, 0.7f, 0.3f); },
+        [&] (juce::AudioBuffer<float>& buffer) { juceDrive.process (buffer); });
 }
-BENCHMARK (compressor)->Arg (tolvar::MasterSection::Squash)->Arg (tolvar::MasterSection::Maximizer)
-    ->Arg (tolvar::MasterSection::Multiband)->ArgName ("mode")->Unit (benchmark::kMicrosecond);
-
-struct LookAhead
-{
-    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::None> line { lookAhead };
-
-    LookAhead()
-    {
-        line.prepare (stereoSpec());
-        line.setDelay (static_cast<float> (lookAhead));
-    }
-
-    void process (juce::dsp::AudioBlock<float>& block) { line.process (juce::dsp::ProcessContextReplacing<float> (block)); }
-};
+BENCHMARK (masterDriveAgainstJuce);
 
 juce::dsp::Compressor<float> juceCompressor (float threshold, float ratio, float attackMs, float releaseMs)
 {
     juce::dsp::Compressor<float> c;
-    c.prepare (stereoSpec());
+    c.prepare (stereo);
     c.setThreshold (threshold);
     c.setRatio (ratio);
     c.setAttack (attackMs);
@@ -133,44 +96,44 @@ juce::dsp::Compressor<float> juceCompressor (float threshold, float ratio, float
     return c;
 }
 
-// Squash: one compressor; Maximizer: JUCE's limiter; Multiband: two Linkwitz-Riley crossovers and
-// an all-pass, a compressor per band.
-void compressorJuce (benchmark::State& state)
+// The look-ahead delay, then Squash: one compressor; Maximizer: JUCE's limiter; Multiband: two
+// Linkwitz-Riley crossovers and an all-pass, a compressor per band.
+struct JuceCompressor
 {
-    const int mode = static_cast<int> (state.range (0));
-    LookAhead delay;
-    auto wide = juceCompressor (-20.0f, 4.0f, 2.0f, 200.0f);
+    int mode;
+    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::None> delay { lookAhead };
+    juce::dsp::Compressor<float> wide = juceCompressor (-20.0f, 4.0f, 2.0f, 200.0f);
     juce::dsp::Limiter<float> limiter;
-    limiter.prepare (stereoSpec());
-    limiter.setThreshold (-6.0f);
-    limiter.setRelease (55.0f);
-
     juce::dsp::LinkwitzRileyFilter<float> low, high, allpass;
-    for (auto* f : { &low, &high, &allpass })
-        f->prepare (stereoSpec());
-    low.setCutoffFrequency (90.0f);
-    high.setCutoffFrequency (2600.0f);
-    allpass.setCutoffFrequency (2600.0f);
-    allpass.setType (juce::dsp::LinkwitzRileyFilterType::allpass);
-    juce::dsp::Compressor<float> bands[3] { juceCompressor (-14.0f, 3.0f, 30.0f, 150.0f),
-                                            juceCompressor (-11.0f, 3.0f, 0.1f, 150.0f),
+    juce::dsp::Compressor<float> bands[3] { juceCompressor (-14.0f, 3.0f, 30.0f, 150.0f), juceCompressor (-11.0f, 3.0f, 0.1f, 150.0f),
                                             juceCompressor (-8.0f, 3.0f, 0.1f, 150.0f) };
     juce::AudioBuffer<float> split[3] { { 2, blockSize }, { 2, blockSize }, { 2, blockSize } };
 
-    timeMasterBlocks (state, [&] (juce::AudioBuffer<float>& buffer) {
+    explicit JuceCompressor (int compressorMode) : mode (compressorMode)
+    {
+        delay.prepare (stereo);
+        delay.setDelay (static_cast<float> (lookAhead));
+        limiter.prepare (stereo);
+        limiter.setThreshold (-6.0f);
+        limiter.setRelease (55.0f);
+        for (auto* f : { &low, &high, &allpass })
+            f->prepare (stereo);
+        low.setCutoffFrequency (90.0f);
+        high.setCutoffFrequency (2600.0f);
+        allpass.setCutoffFrequency (2600.0f);
+        allpass.setType (juce::dsp::LinkwitzRileyFilterType::allpass);
+    }
+
+    void process (juce::AudioBuffer<float>& buffer)
+    {
         juce::dsp::AudioBlock<float> block (buffer);
-        delay.process (block);
         const juce::dsp::ProcessContextReplacing<float> context (block);
+        delay.process (context);
         if (mode == tolvar::MasterSection::Squash)
-        {
-            wide.process (context);
-            return;
-        }
+            return wide.process (context);
         if (mode == tolvar::MasterSection::Maximizer)
-        {
-            limiter.process (context);
-            return;
-        }
+            return limiter.process (context);
+
         for (int c = 0; c < 2; ++c)
         {
             const float* in = buffer.getReadPointer (c);
@@ -193,8 +156,20 @@ void compressorJuce (benchmark::State& state)
             for (int c = 0; c < 2; ++c)
                 buffer.addFrom (c, 0, split[b], c, 0, blockSize);
         }
-    });
+    }
+};
+
+// Each mode at 70 %, with its 2 ms look-ahead.
+void masterCompressorAgainstJuce (benchmark::State& state)
+{
+    const auto mode = static_cast<tolvar::MasterSection::CompMode> (state.range (0));
+    tolvar::MasterSection::CompressEngine engine;
+    engine.prepare (sampleRate, blockSize);
+    JuceCompressor juceCompressor (mode);
+    tolvar::bench::sideBySide (
+        state, input(), sampleRate, [&] (juce::AudioBuffer<float>& buffer) { engine.process (buffer, 0, mode, 0.7f); },
+        [&] (juce::AudioBuffer<float>& buffer) { juceCompressor.process (buffer); });
 }
-BENCHMARK (compressorJuce)->Arg (tolvar::MasterSection::Squash)->Arg (tolvar::MasterSection::Maximizer)
-    ->Arg (tolvar::MasterSection::Multiband)->ArgName ("mode")->Unit (benchmark::kMicrosecond);
+BENCHMARK (masterCompressorAgainstJuce)->Arg (tolvar::MasterSection::Squash)->Arg (tolvar::MasterSection::Maximizer)
+    ->Arg (tolvar::MasterSection::Multiband)->ArgName ("mode");
 } // namespace

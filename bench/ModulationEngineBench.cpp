@@ -89,6 +89,21 @@ void modulationTickFullTrees (benchmark::State& state)
 }
 BENCHMARK (modulationTickFullTrees)->Arg (1)->Arg (0)->ArgNames ({ "forced" });
 
+// The processor's trees as they stand by default, nothing routed and no sequencer rows: what the
+// tick costs an idle instance, per sub-block and per host block (forced).
+void modulationTickNothingRouted (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    tolvar::TolvarAudioProcessor processor;
+    tolvar::TempoProvider tempo;
+    tolvar::ModulationEngine engine (processor.parameters, processor.effectParameters, tempo);
+    const bool forced = state.range (0) != 0;
+    engine.tick (128, true);
+    for (auto _ : state)
+        engine.tick (128, forced);
+}
+BENCHMARK (modulationTickNothingRouted)->Arg (1)->Arg (0)->ArgNames ({ "forced" });
+
 // One restore of a state with 32 rows in all scenes, 64 routes and drawn curves.
 void modulationStateApply (benchmark::State& state)
 {

@@ -127,10 +127,8 @@ void MasterSection::CompressEngine::prepare (double newSampleRate, int newMaximu
     latency[1] = 0;
 
     maximumDelay = std::max (lookAhead, 1);
-    delayLine.setMaximumDelayInSamples (maximumDelay);
-    delayLine.prepare ({ sampleRate, static_cast<juce::uint32> (maximumBlockSize), 2 });
+    delayLine.prepare (maximumDelay, maximumBlockSize);
     delayInUse = std::clamp (delayInUse, 0, maximumDelay);
-    delayLine.setDelay (static_cast<float> (delayInUse));
 
     for (auto* work : { &detectorCopy, &lowBand, &midBand, &highBand })
     {
@@ -146,6 +144,8 @@ void MasterSection::CompressEngine::prepare (double newSampleRate, int newMaximu
     setCrossovers (Multiband);
 
     gainWindow.assign (static_cast<size_t> (lookAhead + 1), 0.0f);
+    for (int index = 0; index < 2; ++index)
+        windowMinimum[index].setWindow (std::min (latency[index] + 1, static_cast<int> (gainWindow.size())));
 
     amountRamp.setRampLength (static_cast<int> (std::floor (0.02 * sampleRate)));
     amountRamp.setCurrentAndTarget (amountRamp.getTargetValue());
@@ -179,6 +179,13 @@ void MasterSection::CompressEngine::reset() noexcept
     limiterGain = 1.0f;
     std::fill (gainWindow.begin(), gainWindow.end(), 0.0f);
     windowPosition = 0;
+    // The window starts full of zeros, as the scanned one does.
+    for (auto& minimum : windowMinimum)
+    {
+        minimum.clear();
+        minimum.push (0.0f);
+    }
+    slidingIndex = -1;
 }
 
 float MasterSection::CompressEngine::gainFor (float envelope, const Curve& curve, float levelOffsetDb) noexcept
@@ -204,7 +211,6 @@ void MasterSection::CompressEngine::process (juce::AudioBuffer<float>& buffer, i
     const int index = latencyIndex == 0 ? 0 : 1;
 
     delayInUse = std::clamp (latency[index], 0, maximumDelay);
-    delayLine.setDelay (static_cast<float> (delayInUse));
 
     amountRamp.setTarget (amount);
     const float a = amountRamp.skip (n);
@@ -220,20 +226,15 @@ void MasterSection::CompressEngine::process (juce::AudioBuffer<float>& buffer, i
             detectorCopy.copyFrom (c, 0, buffer, c, start, len);
 
         if (delayInUse != 0)
-            for (int c = 0; c < channels; ++c)
-            {
-                float* data = buffer.getWritePointer (c, start);
-                for (int i = 0; i < len; ++i)
-                {
-                    delayLine.pushSample (c, data[i]);
-                    data[i] = delayLine.popSample (c);
-                }
-            }
+        {
+            float* data[2] { buffer.getWritePointer (0, start), channels > 1 ? buffer.getWritePointer (1, start) : nullptr };
+            delayLine.process (data, channels, len, delayInUse);
+        }
 
         switch (mode)
         {
             case Squash:    squash (buffer, start, len, channels, a); break;
-            case Maximizer: maximize (buffer, start, len, channels, window, a); break;
+            case Maximizer: maximize (buffer, start, len, channels, index, window, a); break;
             case Multiband:
             case Overkill:
             default:        compressBands (buffer, start, len, channels, mode, a); break;
@@ -264,8 +265,13 @@ void MasterSection::CompressEngine::squash (juce::AudioBuffer<float>& buffer, in
 }
 
 void MasterSection::CompressEngine::maximize (juce::AudioBuffer<float>& buffer, int start, int len, int channels,
-                                              int window, float amount) noexcept
+                                              int index, int window, float amount) noexcept
 {
+    if (slidingIndex < 0)
+        slidingIndex = index;
+    else if (slidingIndex != index)
+        slidingIndex = 2;   // scanned until the next reset
+    auto* sliding = slidingIndex == index ? &windowMinimum[index] : nullptr;
     const float drive = dsp::dbToGain (std::max (0.0f, 40.0f * (amount - 0.5f)));
     const float attack = dsp::onePoleCoefficient (0.0004f, sampleRate);
     const float release = dsp::onePoleCoefficient (0.055f, sampleRate);
@@ -278,13 +284,17 @@ void MasterSection::CompressEngine::maximize (juce::AudioBuffer<float>& buffer, 
         for (int c = 0; c < channels; ++c)
             peak = std::max (peak, std::abs (detectorCopy.getSample (c, i)) * drive);
 
-        gainWindow[static_cast<size_t> (windowPosition)] = std::min (1.0f, ceiling / std::max (peak, 1.0e-9f));
+        const float target = std::min (1.0f, ceiling / std::max (peak, 1.0e-9f));
+        gainWindow[static_cast<size_t> (windowPosition)] = target;
         windowPosition = (windowPosition + 1) % window;
 
         // The minimum over the window starts the gain falling a full look-ahead before the peak.
         float lowest = 1.0f;
-        for (int w = 0; w < window; ++w)
-            lowest = std::min (lowest, gainWindow[static_cast<size_t> (w)]);
+        if (sliding != nullptr)
+            lowest = sliding->push (target);
+        else
+            for (int w = 0; w < window; ++w)
+                lowest = std::min (lowest, gainWindow[static_cast<size_t> (w)]);
 
         limiterGain = lowest + (limiterGain > lowest ? attack : release) * (limiterGain - lowest);
         for (int c = 0; c < channels; ++c)

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "MasterSection.h"
+#include "dsp/BlockDelay.h"
 #include "dsp/LinearRamp.h"
+#include "dsp/SlidingMinimum.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
@@ -38,14 +40,15 @@ private:
     static void follow (float& envelope, float meanSquare, float attack, float release) noexcept;
 
     void squash (juce::AudioBuffer<float>& buffer, int start, int len, int channels, float amount) noexcept;
-    void maximize (juce::AudioBuffer<float>& buffer, int start, int len, int channels, int window, float amount) noexcept;
+    void maximize (juce::AudioBuffer<float>& buffer, int start, int len, int channels, int index, int window,
+                   float amount) noexcept;
     void compressBands (juce::AudioBuffer<float>& buffer, int start, int len, int channels, CompMode mode, float amount) noexcept;
     void setCrossovers (CompMode mode) noexcept;
 
     double sampleRate = 44100.0;
     int maximumBlockSize = 0;
 
-    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::None> delayLine;
+    dsp::BlockDelay delayLine;
     int maximumDelay = 1;
     int delayInUse = 0;
 
@@ -60,6 +63,10 @@ private:
     float limiterGain = 1.0f;
     std::vector<float> gainWindow;
     int windowPosition = 0;
+    // The window's minimum per latency index, kept as it slides; a switch of index without a reset
+    // leaves the window holding older values, which only a scan of it reproduces.
+    dsp::SlidingMinimum windowMinimum[2];
+    int slidingIndex = -1;
 
     dsp::LinearRamp amountRamp;
 };
