@@ -59,13 +59,20 @@ static void setStateInformation (benchmark::State& state)
 BENCHMARK (setStateInformation)->Unit (benchmark::kMillisecond);
 
 // The floor of the format: JUCE writing and parsing the same document, with nothing of ours around.
-static void juceWritesTheSameXml (benchmark::State& state)
+// The session a busy processor writes.
+static juce::MemoryBlock busySession()
 {
     environment();
     tolvar::TolvarAudioProcessor processor;
     makeBusy (processor);
     juce::MemoryBlock block;
     processor.getStateInformation (block);
+    return block;
+}
+
+static void juceWritesTheSameXml (benchmark::State& state)
+{
+    const auto block = busySession();
     const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), static_cast<int> (block.getSize()));
     for (auto _ : state)
     {
@@ -78,11 +85,7 @@ BENCHMARK (juceWritesTheSameXml)->Unit (benchmark::kMillisecond);
 
 static void juceParsesTheSameXml (benchmark::State& state)
 {
-    environment();
-    tolvar::TolvarAudioProcessor processor;
-    makeBusy (processor);
-    juce::MemoryBlock block;
-    processor.getStateInformation (block);
+    const auto block = busySession();
     for (auto _ : state)
     {
         auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), static_cast<int> (block.getSize()));
