@@ -39,12 +39,16 @@ namespace
 
     // Brings the values of a parameter tree's PARAM entries up to date without the undo manager,
     // so that the tree's own deferred write-back finds nothing left to record.
-    void writeCurrentValues (juce::AudioProcessorValueTreeState& tree)
+    void writeCurrentValues (juce::AudioProcessorValueTreeState& tree, const ParameterIndex& index, bool effectTree)
     {
         for (auto child : tree.state)
-            if (auto* parameter = tree.getParameter (child.getProperty (idProperty).toString()))
-                child.setProperty (valueProperty,
-                                   static_cast<double> (parameter->convertFrom0to1 (parameter->getValue())), nullptr);
+        {
+            const auto* entry = index.find (child.getProperty (idProperty).toString());
+            if (entry == nullptr || entry->effect != effectTree)
+                continue;
+            const auto* parameter = entry->parameter;
+            child.setProperty (valueProperty, static_cast<double> (parameter->convertFrom0to1 (parameter->getValue())), nullptr);
+        }
     }
 
     // Every parameter of slot a trades values with its partner in slot b. The proxies stay: they
@@ -157,7 +161,7 @@ void TolvarAudioProcessor::applyFullState (juce::ValueTree copy)
         std::optional<double> value;
         if (const auto* stored = child.getPropertyPointer (valueProperty))
         {
-            value = static_cast<double> (*stored);
+            value = stateTree::numberOf (*stored);
             if (! std::isfinite (*value))
                 continue;
         }
@@ -266,8 +270,10 @@ void TolvarAudioProcessor::changeStateKeepingUndo (const std::function<void()>& 
 
 void TolvarAudioProcessor::writeTreesWithoutUndo()
 {
-    writeCurrentValues (effectParameters);
-    writeCurrentValues (parameters);
+    if (! parameterIndex.isBuilt())
+        parameterIndex.build (getParameters(), effectHost.getParameters());
+    writeCurrentValues (effectParameters, parameterIndex, true);
+    writeCurrentValues (parameters, parameterIndex, false);
 }
 
 juce::uint64 TolvarAudioProcessor::parameterFingerprint() const

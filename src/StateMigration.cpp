@@ -189,10 +189,9 @@ namespace
         }
     }
 
-    void effectLevelMix (juce::ValueTree& state)
+    // The folds touch only slot controls, never another effect's "mix", so the ids stay true.
+    void effectLevelMix (juce::ValueTree& state, const std::unordered_set<juce::String>& ids)
     {
-        // The folds touch only slot controls, never another effect's "mix", so these ids stay true.
-        const auto ids = stateTree::idsOf (state);
         const auto modulation = state.getChildWithName ("ModulationState");
         constexpr float halfPi = juce::MathConstants<float>::halfPi;
         for (int slot = 0; slot < pid::numSlots; ++slot)
@@ -268,7 +267,10 @@ void migrateState (juce::ValueTree& state, int storedVersion)
         envelopeCurveAmounts (state);
     if (storedVersion <= 9)
         utilityGainAndPan (state);
-    effectLevelMix (state);
-    twinLegacy::migrate (state, storedVersion);
+    // Both steps only ask whether ids are there, each about ids the other leaves alone (the old
+    // effect mixes; the twin filter's), so one set serves both.
+    const auto ids = stateTree::idsOf (state);
+    effectLevelMix (state, ids);
+    twinLegacy::migrate (state, storedVersion, ids);
 }
 } // namespace tolvar

@@ -1,6 +1,8 @@
 #include "StateTree.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace tolvar::stateTree
 {
@@ -53,6 +55,62 @@ std::unordered_set<juce::String> idsOf (const juce::ValueTree& state)
     for (const auto& child : state)
         ids.insert (child.getProperty (idProperty).toString());
     return ids;
+}
+
+namespace
+{
+    // -digits[.digits][e[+-]digits], the form stored numbers take.
+    bool isPlainDecimal (const char* p, const char* end)
+    {
+        int digits = 0;
+        const auto digitRun = [&p, end]
+        {
+            const char* start = p;
+            while (p != end && *p >= '0' && *p <= '9')
+                ++p;
+            return static_cast<int> (p - start);
+        };
+        if (p != end && *p == '-')
+            ++p;
+        if ((digits = digitRun()) == 0)
+            return false;
+        if (p != end && *p == '.')
+        {
+            ++p;
+            const int fraction = digitRun();
+            if (fraction == 0)
+                return false;
+            digits += fraction;
+        }
+        if (digits > 17)
+            return false;
+        if (p != end && (*p == 'e' || *p == 'E'))
+        {
+            ++p;
+            if (p != end && (*p == '-' || *p == '+'))
+                ++p;
+            const int exponent = digitRun();
+            if (exponent == 0 || exponent > 2)
+                return false;
+        }
+        return p == end;
+    }
+} // namespace
+
+double numberOf (const juce::var& value)
+{
+    if (value.isString())
+    {
+        const auto text = value.toString();
+        const auto* start = text.toRawUTF8();
+        const auto* end = start + std::strlen (start);
+        double number = 0.0;
+        if (isPlainDecimal (start, end))
+            // JUCE drops the zeros before the point and can lose the sign of a zero: zeros go its way.
+            if (const auto [stop, error] = std::from_chars (start, end, number); error == std::errc() && stop == end && number != 0.0)
+                return number;
+    }
+    return static_cast<double> (value);
 }
 
 int roundedInt (float value) noexcept

@@ -25,6 +25,10 @@ void removeParam (juce::ValueTree& state, const juce::String& id);
 // (a state holds thousands of PARAMs, and a missing one costs a walk over all of them).
 std::unordered_set<juce::String> idsOf (const juce::ValueTree& state);
 
+// A stored value as a number, as juce::var converts it, read directly when it is plain decimal
+// text (at most 17 digits and a short exponent, which JUCE hands to strtod unchanged).
+double numberOf (const juce::var& value);
+
 // A stored number as an integer: nearest, ties to even; 0 for a non-finite value, and large
 // magnitudes held within the int range.
 int roundedInt (float value) noexcept;

@@ -365,10 +365,14 @@ std::vector<Node> shapeNodes (int shape)
 
 void migrate (juce::ValueTree& state, int storedVersion)
 {
+    migrate (state, storedVersion, stateTree::idsOf (state));
+}
+
+void migrate (juce::ValueTree& state, int storedVersion, const std::unordered_set<juce::String>& ids)
+{
     if (! state.isValid())
         return;
 
-    const auto ids = stateTree::idsOf (state);
     for (int slot = 0; slot < pid::numSlots; ++slot)
     {
         const auto prefix = pid::effectPrefix (slot, pid::TwinFilter);

@@ -5,6 +5,8 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <unordered_set>
+
 #include <vector>
 
 // Older twin filters carried their own modulator, an output strip and a modulation depth. This
@@ -43,4 +45,6 @@ std::vector<Node> shapeNodes (int shape);
 
 // Converts every slot of the state, deciding by the version it was stored with.
 void migrate (juce::ValueTree& state, int storedVersion);
+// The same with the state's ids (stateTree::idsOf) taken already; only the twin filter's count.
+void migrate (juce::ValueTree& state, int storedVersion, const std::unordered_set<juce::String>& ids);
 } // namespace tolvar::twinLegacy

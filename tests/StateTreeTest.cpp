@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace tolvar
@@ -39,5 +41,40 @@ TEST (StateTree, ParamsAreFoundByIdAndAppendedWhenMissing)
     stateTree::removeParam (state, "missing");
     EXPECT_EQ (state.getNumChildren(), 3);
 }
+TEST (StateTree, StoredNumbersReadAsJuceReadsThem)
+{
+    const auto same = [] (const juce::String& text)
+    {
+        const double ours = stateTree::numberOf (text), juces = static_cast<double> (juce::var (text));
+        return std::memcmp (&ours, &juces, sizeof (double)) == 0 || (std::isnan (ours) && std::isnan (juces));
+    };
+    const char* cases[] = { "0", "-0", "0.0", "-0.0", "00012", "-0.5", "0.5", "1.0", "42.5", "-60.0", "0.1000000014901161",
+                            "1.0e7", "1.234567890123457e-6", "-3.7e-27", "1e999", "1e-999", "12345678901234567890",
+                            "0.123456789012345678", "5.", ".5", "+5", " 5", "5 ", "nan", "-inf", "loud", "", "1e", "1e+5",
+                            "0x10", "1,5", "9007199254740993", "2.2250738585072011e-308" };
+    for (const auto* text : cases)
+        EXPECT_TRUE (same (text)) << text;
+
+    juce::Random random (44);
+    for (int i = 0; i < 20000; ++i)
+    {
+        juce::String text;
+        if (random.nextBool())
+            text = juce::var (static_cast<double> (random.nextFloat() * 200.0f - 100.0f) * std::pow (10.0, random.nextInt ({ -8, 9 }))).toString();
+        else
+        {
+            text = random.nextBool() ? "-" : "";
+            for (int n = random.nextInt ({ 1, 12 }); --n >= 0;)
+                text << random.nextInt (10);
+            if (random.nextBool())
+                for (text << "."; random.nextInt (8) != 0;)
+                    text << random.nextInt (10);
+            if (random.nextBool())
+                text << "e" << (random.nextBool() ? "-" : "") << random.nextInt (120);
+        }
+        ASSERT_TRUE (same (text)) << text;
+    }
+}
+
 } // namespace
 } // namespace tolvar
