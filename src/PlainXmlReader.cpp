@@ -6,6 +6,9 @@
 #include <array>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace tolvar
 {
@@ -63,7 +66,10 @@ namespace
     class Reader
     {
     public:
-        Reader (const char* text, size_t size) : p (text), end (text + size) {}
+        Reader (const char* text, size_t size, PlainXmlDeferral* deferralToUse)
+            : p (text), end (text + size), deferral (deferralToUse)
+        {
+        }
 
         std::optional<juce::ValueTree> document()
         {
@@ -80,7 +86,7 @@ namespace
                 return {};
 
             juce::ValueTree root;
-            if (! element (nullptr, &root, 1))
+            if (! element<true> (nullptr, &root, 1))
                 return {};
             skipSpaces();
             if (p != end)
@@ -91,12 +97,28 @@ namespace
     private:
         const char* p;
         const char* const end;
+        PlainXmlDeferral* const deferral;
         std::string decoded;
+
+        // While an element is only checked: whether it is written as XmlTextWriter writes it, and
+        // the attribute names of the element at hand.
+        bool asWritten = true;
+        std::vector<std::pair<const char*, size_t>> seenNames;
 
         void skipSpaces() noexcept
         {
             while (p != end && isSpace (*p))
                 ++p;
+        }
+
+        // Skips spaces where the writer puts none.
+        template <bool build>
+        void skipUnwrittenSpaces() noexcept
+        {
+            const char* start = p;
+            skipSpaces();
+            if constexpr (! build)
+                asWritten = asWritten && p == start;
         }
 
         bool startsWith (const char* text) const noexcept
@@ -122,8 +144,9 @@ namespace
             return q;
         }
 
-        // At the '<' of an element. Its properties are set before it joins its parent and its
-        // children after, so joining never walks a subtree.
+        // At the '<' of an element. Building, its properties are set before it joins its parent and
+        // its children after, so joining never walks a subtree; otherwise it is only checked.
+        template <bool build>
         bool element (juce::ValueTree* parent, juce::ValueTree* root, int depth)
         {
             if (depth > maxXmlDepth)
@@ -134,23 +157,37 @@ namespace
             if (p == typeStart)
                 return false;
             const char* typeEnd = p;
-            juce::ValueTree tree (names.get (typeStart, typeEnd));
+            juce::ValueTree tree;
+            if constexpr (build)
+                tree = juce::ValueTree (names.get (typeStart, typeEnd));
+            else
+                seenNames.clear();
 
             for (;;)
             {
+                const char* gap = p;
                 skipSpaces();
                 if (p == end)
                     return false;
                 if (*p == '/' || *p == '>')
+                {
+                    if (! build && p != gap)
+                        asWritten = false;
                     break;
-                if (! attribute (tree))
+                }
+                if (! build && (p - gap != 1 || *gap != ' '))
+                    asWritten = false;
+                if (! attribute<build> (tree))
                     return false;
             }
 
-            if (parent != nullptr)
-                parent->appendChild (tree, nullptr);
-            else
-                *root = tree;
+            if constexpr (build)
+            {
+                if (parent != nullptr)
+                    parent->appendChild (tree, nullptr);
+                else
+                    *root = tree;
+            }
 
             if (*p == '/')
             {
@@ -161,29 +198,65 @@ namespace
             }
             ++p;
 
-            for (;;)
+            for (bool first = true;; first = false)
             {
-                skipSpaces();
+                skipUnwrittenSpaces<build>();
                 if (end - p < 2 || *p != '<')
                     return false;
                 if (p[1] == '/')
                 {
+                    if (! build && first)
+                        asWritten = false; // the writer closes an element without children with "/>"
                     p += 2;
                     const auto length = static_cast<size_t> (typeEnd - typeStart);
                     if (static_cast<size_t> (end - p) < length || std::memcmp (p, typeStart, length) != 0)
                         return false;
                     p += length;
-                    skipSpaces();
+                    skipUnwrittenSpaces<build>();
                     if (p == end || *p != '>')
                         return false;
                     ++p;
                     return true;
                 }
-                if (! isNameCharacter (p[1]) || ! element (&tree, nullptr, depth + 1))
+                if (! isNameCharacter (p[1]))
                     return false;
+                if constexpr (build)
+                {
+                    const bool deferred = first && deferral != nullptr && deferral->firstChildOf != nullptr
+                                          && deferral->firstChildOf (tree);
+                    if (! (deferred ? deferredElement (tree, depth + 1) : element<true> (&tree, nullptr, depth + 1)))
+                        return false;
+                }
+                else if (! element<false> (nullptr, nullptr, depth + 1))
+                {
+                    return false;
+                }
             }
         }
 
+        // Checks the element at p; written as the writer writes it, it joins the parent as an empty
+        // placeholder and its text is noted, otherwise it is read again and built.
+        bool deferredElement (juce::ValueTree& parent, int depth)
+        {
+            const char* start = p;
+            asWritten = true;
+            if (! element<false> (nullptr, nullptr, depth))
+                return false;
+            if (! asWritten)
+            {
+                p = start;
+                return element<true> (&parent, nullptr, depth);
+            }
+            const char* typeEnd = start + 1;
+            while (isNameCharacter (*typeEnd))
+                ++typeEnd;
+            juce::ValueTree placeholder (names.get (start + 1, typeEnd));
+            parent.appendChild (placeholder, nullptr);
+            deferral->texts.push_back ({ placeholder, start, static_cast<size_t> (p - start) });
+            return true;
+        }
+
+        template <bool build>
         bool attribute (juce::ValueTree& tree)
         {
             const char* nameStart = p;
@@ -196,42 +269,97 @@ namespace
                 && std::memcmp (nameStart, binaryPrefix, sizeof (binaryPrefix) - 1) == 0)
                 return false;
 
-            skipSpaces();
+            skipUnwrittenSpaces<build>();
             if (p == end || *p != '=')
                 return false;
             ++p;
-            skipSpaces();
+            skipUnwrittenSpaces<build>();
             if (p == end || (*p != '"' && *p != '\''))
                 return false;
             const char quote = *p++;
 
             const char* valueStart = p;
-            bool plain = true;
+            bool plain = true, asIs = quote == '"';
             while (p != end && *p != quote)
             {
                 // The general reader refuses a '<' inside a tag, quoted or not.
                 if (*p == '<')
                     return false;
                 plain = plain && *p != '&';
+                if constexpr (! build)
+                    asIs = asIs && writtenAsIs[static_cast<unsigned char> (*p)];
                 ++p;
             }
             if (p == end)
                 return false;
             const char* valueEnd = p++;
 
-            const auto name = names.get (nameStart, nameStop);
-            if (tree.hasProperty (name))
-                return false;
-
-            if (plain)
+            if constexpr (build)
             {
-                tree.setProperty (name, juce::String (juce::CharPointer_UTF8 (valueStart), juce::CharPointer_UTF8 (valueEnd)),
-                                  nullptr);
+                const auto name = names.get (nameStart, nameStop);
+                if (tree.hasProperty (name))
+                    return false;
+                if (plain)
+                {
+                    tree.setProperty (name, juce::String (juce::CharPointer_UTF8 (valueStart), juce::CharPointer_UTF8 (valueEnd)),
+                                      nullptr);
+                    return true;
+                }
+                if (! decode (valueStart, valueEnd))
+                    return false;
+                tree.setProperty (name, juce::String::fromUTF8 (decoded.data(), static_cast<int> (decoded.size())), nullptr);
                 return true;
             }
-            if (! decode (valueStart, valueEnd))
-                return false;
-            tree.setProperty (name, juce::String::fromUTF8 (decoded.data(), static_cast<int> (decoded.size())), nullptr);
+            else
+            {
+                const auto length = static_cast<size_t> (nameStop - nameStart);
+                for (const auto& [seen, seenLength] : seenNames)
+                    if (seenLength == length && std::memcmp (seen, nameStart, length) == 0)
+                        return false;
+                seenNames.push_back ({ nameStart, length });
+                if (plain)
+                {
+                    asWritten = asWritten && asIs;
+                    return true;
+                }
+                if (! decode (valueStart, valueEnd))
+                    return false;
+                asWritten = asWritten && quote == '"' && isWrittenEscaped (valueStart, valueEnd);
+                return true;
+            }
+        }
+
+        // Whether a value that holds entities is written as the writer escapes its decoded text:
+        // the four named entities for their characters, a decimal reference for any other
+        // character that is not written as it is, and nothing else.
+        static bool isWrittenEscaped (const char* from, const char* to)
+        {
+            while (from != to)
+            {
+                if (writtenAsIs[static_cast<unsigned char> (*from)])
+                {
+                    ++from;
+                    continue;
+                }
+                if (*from != '&')
+                    return false;
+                const auto* semicolon = static_cast<const char*> (std::memchr (from, ';', static_cast<size_t> (to - from)));
+                const std::string_view entity (from + 1, static_cast<size_t> (semicolon - from - 1));
+                from = semicolon + 1;
+                if (entity == "amp" || entity == "quot" || entity == "gt" || entity == "lt")
+                    continue;
+                if (entity.size() < 2 || entity[0] != '#' || entity[1] < '1' || entity[1] > '9')
+                    return false;
+                juce::uint32 code = 0;
+                for (const char c : entity.substr (1))
+                {
+                    if (c < '0' || c > '9')
+                        return false;
+                    code = code * 10 + static_cast<juce::uint32> (c - '0');
+                }
+                if ((code < 128 && writtenAsIs[code]) || code == '&' || code == '"' || code == '>' || code == '<')
+                    return false;
+            }
             return true;
         }
 
@@ -288,10 +416,15 @@ namespace
     };
 } // namespace
 
-std::optional<juce::ValueTree> readPlainXml (const char* text, size_t size)
+std::optional<juce::ValueTree> readPlainXml (const char* text, size_t size, PlainXmlDeferral* deferral)
 {
+    if (deferral != nullptr)
+        deferral->texts.clear();
     if (text == nullptr || size == 0)
         return {};
-    return Reader (text, size).document();
+    auto tree = Reader (text, size, deferral).document();
+    if (! tree.has_value() && deferral != nullptr)
+        deferral->texts.clear();
+    return tree;
 }
 } // namespace tolvar

@@ -3,6 +3,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <optional>
+#include <vector>
 
 namespace tolvar
 {
@@ -17,5 +18,24 @@ namespace tolvar
 // named ones and character references, names outside ASCII, repeated or "base64:" attributes, a
 // close tag that names another element, nesting deeper than maxXmlDepth and anything but
 // whitespace after the root. The bytes must be strict UTF-8 (isStrictUtf8).
-std::optional<juce::ValueTree> readPlainXml (const char* text, size_t size);
+//
+// With a deferral, chosen subtrees that are written exactly as XmlTextWriter writes them are checked
+// as strictly as the rest but left as text: the tree holds an empty element of the same type in
+// their place. A subtree written in any other form is read as usual.
+struct PlainXmlDeferral
+{
+    // Whether the first child of this element stays text. Asked once the element holds its
+    // properties and has joined its parent, before its first child is read.
+    bool (*firstChildOf) (const juce::ValueTree& element) = nullptr;
+
+    struct Text
+    {
+        juce::ValueTree placeholder;
+        const char* begin;
+        size_t size;
+    };
+    std::vector<Text> texts;
+};
+
+std::optional<juce::ValueTree> readPlainXml (const char* text, size_t size, PlainXmlDeferral* deferral = nullptr);
 } // namespace tolvar

@@ -3,6 +3,7 @@
 #include "PluginProcessor.h"
 
 #include "ModulationState.h"
+#include "PlainXmlReader.h"
 #include "SafeXml.h"
 #include "StateMigration.h"
 #include "StateTree.h"
@@ -356,7 +357,9 @@ void TolvarAudioProcessor::setStateInformation (const void* data, int sizeInByte
 
     const auto* textStart = static_cast<const char*> (data) + 8;
     const auto textBytes = strnlen (textStart, static_cast<size_t> (std::min (sizeInBytes - 8, length)));
-    auto tree = parseOutsideTree (textStart, textBytes);
+    PlainXmlDeferral deferral;
+    deferral.firstChildOf = &SnapshotBank::storedStateStaysText;
+    auto tree = parseOutsideTree (textStart, textBytes, &deferral);
     const MessageThreadGuard guard;
     if (! tree.isValid() || ! tree.getType().toString().equalsIgnoreCase (parameters.state.getType().toString()))
         return;
@@ -381,7 +384,7 @@ void TolvarAudioProcessor::setStateInformation (const void* data, int sizeInByte
     tree.removeProperty ("masterLocked", nullptr);
 
     const auto stored = tree.getChildWithName ("Snapshots");
-    snapshots.restoreFrom (stored);
+    snapshots.restoreFrom (stored, deferral.texts);
     if (stored.isValid())
         tree.removeChild (stored, nullptr);
 

@@ -182,12 +182,14 @@ juce::String textFromOutsideBytes (const void* data, size_t size)
     return juce::String (juce::CharPointer_UTF32 (latin1.data()));
 }
 
-juce::ValueTree parseOutsideTree (const char* utf8, size_t size)
+juce::ValueTree parseOutsideTree (const char* utf8, size_t size, PlainXmlDeferral* deferral)
 {
+    if (deferral != nullptr)
+        deferral->texts.clear();
     if (utf8 == nullptr || size == 0 || size > static_cast<size_t> (std::numeric_limits<int>::max())
         || ! isStrictUtf8 (utf8, size))
         return {};
-    if (auto plain = readPlainXml (utf8, size))
+    if (auto plain = readPlainXml (utf8, size, deferral))
         return std::move (*plain);
     const auto xml = parseOutsideXml (juce::String::fromUTF8 (utf8, static_cast<int> (size)));
     return xml == nullptr ? juce::ValueTree() : juce::ValueTree::fromXml (*xml);

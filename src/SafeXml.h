@@ -6,6 +6,8 @@
 
 namespace tolvar
 {
+struct PlainXmlDeferral;
+
 // Parses XML that comes from outside (preset files, archives, host sessions). Refuses what the
 // parser would choke on before it gets there: malformed UTF-8, document type declarations (their
 // entities expand without bounds), processing instructions after the root has begun (the parser
@@ -15,8 +17,8 @@ std::unique_ptr<juce::XmlElement> parseOutsideXml (const juce::String& text);
 
 // The same refusals, straight into a value tree: the plain form value trees are written in is read
 // directly (readPlainXml), anything else through parseOutsideXml and ValueTree::fromXml. An
-// invalid tree for anything refused.
-juce::ValueTree parseOutsideTree (const char* utf8, size_t size);
+// invalid tree for anything refused. A deferral (see readPlainXml) applies to the plain form only.
+juce::ValueTree parseOutsideTree (const char* utf8, size_t size, PlainXmlDeferral* deferral = nullptr);
 
 // True when the bytes are UTF-8 as the standard defines it: no overlong forms, surrogates, code
 // points past U+10FFFF or NULs. JUCE's own check lets some of these through, and a juce::String

@@ -16,4 +16,7 @@ constexpr std::array<bool, 256> lettersDigitsAnd (std::string_view others)
         table[static_cast<unsigned char> (c)] = true;
     return table;
 }
+
+// The characters JUCE writes as they are inside an attribute; everything else is escaped.
+constexpr auto writtenAsIs = lettersDigitsAnd (" .,;:-()_+=?!$#@[]/|*%~{}'\\");
 } // namespace tolvar

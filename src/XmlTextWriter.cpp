@@ -14,9 +14,6 @@ namespace
     constexpr juce::uint32 magic = 0x21324356;
     constexpr size_t headerBytes = 8;
 
-    // The characters JUCE writes as they are inside an attribute; everything else is escaped.
-    constexpr auto plain = lettersDigitsAnd (" .,;:-()_+=?!$#@[]/|*%~{}'\\");
-
     bool needsJuceAttributes (const juce::ValueTree& tree)
     {
         for (int i = 0; i < tree.getNumProperties(); ++i)
@@ -67,7 +64,7 @@ void XmlTextWriter::putEscaped (const juce::String& text)
     {
         const auto* bytes = reinterpret_cast<const unsigned char*> (p.getAddress());
         size_t run = 0;
-        while (plain[bytes[run]])
+        while (writtenAsIs[bytes[run]])
             ++run;
         put (p.getAddress(), run);
         p = juce::String::CharPointerType (p.getAddress() + run);
@@ -176,6 +173,12 @@ void XmlTextWriter::element (const juce::ValueTree& tree)
     for (const auto& child : tree)
         element (child);
     endElement();
+}
+
+void XmlTextWriter::writtenElement (const char* text, size_t length)
+{
+    closeStartTag();
+    put (text, length);
 }
 
 void XmlTextWriter::endElement()

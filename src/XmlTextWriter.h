@@ -23,6 +23,8 @@ public:
     void attributesOf (const juce::ValueTree& tree);
     // The tree with all its descendants as a child of the open element (or as the root).
     void element (const juce::ValueTree& tree);
+    // A whole element already in the form this writer gives it, as a child of the open element.
+    void writtenElement (const char* text, size_t length);
     void endElement();
 
     // Ends the text, writes the zero byte and the length field and trims the block.

@@ -123,6 +123,69 @@ TEST (PlainXmlReader, ReadsBackWhatIsWrittenInEitherForm)
     }
 }
 
+TEST (PlainXmlReader, DeferredElementsAreCheckedAlikeAndStayTextOnlyInTheWrittenForm)
+{
+    // Each case is the first child of a "d": read with the deferral it is accepted or refused as
+    // without, gives the same tree once its text is read in the placeholder's place, and stays text
+    // exactly when the writer writes its tree as these very bytes.
+    const auto nested = [] (int levels)
+    {
+        std::string text;
+        for (int i = 1; i < levels; ++i)
+            text += "<a>";
+        text += "<a/>";
+        for (int i = 1; i < levels; ++i)
+            text += "</a>";
+        return text;
+    };
+    const std::string cases[] = {
+        "<a/>", "<a b=\"1\" c=\"x y\"><b/><c d=\"&amp;&lt;&gt;&quot;&#233;&#10;'\"/></a>", nested (maxXmlDepth - 2),
+        "<a b='1'/>", "<a  b=\"1\"/>", "<a b = \"1\"/>", "<a b=\"1\" />", "<a></a>", "<a> <b/></a>", "<a><b/>\n</a>",
+        "<a><b/></a >", "<a v=\"&#65;\"/>", "<a v=\"&#x3c;\"/>", "<a v=\"&apos;\"/>", "<a v=\"&#060;\"/>", "<a v=\">\"/>",
+        "<a v=\"caf\xc3\xa9\"/>", "<a v=\"\t\"/>", "<a b=\"1\"c=\"2\"/>",
+        "<a b=\"1\" b=\"2\"/>", "<a><b c=\"1\" c=\"1\"/></a>", "<a v=\"&foo;\"/>", "<a v=\"&amp\"/>", "<a></b>",
+        "<a><b></a>", "<a v=\"<b>\"/>", "<a base64:b=\"AAA\"/>", "<a v=\"&#0;\"/>", "<a v=\"&#xD800;\"/>", "<a b/>",
+        "<a b=c/>", "<a b=\"1\"", "<a><!-- c --></a>", "<a>text</a>", nested (maxXmlDepth - 1),
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c);
+        const auto document = "<r x=\"1\"><d k=\"v\">" + c + "<e/></d><d>" + c + "</d></r>";
+        const auto plain = readPlainXml (document.data(), document.size());
+        PlainXmlDeferral deferral;
+        deferral.firstChildOf = [] (const juce::ValueTree& element) { return element.hasType ("d"); };
+        auto deferred = readPlainXml (document.data(), document.size(), &deferral);
+        ASSERT_EQ (deferred.has_value(), plain.has_value());
+        if (! plain.has_value())
+        {
+            EXPECT_TRUE (deferral.texts.empty());
+            continue;
+        }
+
+        juce::MemoryBlock block;
+        XmlTextWriter writer (block);
+        writer.element (plain->getChild (0).getChild (0));
+        writer.finish();
+        const std::string written (static_cast<const char*> (block.getData()) + 8, block.getSize() - 9);
+        const auto declaration = written.find ("?> ");
+        const bool asWritten = written.substr (declaration + 3) == c;
+        ASSERT_EQ (deferral.texts.size(), asWritten ? 2u : 0u);
+
+        for (auto& text : deferral.texts)
+        {
+            EXPECT_EQ (std::string (text.begin, text.size), c);
+            EXPECT_EQ (text.placeholder.getNumProperties() + text.placeholder.getNumChildren(), 0);
+            auto parent = text.placeholder.getParent();
+            const auto read = readPlainXml (text.begin, text.size);
+            ASSERT_TRUE (read.has_value());
+            EXPECT_EQ (read->getType(), text.placeholder.getType());
+            parent.removeChild (text.placeholder, nullptr);
+            parent.addChild (*read, 0, nullptr);
+        }
+        EXPECT_EQ (describe (*deferred), describe (*plain));
+    }
+}
+
 TEST (PlainXmlReader, OutsideTreesRefuseWhatTheGeneralReaderRefuses)
 {
     // The plain form is read directly, everything else as before; the refusals stay.

@@ -281,6 +281,104 @@ TEST_F (ProcessorState, SessionReadsTheSameWhicheverReaderTakesIt)
     EXPECT_TRUE (viaPlain.getFullState().isEquivalentTo (viaGeneral.getFullState()));
 }
 
+// A busy session whose first snapshot holds a foreign PARAM with text that needs escaping.
+juce::MemoryBlock sessionWithSnapshots (TolvarAudioProcessor& processor)
+{
+    juce::Random random (8);
+    for (auto* parameter : processor.effectHost.getParameters())
+        parameter->setValueNotifyingHost (random.nextFloat());
+    auto first = processor.getFullState();
+    juce::ValueTree note ("PARAM");
+    note.setProperty ("id", "note", nullptr);
+    note.setProperty ("value", juce::String (juce::CharPointer_UTF8 ("a<b & \"c\" caf\xc3\xa9\n")), nullptr);
+    first.addChild (note, 3, nullptr);
+    set (processor, "output_gain", -4.0f);
+    processor.snapshots.items = { { first, -1 }, { processor.getFullState(), 0 }, { processor.getFullState(), 1 } };
+    processor.snapshots.current = 1;
+    return sessionOf (processor);
+}
+
+juce::String textOf (const juce::MemoryBlock& session)
+{
+    return juce::String::fromUTF8 (static_cast<const char*> (session.getData()) + 8, static_cast<int> (session.getSize()) - 9);
+}
+
+TEST_F (ProcessorState, SnapshotsReadInAnyLayoutAreWrittenBackAsTheirTreesAndRecalledAlike)
+{
+    const auto plain = sessionWithSnapshots (processor);
+    const auto text = textOf (plain);
+    const auto afterRoot = text.indexOfChar (text.indexOf ("<TolvarState"), '>') + 1;
+    const auto firstSnapshot = text.indexOf ("<Snapshot ");
+    struct Layout { const char* what; juce::MemoryBlock session; };
+    const Layout layouts[] = {
+        { "as written", plain },
+        { "indented by JUCE", rawBlob (juce::AudioProcessor::getXmlFromBinary (plain.getData(), static_cast<int> (plain.getSize()))->toString()) },
+        { "a snapshot with other references", rawBlob (text.substring (0, firstSnapshot) + text.substring (firstSnapshot).replace ("&quot;", "&#34;")) },
+        { "through the general reader", rawBlob (text.substring (0, afterRoot) + "<!-- general -->" + text.substring (afterRoot)) },
+    };
+
+    test::UserDataFolder folder;
+    TolvarAudioProcessor reference;
+    apply (reference, plain);
+    const auto expected = sessionOf (reference);
+    for (const auto& layout : layouts)
+    {
+        SCOPED_TRACE (layout.what);
+        TolvarAudioProcessor restored;
+        apply (restored, layout.session);
+        ASSERT_EQ (restored.snapshots.items.size(), 3u);
+        const auto written = sessionOf (restored);
+        EXPECT_TRUE (written == expected);
+        EXPECT_TRUE (written == sessionAsJuceWritesIt (restored));
+
+        for (const size_t i : { 2u, 0u })
+        {
+            restored.setFullState (restored.snapshots.items[i].state);
+            reference.setFullState (reference.snapshots.items[i].state);
+            EXPECT_EQ (restored.parameterFingerprint(), reference.parameterFingerprint()) << i;
+            EXPECT_TRUE (restored.getFullState().isEquivalentTo (reference.getFullState())) << i;
+        }
+    }
+}
+
+// What the plain reader refuses in a snapshot sends the whole session to the general reader.
+TEST_F (ProcessorState, ABrokenSnapshotIsJudgedWithItsWholeSession)
+{
+    const auto text = textOf (sessionWithSnapshots (processor));
+    const auto snapshot = text.indexOf ("<Snapshot ");
+    const auto param = text.indexOf (snapshot, "<PARAM ");
+    const auto value = text.indexOf (param, "value=\"") + 7;
+    const auto close = text.indexOf (snapshot, "</TolvarState>");
+    const auto edited = [&text] (int at, int length, const juce::String& with)
+    {
+        return rawBlob (text.substring (0, at) + with + text.substring (at + length));
+    };
+
+    struct Case { const char* what; juce::MemoryBlock session; bool applied; };
+    const Case cases[] = {
+        { "a comment in the snapshot", edited (param, 0, "<!-- x -->"), true },
+        { "markup in a value", edited (value, 0, "<b>"), false },
+        { "an unknown entity", edited (value, 0, "&nope;"), true },
+        { "an unclosed tag", edited (param + 1, 0, "<"), false },
+        { "a mismatched close tag", edited (close, 14, "</TolvarStat>"), true },
+        { "cut inside the snapshot", rawBlob (text.substring (0, value)), false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        TolvarAudioProcessor fresh;
+        set (fresh, "output_gain", 2.0f);
+        fresh.snapshots.items.resize (2);
+        apply (fresh, c.session);
+        EXPECT_EQ (valueOf (fresh, "output_gain"), c.applied ? -4.0f : 2.0f);
+        EXPECT_EQ (fresh.snapshots.items.size(), c.applied ? 3u : 2u);
+        if (c.applied)
+        {
+            EXPECT_TRUE (fresh.snapshots.items[0].state.get().getChildWithProperty ("id", "note").isValid());
+        }
+    }
+}
+
 TEST_F (ProcessorState, SessionChecksRejectWhatIsNotOurs)
 {
     const auto valid = [] (const juce::String& root, const juce::String& version)
