@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds the unit tests with AddressSanitizer and UndefinedBehaviorSanitizer into build-asan/ and
-# runs them. The plug-in formats are left out: their tests load the normal build's binaries. JUCE is
-# built as in the normal build (Release, uninstrumented), so ccache serves it from that build.
-# "build" or "run" as the argument does only that half.
+# Builds the unit and editor tests with AddressSanitizer and UndefinedBehaviorSanitizer into
+# build-asan/ and runs them. The plug-in formats are left out: their tests load the normal build's
+# binaries. JUCE is built as in the normal build (Release, uninstrumented), so ccache serves it from
+# that build. "build" or "run" as the argument does only that half.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,11 +14,16 @@ if [ "$step" != run ]; then
   cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DTOLVAR_SANITIZE=address,undefined -DTOLVAR_BUILD_PLUGIN=OFF -DTOLVAR_BUILD_BENCHMARKS=OFF \
     -DTOLVAR_TSAN_TESTS=OFF
-  cmake --build "$build_dir" --parallel "$jobs" --target tolvar_tests
+  cmake --build "$build_dir" --parallel "$jobs" --target tolvar_tests tolvar_ui_tests
 fi
 
 if [ "$step" != build ]; then
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-  ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" --timeout 600 -L '^unit$'
+  # Editor tests need a display; without one they get a private X server.
+  runner=()
+  if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null 2>&1; then
+    runner=(xvfb-run -a -s "-screen 0 1920x1080x24")
+  fi
+  "${runner[@]}" ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" --timeout 600 -L '^(unit|ui)$'
 fi

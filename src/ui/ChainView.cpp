@@ -32,7 +32,7 @@ juce::Colour branchColour (int branch)
 }
 
 ChainView::ChainView (juce::AudioProcessorValueTreeState& tree, ModulationEngine& modulation)
-    : state (tree), engine (modulation), frames (*this, [this] (double t) { advanceFrame (t); })
+    : state (tree), engine (modulation), frames (*this, [this] (double t) { return advanceFrame (t); })
 {
     for (int n = 0; n < pid::numSlots; ++n)
     {
@@ -46,12 +46,10 @@ ChainView::ChainView (juce::AudioProcessorValueTreeState& tree, ModulationEngine
         s.branch = readBranch (n);
     }
     updateSplits();
-    startTimer (pollMs);
 }
 
 ChainView::~ChainView()
 {
-    stopTimer();
 }
 
 void ChainView::setPage (Page newPage)
@@ -144,7 +142,7 @@ bool ChainView::updateSplits()
     return changed;
 }
 
-void ChainView::timerCallback()
+void ChainView::poll()
 {
     bool changed = false;
     for (int n = 0; n < pid::numSlots; ++n)
@@ -182,14 +180,19 @@ void ChainView::timerCallback()
         repaint();
 }
 
-void ChainView::advanceFrame (double t)
+bool ChainView::advanceFrame (double t)
 {
     // Capped, so a stalled display does not make the icons jump.
     auto dt = lastFrameTime == 0.0 ? 1.0 / 60.0 : std::max (0.0, std::min (t - lastFrameTime, 0.1));
     lastFrameTime = t;
+    bool moved = false;
     for (auto& s : slots)
         if (s.icon != nullptr && s.icon->advance (static_cast<float> (dt)))
+        {
             repaint (s.bounds.getIntersection (getLocalBounds()));
+            moved = true;
+        }
+    return moved;
 }
 
 //==============================================================================

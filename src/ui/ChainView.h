@@ -3,6 +3,7 @@
 #include "ParameterIds.h"
 #include "ui/AnimatedIcon.h"
 #include "ui/FrameClock.h"
+#include "ui/SharedPoll.h"
 #include "ui/Touch.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -27,7 +28,7 @@ juce::Colour branchColour (int branch);
 class ChainView : public juce::Component,
                   public touch::LongPressTarget,
                   public juce::TooltipClient,
-                  private juce::Timer
+                  private PollClient
 {
 public:
     enum Page : int
@@ -85,9 +86,10 @@ public:
     bool updateSplits();
 
     // The 33 ms poll, public so tests can run it without waiting.
-    void timerCallback() override;
+    void poll() override;
     // One display frame at t seconds; the frame clock calls it, and tests do.
-    void advanceFrame (double seconds);
+    // One display frame of the icons; true when one of them moved and its tile was repainted.
+    bool advanceFrame (double seconds);
 
     void paint (juce::Graphics&) override;
     void resized() override;

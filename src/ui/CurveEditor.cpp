@@ -54,7 +54,6 @@ CurveEditor::CurveEditor (SlotEnvelope& env, juce::AudioProcessorValueTreeState&
 {
     stillLayer = std::make_unique<StillLayer> (*this);
     addAndMakeVisible (*stillLayer);
-    startTimer (33);
 }
 
 void CurveEditor::resized()
@@ -64,7 +63,6 @@ void CurveEditor::resized()
 
 CurveEditor::~CurveEditor()
 {
-    stopTimer();
 }
 
 //==============================================================================
@@ -490,7 +488,7 @@ void CurveEditor::repaintPlayhead (const Look& before, const Look& now)
 }
 
 // A still picture is not drawn again: only what moved is repainted.
-void CurveEditor::timerCallback()
+void CurveEditor::poll()
 {
     const bool trace = inTraceMode();
     if (trace)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SlotEnvelope.h"
+#include "ui/SharedPoll.h"
 #include "ui/Touch.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -13,7 +14,7 @@ namespace tolvar::ui
 // Draws and edits one slot envelope's curve; in the modes that generate their output it shows a
 // trace of the recent output instead and takes no edit. Every move is published live and every
 // finished gesture becomes one undo step.
-class CurveEditor : public juce::Component, public touch::LongPressTarget, private juce::Timer
+class CurveEditor : public juce::Component, public touch::LongPressTarget, private PollClient
 {
 public:
     using Node = SlotEnvelope::Node;
@@ -79,7 +80,7 @@ public:
     int hoveredHandle = -1;
     bool painting = false;
 
-    void timerCallback() override;
+    void poll() override;
 
 private:
     float plotWidth() const;

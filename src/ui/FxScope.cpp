@@ -3,6 +3,7 @@
 #include "ModulationEngine.h"
 #include "ui/ChoiceStyle.h"
 #include "ui/Fonts.h"
+#include "ui/OnScreen.h"
 
 #include <cmath>
 
@@ -27,6 +28,8 @@ constexpr ModeInfo modeInfo[] = {
 constexpr float floorDb = -240.0f;
 constexpr juce::uint32 gridLine = 0x24262d, gridLabel = 0x4b4e58;
 constexpr float stallSeconds = 0.15f;
+// What the pictures can show: the spectrum and sonogram from -96 to -6 dB, the levels down to -60 dB.
+constexpr float spectrumFloorDb = -96.0f, spectrumTopDb = -6.0f, levelFloorDb = -60.0f;
 
 juce::Colour withAlphaByte (juce::uint32 rgb, int alpha)
 {
@@ -67,10 +70,10 @@ FxScope::FxScope (ScopeTap* scopeTap, std::unique_ptr<AnimatedIcon> slotIcon, ju
       onModeChange (std::move (modeChanged)),
       samples ((size_t) copyLength, 0.0f),
       sonogram (juce::Image::ARGB, columns, sonogramRows, true, juce::SoftwareImageType()),
-      frames (*this, [this] (double t) { frame (t); })
+      frames (*this, [this] (double t) { return frame (t); })
 {
     spectrum.fill (-108.0f);
-    shownSpectrum.fill (1.0e30f);
+    shownSpectrum.fill (1.0e30f);   // nothing drawn yet
     peakHistory.fill (floorDb);
     rmsHistory.fill (floorDb);
     if (tap != nullptr)
@@ -120,14 +123,14 @@ void FxScope::resized()
 }
 
 //==============================================================================
-void FxScope::frame (double t)
+bool FxScope::frame (double t)
 {
-    if (! isShowing())
+    if (! isOnScreen (*this))
     {
         if (tap != nullptr)
             tap->viewerActive.store (false, std::memory_order_relaxed);
         lastFrameTime = 0.0;
-        return;
+        return false;
     }
     if (tap != nullptr)
         tap->viewerActive.store (true, std::memory_order_relaxed);
@@ -139,18 +142,28 @@ void FxScope::frame (double t)
     {
         if (changed)
             repaint();
-        return;
+        return changed;
     }
     analyse (dt);
-    // A settled spectrum (a silent or stopped slot) is not drawn again; the other modes scroll.
-    if (mode == spectrumMode && ! changed && spectrum == shownSpectrum)
-        return;
-    shownSpectrum = spectrum;
+    // A settled spectrum, or a sonogram or level history that scrolls nothing but the floor (a
+    // silent or stopped slot), is the picture already on screen: it is not drawn again.
+    bool moved = scrolled;
+    if (mode == spectrumMode)
+        for (int i = 0; i < columns; ++i)
+        {
+            const float shown = juce::jlimit (spectrumFloorDb, spectrumTopDb, spectrum[(size_t) i]);
+            moved = moved || shown != shownSpectrum[(size_t) i];
+            shownSpectrum[(size_t) i] = shown;
+        }
+    if (! changed && ! moved)
+        return false;
     repaint();
+    return true;
 }
 
 void FxScope::analyse (float dt)
 {
+    scrolled = false;
     if (tap == nullptr || mode == offMode)
         return;
     const auto pos = tap->writePosition.load (std::memory_order_acquire);
@@ -246,6 +259,12 @@ void FxScope::writeSonogramRows (int rows)
         return table;
     }();
 
+    bool floor = true;
+    for (int j = 0; j < columns && floor; ++j)
+        floor = spectrum[(size_t) j] <= spectrumFloorDb;
+    // Once every row shows the floor, another floor row changes no pixel.
+    scrolled = scrolled || ! floor || floorRows < sonogramRows;
+    floorRows = floor ? std::min (floorRows + rows, sonogramRows) : 0;
     for (int r = 0; r < rows; ++r)
     {
         juce::Image::BitmapData data (sonogram, 0, sonogramRow, columns, 1, juce::Image::BitmapData::writeOnly);
@@ -282,6 +301,9 @@ void FxScope::updateLevels (juce::uint32 pos, float dt)
         return;
     const float peak = peakSince > 0.0f ? std::max (20.0f * std::log10 (peakSince), floorDb) : floorDb;
     const float rms = 10.0f * std::log10 (std::max (meanSquareSince, 1.0e-24f));
+    const bool floor = peak <= levelFloorDb && rms <= levelFloorDb;
+    scrolled = scrolled || ! floor || floorColumns < levelColumns;
+    floorColumns = floor ? std::min (floorColumns + cols, levelColumns) : 0;
     for (int j = 0; j < std::min (cols, levelColumns); ++j)
     {
         peakHistory[(size_t) historyPos] = peak;

@@ -50,8 +50,9 @@ public:
     void selectMode (int newMode);
     int getMode() const noexcept { return mode; }
 
-    // One display frame at t seconds (the refresh clock calls it; tests call it themselves).
-    void frame (double t);
+    // One display frame at t seconds (the refresh clock calls it; tests call it themselves); true
+    // when the picture changed and a repaint was asked for.
+    bool frame (double t);
     // The analysis of one frame in modes 1 to 3; allocates nothing.
     void analyse (float dt);
 
@@ -83,7 +84,10 @@ private:
     ScopeAnalyser analyser;
     std::vector<float> samples;
     std::array<float, columns> spectrum;
-    std::array<float, columns> shownSpectrum;   // the spectrum the last repaint showed
+    std::array<float, columns> shownSpectrum;   // the spectrum as the last repaint drew it (clamped to its range)
+    int floorRows = 0;       // sonogram rows in a row drawn all at the floor, up to sonogramRows
+    int floorColumns = levelColumns;   // level columns in a row drawn at the floor (the history starts there)
+    bool scrolled = false;   // this frame's analysis moved a row or column that shows
     juce::uint32 lastWritePos = 0;
     float stalledFor = 1.0f;
     std::array<float, levelColumns> peakHistory, rmsHistory;

@@ -316,9 +316,9 @@ void HintBar::refreshHint()
     if (hint.isEmpty() && ! touchMode)
     {
         const auto screen = juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt();
-        if (undo.isShowing() && undo.getScreenBounds().contains (screen))
+        if (undo.getScreenBounds().contains (screen) && undo.isShowing())
             hint = undo.getTooltip();
-        else if (redo.isShowing() && redo.getScreenBounds().contains (screen))
+        else if (redo.getScreenBounds().contains (screen) && redo.isShowing())
             hint = redo.getTooltip();
     }
     hintText.setText (hint);

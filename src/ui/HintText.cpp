@@ -43,7 +43,7 @@ void HintText::setText (const juce::String& newText)
     const auto cleaned = newText.replaceCharacters ("\r\n\t", "   ").trim();
     if (cleaned == text)
     {
-        if (! isTimerRunning() && isShowing() && getWidth() > 0 && layout.getWidth() > (float) getWidth())
+        if (! isTimerRunning() && getWidth() > 0 && layout.getWidth() > (float) getWidth() && isShowing())
         {
             scrollStart = clock::nowMs();
             startTimer (33);

@@ -6,6 +6,7 @@
 #include "ui/LookAndFeel.h"
 #include "ui/MenuHints.h"
 #include "ui/MenuShow.h"
+#include "ui/OnScreen.h"
 #include "ui/ModulationMenu.h"
 #include "ui/PopupClick.h"
 
@@ -201,7 +202,10 @@ LFOPanel::LFOPanel (juce::AudioProcessorValueTreeState& tree, ModulationEngine& 
       title ("LFO " + juce::String (index + 1))
 {
     syncValue = tree.getRawParameterValue (prefix + "sync");
-    frames = std::make_unique<FrameClock> (*this, [this] (double) { refresh(); });
+    frames = std::make_unique<FrameClock> (*this, [this] (double) {
+        refresh();
+        return isOnScreen (*this);   // the wave view follows the LFO on every frame it shows
+    });
 
     shapeBox = std::make_unique<ShapeBox>();
     shapeBox->setColour (juce::ComboBox::textColourId, juce::Colours::transparentBlack);
@@ -334,7 +338,7 @@ void LFOPanel::styleKnob (juce::Slider& slider)
 
 void LFOPanel::refresh()
 {
-    if (isShowing())
+    if (isOnScreen (*this))
         waveView->repaint();
     const bool s = syncValue != nullptr && syncValue->load (std::memory_order_relaxed) > 0.5f;
     if (s != syncShown)

@@ -113,12 +113,10 @@ MasterPanel::MasterPanel (TolvarAudioProcessor& owner)
     matchButton.setTooltip ("Match: sets Output so the output is as loud as the input");
     matchButton.onClick = [this] { match(); };
 
-    startTimer (33);
 }
 
 MasterPanel::~MasterPanel()
 {
-    stopTimer();
     positionAttachment.reset();
     boxAttachments.clear();
     buttonAttachments.clear();
@@ -172,7 +170,7 @@ void MasterPanel::setupMode (juce::ComboBox& box, const juce::String& id, const 
 }
 
 //==============================================================================
-void MasterPanel::timerCallback()
+void MasterPanel::poll()
 {
     // The engine publishes no compressor level change yet; the readout then decays to 0.
     const float g = 0.0f;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/Meter.h"
+#include "ui/SharedPoll.h"
 #include "ui/ValueTag.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -19,7 +20,7 @@ namespace tolvar::ui
 // The master strip: input and output gains with meters, drive, compressor, clean bass, mix,
 // recycle and magnitude, a compressor readout, a loudness-match readout, Lock and Match. One row at
 // 920 units and wider; narrower it folds into two rows.
-class MasterPanel : public juce::Component, public juce::Timer
+class MasterPanel : public juce::Component, public PollClient
 {
 public:
     struct Knob
@@ -45,7 +46,7 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
-    void timerCallback() override;
+    void poll() override;
     void paintReadout (juce::Graphics&, juce::Rectangle<int> area, float dB);
 
     // Sets Output so the output is as loud as the input, as one undo step.

@@ -4,15 +4,9 @@
 
 namespace tolvar::ui
 {
-Meter::Meter (const std::atomic<float>& peakLevel) : peak (peakLevel)
-{
-    startTimer (33);
-}
+Meter::Meter (const std::atomic<float>& peakLevel) : peak (peakLevel) {}
 
-Meter::~Meter()
-{
-    stopTimer();
-}
+Meter::~Meter() = default;
 
 float Meter::barFor (float level, float innerHeight)
 {
@@ -21,7 +15,7 @@ float Meter::barFor (float level, float innerHeight)
     return dB >= 0.0f ? -bar : bar;
 }
 
-void Meter::timerCallback()
+void Meter::poll()
 {
     held = std::max (held * 0.82f, peak.load (std::memory_order_relaxed));
     const auto bar = barFor (held, (float) getHeight() - 2.0f);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/SharedPoll.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
@@ -7,13 +9,13 @@
 namespace tolvar::ui
 {
 // A peak meter of one channel: the held level falls by 18% every 33 ms unless the peak is higher.
-class Meter : public juce::Component, public juce::Timer
+class Meter : public juce::Component, public PollClient
 {
 public:
     explicit Meter (const std::atomic<float>& peakLevel);
     ~Meter() override;
 
-    void timerCallback() override;
+    void poll() override;
     void paint (juce::Graphics&) override;
 
     float heldLevel() const noexcept { return held; }

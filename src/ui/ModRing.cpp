@@ -25,13 +25,9 @@ ModRing::ModRing (juce::AudioProcessorValueTreeState& parameterTree, ModulationE
     const auto* record = engine.findRecord (parameterID);
     display = record != nullptr ? &record->display : nullptr;
     setInterceptsMouseClicks (false, false);
-    startTimer (33);
 }
 
-ModRing::~ModRing()
-{
-    stopTimer();
-}
+ModRing::~ModRing() = default;
 
 bool ModRing::read (Positions& positions) const
 {
@@ -46,7 +42,7 @@ bool ModRing::read (Positions& positions) const
     return true;
 }
 
-void ModRing::timerCallback()
+void ModRing::poll()
 {
     Positions positions;
     if (! read (positions))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/SharedPoll.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -14,14 +16,14 @@ namespace tolvar::ui
 {
 // An arc around a knob from its set value to the value modulation currently gives its parameter.
 // Polls every 33 ms and repaints only when the offset moved. Clicks go through to the knob.
-class ModRing : public juce::Component, private juce::Timer
+class ModRing : public juce::Component, private PollClient
 {
 public:
     ModRing (juce::AudioProcessorValueTreeState& tree, ModulationEngine& engine, juce::String parameterID);
     ~ModRing() override;
 
     void paint (juce::Graphics&) override;
-    void timerCallback() override;
+    void poll() override;
 
     // The ring's radius on a component of this size.
     static float radiusFor (float width, float height);

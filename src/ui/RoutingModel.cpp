@@ -47,15 +47,13 @@ RoutingView::RoutingView (juce::AudioProcessorValueTreeState& tree, ModulationEn
                 v.liveLevels[(size_t) b] = engine.bindValue (pid::splitLevelID (n, b));
     }
     readState();
-    startTimer (pollMs);
 }
 
 RoutingView::~RoutingView()
 {
-    stopTimer();
 }
 
-void RoutingView::timerCallback()
+void RoutingView::poll()
 {
     if (readState())
         repaint();

@@ -2,6 +2,7 @@
 
 #include "EffectGraph.h"
 #include "ParameterIds.h"
+#include "ui/SharedPoll.h"
 #include "ui/Touch.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -30,7 +31,7 @@ extern const std::array<const char*, 4> modeNames;
 class RoutingView : public juce::Component,
                     public touch::LongPressTarget,
                     public juce::TooltipClient,
-                    private juce::Timer
+                    private PollClient
 {
 public:
     struct SlotState
@@ -138,7 +139,7 @@ public:
     void resized() override;
     juce::String knobLabel (int span, int branch) const;
 
-    void timerCallback() override;
+    void poll() override;
 
     static constexpr int pollMs = 33;
 

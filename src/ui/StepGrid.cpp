@@ -23,12 +23,10 @@ using EditScope = SequencerEditScope;
 StepGrid::StepGrid (Sequencer& s, int rowIndex, const juce::CriticalSection* editLock)
     : sequencer (s), row (rowIndex), lock (editLock)
 {
-    startTimer (33);
 }
 
 StepGrid::~StepGrid()
 {
-    stopTimer();
 }
 
 int StepGrid::cellAt (float x) const
@@ -192,7 +190,7 @@ void StepGrid::repaintPlayhead (const SequencerRow& r)
 
 // Thirty-two grids on one page: a still row is not drawn again, a moving one only where the
 // playhead was and is.
-void StepGrid::timerCallback()
+void StepGrid::poll()
 {
     auto now = currentLook();
     if (! now.samePattern (shownLook))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Sequencer.h"
+#include "ui/SharedPoll.h"
 #include "ui/Touch.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -9,7 +10,7 @@ namespace tolvar::ui
 {
 // One sequencer row as 32 cells in one lane: its steps, probabilities or ratchet counts, with the
 // playhead. Edits go straight to the edit scene; the grid keeps no copy of the row.
-class StepGrid : public juce::Component, public juce::SettableTooltipClient, public touch::LongPressTarget, private juce::Timer
+class StepGrid : public juce::Component, public juce::SettableTooltipClient, public touch::LongPressTarget, private PollClient
 {
 public:
     enum Lane { mainLane = 0, probabilityLane, ratchetLane };
@@ -22,7 +23,7 @@ public:
     void mouseDrag (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
     void longPressed (const juce::MouseEvent&) override;
-    void timerCallback() override;
+    void poll() override;
 
     void setLaneAt (juce::Point<float> p);
     void paintCell (int cell);

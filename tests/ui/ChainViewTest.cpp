@@ -27,7 +27,7 @@ struct ShownChain : EditorRig
     {
         auto& p = parameter (pid::slotTypeID (slot));
         p.setValueNotifyingHost (p.convertTo0to1 ((float) type));
-        chain.timerCallback();
+        chain.poll();
     }
 
     // Press at a point of the chain view, move by each offset in turn, release at the last.
@@ -49,7 +49,7 @@ struct ShownChain : EditorRig
         prepared = true;
         buffer.clear();
         processor.processBlock (buffer, midi);
-        chain.timerCallback();
+        chain.poll();
     }
 
     juce::StringArray routeDests()
@@ -137,7 +137,7 @@ TEST (ChainViewGestures, PressesDragsAndDrops)
 
     // 9 units start the drag; a drop on slot 5 swaps everything and the selection follows.
     rig.drag (rig.tileCentre (2), { { 9, 0 }, rig.tileCentre (5) - rig.tileCentre (2) });
-    chain.timerCallback();
+    chain.poll();
     EXPECT_EQ (rig.value (pid::slotTypeID (5)), (float) pid::Delay);
     EXPECT_EQ (rig.value (pid::slotTypeID (2)), (float) pid::Chorus);
     EXPECT_EQ (rig.routeDests(), juce::StringArray (pid::effectPrefix (5, pid::Delay) + "feedback"));
@@ -363,7 +363,7 @@ TEST (ChainViewDrawing, BranchStripesAndConnectors)
     for (auto [slot, branch] : { std::pair { 2, 1 }, { 3, 1 }, { 4, 2 } })
         rig.parameter ("route." + juce::String (slot) + ".branch").setValueNotifyingHost (
             rig.parameter ("route." + juce::String (slot) + ".branch").convertTo0to1 ((float) branch));
-    chain.timerCallback();
+    chain.poll();
     for (int slot : { 2, 3, 4 })
         EXPECT_EQ (chain.slot (slot).splitBranches, 2);
 
@@ -425,9 +425,9 @@ TEST (ChainViewIcons, FramesAdvanceBySixtiethThenCapped)
         return slot == 4 && type == pid::Delay ? std::make_unique<StepLog> (steps) : nullptr;
     };
     rig.parameter (pid::slotTypeID (4)).setValueNotifyingHost (rig.parameter (pid::slotTypeID (4)).convertTo0to1 ((float) pid::Delay));
-    chain.timerCallback();
+    chain.poll();
     EXPECT_EQ (made.size(), 9);   // once per slot, empty ones included
-    chain.timerCallback();
+    chain.poll();
     EXPECT_EQ (made.size(), 9);
 
     for (const auto t : { 100.0, 100.02, 102.02, 101.0 })
@@ -439,16 +439,41 @@ TEST (ChainViewIcons, FramesAdvanceBySixtiethThenCapped)
     EXPECT_FLOAT_EQ (steps[3], 0.0f);   // a clock that runs back counts as no time
 }
 
+TEST (ChainViewIcons, SettledIconsAskForNoRepaint)
+{
+    EditorRig rig;
+    ui::ChainView chain (rig.processor.parameters, rig.processor.modulation);
+    chain.makeIcon = [&] (int slot, pid::EffectType type) {
+        return ui::makeAnimatedIcon (type, slot, rig.processor.effectParameters, rig.processor.modulation);
+    };
+    for (int n = 0; n < 9; ++n)
+        rig.parameter (pid::slotTypeID (n)).setValueNotifyingHost (
+            rig.parameter (pid::slotTypeID (n)).convertTo0to1 ((float) (pid::Comp + n)));
+    chain.poll();
+    double t = 10.0;
+    int lastMoved = -1;
+    for (int f = 0; f < 600; ++f)
+        if (chain.advanceFrame (t += 1.0 / 60.0))
+            lastMoved = f;
+    EXPECT_LT (lastMoved, 500);
+    for (int f = 0; f < 60; ++f)
+        EXPECT_FALSE (chain.advanceFrame (t += 1.0 / 60.0)) << f;
+
+    auto& threshold = rig.parameter (pid::effectPrefix (0, pid::Comp) + "threshold");
+    threshold.setValueNotifyingHost (threshold.convertTo0to1 (-40.0f));
+    EXPECT_TRUE (chain.advanceFrame (t += 1.0 / 60.0));
+}
+
 TEST (ChainViewIcons, TheEditorsTilesHostTheRegisteredIcons)
 {
     EditorRig rig;
     auto& chain = rig.editor->chainView;
     rig.parameter (pid::slotTypeID (6)).setValueNotifyingHost (rig.parameter (pid::slotTypeID (6)).convertTo0to1 ((float) pid::Phaser));
-    chain.timerCallback();
+    chain.poll();
     ASSERT_NE (chain.slot (6).icon, nullptr);
     EXPECT_EQ (chain.slot (5).icon, nullptr);   // an empty slot
     rig.parameter (pid::slotTypeID (6)).setValueNotifyingHost (0.0f);
-    chain.timerCallback();
+    chain.poll();
     EXPECT_EQ (chain.slot (6).icon, nullptr);
 }
 } // namespace

@@ -415,8 +415,8 @@ TEST (CurveEditor, DrawsNodesInDrawModeAndOnlyTheTraceInTraceModes)
 
     rig.set ("polarity", 1.0f);
     rig.set ("mode", 1.0f);
-    rig.editor.timerCallback();
-    rig.editor.timerCallback();
+    rig.editor.poll();
+    rig.editor.poll();
     test::Snapshot traced (rig.editor);
     EXPECT_FALSE (test::coloursNear (traced.at (peak.x, peak.y), juce::Colour (0xff2a2c36)));
     EXPECT_GT (traced.at (guide.x, guide.y).getAlpha(), 0) << "the bipolar centre guide";

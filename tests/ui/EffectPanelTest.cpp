@@ -34,7 +34,7 @@ void putType (EditorRig& rig, int slot, pid::EffectType type)
 {
     auto& p = rig.parameter (pid::slotTypeID (slot));
     p.setValueNotifyingHost (p.convertTo0to1 ((float) type));
-    rig.editor->chainView.timerCallback();
+    rig.editor->chainView.poll();
     rig.editor->rebuildSlotPanel();
 }
 

@@ -62,6 +62,28 @@ struct ScopeRig
     FxScope scope;
 };
 
+TEST (FxScope, ASilentTapSettlesIntoNoRepaintsInEveryModeAndSoundWakesIt)
+{
+    for (int mode : { FxScope::offMode, FxScope::spectrumMode, FxScope::sonogramMode, FxScope::levelMode })
+    {
+        ScopeRig rig (mode);
+        test::OnDesktop shown (rig.scope);
+        double t = 1.0;
+        int lastRepaint = -1;
+        for (int f = 0; f < 600; ++f)   // ten seconds of a tap that never moves
+            if (rig.scope.frame (t += 1.0 / 60.0))
+                lastRepaint = f;
+        // The spectrum falls below the picture within a second; the sonogram's five seconds of
+        // rows fill with the floor; the level history starts there.
+        EXPECT_LT (lastRepaint, 320) << mode;
+        for (int f = 0; f < 120; ++f)
+            EXPECT_FALSE (rig.scope.frame (t += 1.0 / 60.0)) << mode << " frame " << f;
+
+        write (rig.tap, 2048, sine (1000.0, 0.5f));
+        EXPECT_EQ (rig.scope.frame (t += 1.0 / 60.0), mode != FxScope::offMode) << mode;
+    }
+}
+
 TEST (FxScope, ASineOnABinReadsZeroDecibelsThereAndFarBelowElsewhere)
 {
     constexpr int bin = 100;   // 1171.875 Hz at 48 kHz

@@ -97,7 +97,7 @@ TEST (MasterPanel, ReadoutsGreyingLockAndMeters)
     const auto onClick = panel.lock.onClick;
     panel.lock.onClick = [&] { ++clicks; };
     rig.processor.masterLocked = true;
-    panel.timerCallback();
+    panel.poll();
     EXPECT_TRUE (panel.lock.getToggleState());
     EXPECT_TRUE (panel.lock.isVisible());   // on, so shown without hover
     panel.lock.onClick = onClick;
@@ -105,16 +105,16 @@ TEST (MasterPanel, ReadoutsGreyingLockAndMeters)
 
     // Meters hold the peak and fall by 18% a tick.
     rig.processor.meters.inputPeak[0] = 0.5f;
-    panel.inputLeft.timerCallback();
+    panel.inputLeft.poll();
     rig.processor.meters.inputPeak[0] = 0.0f;
-    panel.inputLeft.timerCallback();
+    panel.inputLeft.poll();
     EXPECT_FLOAT_EQ (panel.inputLeft.heldLevel(), 0.41f);
 
     // The loudness difference follows the averages by a quarter per tick.
     rig.processor.meters.matchInput = 1.0f;
     rig.processor.meters.matchOutput = 2.0f;
     panel.shownDifference = 0.0f;
-    panel.timerCallback();
+    panel.poll();
     EXPECT_NEAR (panel.shownDifference, 0.25f * 10.0f * std::log10 (2.0f), 1.0e-4f);
 }
 

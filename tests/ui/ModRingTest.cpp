@@ -83,16 +83,16 @@ TEST (ModRing, TicksRepaintOnlyForMovesAboveTwoThousandths)
 {
     RingRig rig;
     rig.show (0.5f, 0.5f);
-    rig.ring.timerCallback();
+    rig.ring.poll();
     EXPECT_EQ (rig.ring.shownOffset(), 0.0f);
     rig.show (0.5f, 0.6f);
-    rig.ring.timerCallback();
+    rig.ring.poll();
     EXPECT_NEAR (rig.ring.shownOffset(), 0.1f, 1.0e-6f);
     rig.record->display.store (0.601f);
-    rig.ring.timerCallback();
+    rig.ring.poll();
     EXPECT_NEAR (rig.ring.shownOffset(), 0.1f, 1.0e-6f);
     rig.record->display.store (0.45f);
-    rig.ring.timerCallback();
+    rig.ring.poll();
     EXPECT_NEAR (rig.ring.shownOffset(), -0.05f, 1.0e-6f);
     bool self = true, children = true;
     rig.ring.getInterceptsMouseClicks (self, children);
@@ -106,7 +106,7 @@ TEST (ModRing, MissingParameterEmptyRangeAndMissingRecord)
     TolvarAudioProcessor processor;
     ModRing missing (processor.effectParameters, processor.modulation, "slot.0.nothing.here");
     missing.setSize (60, 60);
-    missing.timerCallback();
+    missing.poll();
     EXPECT_EQ (missing.shownOffset(), 0.0f);
     EXPECT_TRUE (drawsNothing (missing));
 
@@ -118,7 +118,7 @@ TEST (ModRing, MissingParameterEmptyRangeAndMissingRecord)
     juce::AudioProcessorValueTreeState tree (host, nullptr, "Single", std::move (layout));
     ModRing empty (tree, processor.modulation, "single");
     empty.setSize (60, 60);
-    empty.timerCallback();
+    empty.poll();
     EXPECT_TRUE (drawsNothing (empty));
 
     // A parameter without an engine record reads the modulated value as 0: output gain's 0 dB point.
@@ -127,7 +127,7 @@ TEST (ModRing, MissingParameterEmptyRangeAndMissingRecord)
     unrecorded.setSize (60, 60);
     auto* gain = processor.parameters.getParameter ("output_gain");
     gain->setValueNotifyingHost (gain->convertTo0to1 (12.0f));
-    unrecorded.timerCallback();
+    unrecorded.poll();
     EXPECT_NEAR (unrecorded.shownOffset(), gain->convertTo0to1 (0.0f) - gain->getValue(), 1.0e-5f);
     EXPECT_FALSE (drawsNothing (unrecorded));
 }

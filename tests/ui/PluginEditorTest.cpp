@@ -152,7 +152,7 @@ TEST (EditorActions, PicksWriteVariantDefaultsTypeAndPower)
     auto& chain = editor.chainView;
     const auto pick = [&] (int slot, pid::EffectType type, int variant) {
         editor.picker->onPick (slot, type, variant);
-        chain.timerCallback();
+        chain.poll();
     };
 
     pick (3, pid::Splinter, -1);
@@ -180,7 +180,7 @@ TEST (EditorActions, PicksWriteVariantDefaultsTypeAndPower)
     EXPECT_FLOAT_EQ (rig.value (mode), 2.0f);
     EXPECT_EQ (chain.slot (1).filterShape, 1);
     rig.parameter (mode).setValueNotifyingHost (rig.parameter (mode).convertTo0to1 (1.0f));
-    chain.timerCallback();
+    chain.poll();
     EXPECT_EQ (chain.slot (1).filterShape, 2);
 
     // Clearing writes type 0 and switches the slot off, and leaves the mode alone.

@@ -53,7 +53,7 @@ struct RoutingRig : test::EditorRig
         processor.writeTreesWithoutUndo();
         processor.undoManager.clearUndoHistory();
         view.readState();
-        chain.timerCallback();
+        chain.poll();
     }
 
     std::map<juce::String, float> routingValues()

@@ -13,7 +13,10 @@ TEST (FrameClock, AtMostSixtyFramesASecondStampedInSeconds)
 {
     juce::Component component;
     std::vector<double> stamps;
-    FrameClock frames (component, [&] (double seconds) { stamps.push_back (seconds); });
+    FrameClock frames (component, [&] (double seconds) {
+        stamps.push_back (seconds);
+        return true;
+    });
     // A display without a rate: JUCE ticks every 10 ms.
     for (int tick = 0; tick <= 100; ++tick)
         frames.tick (1000.0 + 10.0 * tick);
@@ -23,6 +26,35 @@ TEST (FrameClock, AtMostSixtyFramesASecondStampedInSeconds)
     EXPECT_GE (stamps.size(), 49u);
     for (size_t i = 1; i < stamps.size(); ++i)
         EXPECT_GE (stamps[i] - stamps[i - 1], 1.0 / 60.0 - 0.001);
+}
+
+TEST (FrameClock, RestsAfterHalfASecondOfStillFramesAndWakesOnTheFirstThatMoves)
+{
+    juce::Component component;
+    bool moving = true;
+    int frames = 0;
+    FrameClock clock (component, [&] (double) {
+        ++frames;
+        return moving;
+    });
+    double ms = 1000.0;
+    const auto run = [&] (int count) {
+        for (int i = 0; i < count; ++i)
+            clock.tick (ms += 20.0);
+    };
+    run (100);
+    EXPECT_FALSE (clock.isResting());
+    moving = false;
+    run (FrameClock::restAfterFrames - 1);
+    EXPECT_FALSE (clock.isResting());
+    run (1);
+    EXPECT_TRUE (clock.isResting());
+    run (10);
+    EXPECT_TRUE (clock.isResting());   // frames still run, slowly, and find nothing
+    moving = true;
+    run (1);
+    EXPECT_FALSE (clock.isResting());
+    EXPECT_EQ (frames, 100 + FrameClock::restAfterFrames + 11);
 }
 
 TEST (PopupClick, RightButtonOrControl)

@@ -63,7 +63,7 @@ TEST (CharacterIconsInTheEditor, ScopeAndTileShowTheIconAndItMovesWithADrag)
         typeParameter.setValueNotifyingHost (typeParameter.convertTo0to1 ((float) c.type));
         editor.rebuildSlotPanel();
         test::pump (60);
-        editor.chainView.timerCallback();
+        editor.chainView.poll();
 
         auto* scope = findScope (editor);
         ASSERT_NE (scope, nullptr);

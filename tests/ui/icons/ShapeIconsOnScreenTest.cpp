@@ -108,7 +108,7 @@ TEST (ShapeIcons, TheScopeAndTheTileMoveWhenAKnobIsDragged)
         SCOPED_TRACE (id);
         auto& type = rig.parameter (pid::slotTypeID (0));
         type.setValueNotifyingHost (type.convertTo0to1 ((float) c.type));
-        editor.chainView.timerCallback();
+        editor.chainView.poll();
         editor.rebuildSlotPanel();
         test::pump (50);
         auto* scope = dynamic_cast<FxScope*> (editor.visual.get());

@@ -53,7 +53,7 @@ TEST (SlotIconsOnScreen, TheTileAndScopeIconsOfEachTypeMoveWhenAKnobIsDragged)
         SCOPED_TRACE (name);
         auto& type = rig.parameter (pid::slotTypeID (0));
         type.setValueNotifyingHost (type.convertTo0to1 ((float) c.type));
-        editor.chainView.timerCallback();
+        editor.chainView.poll();
         editor.rebuildSlotPanel();
         test::pump (60);   // the graph rebuild binds the new effect's records
         EXPECT_NE (editor.chainView.slot (0).icon, nullptr) << "no icon in the chain tile";

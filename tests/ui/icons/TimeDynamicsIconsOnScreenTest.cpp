@@ -130,7 +130,7 @@ TEST (TimeDynamicsIconsOnScreen, TheSlotShowsTheIconAndAKnobDragMovesIt)
         auto& typeParameter = rig.parameter (pid::slotTypeID (0));
         typeParameter.setValueNotifyingHost (typeParameter.convertTo0to1 ((float) c.type));
         rig.editor->rebuildSlotPanel();
-        rig.editor->chainView.timerCallback();
+        rig.editor->chainView.poll();
         test::pump (40);
 
         auto* scope = rig.scope();

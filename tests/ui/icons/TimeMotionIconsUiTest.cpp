@@ -113,7 +113,7 @@ TEST (TimeMotionIconsUi, EachSlotShowsItsIconThatMovesWhenAKnobIsDragged)
         for (const auto& [name, value] : c.setup)
             rig.parameter (prefix + name).setValueNotifyingHost (rig.parameter (prefix + name).convertTo0to1 (value));
         editor.rebuildSlotPanel();
-        editor.chainView.timerCallback();
+        editor.chainView.poll();
         publish();
         test::pump (30);
 
