@@ -8,12 +8,8 @@
 #include "effects/Saturator.h"
 #include "effects/Texture.h"
 
+#include "JuceTwins.h"
 #include "SideBySide.h"
-#include "support/EffectRig.h"
-#include "support/RegisteredTypes.h"
-#include "support/TestSignals.h"
-
-#include <juce_dsp/juce_dsp.h>
 
 #include <benchmark/benchmark.h>
 
@@ -26,37 +22,7 @@
 namespace
 {
 using namespace tolvar;
-
-constexpr double sampleRate = 48000.0;
-constexpr int blockSize = 128;
-const juce::dsp::ProcessSpec stereo { sampleRate, static_cast<juce::uint32> (blockSize), 2 };
-
-juce::AudioBuffer<float> input() { return test::noise (2, blockSize, 1); }
-
-template <typename Processor>
-void runJuce (Processor& processor, juce::AudioBuffer<float>& buffer)
-{
-    juce::dsp::AudioBlock<float> block (buffer);
-    processor.process (juce::dsp::ProcessContextReplacing<float> (block));
-}
-
-using Oversampling = juce::dsp::Oversampling<float>;
-using Coefficients = juce::dsp::IIR::Coefficients<float>;
-using StereoIir = juce::dsp::ProcessorDuplicator<juce::dsp::IIR::Filter<float>, Coefficients>;
-
-template <typename Shape>
-void shapeUpsampled (Oversampling& oversampling, juce::AudioBuffer<float>& buffer, Shape&& shape)
-{
-    juce::dsp::AudioBlock<float> block (buffer);
-    auto up = oversampling.processSamplesUp (block);
-    for (size_t c = 0; c < up.getNumChannels(); ++c)
-    {
-        auto* data = up.getChannelPointer (c);
-        for (size_t i = 0; i < up.getNumSamples(); ++i)
-            data[i] = shape (data[i]);
-    }
-    oversampling.processSamplesDown (block);
-}
+using namespace bench::twins;
 
 // 350 ms, feedback 0.5, the loop's 8 kHz low-pass; the JUCE side is a linear-interpolating delay
 // line with a biquad in the loop.
@@ -287,19 +253,6 @@ void distortionAgainstJuce (benchmark::State& state)
         });
 }
 BENCHMARK (distortionAgainstJuce)->Name ("againstJuce/distortionOverdrive4x");
-// A registered type alone at its defaults, run as its slot runs it.
-struct Alone
-{
-    explicit Alone (pid::EffectType type)
-        : rig ([type] (auto& layout) { test::parameterAdderOf (type) (layout, pid::effectPrefix (0, type)); }),
-          effect (rig.create (0, type))
-    {
-        effect->prepare (sampleRate, blockSize);
-    }
-
-    test::EffectRig rig;
-    std::unique_ptr<Effect> effect;
-};
 
 // Tube (tanh) at twice the rate through the polyphase half-bands, then the tone low-pass and the DC cut.
 void saturateAgainstJuce (benchmark::State& state)

@@ -1,9 +1,12 @@
 #include "MasterCompressEngine.h"
 
 #include "dsp/Conversions.h"
+#include "dsp/FastLogExp.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace tolvar
 {
@@ -135,6 +138,8 @@ void MasterSection::CompressEngine::prepare (double newSampleRate, int newMaximu
         work->setSize (2, maximumBlockSize);
         work->clear();
     }
+    bandGains.setSize (3, maximumBlockSize);
+    bandGains.clear();
 
     const juce::dsp::ProcessSpec spec { sampleRate, static_cast<juce::uint32> (maximumBlockSize), 2 };
     lowCrossover.prepare (spec);
@@ -188,14 +193,34 @@ void MasterSection::CompressEngine::reset() noexcept
     slidingIndex = -1;
 }
 
-float MasterSection::CompressEngine::gainFor (float envelope, const Curve& curve, float levelOffsetDb) noexcept
+void MasterSection::CompressEngine::gainsFor (float* values, int n, const Curve& curve, float levelOffsetDb) noexcept
 {
-    const float level = 10.0f * std::log10 (envelope + 1.0e-12f) - levelOffsetDb;
-    // The boost fades out between -75 and -90 dB so that silence is not raised.
-    const float up = level + curve.boost * std::clamp ((level + 90.0f) / 15.0f, 0.0f, 1.0f);
-    const float down = curve.threshold + curve.slope * (level - curve.threshold);
-    const float out = std::min (up, down) - 6.0f * std::log (1.0f + std::exp (-std::abs (up - down) / 6.0f));
-    return dsp::dbToGain (curve.scale * (out - level));
+    // The curve in dB, with base-2 logarithms and powers that vectorise over the block: dB = 10 log10
+    // of a mean square is log2 times 10 log10 2, and the soft knee's 6 ln (1 + e^(-x/6)) is the same
+    // with 2^ and log2. Clamps are written as plain minima and maxima and the floor as a mask, so
+    // that no arithmetic depends on a branch and the loop stays vectorised.
+    constexpr float dbPerOctave = 3.0102999566f;          // 10 log10 2
+    constexpr float log2OfE = 1.44269504089f;
+    constexpr float kneeDb = 6.0f * 0.69314718056f;       // 6 ln 2
+    constexpr float gainOctavesPerDb = 0.16609640474f;    // log2 10 / 20
+    const float boost = curve.boost, lowest = std::min (boost, 0.0f), highest = std::max (boost, 0.0f);
+    const float keep = 1.0f - curve.slope;
+    for (int i = 0; i < n; ++i)
+    {
+        const float level = dbPerOctave * dsp::fastLog2 (values[i] + 1.0e-12f) - levelOffsetDb;
+        // The boost, faded out between -75 and -90 dB so that silence is not raised, and the cut above
+        // the threshold, both as changes of the level.
+        const float up = std::min (std::max (boost * ((level + 90.0f) / 15.0f), lowest), highest);
+        const float down = keep * (curve.threshold - level);
+        const float apart = std::abs (up - down) * (log2OfE / 6.0f);
+        const float db = curve.scale * (std::min (up, down) - kneeDb * dsp::fastLog2 (1.0f + dsp::fastExp2 (-apart)));
+        // At or below -100 dB the gain is 0.
+        const float gain = dsp::fastExp2 (gainOctavesPerDb * db);
+        std::int32_t bits;
+        std::memcpy (&bits, &gain, sizeof bits);
+        bits &= db > -100.0f ? -1 : 0;
+        std::memcpy (&values[i], &bits, sizeof bits);
+    }
 }
 
 void MasterSection::CompressEngine::follow (float& envelope, float meanSquare, float attack, float release) noexcept
@@ -252,16 +277,18 @@ void MasterSection::CompressEngine::squash (juce::AudioBuffer<float>& buffer, in
     const float release = dsp::onePoleCoefficient (squashRelease, sampleRate);
     const float perChannel = 1.0f / static_cast<float> (channels);
 
+    float* gains = bandGains.getWritePointer (0);
     for (int i = 0; i < len; ++i)
     {
         float sum = 0.0f;
         for (int c = 0; c < channels; ++c)
             sum += detectorCopy.getSample (c, i) * detectorCopy.getSample (c, i);
         follow (envelopes[0], sum * perChannel, attack, release);
-        const float gain = gainFor (envelopes[0], curve, squashLevelOffsetDb);
-        for (int c = 0; c < channels; ++c)
-            buffer.getWritePointer (c, start)[i] *= gain;
+        gains[i] = envelopes[0];
     }
+    gainsFor (gains, len, curve, squashLevelOffsetDb);
+    for (int c = 0; c < channels; ++c)
+        juce::FloatVectorOperations::multiply (buffer.getWritePointer (c, start), gains, len);
 }
 
 void MasterSection::CompressEngine::maximize (juce::AudioBuffer<float>& buffer, int start, int len, int channels,
@@ -351,21 +378,30 @@ void MasterSection::CompressEngine::compressBands (juce::AudioBuffer<float>& buf
 
     const float perChannel = 1.0f / static_cast<float> (channels);
     const juce::AudioBuffer<float>* bands[3] { &lowBand, &midBand, &highBand };
-    for (int i = 0; i < len; ++i)
+    for (int b = 0; b < 3; ++b)
     {
-        float gains[3];
-        for (int b = 0; b < 3; ++b)
+        float* gains = bandGains.getWritePointer (b);
+        for (int i = 0; i < len; ++i)
         {
             float sum = 0.0f;
             for (int c = 0; c < channels; ++c)
                 sum += bands[b]->getSample (c, i) * bands[b]->getSample (c, i);
             follow (envelopes[b], sum * perChannel, attacks[b], releases[b]);
-            gains[b] = gainFor (envelopes[b], curves[b], 0.0f);
+            gains[i] = envelopes[b];
         }
-        for (int c = 0; c < channels; ++c)
-            buffer.getWritePointer (c, start)[i] = lift * gains[0] * lowBand.getSample (c, i)
-                                                 + gains[1] * midBand.getSample (c, i)
-                                                 + gains[2] * highBand.getSample (c, i);
+        gainsFor (gains, len, curves[b], 0.0f);
+    }
+    const float* lowGains = bandGains.getReadPointer (0);
+    const float* midGains = bandGains.getReadPointer (1);
+    const float* highGains = bandGains.getReadPointer (2);
+    for (int c = 0; c < channels; ++c)
+    {
+        float* out = buffer.getWritePointer (c, start);
+        const float* low = lowBand.getReadPointer (c);
+        const float* mid = midBand.getReadPointer (c);
+        const float* high = highBand.getReadPointer (c);
+        for (int i = 0; i < len; ++i)
+            out[i] = lift * lowGains[i] * low[i] + midGains[i] * mid[i] + highGains[i] * high[i];
     }
 
     if (! voicing)

@@ -30,13 +30,17 @@ public:
     // The low-band lift and high shelf of the multiband modes; the master leaves it off.
     bool voicing = false;
 
-private:
+    // A band's static curve: boost and threshold in dB, the slope above the threshold, and a scale of
+    // the resulting gain in dB (below 1 while the multiband curves fade in).
     struct Curve
     {
         float boost = 0.0f, threshold = 0.0f, slope = 0.0f, scale = 1.0f;
     };
 
-    static float gainFor (float envelope, const Curve& curve, float levelOffsetDb) noexcept;
+    // Turns detector envelopes (mean squares) into gains in place, a block at a time.
+    static void gainsFor (float* envelopesToGains, int n, const Curve& curve, float levelOffsetDb) noexcept;
+
+private:
     static void follow (float& envelope, float meanSquare, float attack, float release) noexcept;
 
     void squash (juce::AudioBuffer<float>& buffer, int start, int len, int channels, float amount) noexcept;
@@ -52,7 +56,7 @@ private:
     int maximumDelay = 1;
     int delayInUse = 0;
 
-    juce::AudioBuffer<float> detectorCopy, lowBand, midBand, highBand;
+    juce::AudioBuffer<float> detectorCopy, lowBand, midBand, highBand, bandGains;
 
     juce::dsp::LinkwitzRileyFilter<float> lowCrossover, highCrossover, allpass;
 

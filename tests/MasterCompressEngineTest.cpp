@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace tolvar
 {
@@ -146,6 +148,47 @@ TEST (MasterCompressEngine, StaticCurvesAtKnownLevels)
             EXPECT_NEAR (gainDb (settledDcOutput (engine, index, test.mode, test.amount, test.level, seconds), test.level),
                          test.gainDb, 0.01f)
                 << "mode " << test.mode << " amount " << test.amount << " level " << test.level;
+        }
+}
+
+// The static curve in double precision: the level in dB, the boost faded out between -75 and -90 dB,
+// the slope above the threshold, the soft knee between them.
+double exactCurveGain (double envelope, const Engine::Curve& curve, double levelOffsetDb)
+{
+    const double level = 10.0 * std::log10 (envelope + 1.0e-12) - levelOffsetDb;
+    const double up = level + curve.boost * std::clamp ((level + 90.0) / 15.0, 0.0, 1.0);
+    const double down = curve.threshold + curve.slope * (level - curve.threshold);
+    const double out = std::min (up, down) - 6.0 * std::log (1.0 + std::exp (-std::abs (up - down) / 6.0));
+    const double db = curve.scale * (out - level);
+    return db <= -100.0 ? 0.0 : std::pow (10.0, db / 20.0);
+}
+
+// Curves spanning the modes' tables (boosts to 75 dB, thresholds, slopes, the fade-in scale) over
+// envelopes from silence to far above full scale. A gain times the envelope's amplitude is what a
+// signal at that level comes out at: within a millionth of the exact curve (relative above full scale),
+// as close as the curve computed with the library's single-precision logarithms and powers gets.
+TEST (MasterCompressEngine, BlockGainsFollowTheExactCurve)
+{
+    std::vector<float> envelopes;
+    for (double e = 1.0e-14; e < 400.0; e *= 1.0021)
+        envelopes.push_back (static_cast<float> (e));
+    const Engine::Curve curves[] = {
+        { -0.25f, 20.0f, 0.0f, 1.0f },   { 10.0f, -7.0f, 0.01f, 1.0f },  { 69.5f, -9.25f, 0.05f, 1.0f },
+        { 15.07f, -11.74f, 0.66f, 0.5f }, { 35.21f, -15.02f, 0.0f, 1.0f }, { 71.55f, -17.68f, 0.32f, 0.25f },
+        { 75.0f, -5.15f, 0.02f, 1.0f },   { 46.15f, -8.21f, 0.0f, 1.0f },
+    };
+    for (const auto& curve : curves)
+        for (const float offset : { 0.0f, 3.0f })
+        {
+            auto gains = envelopes;
+            Engine::gainsFor (gains.data(), static_cast<int> (gains.size()), curve, offset);
+            for (size_t i = 0; i < envelopes.size(); ++i)
+            {
+                const double amplitude = std::sqrt (static_cast<double> (envelopes[i]));
+                const double expected = exactCurveGain (envelopes[i], curve, offset) * amplitude;
+                ASSERT_NEAR (gains[i] * amplitude, expected, 1.0e-6 * std::max (1.0, expected))
+                    << "envelope " << envelopes[i] << " boost " << curve.boost << " threshold " << curve.threshold;
+            }
         }
 }
 

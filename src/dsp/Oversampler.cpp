@@ -13,6 +13,8 @@ namespace
 namespace
 {
     bool usesFir (const Oversampler::Config& config) noexcept { return config.fir && config.stages > 0; }
+    bool usesIir (const Oversampler::Config& config) noexcept { return ! config.fir && config.stages > 0 && ! config.integerLatency; }
+    bool usesJuce (const Oversampler::Config& config) noexcept { return ! usesFir (config) && ! usesIir (config); }
 } // namespace
 
 Oversampler::Oversampler (const Config& config)
@@ -20,7 +22,8 @@ Oversampler::Oversampler (const Config& config)
       fir (usesFir (config) ? std::make_unique<HalfBandFirCascade> (config.channels, config.stages, config.maxQuality,
                                                                     config.integerLatency)
                             : nullptr),
-      oversampling (static_cast<size_t> (config.channels), static_cast<size_t> (usesFir (config) ? 0 : config.stages),
+      iir (usesIir (config) ? std::make_unique<HalfBandIirCascade> (config.channels, config.stages, config.maxQuality) : nullptr),
+      oversampling (static_cast<size_t> (config.channels), static_cast<size_t> (usesJuce (config) ? config.stages : 0),
                     Oversampling::filterHalfBandPolyphaseIIR, config.maxQuality, config.integerLatency)
 {
 }
@@ -34,6 +37,12 @@ void Oversampler::prepare (int maximumBlockSize)
         latency = static_cast<int> (std::lround (fir->latency()));
         return;
     }
+    if (iir != nullptr)
+    {
+        iir->prepare (block);
+        latency = static_cast<int> (std::lround (iir->latency()));
+        return;
+    }
     oversampling.initProcessing (static_cast<size_t> (block));
     oversampling.reset();
     latency = static_cast<int> (std::lround (oversampling.getLatencyInSamples()));
@@ -43,19 +52,25 @@ void Oversampler::reset() noexcept
 {
     if (fir != nullptr)
         fir->reset();
+    else if (iir != nullptr)
+        iir->reset();
     else
         oversampling.reset();
 }
 
 juce::dsp::AudioBlock<float> Oversampler::up (const juce::dsp::AudioBlock<float>& block) noexcept
 {
-    return fir != nullptr ? fir->up (block) : oversampling.processSamplesUp (block);
+    if (fir != nullptr)
+        return fir->up (block);
+    return iir != nullptr ? iir->up (block) : oversampling.processSamplesUp (block);
 }
 
 void Oversampler::down (juce::dsp::AudioBlock<float>& block) noexcept
 {
     if (fir != nullptr)
         fir->down (block);
+    else if (iir != nullptr)
+        iir->down (block);
     else
         oversampling.processSamplesDown (block);
 }

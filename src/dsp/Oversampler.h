@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/HalfBandFir.h"
+#include "dsp/HalfBandIir.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -9,8 +10,8 @@
 namespace tolvar::dsp
 {
 // The oversampling every shaper runs in: JUCE's half-band cascade in one of the set-ups below, with
-// its latency rounded to whole samples (the FIR set-ups by HalfBandFirCascade, JUCE's own output
-// at a fraction of its cost). Constructed and prepared on the message thread; `up`, `down` and
+// its latency rounded to whole samples (the FIR set-ups by HalfBandFirCascade and the IIR ones
+// without a whole-sample latency by HalfBandIirCascade: JUCE's own output at a fraction of its cost). Constructed and prepared on the message thread; `up`, `down` and
 // `reset` are real-time safe.
 class Oversampler
 {
@@ -35,7 +36,10 @@ public:
     void prepare (int maximumBlockSize);
     void reset() noexcept;
     int latencySamples() const noexcept { return latency; }
-    int factor() const noexcept { return fir != nullptr ? fir->factor() : static_cast<int> (oversampling.getOversamplingFactor()); }
+    int factor() const noexcept
+    {
+        return fir != nullptr ? fir->factor() : iir != nullptr ? iir->factor() : static_cast<int> (oversampling.getOversamplingFactor());
+    }
 
     juce::dsp::AudioBlock<float> up (const juce::dsp::AudioBlock<float>& block) noexcept;
     void down (juce::dsp::AudioBlock<float>& block) noexcept;
@@ -49,6 +53,7 @@ private:
 
     int channels;
     std::unique_ptr<HalfBandFirCascade> fir;
+    std::unique_ptr<HalfBandIirCascade> iir;
     juce::dsp::Oversampling<float> oversampling;   // the IIR set-ups, and passing through
     int latency = 0;
 };

@@ -74,14 +74,17 @@ TEST (Oversampler, ARoundTripGivesJucesSamplesWithoutAllocating)
         for (int i = 0; i < 64; ++i)
             ASSERT_EQ (a.getSample (c, i), b.getSample (c, i)) << c << ", " << i;
 }
-// The FIR set-ups run on our own stages: every sample must still be JUCE's, block after block,
-// whatever the block length, on fewer channels than prepared too.
-TEST (Oversampler, FirSetUpsGiveJucesSamplesBlockAfterBlock)
+// The FIR set-ups and the IIR ones without a whole-sample latency run on our own stages: every
+// sample must still be JUCE's, block after block, whatever the block length, on fewer channels than
+// prepared too.
+TEST (Oversampler, OwnSetUpsGiveJucesSamplesBlockAfterBlock)
 {
     using Juce = juce::dsp::Oversampling<float>;
     const Oversampler::Config configs[] = {
         Oversampler::linearPhase (1), Oversampler::linearPhase (2), { 2, 2, true, false, true },
         { 2, 2, true, true, false },  { 2, 3, true, true, true },   { 2, 1, true, false, false },
+        Oversampler::twoTimes,        Oversampler::fourTimes,       { 4, 1, false, false, false },
+        { 3, 3, false, true, false }, { 1, 2, false, false, false },
     };
     const std::pair<int, int> blocks[] = { { 64, 2 }, { 7, 2 }, { 1, 2 }, { 64, 1 }, { 33, 2 }, { 64, 2 } };   // length, channels
 
@@ -89,15 +92,18 @@ TEST (Oversampler, FirSetUpsGiveJucesSamplesBlockAfterBlock)
     {
         Oversampler ours (config);
         ours.prepare (64);
-        Juce theirs (2, static_cast<size_t> (config.stages), Juce::filterHalfBandFIREquiripple, config.maxQuality,
+        Juce theirs (static_cast<size_t> (config.channels), static_cast<size_t> (config.stages),
+                     config.fir ? Juce::filterHalfBandFIREquiripple : Juce::filterHalfBandPolyphaseIIR, config.maxQuality,
                      config.integerLatency);
         theirs.initProcessing (64);
-        const auto name = juce::String (config.stages) + " stages, quality " + juce::String ((int) config.maxQuality)
+        const auto name = juce::String (config.fir ? "FIR, " : "IIR, ") + juce::String (config.channels) + " channels, "
+                        + juce::String (config.stages) + " stages, quality " + juce::String ((int) config.maxQuality)
                         + ", whole " + juce::String ((int) config.integerLatency);
 
         int start = 0;
-        for (const auto& [length, channels] : blocks)
+        for (const auto& [length, wanted] : blocks)
         {
+            const int channels = std::max (1, wanted + config.channels - 2);
             juce::AudioBuffer<float> a (channels, length), b (channels, length);
             for (int c = 0; c < channels; ++c)
                 for (int i = 0; i < length; ++i)
@@ -125,7 +131,7 @@ TEST (Oversampler, FirSetUpsGiveJucesSamplesBlockAfterBlock)
 
         ours.reset();
         theirs.reset();
-        juce::AudioBuffer<float> a (2, 16), b (2, 16);
+        juce::AudioBuffer<float> a (config.channels, 16), b (config.channels, 16);
         a.clear();
         a.setSample (0, 0, 1.0f);
         b.makeCopyOf (a);
