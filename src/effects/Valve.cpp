@@ -1,6 +1,7 @@
 #include "effects/Valve.h"
 
 #include "dsp/Conversions.h"
+#include "dsp/HermiteTable.h"
 #include "dsp/OnePole.h"
 #include "effects/EffectParameters.h"
 
@@ -76,44 +77,35 @@ void ValveModel::clear() noexcept
 
 namespace
 {
-    // x / (1 + (|x|/k)^p)^(1/p); beyond the knee it is written with (k/|x|)^p so that no power overflows
-    // and a hot input keeps its limit instead of collapsing to zero.
-    float limitTowards (float u, float knee, float power, float inversePower) noexcept
+    // (1 + r^p)^(-1/p) on [0, 1] for each side's power: x / (1 + (|x|/k)^p)^(1/p) is x times it at
+    // r = |x|/k within the knee, and beyond it k times it at k/|x|, so that no power overflows and a
+    // hot input keeps its limit.
+    struct KneeCurve
     {
-        // Powers as exp2 and log2 of floats, the model's cost at twice the rate.
-        auto raise = [] (float x, float p) { return std::exp2 (p * std::log2 (x)); };
+        explicit KneeCurve (double power)
+            : table ([power] (double r) { return std::pow (1.0 + std::pow (r, power), -1.0 / power); },
+                     [power] (double r) {
+                         const double rp = std::pow (r, power);
+                         return r > 0.0 ? -std::pow (1.0 + rp, -1.0 / power) * rp / (r * (1.0 + rp)) : 0.0;
+                     })
+        {
+        }
+
+        dsp::HermiteTable<128> table;
+    };
+
+    const KneeCurve softSide (2.9164), hardSide (21.781);
+
+    float limitTowards (float u, float knee, const KneeCurve& curve) noexcept
+    {
         const float r = std::abs (u) / knee;
-        if (r == 0.0f)
-            return u;
-        if (r <= 1.0f)
-            return u / raise (1.0f + raise (r, power), inversePower);
-        return std::copysign (knee, u) / raise (1.0f + raise (1.0f / r, power), inversePower);
+        return r <= 1.0f ? u * curve.table.at (r) : std::copysign (knee, u) * curve.table.at (1.0f / r);
     }
 } // namespace
 
 float ValveModel::transfer (float u) noexcept
 {
-    return u >= 0.0f ? limitTowards (u, 0.665f, 2.9164f, 0.3428885f) : limitTowards (u, 0.4553f, 21.781f, 0.04591157f);
-}
-
-float ValveModel::process (float x, float stageGain) noexcept
-{
-    auto drift = [this] (float& bias, float u) { bias += std::max (u - 0.18213f, 0.0f) * biasCharge + biasRecovery * bias; };
-    auto block = [this] (float& blocked, float& previous, float y) {
-        blocked = blocker * blocked + (y - previous);
-        previous = y;
-    };
-
-    const float u1 = x / 2.6599f + bias1;
-    const float y1 = transfer (u1) * 2.6599f;
-    drift (bias1, u1);
-    block (blocked1, previous1, y1);
-
-    const float u2 = blocked1 * stageGain + bias2;
-    const float y2 = transfer (u2);
-    drift (bias2, u2);
-    block (blocked2, previous2, y2);
-    return blocked2 * 1.0299f;
+    return u >= 0.0f ? limitTowards (u, 0.665f, softSide) : limitTowards (u, 0.4553f, hardSide);
 }
 
 float ValveCore::Hiss::next (float coefficient) noexcept

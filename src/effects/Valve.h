@@ -8,6 +8,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -19,10 +20,33 @@ struct ValveModel
     // Constants of the model at a rate (twice the host rate when oversampled).
     void setRate (double rate) noexcept;
     void clear() noexcept;
-    float process (float x, float outputGain) noexcept;
+    float process (float x, float outputGain) noexcept { return processWith (x, outputGain, transfer); }
+
+    // The model with another transfer curve in place of its own.
+    template <typename Transfer>
+    float processWith (float x, float stageGain, Transfer&& curve) noexcept
+    {
+        const float u1 = x / 2.6599f + bias1;
+        const float y1 = curve (u1) * 2.6599f;
+        drift (bias1, u1);
+        block (blocked1, previous1, y1);
+
+        const float u2 = blocked1 * stageGain + bias2;
+        const float y2 = curve (u2);
+        drift (bias2, u2);
+        block (blocked2, previous2, y2);
+        return blocked2 * 1.0299f;
+    }
 
     // The transfer curve: soft towards +0.665, hard towards -0.4553.
     static float transfer (float u) noexcept;
+
+    void drift (float& bias, float u) const noexcept { bias += std::max (u - 0.18213f, 0.0f) * biasCharge + biasRecovery * bias; }
+    void block (float& blocked, float& previous, float y) const noexcept
+    {
+        blocked = blocker * blocked + (y - previous);
+        previous = y;
+    }
 
     float biasCharge = -0.0003521f, biasRecovery = -1.0f / (48000.0f * 0.15295f), blocker = 0.999f;
     float bias1 = 0.0f, bias2 = 0.0f, previous1 = 0.0f, blocked1 = 0.0f, previous2 = 0.0f, blocked2 = 0.0f;

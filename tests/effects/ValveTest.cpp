@@ -8,6 +8,7 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <map>
@@ -47,6 +48,71 @@ TEST (Valve, TransferLimitsSoftlyAboveAndHardlyBelow)
     };
     for (const auto& row : rows)
         EXPECT_NEAR (ValveModel::transfer (row.u), row.g, 1.0e-4f) << row.u;
+}
+
+// The curve as first written: each power as exp2 and log2 of floats.
+float libraryTransfer (float u)
+{
+    const auto raise = [] (float x, float p) { return std::exp2 (p * std::log2 (x)); };
+    const auto limit = [&] (float knee, float power) {
+        const float r = std::abs (u) / knee;
+        if (r == 0.0f)
+            return u;
+        if (r <= 1.0f)
+            return u / raise (1.0f + raise (r, power), 1.0f / power);
+        return std::copysign (knee, u) / raise (1.0f + raise (1.0f / r, power), 1.0f / power);
+    };
+    return u >= 0.0f ? limit (0.665f, 2.9164f) : limit (0.4553f, 21.781f);
+}
+
+TEST (Valve, TransferFollowsTheExactCurveOnBothSides)
+{
+    double worst = 0.0;
+    for (double u = -12.0; u < 12.0; u += 1.0e-4)
+    {
+        const auto uf = static_cast<float> (u);
+        const double knee = uf >= 0.0f ? 0.665 : 0.4553, power = uf >= 0.0f ? 2.9164 : 21.781;
+        const double exact = uf / std::pow (1.0 + std::pow (std::abs (static_cast<double> (uf)) / knee, power), 1.0 / power);
+        worst = std::max (worst, std::abs (ValveModel::transfer (uf) - exact));
+    }
+    EXPECT_LT (worst, 2.0e-7);
+}
+
+float exactTransfer (float u)
+{
+    const double knee = u >= 0.0f ? 0.665 : 0.4553, power = u >= 0.0f ? 2.9164 : 21.781;
+    const double r = std::abs (static_cast<double> (u)) / knee;
+    return static_cast<float> (r <= 1.0 ? u / std::pow (1.0 + std::pow (r, power), 1.0 / power)
+                                        : std::copysign (knee, u) / std::pow (1.0 + std::pow (1.0 / r, power), 1.0 / power));
+}
+
+// The model, drifts and blockers included, driven over input levels and stage gains: its output
+// with the curve it reads strays about as far from the model with the exact curve as the curve as
+// first written (floats through exp2 and log2) does. The stage gain and the blockers carry a curve's
+// rounding into the output many times over (up to 1e-5 at the hottest settings, for either curve), so
+// the two agree within a millionth of the level the second stage is driven at.
+TEST (Valve, ModelRendersAsCloseToTheExactCurveAsTheLibraryPowers)
+{
+    for (const float amplitude : { 0.05f, 0.5f, 2.0f, 8.0f })
+        for (const float stageGain : { 0.18f, 1.0f, 5.6f })
+        {
+            ValveModel ours, plain, exact;
+            for (auto* model : { &ours, &plain, &exact })
+                model->setRate (96000.0);
+            juce::Random random (3);
+            float oursOff = 0.0f, plainOff = 0.0f, apart = 0.0f;
+            for (int i = 0; i < 48000; ++i)
+            {
+                const float x = amplitude * (0.7f * std::sin (0.0131f * static_cast<float> (i)) + 0.3f * (2.0f * random.nextFloat() - 1.0f));
+                const float reference = exact.processWith (x, stageGain, exactTransfer);
+                const float y = ours.process (x, stageGain), p = plain.processWith (x, stageGain, libraryTransfer);
+                oursOff = std::max (oursOff, std::abs (y - reference));
+                plainOff = std::max (plainOff, std::abs (p - reference));
+                apart = std::max (apart, std::abs (y - p));
+            }
+            EXPECT_LE (oursOff, 2.0f * plainOff) << "amplitude " << amplitude << " stage gain " << stageGain;
+            EXPECT_LT (apart, 1.0e-6f * std::max (1.0f, amplitude * stageGain)) << "amplitude " << amplitude << " stage gain " << stageGain;
+        }
 }
 
 TEST (Valve, CycleIsOneSettledAndRepeatablePeriod)
