@@ -20,9 +20,9 @@ void environment()
 }
 
 // Every slot in use, every parameter away from its default, and four snapshots.
-void makeBusy (tolvar::TolvarAudioProcessor& processor)
+void makeBusy (tolvar::TolvarAudioProcessor& processor, juce::int64 seed = 3)
 {
-    juce::Random random (3);
+    juce::Random random (seed);
     for (auto* parameter : processor.getParameters())
         parameter->setValueNotifyingHost (random.nextFloat());
     for (auto* parameter : processor.effectHost.getParameters())
@@ -57,6 +57,26 @@ static void setStateInformation (benchmark::State& state)
     state.counters["bytes"] = static_cast<double> (block.getSize());
 }
 BENCHMARK (setStateInformation)->Unit (benchmark::kMillisecond);
+
+// Two busy sessions in turn, so that every load changes every value.
+static void setStateInformationChangingEveryValue (benchmark::State& state)
+{
+    environment();
+    tolvar::TolvarAudioProcessor processor;
+    juce::MemoryBlock blocks[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        makeBusy (processor, 3 + i);
+        processor.getStateInformation (blocks[i]);
+    }
+    size_t turn = 0;
+    for (auto _ : state)
+    {
+        const auto& block = blocks[turn++ % 2];
+        processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+    }
+}
+BENCHMARK (setStateInformationChangingEveryValue)->Unit (benchmark::kMillisecond);
 
 // The floor of the format: JUCE writing and parsing the same document, with nothing of ours around.
 // The session a busy processor writes.

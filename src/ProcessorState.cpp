@@ -94,6 +94,81 @@ namespace
         }
     }
 
+    // One child of a state being applied: its parameter, if any, and its value as a number.
+    struct StateChild
+    {
+        juce::ValueTree tree;
+        const ParameterIndex::Entry* entry;
+        std::optional<double> value;
+    };
+
+    bool isPlainParam (const juce::ValueTree& tree)
+    {
+        static const juce::Identifier paramType { "PARAM" };
+        return tree.hasType (paramType) && tree.getNumChildren() == 0 && tree.getNumProperties() == 2
+               && tree.getPropertyName (0) == idProperty && tree.getPropertyName (1) == valueProperty;
+    }
+
+    // Whether the parameter tree's state can take the new root properties and children in place:
+    // the same properties in the same order, and the same parameters' PARAMs in the same order,
+    // each holding only its "id" and "value".
+    bool takesInPlace (const juce::ValueTree& state, const juce::ValueTree& properties,
+                       const std::vector<const StateChild*>& children)
+    {
+        if (state.getNumChildren() != static_cast<int> (children.size())
+            || state.getNumProperties() != properties.getNumProperties())
+            return false;
+        for (int i = 0; i < properties.getNumProperties(); ++i)
+            if (state.getPropertyName (i) != properties.getPropertyName (i))
+                return false;
+        for (size_t i = 0; i < children.size(); ++i)
+        {
+            const auto existing = state.getChild (static_cast<int> (i));
+            const auto& next = children[i]->tree;
+            if (children[i]->entry == nullptr || ! isPlainParam (existing) || ! isPlainParam (next))
+                return false;
+            const auto* existingId = existing.getPropertyPointer (idProperty);
+            const auto* nextId = next.getPropertyPointer (idProperty);
+            if (! existingId->isString() || ! nextId->isString() || *existingId != *nextId)
+                return false;
+        }
+        return true;
+    }
+
+    bool isIdentical (const juce::var& a, const juce::var& b)
+    {
+        if (! a.hasSameTypeAs (b))
+            return false;
+        if (a.isDouble())
+        {
+            const double x = a, y = b;
+            return std::memcmp (&x, &y, sizeof (x)) == 0;
+        }
+        if (a.isString())
+            return a.toString() == b.toString();
+        return a == b;
+    }
+
+    // Gives the property exactly this value: juce::var takes doubles closer than its epsilon (the
+    // two zeros among them) as equal, and setting one of those would keep the old value.
+    void setExactly (juce::ValueTree& tree, const juce::Identifier& name, const juce::var& value,
+                     juce::ValueTree::Listener* excluded)
+    {
+        const auto* old = tree.getPropertyPointer (name);
+        if (old != nullptr && isIdentical (*old, value))
+            return;
+        if (old != nullptr && old->equalsWithSameType (value))
+            tree.setPropertyExcludingListener (excluded, name, {}, nullptr);
+        tree.setPropertyExcludingListener (excluded, name, value, nullptr);
+    }
+
+    // The parameter tree listens to its state to connect PARAMs to parameters, a lookup by name in
+    // an ordered map per PARAM. Values written in place have been given to the parameters already.
+    juce::ValueTree::Listener* connectionListenerOf (juce::AudioProcessorValueTreeState& tree)
+    {
+        return (juce::ValueTree::Listener*) &tree; // a private base; the C cast is the only conversion
+    }
+
     juce::uint64 fingerprintStep (juce::uint64 h, float normalised)
     {
         juce::uint32 bits;
@@ -148,13 +223,7 @@ void TolvarAudioProcessor::applyFullState (juce::ValueTree copy)
     // Each child once: its parameter, its value as a number, and for each parameter the first
     // child that names it. A value that is not a finite number cannot be set; such a child goes,
     // and its parameter takes its default.
-    struct Child
-    {
-        juce::ValueTree tree;
-        const ParameterIndex::Entry* entry;
-        std::optional<double> value;
-    };
-    std::vector<Child> children;
+    std::vector<StateChild> children;
     children.reserve (static_cast<size_t> (copy.getNumChildren()) + entries.size());
     std::vector<int> firstChild (entries.size(), -1);
     for (const auto& child : copy)
@@ -190,7 +259,7 @@ void TolvarAudioProcessor::applyFullState (juce::ValueTree copy)
         children.push_back ({ param, &entry, value });
     }
 
-    const auto childOf = [&] (const juce::String& id) -> Child*
+    const auto childOf = [&] (const juce::String& id) -> StateChild*
     {
         const auto* entry = parameterIndex.find (id);
         const int i = entry == nullptr ? -1 : firstChild[static_cast<size_t> (entry->position)];
@@ -212,32 +281,64 @@ void TolvarAudioProcessor::applyFullState (juce::ValueTree copy)
     // Split the flat list: effect PARAMs to the effect tree, everything else stays on the host
     // tree. Each parameter takes its PARAM's value and stores back what it holds (snapped to its
     // interval and range), so installing the trees changes nothing and records no undo step.
-    juce::ValueTree effectTree (effectParameters.state.getType());
-    juce::ValueTree hostTree (parameters.state.getType());
-    hostTree.copyPropertiesFrom (copy, nullptr);
-    for (auto& child : children)
-        (child.entry != nullptr && child.entry->effect ? effectTree : hostTree).appendChild (child.tree, nullptr);
-    for (const bool effect : { true, false })
-        for (auto& child : children)
-            if (child.entry != nullptr && child.entry->effect == effect)
-            {
-                auto* parameter = child.entry->parameter;
-                const auto fallback = parameter->convertFrom0to1 (parameter->getDefaultValue());
-                const auto value = child.value.has_value() ? static_cast<float> (*child.value) : fallback;
-                parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-                child.tree.setProperty (valueProperty, static_cast<double> (parameter->convertFrom0to1 (parameter->getValue())),
-                                        nullptr);
-            }
-
-    if (keepUndo)
+    // A parameter tree whose state has the same layout already takes the values in place.
+    std::vector<const StateChild*> effectChildren, hostChildren;
+    for (const auto& child : children)
+        (child.entry != nullptr && child.entry->effect ? effectChildren : hostChildren).push_back (&child);
+    struct Install
     {
-        effectParameters.state = effectTree;
-        parameters.state = hostTree;
+        juce::AudioProcessorValueTreeState& tree;
+        const std::vector<const StateChild*>& children;
+        bool inPlace;
+    };
+    const juce::ValueTree noProperties;
+    const Install installs[] = { { effectParameters, effectChildren, takesInPlace (effectParameters.state, noProperties, effectChildren) },
+                                 { parameters, hostChildren, takesInPlace (parameters.state, copy, hostChildren) } };
+    for (const auto& install : installs)
+    {
+        auto* excluded = connectionListenerOf (install.tree);
+        for (size_t i = 0; i < install.children.size(); ++i)
+        {
+            const auto& child = *install.children[i];
+            auto target = install.inPlace ? install.tree.state.getChild (static_cast<int> (i)) : child.tree;
+            if (child.entry == nullptr)
+                continue;
+            auto* parameter = child.entry->parameter;
+            const auto fallback = parameter->convertFrom0to1 (parameter->getDefaultValue());
+            const auto value = child.value.has_value() ? static_cast<float> (*child.value) : fallback;
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+            const auto stored = static_cast<double> (parameter->convertFrom0to1 (parameter->getValue()));
+            if (install.inPlace)
+                setExactly (target, valueProperty, stored, excluded);
+            else
+                target.setProperty (valueProperty, stored, nullptr);
+        }
     }
-    else
+
+    for (const auto& install : installs)
     {
-        effectParameters.replaceState (effectTree);
-        parameters.replaceState (hostTree);
+        if (install.inPlace)
+        {
+            auto& state = install.tree.state;
+            const auto& properties = &install.tree == &parameters ? copy : noProperties;
+            for (int i = 0; i < properties.getNumProperties(); ++i)
+            {
+                const auto name = properties.getPropertyName (i);
+                setExactly (state, name, properties.getProperty (name), nullptr);
+            }
+            if (! keepUndo)
+                undoManager.clearUndoHistory();
+            continue;
+        }
+        juce::ValueTree next (install.tree.state.getType());
+        if (&install.tree == &parameters)
+            next.copyPropertiesFrom (copy, nullptr);
+        for (const auto* child : install.children)
+            next.appendChild (child->tree, nullptr);
+        if (keepUndo)
+            install.tree.state = next;
+        else
+            install.tree.replaceState (next);
     }
 
     for (int slot = 0; slot < pid::numSlots; ++slot)

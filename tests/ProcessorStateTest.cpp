@@ -1,4 +1,5 @@
 #include "PluginProcessor.h"
+#include "XmlTextWriter.h"
 #include "effects/EchoChamber.h"
 #include "support/ParameterAccess.h"
 #include "support/UserDataFolder.h"
@@ -151,6 +152,76 @@ TEST_F (ProcessorState, KeepingUndoKeepsTheHistoryWhileADirectLoadClearsIt)
     EXPECT_FALSE (processor.undoManager.canUndo());
 }
 
+juce::String textOf (const juce::MemoryBlock& session)
+{
+    return juce::String::fromUTF8 (static_cast<const char*> (session.getData()) + 8, static_cast<int> (session.getSize()) - 9);
+}
+
+// A state whose layout the trees already have is taken in place, any other replaces them; the
+// trees come out the same either way, byte for byte, and stay connected to their parameters.
+TEST_F (ProcessorState, StatesTakenInPlaceOrByReplacingLeaveTheSameTrees)
+{
+    const auto treeBytes = [] (const juce::ValueTree& tree)
+    {
+        juce::MemoryBlock block;
+        XmlTextWriter xml (block);
+        xml.element (tree);
+        xml.finish();
+        return block;
+    };
+    juce::Random random (21);
+    const auto randomState = [&]
+    {
+        for (auto* parameter : processor.getParameters())
+            parameter->setValueNotifyingHost (random.nextFloat());
+        for (auto* parameter : processor.effectHost.getParameters())
+            parameter->setValueNotifyingHost (random.nextFloat());
+        auto state = processor.getFullState();
+        state.setProperty ("extra", 0.0, nullptr);
+        return state;
+    };
+    const auto target = randomState();
+    auto sameLayout = randomState();
+    sameLayout.removeProperty ("extra", nullptr);
+    sameLayout.setProperty ("extra", 1.0e-20, nullptr); // equal to 0 as a var, but written otherwise
+    auto otherLayout = randomState();
+    otherLayout.setProperty ("stateVersion", "15", nullptr);
+    const int last = otherLayout.getNumChildren() - 2; // the last PARAM, an effect one, before the modulation
+    otherLayout.moveChild (last, 0, nullptr);         // changes the order of the effect tree
+    otherLayout.moveChild (1, last, nullptr);         // and of the host tree
+    auto foreign = sameLayout.createCopy();
+    foreign.addChild (juce::ValueTree ("Foreign"), 5, nullptr);
+
+    test::UserDataFolder folder;
+    TolvarAudioProcessor replaced, inPlace, afterForeign;
+    replaced.setFullState (otherLayout);
+    inPlace.setFullState (sameLayout);
+    afterForeign.setFullState (foreign);
+    for (auto* p : { &replaced, &inPlace, &afterForeign })
+    {
+        p->undoManager.beginNewTransaction ("edit");
+        set (*p, "slot.0.mix", 20.0f);
+        p->copyParameterState();
+        p->setFullState (target);
+        EXPECT_FALSE (p->undoManager.canUndo());
+    }
+    for (auto* p : { &inPlace, &afterForeign })
+    {
+        // The trees take the proxies' new bindings at their next write-back, as after any load.
+        p->copyParameterState();
+        replaced.copyParameterState();
+        EXPECT_EQ (p->parameterFingerprint(), replaced.parameterFingerprint());
+        EXPECT_TRUE (treeBytes (p->parameters.state) == treeBytes (replaced.parameters.state));
+        EXPECT_TRUE (treeBytes (p->effectParameters.state) == treeBytes (replaced.effectParameters.state));
+        EXPECT_TRUE (sessionOf (*p) == sessionOf (replaced));
+
+        p->parameters.state.getChildWithProperty ("id", "output_gain").setProperty ("value", -12.0, nullptr);
+        EXPECT_EQ (valueOf (*p, "output_gain"), -12.0f);
+        test::setValue (p->effectParameters, "slot.2.delay.feedback", 0.5f);
+        EXPECT_EQ (static_cast<float> (p->copyParameterState().getChildWithProperty ("id", "slot.2.delay.feedback")["value"]), 0.5f);
+    }
+}
+
 TEST_F (ProcessorState, FingerprintIgnoresOnlyBypass)
 {
     const auto start = processor.parameterFingerprint();
@@ -298,10 +369,6 @@ juce::MemoryBlock sessionWithSnapshots (TolvarAudioProcessor& processor)
     return sessionOf (processor);
 }
 
-juce::String textOf (const juce::MemoryBlock& session)
-{
-    return juce::String::fromUTF8 (static_cast<const char*> (session.getData()) + 8, static_cast<int> (session.getSize()) - 9);
-}
 
 TEST_F (ProcessorState, SnapshotsReadInAnyLayoutAreWrittenBackAsTheirTreesAndRecalledAlike)
 {
