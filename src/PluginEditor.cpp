@@ -66,10 +66,10 @@ TolvarAudioProcessorEditor::TolvarAudioProcessorEditor (TolvarAudioProcessor& ow
       presetBar (owner.presets, owner.parameters),
       picker (std::make_unique<ui::EffectPicker>()),
       browser (std::make_unique<ui::PresetBrowser> (owner.presets)),
-      saveDialog (std::make_unique<ui::SavePresetDialog> (owner.presets)),
       chainView (owner.parameters, owner.modulation),
       routingView (std::make_unique<ui::RoutingView> (owner.parameters, owner.modulation, &owner.undoManager, &chainView))
 {
+    longPressListener.follow (*this);
     openLooks().push_back (&lookAndFeel);
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
     setLookAndFeel (&lookAndFeel);
@@ -84,8 +84,6 @@ TolvarAudioProcessorEditor::TolvarAudioProcessorEditor (TolvarAudioProcessor& ow
     content.addChildComponent (*picker);
     browser->setAlwaysOnTop (true);
     content.addChildComponent (*browser);
-    saveDialog->setAlwaysOnTop (true);
-    content.addChildComponent (*saveDialog);
 
     rebuildSlotPanel();
     modView = std::make_unique<ui::ModView> (processor.parameters, processor.effectParameters, processor.modulation);
@@ -122,6 +120,29 @@ TolvarAudioProcessorEditor::~TolvarAudioProcessorEditor()
         juce::LookAndFeel::setDefaultLookAndFeel (looks.empty() ? nullptr : looks.back());
 }
 
+void TolvarAudioProcessorEditor::openSaveDialog()
+{
+    // Made on first use: its text fields are global mouse listeners, for which JUCE asks the X
+    // server for the pointer ten times a second as long as they exist.
+    if (saveDialog == nullptr)
+    {
+        saveDialog = std::make_unique<ui::SavePresetDialog> (processor.presets);
+        saveDialog->setAlwaysOnTop (true);
+        saveDialog->onSaved = [this] {
+            if (browser->isVisible())
+                browser->refresh();
+        };
+        content.addChildComponent (*saveDialog);
+        saveDialog->setBounds (content.getLocalBounds());
+    }
+    saveDialog->open();
+}
+
+void TolvarAudioProcessorEditor::parentHierarchyChanged()
+{
+    longPressListener.follow (*this);
+}
+
 void TolvarAudioProcessorEditor::installActions()
 {
     presetBar.onMenu = [this] { showMainMenu(); };
@@ -140,12 +161,8 @@ void TolvarAudioProcessorEditor::installActions()
             browser->toFront (true);
         }
     };
-    presetBar.onSave = [this] { saveDialog->open(); };
-    browser->onSaveAs = [this] { saveDialog->open(); };
-    saveDialog->onSaved = [this] {
-        if (browser->isVisible())
-            browser->refresh();
-    };
+    presetBar.onSave = [this] { openSaveDialog(); };
+    browser->onSaveAs = [this] { openSaveDialog(); };
     browser->onPresetLoaded = [] {};
     chainView.filterShapeOf = [this] (int slot) { return variantOf (slot); };
     chainView.makeIcon = [this] (int slot, pid::EffectType type) {
@@ -484,7 +501,11 @@ int TolvarAudioProcessorEditor::variantOf (int slot) const
     const auto type = chainView.tileType (slot);
     if (! isFilterType (type))
         return -1;
-    const auto* mode = processor.effectParameters.getRawParameterValue (pid::effectPrefix (slot, (pid::EffectType) type) + "mode");
+    // The chain view asks for every slot 30 times a second: the mode is looked up once per type.
+    auto& cached = filterModes[(size_t) slot];
+    if (cached.first != type)
+        cached = { type, processor.effectParameters.getRawParameterValue (pid::effectPrefix (slot, (pid::EffectType) type) + "mode") };
+    const auto* mode = cached.second;
     if (mode == nullptr)
         return -1;
     switch (juce::roundToInt (mode->load()))

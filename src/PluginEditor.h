@@ -15,8 +15,10 @@
 #include "ui/SavePresetDialog.h"
 #include "ui/SequencerRowOpener.h"
 #include "ui/SettingsPanel.h"
+#include "ui/SharedPoll.h"
 #include "ui/SlotEnvelopePanel.h"
 #include "ui/Touch.h"
+#include "ui/WindowListener.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -40,6 +42,7 @@ public:
 
     void paint (juce::Graphics& g) override;
     void resized() override;
+    void parentHierarchyChanged() override;
     void openSequencerRow (const juce::String& parameterID) override;
 
     void showPage (ui::ChainView::Page newPage);
@@ -48,6 +51,7 @@ public:
     juce::PopupMenu buildMainMenu() const;
     void showMainMenu();
     void showSettings();
+    void openSaveDialog();
     void performMenuItem (int result);
 
     static constexpr int designWidth = 960, designHeight = 668, wideHeight = 380;
@@ -61,12 +65,15 @@ public:
     TolvarAudioProcessor& processor;
     ui::LookAndFeel lookAndFeel;
     ui::HostQuit hostQuit;
+    // The editor's polls and timers run on this window's display frames.
+    ui::SharedTimer::FrameDriver frameDriver { *this };
     juce::SharedResourcePointer<ui::touch::LongPress> longPress;
+    ui::WindowListener longPressListener { *longPress };
     juce::Component content;
     ui::PresetBar presetBar;
     std::unique_ptr<ui::EffectPicker> picker;
     std::unique_ptr<ui::PresetBrowser> browser;
-    std::unique_ptr<ui::SavePresetDialog> saveDialog;
+    std::unique_ptr<ui::SavePresetDialog> saveDialog;   // made when first opened
     ui::ChainView chainView;
     std::unique_ptr<ui::RoutingView> routingView;
     std::unique_ptr<ui::EffectPanel> effectPanel;
@@ -87,6 +94,7 @@ public:
 
 private:
     juce::Component::SafePointer<ui::SettingsPanel> settingsPanel;
+    mutable std::array<std::pair<int, const std::atomic<float>*>, pid::numSlots> filterModes {};
 
     void installActions();
     void openPickerFor (int slot);

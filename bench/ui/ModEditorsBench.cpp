@@ -85,6 +85,7 @@ void BM_IdleTwoCurveEditorsMessageThreadCpu (benchmark::State& state)
         editors.back()->setBounds (e * 480, 0, 478, 160);
         window.addAndMakeVisible (*editors.back());
     }
+    tolvar::ui::SharedTimer::FrameDriver frames (window);   // as the editor's window drives its polls
     window.addToDesktop (0);
     window.setVisible (true);
     tolvar::bench::measureIdleMessageThread (state);

@@ -55,6 +55,7 @@ void BM_IdleChainViewNineAnimatedIcons (benchmark::State& state)
         return type != tolvar::pid::None ? std::make_unique<SweepIcon>() : nullptr;
     };
     chain.setSize (960, 64);
+    tolvar::ui::SharedTimer::FrameDriver frames (chain);   // as the editor's window drives its polls
     chain.addToDesktop (0);
     chain.setVisible (true);
     tolvar::bench::measureIdleMessageThread (state);

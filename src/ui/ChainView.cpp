@@ -87,8 +87,17 @@ int ChainView::readBranch (int slot) const
 int ChainView::gateRowOf (int slot) const
 {
     // Every scene holds the same rows in the same order: the gate row is found by position.
-    const auto id = pid::slotEnabledID (slot);
     const auto& rows = engine.sequencer().ownedScene (0).rows;
+    if (rows.empty())
+        return -1;
+    // Named once: the poll asks for every slot 30 times a second.
+    static const auto ids = [] {
+        std::array<juce::String, pid::numSlots> names;
+        for (int n = 0; n < pid::numSlots; ++n)
+            names[(size_t) n] = pid::slotEnabledID (n);
+        return names;
+    }();
+    const auto& id = ids[(size_t) juce::jlimit (0, pid::numSlots - 1, slot)];
     const auto found = std::find_if (rows.begin(), rows.end(), [&] (const SequencerRow& r) { return r.dest == id; });
     return found == rows.end() ? -1 : (int) std::distance (rows.begin(), found);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/SharedPoll.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -29,7 +31,7 @@ namespace tolvar::ui
 {
 // Every choice of a choice parameter at once, as a small grid of picture tiles; a click selects
 // one. The pictures may follow a second parameter, the live value, polled every 66 ms.
-class ChoiceStack : public juce::Component, public juce::TooltipClient, private juce::Timer
+class ChoiceStack : public juce::Component, public juce::TooltipClient, private SharedTimer
 {
 public:
     using Picture = std::function<void (juce::Graphics&, juce::Rectangle<float>, int, juce::Colour, float)>;

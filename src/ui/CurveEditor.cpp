@@ -50,7 +50,10 @@ private:
 
 CurveEditor::CurveEditor (SlotEnvelope& env, juce::AudioProcessorValueTreeState& parameters, juce::String idPrefix,
                           const juce::CriticalSection* editLock)
-    : envelope (env), tree (parameters), prefix (std::move (idPrefix)), lock (editLock)
+    : envelope (env), tree (parameters), prefix (std::move (idPrefix)), lock (editLock),
+      gridValue (tree.getRawParameterValue (prefix + "grid")),
+      snapValue (tree.getRawParameterValue (prefix + "gridSnap")),
+      shuffleValue (tree.getRawParameterValue (prefix + "shuffle"))
 {
     stillLayer = std::make_unique<StillLayer> (*this);
     addAndMakeVisible (*stillLayer);
@@ -73,27 +76,25 @@ CurveEditor::Nodes CurveEditor::readNodes() const
     return Nodes (edit.nodes.begin(), edit.nodes.begin() + count);
 }
 
-float CurveEditor::parameterValue (const char* name, float fallback) const
+float CurveEditor::valueOr (const std::atomic<float>* value, float fallback)
 {
-    const auto* value = tree.getRawParameterValue (prefix + name);
     return value != nullptr ? value->load (std::memory_order_relaxed) : fallback;
 }
 
 int CurveEditor::gridDivisions() const
 {
-    const auto* value = tree.getRawParameterValue (prefix + "grid");
-    if (value == nullptr)
+    if (gridValue == nullptr)
         return 16;
-    const float raw = value->load (std::memory_order_relaxed);
+    const float raw = gridValue->load (std::memory_order_relaxed);
     const int index = std::isfinite (raw) ? juce::jlimit (0, SlotEnvelope::numGridDivisions - 1, (int) raw) : 0;
     return SlotEnvelope::gridDivisions[index];
 }
 
-bool CurveEditor::snapEnabled() const { return parameterValue ("gridSnap", 0.0f) > 0.5f; }
+bool CurveEditor::snapEnabled() const { return valueOr (snapValue, 0.0f) > 0.5f; }
 
 float CurveEditor::shuffleAmount() const
 {
-    const float s = parameterValue ("shuffle", 0.0f);
+    const float s = valueOr (shuffleValue, 0.0f);
     return std::isfinite (s) ? juce::jlimit (0.0f, 1.0f, s) : 0.0f;
 }
 

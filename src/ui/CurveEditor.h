@@ -89,7 +89,7 @@ private:
     float levelAt (float y) const;
     int mode() const;
     int scaleIndex() const;
-    float parameterValue (const char* name, float fallback) const;
+    static float valueOr (const std::atomic<float>* value, float fallback);
     float snapY (float level) const;
     std::pair<float, float> stepAt (juce::Point<float> p) const;
     int hitNode (juce::Point<float> p, const Nodes& nodes) const;
@@ -151,6 +151,10 @@ private:
     juce::AudioProcessorValueTreeState& tree;
     juce::String prefix;
     const juce::CriticalSection* lock = nullptr;
+    // Looked up once: the polls read them 30 times a second.
+    const std::atomic<float>* gridValue;
+    const std::atomic<float>* snapValue;
+    const std::atomic<float>* shuffleValue;
     bool pencil = false;
     int dragNode = -1;
     int dragSegment = -1;

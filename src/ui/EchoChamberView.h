@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/SharedPoll.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -11,7 +13,7 @@ namespace tolvar::ui
 // The echo chamber's picture above its controls: where the echoes of one input fall (left up,
 // right down) over a beat grid, or, on the EQ page, the output and loop EQ curves. Drawn from the
 // parameters alone; a 66 ms poll repaints only when a value it draws from changed.
-class EchoChamberView : public juce::Component, private juce::Timer
+class EchoChamberView : public juce::Component, private SharedTimer
 {
 public:
     struct Echo

@@ -2,6 +2,7 @@
 
 #include "ui/ChoiceStyle.h"
 #include "ui/ModRing.h"
+#include "ui/SharedPoll.h"
 #include "ui/Touch.h"
 #include "ui/ValueTag.h"
 
@@ -26,7 +27,7 @@ class ModBadges;
 // The panel of one effect's controls (and, a second instance, the slot strip), built from a list
 // of control entries. Rules added after construction enable, show, page and relabel the controls;
 // one 100 ms timer re-checks them, so nothing listens to a parameter.
-class EffectPanel : public juce::Component, public touch::LongPressTarget, private juce::Timer
+class EffectPanel : public juce::Component, public touch::LongPressTarget, private SharedTimer
 {
 public:
     // Draws item i of a choice into an area in a colour, given the live value.

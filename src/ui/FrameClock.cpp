@@ -6,52 +6,31 @@
 namespace tolvar::ui
 {
 FrameClock::FrameClock (juce::Component& component, std::function<bool (double)> onFrame)
-    : owner (component), frame (std::move (onFrame))
+    : owner (component), frame (std::move (onFrame)), attachment (&component, [this] { displayFrame(); })
 {
-    wake();
 }
 
-FrameClock::~FrameClock()
+void FrameClock::displayFrame()
 {
-    stopTimer();
-}
-
-void FrameClock::wake()
-{
-    stopTimer();
-    resting = false;
-    stillFrames = 0;
-    if (attachment == nullptr)
-        attachment = std::make_unique<juce::VBlankAttachment> (&owner, [this] {
-            if (! resting)
-                tick (clock::nowMs());
-        });
-}
-
-void FrameClock::timerCallback()
-{
-    attachment.reset();
-    // A hidden view rests until it shows again: the display's callbacks would run for it regardless.
-    if (isOnScreen (owner))
-        tick (clock::nowMs());
+    const auto nowMs = clock::nowMs();
+    // A hidden view rests until it shows again: the display's callbacks run for it regardless.
+    if (resting && (nowMs - lastMs < restingPeriodMs - 1.0 || ! isOnScreen (owner)))
+        return;
+    tick (nowMs);
 }
 
 void FrameClock::tick (double nowMs)
 {
     // A little slack, so that a 60 Hz display does not drop every other frame to jitter.
-    if (nowMs - lastMs < minimumPeriodMs - 1.0)
+    if (nowMs - lastMs < (resting ? restingPeriodMs : minimumPeriodMs) - 1.0)
         return;
     lastMs = nowMs;
     if (frame && frame (nowMs / 1000.0))
     {
-        if (resting)
-            wake();
+        resting = false;
         stillFrames = 0;
     }
     else if (! resting && ++stillFrames >= restAfterFrames)
-    {
         resting = true;
-        startTimer (restingPeriodMs);
-    }
 }
 } // namespace tolvar::ui

@@ -3,7 +3,6 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
-#include <memory>
 
 namespace tolvar::ui
 {
@@ -12,14 +11,13 @@ namespace tolvar::ui
 // it runs only while the component is on screen, so tests call tick themselves.
 //
 // The callback says whether anything moved. After half a second of frames in which nothing did,
-// the clock lets the display go and looks ten times a second instead; the first frame that moves
-// brings the display's rate back. A settled view then wakes the message thread a few times a
-// second rather than at the display's rate.
-class FrameClock : private juce::Timer
+// the clock rests: it looks ten times a second, and only while the view is on screen; the first
+// frame that moves brings the display's rate back. Resting stays on the display's callbacks, which
+// JUCE runs for the window anyway, so a settled view wakes the message thread not at all.
+class FrameClock
 {
 public:
     FrameClock (juce::Component& component, std::function<bool (double seconds)> onFrame);
-    ~FrameClock() override;
 
     void tick (double nowMs);
     bool isResting() const noexcept { return resting; }
@@ -29,15 +27,13 @@ public:
     static constexpr int restingPeriodMs = 100;
 
 private:
-    void timerCallback() override;
-    void wake();
+    void displayFrame();
 
     juce::Component& owner;
     std::function<bool (double)> frame;
     double lastMs = -1.0e9;
     int stillFrames = 0;
     bool resting = false;
-    // Let go from the timer, never from inside its own callback.
-    std::unique_ptr<juce::VBlankAttachment> attachment;
+    juce::VBlankAttachment attachment;
 };
 } // namespace tolvar::ui

@@ -167,18 +167,23 @@ void FxScope::analyse (float dt)
     if (tap == nullptr || mode == offMode)
         return;
     const auto pos = tap->writePosition.load (std::memory_order_acquire);
-    for (juce::uint32 k = 0; k < (juce::uint32) copyLength; ++k)
-        samples[k] = tap->ring[(pos - (juce::uint32) copyLength + k) & ScopeTap::ringMask].load (std::memory_order_relaxed);
-
     const bool moved = pos != lastWritePos;
+    bool silent = true;
     if (moved)
     {
         stalledFor = 0.0f;
         lastWritePos = pos;
+        for (juce::uint32 k = 0; k < (juce::uint32) copyLength; ++k)
+        {
+            samples[k] = tap->ring[(pos - (juce::uint32) copyLength + k) & ScopeTap::ringMask].load (std::memory_order_relaxed);
+            silent = silent && samples[k] == 0.0f;
+        }
+        copySilent = silent;
     }
     else
     {
         stalledFor += dt;
+        silent = copySilent || stalledFor >= stallSeconds;
     }
 
     if (mode == levelMode)
@@ -186,8 +191,14 @@ void FxScope::analyse (float dt)
         updateLevels (pos, dt);
         return;
     }
-    if (! moved && stalledFor >= stallSeconds)
+    if (silent)
+    {
+        // Nothing comes in. Once every column is under the picture's floor it can only stay there:
+        // only the sonogram's rows still move on.
+        if (spectrumBelowPicture)
+            return scrollSonogram (dt);
         std::fill (analyser.db.begin(), analyser.db.end(), floorDb);
+    }
     else
         transform();
     smoothSpectrum (dt);
@@ -212,6 +223,7 @@ void FxScope::smoothSpectrum (float dt)
     const float c = 1.0f - std::exp (-1000.0f * dt / 140.0f);
     const auto& db = analyser.db;
     constexpr int last = ScopeAnalyser::bins - 1;
+    bool below = true;
     float fLo = columnEdge (0);
     for (int i = 0; i < columns; ++i)
     {
@@ -234,17 +246,22 @@ void FxScope::smoothSpectrum (float dt)
         v += 4.5f * std::log2 (std::sqrt (fLo * fHi) / 1000.0f);
         auto& s = spectrum[(size_t) i];
         s = v > s ? v : s + (v - s) * c;
+        below = below && s <= spectrumFloorDb;
         fLo = fHi;
     }
+    spectrumBelowPicture = below;
+    scrollSonogram (dt);
+}
 
-    if (mode == sonogramMode)
-    {
-        const float rows = dt * 60.0f + rowFraction;
-        const int n = (int) rows;
-        rowFraction = rows - (float) n;
-        if (n > 0)
-            writeSonogramRows (std::min (n, 30));
-    }
+void FxScope::scrollSonogram (float dt)
+{
+    if (mode != sonogramMode)
+        return;
+    const float rows = dt * 60.0f + rowFraction;
+    const int n = (int) rows;
+    rowFraction = rows - (float) n;
+    if (n > 0)
+        writeSonogramRows (std::min (n, 30));
 }
 
 void FxScope::writeSonogramRows (int rows)

@@ -74,6 +74,7 @@ private:
     void writeSonogramRows (int rows);
     void transform();
     void smoothSpectrum (float dt);
+    void scrollSonogram (float dt);
     void updateLevels (juce::uint32 pos, float dt);
 
     ScopeTap* tap;
@@ -88,6 +89,8 @@ private:
     int floorRows = 0;       // sonogram rows in a row drawn all at the floor, up to sonogramRows
     int floorColumns = levelColumns;   // level columns in a row drawn at the floor (the history starts there)
     bool scrolled = false;   // this frame's analysis moved a row or column that shows
+    bool spectrumBelowPicture = false;   // every column under the lowest level the picture shows
+    bool copySilent = true;              // the samples last copied from the tap are all zero
     juce::uint32 lastWritePos = 0;
     float stalledFor = 1.0f;
     std::array<float, levelColumns> peakHistory, rmsHistory;

@@ -3,13 +3,13 @@
 #include "PluginProcessor.h"
 #include "ui/Fonts.h"
 #include "ui/MenuHints.h"
+#include "ui/OnScreen.h"
 #include "ui/Touch.h"
 
 namespace tolvar::ui
 {
 HintBar::HintBar (TolvarAudioProcessor& owner) : processor (owner)
 {
-    juce::Desktop::getInstance().addGlobalMouseListener (&touchListener);
     for (auto* b : { &undo, &redo })
     {
         b->flat = true;
@@ -37,8 +37,12 @@ HintBar::HintBar (TolvarAudioProcessor& owner) : processor (owner)
 HintBar::~HintBar()
 {
     stopTimer();
-    juce::Desktop::getInstance().removeGlobalMouseListener (&touchListener);
     touched = nullptr;
+}
+
+void HintBar::parentHierarchyChanged()
+{
+    pointerEvents.follow (*this);
 }
 
 void HintBar::resized()
@@ -198,8 +202,7 @@ juce::String HintBar::tooltipAt (juce::Point<int> p) const
 
 juce::String HintBar::getTooltip()
 {
-    const auto screen = juce::Desktop::getInstance().getMainMouseSource().getScreenPosition();
-    return tooltipAt (getLocalPoint (nullptr, screen).roundToInt());
+    return tooltipAt (getLocalPoint (nullptr, lastPointer).roundToInt());
 }
 
 //==============================================================================
@@ -285,6 +288,7 @@ void HintBar::rememberTouch (const juce::MouseEvent& event)
 {
     if (event.eventComponent == nullptr || event.eventComponent->getTopLevelComponent() != getTopLevelComponent())
         return;
+    lastPointer = event.getScreenPosition().toFloat();
     touchMode = touch::isTouch (event);
     touched = touchMode ? event.eventComponent : nullptr;
     refreshHint();
@@ -293,12 +297,11 @@ void HintBar::rememberTouch (const juce::MouseEvent& event)
 void HintBar::refreshHint()
 {
     auto hint = menuHints::currentHint (*this);
+    auto* top = getTopLevelComponent();
+    auto* start = touchMode ? touched.getComponent() : juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse();
 
     if (hint.isEmpty())
     {
-        auto* top = getTopLevelComponent();
-        auto* start = touchMode ? touched.getComponent()
-                                : juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse();
         for (auto* c = start; c != nullptr; c = c == top ? nullptr : c->getParentComponent())
             if (auto* client = dynamic_cast<juce::TooltipClient*> (c))
             {
@@ -313,12 +316,12 @@ void HintBar::refreshHint()
             }
     }
 
-    if (hint.isEmpty() && ! touchMode)
+    if (hint.isEmpty() && ! touchMode && start != nullptr)
     {
-        const auto screen = juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt();
-        if (undo.getScreenBounds().contains (screen) && undo.isShowing())
+        const auto at = lastPointer.roundToInt();
+        if (undo.getScreenBounds().contains (at) && isOnScreen (undo))
             hint = undo.getTooltip();
-        else if (redo.getScreenBounds().contains (screen) && redo.isShowing())
+        else if (redo.getScreenBounds().contains (at) && isOnScreen (redo))
             hint = redo.getTooltip();
     }
     hintText.setText (hint);

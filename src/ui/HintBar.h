@@ -2,6 +2,8 @@
 
 #include "ui/GlyphButton.h"
 #include "ui/HintText.h"
+#include "ui/WindowListener.h"
+#include "ui/SharedPoll.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -14,7 +16,7 @@ namespace tolvar::ui
 {
 // The bottom bar: undo and redo, the hint line, four snapshot slots and the Bypass switch. The
 // snapshots live in the processor; the bar shows and edits them.
-class HintBar : public juce::Component, public juce::TooltipClient, private juce::Timer
+class HintBar : public juce::Component, public juce::TooltipClient, private SharedTimer
 {
 public:
     explicit HintBar (TolvarAudioProcessor& processor);
@@ -51,10 +53,14 @@ public:
     // The last pointer event in the editor was a touch: hints then follow the touched component.
     bool touchMode = false;
 
+    void parentHierarchyChanged() override;
+
 private:
-    struct TouchListener : juce::MouseListener
+    // Every pointer event in the editor's window. They say where the pointer is: asking JUCE for
+    // the position would ask the X server, ten times a second.
+    struct PointerListener : juce::MouseListener
     {
-        explicit TouchListener (HintBar& b) : bar (b) {}
+        explicit PointerListener (HintBar& b) : bar (b) {}
         void mouseMove (const juce::MouseEvent& e) override { bar.rememberTouch (e); }
         void mouseDown (const juce::MouseEvent& e) override { bar.rememberTouch (e); }
         void mouseDrag (const juce::MouseEvent& e) override { bar.rememberTouch (e); }
@@ -65,7 +71,9 @@ private:
     bool hasPendingCopy() const;
     void saveIntoCurrent();
 
-    TouchListener touchListener { *this };
+    PointerListener pointerListener { *this };
+    WindowListener pointerEvents { pointerListener };
+    juce::Point<float> lastPointer;
     TolvarAudioProcessor& processor;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> bypassAttachment;
     juce::Component::SafePointer<juce::Component> touched;

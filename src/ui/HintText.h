@@ -1,11 +1,13 @@
 #pragma once
 
+#include "ui/SharedPoll.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace tolvar::ui
 {
 // The hint line: a bold name and its description, scrolled sideways when it does not fit.
-class HintText : public juce::Component, private juce::Timer
+class HintText : public juce::Component, private SharedTimer
 {
 public:
     HintText();

@@ -1,6 +1,7 @@
 #include "ui/LFOPanel.h"
 
 #include "dsp/TempoDivisions.h"
+#include "ui/Clock.h"
 #include "ui/Fonts.h"
 #include "ui/LFOSync.h"
 #include "ui/LookAndFeel.h"
@@ -144,7 +145,34 @@ float LFOPanel::WaveView::levelAt (double q, int s, float offset) const
 
 void LFOPanel::WaveView::paint (juce::Graphics& g)
 {
-    paintAt (g, juce::Time::getMillisecondCounterHiRes() / 1000.0);
+    paintAt (g, clock::nowMs() / 1000.0);
+}
+
+LFOPanel::WaveView::Picture LFOPanel::WaveView::pictureAt (double now)
+{
+    const float shownPhase = lfoState.shownPhase.load (std::memory_order_relaxed);
+    if (! (shownPhase == lastPhase))
+    {
+        lastPhase = shownPhase;
+        lastPhaseTime = now;
+    }
+    const double dt = juce::jlimit (0.0, (double) juce::jmax (0.0f, lfoState.shownBlockSeconds.load (std::memory_order_relaxed)),
+                                    now - lastPhaseTime);
+    const double r = juce::jmax ((double) lfoState.shownRate.load (std::memory_order_relaxed), 0.001);
+    Picture picture;
+    picture.span = juce::jlimit (0.5, 10.0, 2.0 / r) * r;
+    picture.phase = (double) shownPhase + dt * r;
+    const float rawShape = loaded (shape, 0.0f);
+    picture.shape = std::isfinite (rawShape) ? juce::jlimit (0, 5, (int) rawShape) : 0;
+    picture.depth = loaded (depth, 1.0f);
+    picture.offset = loaded (phase, 0.0f);
+    picture.heldHead = picture.shape == 5 ? lfoState.heldHead.load (std::memory_order_relaxed) : 0;
+    return picture;
+}
+
+bool LFOPanel::WaveView::hasMoved (double now)
+{
+    return ! everPainted || ! (pictureAt (now) == painted);
 }
 
 void LFOPanel::WaveView::paintAt (juce::Graphics& g, double now)
@@ -156,22 +184,11 @@ void LFOPanel::WaveView::paintAt (juce::Graphics& g, double now)
     g.setColour (lineColour);
     g.fillRect (8.5f, C - 0.5f, innerW, 1.0f);
 
-    const float shownPhase = lfoState.shownPhase.load (std::memory_order_relaxed);
-    if (! (shownPhase == lastPhase))
-    {
-        lastPhase = shownPhase;
-        lastPhaseTime = now;
-    }
-    const double dt = juce::jlimit (0.0, (double) juce::jmax (0.0f, lfoState.shownBlockSeconds.load (std::memory_order_relaxed)),
-                                    now - lastPhaseTime);
-    const double r = juce::jmax ((double) lfoState.shownRate.load (std::memory_order_relaxed), 0.001);
-    const double span = juce::jlimit (0.5, 10.0, 2.0 / r) * r;
-    const double p = (double) shownPhase + dt * r;
-
-    const float rawShape = loaded (shape, 0.0f);
-    const int s = std::isfinite (rawShape) ? juce::jlimit (0, 5, (int) rawShape) : 0;
-    const float d = loaded (depth, 1.0f);
-    const float o = loaded (phase, 0.0f);
+    painted = pictureAt (now);
+    everPainted = true;
+    const double span = painted.span, p = painted.phase;
+    const int s = painted.shape;
+    const float d = painted.depth, o = painted.offset;
     const auto yOf = [&] (double q) { return C - juce::jlimit (-1.0f, 1.0f, levelAt (q, s, o) * d) * A; };
 
     const int N = (int) innerW >= 3 ? (int) innerW : 2;
@@ -202,10 +219,7 @@ LFOPanel::LFOPanel (juce::AudioProcessorValueTreeState& tree, ModulationEngine& 
       title ("LFO " + juce::String (index + 1))
 {
     syncValue = tree.getRawParameterValue (prefix + "sync");
-    frames = std::make_unique<FrameClock> (*this, [this] (double) {
-        refresh();
-        return isOnScreen (*this);   // the wave view follows the LFO on every frame it shows
-    });
+    frames = std::make_unique<FrameClock> (*this, [this] (double) { return refresh(); });
 
     shapeBox = std::make_unique<ShapeBox>();
     shapeBox->setColour (juce::ComboBox::textColourId, juce::Colours::transparentBlack);
@@ -336,9 +350,10 @@ void LFOPanel::styleKnob (juce::Slider& slider)
     slider.setColour (juce::Slider::textBoxOutlineColourId, juce::Colours::transparentBlack);
 }
 
-void LFOPanel::refresh()
+bool LFOPanel::refresh()
 {
-    if (isOnScreen (*this))
+    const bool moved = isOnScreen (*this) && waveView->hasMoved (clock::nowMs() / 1000.0);
+    if (moved)
         waveView->repaint();
     const bool s = syncValue != nullptr && syncValue->load (std::memory_order_relaxed) > 0.5f;
     if (s != syncShown)
@@ -349,6 +364,7 @@ void LFOPanel::refresh()
         knobs[0].badges->setVisible (! s);
         divisionSlider.setVisible (s);
     }
+    return moved;
 }
 
 //==============================================================================

@@ -42,8 +42,22 @@ public:
         WaveView (const LFO& lfo, const std::atomic<float>* shape, const std::atomic<float>* depth, const std::atomic<float>* phase);
         void paint (juce::Graphics&) override;
         void paintAt (juce::Graphics&, double nowSeconds);
+        // Whether the picture at this moment differs from the one last painted.
+        bool hasMoved (double nowSeconds);
 
     private:
+        // What a paint draws from: the leading phase, the span shown, the settings, the S&H step.
+        struct Picture
+        {
+            double phase = 0.0, span = 0.0;
+            int shape = 0, heldHead = 0;
+            float depth = 0.0f, offset = 0.0f;
+            bool operator== (const Picture& o) const
+            {
+                return phase == o.phase && span == o.span && shape == o.shape && heldHead == o.heldHead && depth == o.depth && offset == o.offset;
+            }
+        };
+        Picture pictureAt (double nowSeconds);
         float levelAt (double phase, int shape, float offset) const;
 
         const LFO& lfoState;
@@ -52,6 +66,8 @@ public:
         const std::atomic<float>* phase;
         float lastPhase = -1.0f;
         double lastPhaseTime = 0.0;
+        Picture painted;
+        bool everPainted = false;
     };
 
     struct Knob
@@ -75,8 +91,9 @@ public:
     // The parameter whose modulation menu a press on this component opens; empty for none.
     juce::String menuParameterFor (const juce::Component* pressed) const;
 
-    // One display frame: repaints the wave and follows the sync switch, whoever moved it.
-    void refresh();
+    // One display frame: repaints the wave if it moved and follows the sync switch, whoever moved
+    // it. Says whether the wave moved on screen.
+    bool refresh();
 
     // The waveform f(x) of shapes 0..4 at a phase in [0, 1).
     static float shapeValue (int shape, float x);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Sequencer.h"
+#include "ui/SharedPoll.h"
 #include "ui/Touch.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -28,7 +29,7 @@ juce::String signedAmountText (float value, int decimals, const juce::String& su
 class ModBadges : public juce::Component,
                   public touch::LongPressTarget,
                   public juce::TooltipClient,
-                  private juce::Timer
+                  private SharedTimer
 {
 public:
     struct Badge

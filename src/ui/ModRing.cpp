@@ -20,7 +20,8 @@ ModRing::ModRing (juce::AudioProcessorValueTreeState& parameterTree, ModulationE
     : tree (parameterTree),
       engine (modulation),
       parameterID (std::move (id)),
-      parameter (tree.getParameter (parameterID))
+      parameter (tree.getParameter (parameterID)),
+      value (tree.getRawParameterValue (parameterID))
 {
     const auto* record = engine.findRecord (parameterID);
     display = record != nullptr ? &record->display : nullptr;
@@ -44,6 +45,12 @@ bool ModRing::read (Positions& positions) const
 
 void ModRing::poll()
 {
+    const float v = value != nullptr ? value->load (std::memory_order_relaxed) : 0.0f;
+    const float d = display != nullptr ? display->load (std::memory_order_relaxed) : 0.0f;
+    if (v == seenValue && d == seenDisplay)
+        return;
+    seenValue = v;
+    seenDisplay = d;
     Positions positions;
     if (! read (positions))
         return;

@@ -6,6 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
+#include <limits>
 
 namespace tolvar
 {
@@ -44,6 +45,9 @@ private:
     // The record list never changes, so the parameter and its display value are looked up once.
     juce::RangedAudioParameter* parameter;
     const std::atomic<float>* display;
+    const std::atomic<float>* value;
     float lastOffset = 0.0f;
+    // The two values the last poll converted: most rings never move, and then a poll converts nothing.
+    float seenValue = std::numeric_limits<float>::quiet_NaN(), seenDisplay = std::numeric_limits<float>::quiet_NaN();
 };
 } // namespace tolvar::ui

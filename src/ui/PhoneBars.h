@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/SharedPoll.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -8,7 +10,7 @@ namespace tolvar::ui
 {
 // The wide layout's slot selector: chevrons, the selected slot's power, number and name, and one
 // dot per slot; taps, swipes and the power tap go to the owner through callbacks.
-class SlotPager : public juce::Component, public juce::Timer
+class SlotPager : public juce::Component, public SharedTimer
 {
 public:
     SlotPager();

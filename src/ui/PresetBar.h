@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/GlyphButton.h"
+#include "ui/SharedPoll.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -40,7 +41,7 @@ public:
 
 // The top bar: preset name between previous and next, random and save, the wordmark, the three
 // page buttons and the menu. It decides nothing about pages or dialogs: it calls the editor.
-class PresetBar : public juce::Component, private juce::Timer
+class PresetBar : public juce::Component, private SharedTimer
 {
 public:
     struct NameButton : juce::TextButton

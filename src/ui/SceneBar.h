@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Sequencer.h"
+#include "ui/SharedPoll.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -12,7 +13,7 @@ namespace tolvar::ui
 {
 // The sequencer page's top strip: scenes A to H with the playing one lit and a waiting one
 // blinking, when a new scene takes over, Bare or Full rows, and copying patterns to another scene.
-class SceneBar : public juce::Component, private juce::Timer
+class SceneBar : public juce::Component, private SharedTimer
 {
 public:
     // The engine's edit lock, when given, is held around the copy of patterns.

@@ -3,6 +3,7 @@
 #include "ModulationEngine.h"
 #include "ui/RowStrip.h"
 #include "ui/SceneBar.h"
+#include "ui/SharedPoll.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -14,7 +15,7 @@ namespace tolvar::ui
 // The step-sequencer page: the scene bar, and below it a scrolling list of one strip per row,
 // slot by slot with each slot's On row first. The list is rebuilt only when the rows' destinations,
 // gate flags or order change.
-class SequencerPanel : public juce::Component, private juce::Timer
+class SequencerPanel : public juce::Component, private SharedTimer
 {
 public:
     SequencerPanel (juce::AudioProcessorValueTreeState& state, juce::AudioProcessorValueTreeState& effectState,

@@ -65,6 +65,11 @@ SlotEnvelopePanel::SlotEnvelopePanel (juce::AudioProcessorValueTreeState& tree, 
       envelope (engine.envelope (slot * 2 + envelopeIndex)),
       editLock (engine.getEditLock())
 {
+    modeValue = state.getRawParameterValue (prefix + "mode");
+    rateValue = state.getRawParameterValue (prefix + "rate");
+    lawValue = state.getRawParameterValue (prefix + "followLaw");
+    triggerFilterOn = state.getRawParameterValue ("trigger.filter.on");
+    followFilterOn = state.getRawParameterValue ("follow.filter.on");
     setOpaque (true);
     titleLabel.setText (titleText, juce::dontSendNotification);
     titleLabel.setColour (juce::Label::textColourId, juce::Colour (0xff5aa9ff));
@@ -319,13 +324,12 @@ void SlotEnvelopePanel::rateChosen()
 
 bool SlotEnvelopePanel::isFreeRate() const
 {
-    const auto* value = state.getRawParameterValue (prefix + "rate");
-    return value != nullptr && nearest (value->load()) == freeRate;
+    return rateValue != nullptr && nearest (rateValue->load()) == freeRate;
 }
 
 int SlotEnvelopePanel::followLaw() const
 {
-    return nearest (raw ("followLaw", 0.0f));
+    return lawValue != nullptr ? nearest (lawValue->load()) : 0;
 }
 
 void SlotEnvelopePanel::updateModeVisibility()
@@ -362,14 +366,14 @@ void SlotEnvelopePanel::updateModeVisibility()
 
 void SlotEnvelopePanel::timerCallback()
 {
-    const int m = (int) raw ("mode", 0.0f);
+    const int m = modeValue != nullptr ? (int) modeValue->load() : 0;
     if (m != shownMode || isFreeRate() != shownFree || followLaw() != shownLaw)
     {
         updateModeVisibility();
         resized();
         repaint();
     }
-    const auto* on = state.getRawParameterValue (m == triggerMode || m == adsrMode ? "trigger.filter.on" : "follow.filter.on");
+    const auto* on = m == triggerMode || m == adsrMode ? triggerFilterOn : followFilterOn;
     const bool lit = on != nullptr && on->load() > 0.5f;
     if (filterButton.getToggleState() != lit)
         filterButton.setToggleState (lit, juce::dontSendNotification);

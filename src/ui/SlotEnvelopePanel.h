@@ -4,6 +4,7 @@
 #include "ui/CurveEditor.h"
 #include "ui/GlyphButton.h"
 #include "ui/PolaritySwitch.h"
+#include "ui/SharedPoll.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -14,7 +15,7 @@ namespace tolvar::ui
 // The editor of one slot envelope: title, mode and the mode's settings in two rows above the
 // curve editor. Every setting is a parameter of the main tree; the curve is edited through the
 // curve editor, the shapes menu and the shuffle drag.
-class SlotEnvelopePanel : public juce::Component, private juce::Timer
+class SlotEnvelopePanel : public juce::Component, private SharedTimer
 {
 public:
     SlotEnvelopePanel (juce::AudioProcessorValueTreeState& state, ModulationEngine& engine, int slot, int envelope);
@@ -70,6 +71,13 @@ public:
     bool shownFree = false;
 
 private:
+    // The timer reads these eight times a second: looked up once.
+    const std::atomic<float>* modeValue = nullptr;
+    const std::atomic<float>* rateValue = nullptr;
+    const std::atomic<float>* lawValue = nullptr;
+    const std::atomic<float>* triggerFilterOn = nullptr;
+    const std::atomic<float>* followFilterOn = nullptr;
+
     std::array<juce::Slider*, 12> sliders();
     float raw (const juce::String& name, float fallback) const;
     void setUpCombo (juce::ComboBox& box, const juce::String& name, std::unique_ptr<ComboAttachment>& attachment);

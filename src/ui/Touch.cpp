@@ -27,14 +27,8 @@ bool isTouch (const juce::MouseEvent& event)
     return event.source.getType() == juce::MouseInputSource::InputSourceType::touch;
 }
 
-LongPress::LongPress()
-{
-    juce::Desktop::getInstance().addGlobalMouseListener (this);
-}
-
 LongPress::~LongPress()
 {
-    juce::Desktop::getInstance().removeGlobalMouseListener (this);
     stopTimer();
     pressedComponent = nullptr;
 }

@@ -24,12 +24,12 @@ using TouchTest = std::function<bool (const juce::MouseEvent&)>;
 void setTouchTest (TouchTest test);
 bool isTouch (const juce::MouseEvent& event);
 
-// The one long-press handler of the process, a global mouse listener while it exists. A touch held
-// 450 ms without moving 9 units reaches the nearest LongPressTarget as a right-button event.
+// The one long-press handler of the process, listening to the windows of the editors (see
+// WindowListener). A touch held 450 ms without moving 9 units reaches the nearest LongPressTarget
+// as a right-button event.
 class LongPress : public juce::MouseListener, private juce::Timer
 {
 public:
-    LongPress();
     ~LongPress() override;
 
     void mouseDown (const juce::MouseEvent&) override;

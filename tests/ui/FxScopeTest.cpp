@@ -64,24 +64,34 @@ struct ScopeRig
 
 TEST (FxScope, ASilentTapSettlesIntoNoRepaintsInEveryModeAndSoundWakesIt)
 {
-    for (int mode : { FxScope::offMode, FxScope::spectrumMode, FxScope::sonogramMode, FxScope::levelMode })
-    {
-        ScopeRig rig (mode);
-        test::OnDesktop shown (rig.scope);
-        double t = 1.0;
-        int lastRepaint = -1;
-        for (int f = 0; f < 600; ++f)   // ten seconds of a tap that never moves
-            if (rig.scope.frame (t += 1.0 / 60.0))
-                lastRepaint = f;
-        // The spectrum falls below the picture within a second; the sonogram's five seconds of
-        // rows fill with the floor; the level history starts there.
-        EXPECT_LT (lastRepaint, 320) << mode;
-        for (int f = 0; f < 120; ++f)
-            EXPECT_FALSE (rig.scope.frame (t += 1.0 / 60.0)) << mode << " frame " << f;
+    // A stopped slot writes nothing; a running one fed silence writes zeros on every block.
+    for (const bool running : { false, true })
+        for (int mode : { FxScope::offMode, FxScope::spectrumMode, FxScope::sonogramMode, FxScope::levelMode })
+        {
+            ScopeRig rig (mode);
+            test::OnDesktop shown (rig.scope);
+            double t = 1.0;
+            int lastRepaint = -1;
+            const auto frame = [&] {
+                if (running)
+                    write (rig.tap, 800, [] (juce::uint32) { return 0.0f; });
+                return rig.scope.frame (t += 1.0 / 60.0);
+            };
+            for (int f = 0; f < 600; ++f)   // ten seconds
+                if (frame())
+                    lastRepaint = f;
+            // The spectrum falls below the picture within a second; the sonogram's five seconds of
+            // rows fill with the floor; the level history starts there.
+            EXPECT_LT (lastRepaint, 320) << mode << " running " << running;
+            for (int f = 0; f < 120; ++f)
+                EXPECT_FALSE (frame()) << mode << " running " << running << " frame " << f;
 
-        write (rig.tap, 2048, sine (1000.0, 0.5f));
-        EXPECT_EQ (rig.scope.frame (t += 1.0 / 60.0), mode != FxScope::offMode) << mode;
-    }
+            write (rig.tap, 2048, sine (1000.0, 0.5f));
+            bool woke = rig.scope.frame (t += 1.0 / 60.0);
+            if (mode == FxScope::levelMode)   // a level column is due every 1/47 s, so within two frames
+                woke = rig.scope.frame (t += 1.0 / 60.0) || woke;
+            EXPECT_EQ (woke, mode != FxScope::offMode) << mode << " running " << running;
+        }
 }
 
 TEST (FxScope, ASineOnABinReadsZeroDecibelsThereAndFarBelowElsewhere)

@@ -1,4 +1,5 @@
 #include "support/EditorRig.h"
+#include "ui/Clock.h"
 #include "ui/LFOPanel.h"
 #include "ui/MenuShow.h"
 #include "ui/ModView.h"
@@ -65,6 +66,44 @@ struct PanelRig
     TolvarAudioProcessor processor;
     LFOPanel panel { processor.parameters, processor.modulation, 0 };
 };
+
+TEST (LFOPanel, AStillWaveAsksForNoRepaintUntilTheLfoMoves)
+{
+    PanelRig rig;
+    double nowMs = 5000.0;
+    clock::setSource ([&] { return nowMs; });
+    auto& lfo = rig.processor.modulation.lfo (0);
+    lfo.shownPhase = 0.25f;
+    lfo.shownRate = 1.0f;
+    lfo.shownBlockSeconds = 0.01f;
+    test::OnDesktop shown (rig.panel);
+    auto& wave = *rig.panel.waveView;
+    const auto paint = [&] {
+        juce::Image image (juce::Image::ARGB, wave.getWidth(), wave.getHeight(), true);
+        juce::Graphics g (image);
+        wave.paintAt (g, nowMs / 1000.0);
+    };
+    paint();
+    // The picture runs on for one block past the engine's last position, then holds still.
+    for (const double step : { 5.0, 20.0 })
+    {
+        nowMs += step;
+        EXPECT_TRUE (rig.panel.refresh()) << step;
+        paint();
+    }
+    for (int frame = 0; frame < 30; ++frame)
+    {
+        nowMs += 1000.0 / 60.0;
+        EXPECT_FALSE (rig.panel.refresh()) << frame;
+    }
+    lfo.shownPhase = 0.3f;   // the engine's next block
+    EXPECT_TRUE (rig.panel.refresh());
+    paint();
+    rig.panel.setVisible (false);
+    lfo.shownPhase = 0.35f;
+    EXPECT_FALSE (rig.panel.refresh());   // a hidden wave repaints nothing
+    clock::setSource ({});
+}
 
 TEST (LFOPanel, DraggingTheDepthKnobWritesTheParameterAsAnUndoableGesture)
 {

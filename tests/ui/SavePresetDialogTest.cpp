@@ -302,11 +302,12 @@ TEST (SavePresetDialogWindow, OpensFromTheBarSavesUnderTheMouseAndRefreshesTheBr
     auto& editor = *rig.editor;
     test::OnDesktop onDesktop { editor };
     test::MouseDriver mouse { editor };
-    auto& dialog = *editor.saveDialog;
     auto& library = rig.processor.presets;
 
     mouse.click (editor.presetBar.save, editor.presetBar.save.getLocalBounds().getCentre().toFloat());
     test::pump (30);
+    ASSERT_NE (editor.saveDialog, nullptr);
+    auto& dialog = *editor.saveDialog;
     ASSERT_TRUE (dialog.isVisible());
     EXPECT_EQ (dialog.getBounds(), editor.content.getLocalBounds());
 

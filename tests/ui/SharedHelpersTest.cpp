@@ -2,6 +2,7 @@
 #include "ui/FrameClock.h"
 #include "ui/PopupClick.h"
 #include "ui/PresetBar.h"
+#include "ui/SharedPoll.h"
 
 #include <gtest/gtest.h>
 
@@ -50,11 +51,69 @@ TEST (FrameClock, RestsAfterHalfASecondOfStillFramesAndWakesOnTheFirstThatMoves)
     run (1);
     EXPECT_TRUE (clock.isResting());
     run (10);
-    EXPECT_TRUE (clock.isResting());   // frames still run, slowly, and find nothing
+    EXPECT_TRUE (clock.isResting());   // frames still run, ten a second, and find nothing
+    EXPECT_EQ (frames, 100 + FrameClock::restAfterFrames + 2);
     moving = true;
-    run (1);
+    run (4);
+    EXPECT_TRUE (clock.isResting());
+    run (1);   // a tenth of a second on: this frame moves
     EXPECT_FALSE (clock.isResting());
-    EXPECT_EQ (frames, 100 + FrameClock::restAfterFrames + 11);
+    run (1);
+    EXPECT_EQ (frames, 100 + FrameClock::restAfterFrames + 4);
+}
+
+struct CountingTimer : SharedTimer
+{
+    void timerCallback() override
+    {
+        ++calls;
+        if (then)
+            then();
+    }
+    using SharedTimer::startTimer;
+    using SharedTimer::stopTimer;
+    int calls = 0;
+    std::function<void()> then;
+};
+
+TEST (SharedTimer, DisplayFramesServeEachPeriodAndClientsMayStopOrGoMidRound)
+{
+    CountingTimer fast, slow, stopping;
+    auto doomed = std::make_unique<CountingTimer>();
+    fast.then = [&] {
+        if (fast.calls == 5)
+            doomed.reset();
+    };
+    stopping.then = [&] {
+        if (stopping.calls == 3)
+            stopping.stopTimer();
+    };
+    for (auto* t : { &fast, &stopping, doomed.get() })
+        t->startTimer (PollClient::periodMs);
+    slow.startTimer (100);
+
+    // A second of 60 Hz frames, from now on.
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    for (int frame = 1; frame <= 60; ++frame)
+        SharedTimer::displayFrame (start + frame * 1000.0 / 60.0);
+    EXPECT_TRUE (SharedTimer::isOnDisplayFrames());
+    EXPECT_NEAR (fast.calls, 30, 1);   // every other frame, not stretched to every third
+    EXPECT_NEAR (slow.calls, 10, 1);
+    EXPECT_EQ (stopping.calls, 3);
+    EXPECT_FALSE (stopping.isTimerRunning());
+    EXPECT_EQ (doomed, nullptr);
+}
+
+TEST (SharedTimer, WithoutDisplayFramesATimerStandsIn)
+{
+    CountingTimer timer;
+    timer.startTimer (PollClient::periodMs);
+    EXPECT_FALSE (SharedTimer::isOnDisplayFrames());
+    EXPECT_TRUE (test::pumpUntil ([&] { return timer.calls >= 3; }));
+    timer.stopTimer();
+    const auto calls = timer.calls;
+    test::pump (60);
+    EXPECT_EQ (timer.calls, calls);
 }
 
 TEST (PopupClick, RightButtonOrControl)

@@ -39,8 +39,13 @@ struct TouchFixture : ::testing::Test
         window.addAndMakeVisible (plain);
         plain.setBounds (200, 0, 100, 200);
         touch::setTouchTest ([this] (const juce::MouseEvent&) { return touchInput; });
+        window.addMouseListener (longPress, true);
     }
-    ~TouchFixture() override { touch::setTouchTest ({}); }
+    ~TouchFixture() override
+    {
+        window.removeMouseListener (longPress);
+        touch::setTouchTest ({});
+    }
 
     // Press at p, move by the offset, hold past the firing, release.
     void hold (juce::Point<float> p, juce::Point<float> moveBy = {})
