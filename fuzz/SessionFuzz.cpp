@@ -14,6 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     juce::MemoryBlock written;
     processor.getStateInformation (written);
+    for (const auto& item : processor.snapshots.items) // states kept as text are read when recalled
+        processor.setFullState (item.state);
     tolvar::fuzz::letTheMessageThreadRun();
     return 0;
 }

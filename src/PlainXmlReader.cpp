@@ -280,6 +280,11 @@ namespace
 
             const char* valueStart = p;
             bool plain = true, asIs = quote == '"';
+            // Stored values are mostly numbers and names: a run the writer writes as it is holds
+            // no quote, '<' or '&'.
+            if (asIs)
+                while (p != end && writtenAsIs[static_cast<unsigned char> (*p)])
+                    ++p;
             while (p != end && *p != quote)
             {
                 // The general reader refuses a '<' inside a tag, quoted or not.

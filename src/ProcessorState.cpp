@@ -109,18 +109,25 @@ namespace
                && tree.getPropertyName (0) == idProperty && tree.getPropertyName (1) == valueProperty;
     }
 
-    // Whether the parameter tree's state can take the new root properties and children in place:
-    // the same properties in the same order, and the same parameters' PARAMs in the same order,
-    // each holding only its "id" and "value".
+    // Whether the parameter tree's state can take the new root properties and children in place,
+    // ending as a new tree would: its properties in the same order, and the same parameters' PARAMs
+    // in the same order, each holding only its "id" and "value".
     bool takesInPlace (const juce::ValueTree& state, const juce::ValueTree& properties,
                        const std::vector<const StateChild*>& children)
     {
-        if (state.getNumChildren() != static_cast<int> (children.size())
-            || state.getNumProperties() != properties.getNumProperties())
+        if (state.getNumChildren() != static_cast<int> (children.size()))
             return false;
-        for (int i = 0; i < properties.getNumProperties(); ++i)
-            if (state.getPropertyName (i) != properties.getPropertyName (i))
+        // The properties the state keeps must lead the new ones in their order; the rest are appended.
+        int kept = 0;
+        for (int i = 0; i < state.getNumProperties(); ++i)
+        {
+            const auto name = state.getPropertyName (i);
+            if (! properties.hasProperty (name))
+                continue;
+            if (kept >= properties.getNumProperties() || properties.getPropertyName (kept) != name)
                 return false;
+            ++kept;
+        }
         for (size_t i = 0; i < children.size(); ++i)
         {
             const auto existing = state.getChild (static_cast<int> (i));
@@ -321,6 +328,9 @@ void TolvarAudioProcessor::applyFullState (juce::ValueTree copy)
         {
             auto& state = install.tree.state;
             const auto& properties = &install.tree == &parameters ? copy : noProperties;
+            for (int i = state.getNumProperties(); --i >= 0;)
+                if (! properties.hasProperty (state.getPropertyName (i)))
+                    state.removeProperty (state.getPropertyName (i), nullptr);
             for (int i = 0; i < properties.getNumProperties(); ++i)
             {
                 const auto name = properties.getPropertyName (i);

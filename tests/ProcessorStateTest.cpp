@@ -191,13 +191,17 @@ TEST_F (ProcessorState, StatesTakenInPlaceOrByReplacingLeaveTheSameTrees)
     otherLayout.moveChild (1, last, nullptr);         // and of the host tree
     auto foreign = sameLayout.createCopy();
     foreign.addChild (juce::ValueTree ("Foreign"), 5, nullptr);
+    auto otherProperties = sameLayout.createCopy(); // in place all the same
+    otherProperties.removeProperty ("extra", nullptr);
+    otherProperties.setProperty ("gone", 1, nullptr);
 
     test::UserDataFolder folder;
-    TolvarAudioProcessor replaced, inPlace, afterForeign;
+    TolvarAudioProcessor replaced, inPlace, afterForeign, afterOtherProperties;
     replaced.setFullState (otherLayout);
     inPlace.setFullState (sameLayout);
     afterForeign.setFullState (foreign);
-    for (auto* p : { &replaced, &inPlace, &afterForeign })
+    afterOtherProperties.setFullState (otherProperties);
+    for (auto* p : { &replaced, &inPlace, &afterForeign, &afterOtherProperties })
     {
         p->undoManager.beginNewTransaction ("edit");
         set (*p, "slot.0.mix", 20.0f);
@@ -205,7 +209,7 @@ TEST_F (ProcessorState, StatesTakenInPlaceOrByReplacingLeaveTheSameTrees)
         p->setFullState (target);
         EXPECT_FALSE (p->undoManager.canUndo());
     }
-    for (auto* p : { &inPlace, &afterForeign })
+    for (auto* p : { &inPlace, &afterForeign, &afterOtherProperties })
     {
         // The trees take the proxies' new bindings at their next write-back, as after any load.
         p->copyParameterState();
