@@ -1,4 +1,4 @@
-#include "support/ProcessorDriver.h"
+#include "ProcessorChain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -67,25 +67,12 @@ void fullChainWorstCase (benchmark::State& state)
         driver.set (tolvar::pid::slotEnabledID (n), 1.0f);
         chain += (n > 0 ? ", " : "") + ProcessorDriver::typeName (type);
     }
-    for (const auto& id : driver.idsMatching ([] (const juce::String& id) { return id.startsWith ("master.") && id.endsWith (".on"); }))
-        driver.set (id, 1.0f);
+    tolvar::bench::switchOnMasterStages (driver);
     driver.settle();
     driver.prepare (sampleRate, blockSize);
     state.SetLabel (chain);
 
-    juce::AudioBuffer<float> input;
-    fill (driver);
-    input.makeCopyOf (driver.buffer);
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state)
-    {
-        for (int c = 0; c < input.getNumChannels(); ++c)
-            driver.buffer.copyFrom (c, 0, input, c, 0, blockSize);
-        driver.process();
-        benchmark::DoNotOptimize (driver.buffer.getReadPointer (0));
-    }
-    const auto elapsed = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
-    state.counters["realtime_share"] = elapsed / ((double) state.iterations() * blockSize / sampleRate);
+    tolvar::bench::timeProcessorBlocks (state, driver, blockSize, sampleRate);
 }
 BENCHMARK (fullChainWorstCase)->Unit (benchmark::kMicrosecond)->UseRealTime();
 } // namespace

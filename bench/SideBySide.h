@@ -9,6 +9,15 @@
 
 namespace tolvar::bench
 {
+// One block through one side, kept out of line so that an instruction count can be taken of each
+// side alone: in `callgrind_annotate --inclusive=yes`, runSide<...{lambda...#1}> is ours (the first
+// processor given to sideBySide) and the other instance the counterpart, each call one block.
+template <typename Process>
+[[gnu::noinline]] void runSide (Process& process, juce::AudioBuffer<float>& buffer)
+{
+    process (buffer);
+}
+
 // Times two processors of the same block, ours and a counterpart, taking turns in batches so both
 // see the same machine load, each on a fresh copy of the same input with denormals off as on the
 // audio thread. Reports the median µs per block of each ("ours_us", "juce_us"), their ratio
@@ -30,7 +39,7 @@ void sideBySide (benchmark::State& state, const juce::AudioBuffer<float>& input,
         for (int b = 0; b < batch; ++b)
         {
             buffer.makeCopyOf (input, true);
-            process (buffer);
+            runSide (process, buffer);
             benchmark::DoNotOptimize (buffer.getReadPointer (0));
         }
         times.push_back (std::chrono::duration<double, std::micro> (std::chrono::steady_clock::now() - start).count() / batch);
