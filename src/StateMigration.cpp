@@ -190,7 +190,7 @@ namespace
     }
 
     // The folds touch only slot controls, never another effect's "mix", so the ids stay true.
-    void effectLevelMix (juce::ValueTree& state, const std::unordered_set<juce::String>& ids)
+    void effectLevelMix (juce::ValueTree& state, const stateTree::IdSet& ids)
     {
         const auto modulation = state.getChildWithName ("ModulationState");
         constexpr float halfPi = juce::MathConstants<float>::halfPi;

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 
 namespace tolvar::stateTree
 {
@@ -48,9 +49,15 @@ void removeParam (juce::ValueTree& state, const juce::String& id)
         state.removeChild (child, nullptr);
 }
 
-std::unordered_set<juce::String> idsOf (const juce::ValueTree& state)
+size_t IdHash::operator() (const juce::String& id) const noexcept
 {
-    std::unordered_set<juce::String> ids;
+    const auto* text = id.toRawUTF8();
+    return std::hash<std::string_view> {}(std::string_view (text, std::strlen (text)));
+}
+
+IdSet idsOf (const juce::ValueTree& state)
+{
+    IdSet ids;
     ids.reserve (static_cast<size_t> (state.getNumChildren()));
     for (const auto& child : state)
         ids.insert (child.getProperty (idProperty).toString());

@@ -21,9 +21,16 @@ void writeParam (juce::ValueTree& state, const juce::String& id, double value);
 
 void removeParam (juce::ValueTree& state, const juce::String& id);
 
+// Hashes an identifier's bytes; juce::String's own hash decodes it character by character.
+struct IdHash
+{
+    size_t operator() (const juce::String& id) const noexcept;
+};
+using IdSet = std::unordered_set<juce::String, IdHash>;
+
 // The "id" of every child, for the many "is it there" questions a migration asks of a full state
 // (a state holds thousands of PARAMs, and a missing one costs a walk over all of them).
-std::unordered_set<juce::String> idsOf (const juce::ValueTree& state);
+IdSet idsOf (const juce::ValueTree& state);
 
 // A stored value as a number, as juce::var converts it, read directly when it is plain decimal
 // text (at most 17 digits and a short exponent, which JUCE hands to strtod unchanged).

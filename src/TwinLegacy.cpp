@@ -124,7 +124,7 @@ namespace
         return range;
     }
 
-    using Ids = std::unordered_set<juce::String>;
+    using Ids = stateTree::IdSet;
 
     bool hasAnyAmount (const Ids& ids, const juce::String& prefix)
     {
@@ -368,7 +368,7 @@ void migrate (juce::ValueTree& state, int storedVersion)
     migrate (state, storedVersion, stateTree::idsOf (state));
 }
 
-void migrate (juce::ValueTree& state, int storedVersion, const std::unordered_set<juce::String>& ids)
+void migrate (juce::ValueTree& state, int storedVersion, const stateTree::IdSet& ids)
 {
     if (! state.isValid())
         return;

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "SlotEnvelope.h"
+#include "StateTree.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_data_structures/juce_data_structures.h>
-
-#include <unordered_set>
 
 #include <vector>
 
@@ -46,5 +45,5 @@ std::vector<Node> shapeNodes (int shape);
 // Converts every slot of the state, deciding by the version it was stored with.
 void migrate (juce::ValueTree& state, int storedVersion);
 // The same with the state's ids (stateTree::idsOf) taken already; only the twin filter's count.
-void migrate (juce::ValueTree& state, int storedVersion, const std::unordered_set<juce::String>& ids);
+void migrate (juce::ValueTree& state, int storedVersion, const stateTree::IdSet& ids);
 } // namespace tolvar::twinLegacy
