@@ -1,6 +1,7 @@
 #include "MasterDriveEngine.h"
 
 #include "dsp/Conversions.h"
+#include "dsp/FastLogExp.h"
 
 #include <algorithm>
 #include <cmath>
@@ -92,7 +93,7 @@ float roundHalfAway (float x) noexcept { return std::round (x); }
 float quantise (float x, float step) noexcept { return roundHalfAway (x / step) * step; }
 
 // The per-sample curves of the shaping modes; the engine's block loops and Shape::curve share them.
-float tanhCurve (float x, float ig, float og) noexcept { return std::tanh (ig * x) * og; }
+float tanhCurve (float x, float ig, float og) noexcept { return dsp::fastTanh (ig * x) * og; }
 float tubeCurve (float x, float ig, float og, float bias, float biasOut) noexcept { return (std::tanh (ig * x + bias) - biasOut) * og; }
 float clipCurve (float x, float ig, float limit) noexcept { return std::clamp (ig * x, -limit, limit); }
 

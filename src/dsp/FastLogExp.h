@@ -59,4 +59,32 @@ inline float fastExp2 (float y) noexcept
 
 // x^exponent for a positive normal x.
 inline float fastPow (float x, float exponent) noexcept { return fastExp2 (exponent * fastLog2 (x)); }
+// tanh x within 2e-7 of the exact value: (1 - e^-2|x|) / (1 + e^-2|x|) with the sign put back, and
+// its series below 0.01, where the quotient would lose the small value's own digits.
+inline float fastTanh (float x) noexcept
+{
+    std::int32_t bits;
+    std::memcpy (&bits, &x, sizeof bits);
+    const std::int32_t sign = bits & static_cast<std::int32_t> (0x80000000u);
+    // |x|, held below 20 (where tanh is 1 in single precision) so that infinity gives 1: on the bits,
+    // where non-negative floats order as integers, by a masked difference instead of a branch.
+    constexpr std::int32_t twentyBits = 0x41a00000;
+    const std::int32_t over = (bits & 0x7fffffff) - twentyBits;
+    const std::int32_t magnitudeBits = twentyBits + (over & (over >> 31));
+    float a;
+    std::memcpy (&a, &magnitudeBits, sizeof a);
+    const float e = fastExp2 (-2.88539008177792681f * a);   // e^(-2a)
+    const float far = (1.0f - e) / (1.0f + e);
+    const float a2 = a * a;
+    const float near = a + a * a2 * (-1.0f / 3.0f + a2 * (2.0f / 15.0f));
+    // Chosen and signed with bit masks, so that the loop calling it stays vectorised.
+    const std::int32_t useNear = -static_cast<std::int32_t> (a < 0.01f);
+    std::int32_t farBits, nearBits;
+    std::memcpy (&farBits, &far, sizeof farBits);
+    std::memcpy (&nearBits, &near, sizeof nearBits);
+    const std::int32_t resultBits = ((nearBits & useNear) | (farBits & ~useNear)) | sign;
+    float result;
+    std::memcpy (&result, &resultBits, sizeof result);
+    return result;
+}
 } // namespace tolvar::dsp

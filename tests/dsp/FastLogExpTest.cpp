@@ -1,8 +1,12 @@
 #include "dsp/FastLogExp.h"
+#include "dsp/Oversampler.h"
+#include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tolvar::dsp
 {
@@ -41,6 +45,55 @@ TEST (FastLogExp, PowersOfTwoAreExactAndTheRangeIsHeld)
     for (float y = -30.0f; y < 30.0f; y += 0.001f)
         worst = std::max (worst, relativeError (fastExp2 (y), std::exp2 (static_cast<double> (y))));
     EXPECT_LT (worst, 1.0e-6);
+}
+TEST (FastLogExp, TanhFollowsTheExactCurveAndKeepsSmallValues)
+{
+    double worst = 0.0;
+    for (double x = -30.0; x < 30.0; x += 1.0e-4)
+    {
+        const auto xf = static_cast<float> (x);
+        worst = std::max (worst, std::abs (fastTanh (xf) - std::tanh (static_cast<double> (xf))));
+        ASSERT_EQ (fastTanh (-xf), -fastTanh (xf)) << x;
+    }
+    EXPECT_LT (worst, 2.0e-7);
+    for (const float tiny : { 1.0e-30f, 3.0e-6f, -2.0e-3f })
+        EXPECT_NEAR (fastTanh (tiny), std::tanh (tiny), 2.0e-7f * std::abs (tiny)) << tiny;
+    EXPECT_EQ (fastTanh (1.0e6f), 1.0f);
+    EXPECT_EQ (fastTanh (-std::numeric_limits<float>::infinity()), -1.0f);
+}
+
+// The drives' shape: tanh between two gains at four times the rate through the linear-phase
+// half-bands, driven from gentle to hard. The round trip with this tanh stays within a millionth of
+// the one with the library's.
+TEST (FastLogExp, AnOversampledTanhRendersAsWithTheLibrarysTanh)
+{
+    for (const float inputGain : { 1.0f, 3.0f, 10.0f, 25.0f })
+    {
+        Oversampler ours (Oversampler::linearPhase (2)), library (Oversampler::linearPhase (2));
+        ours.prepare (128);
+        library.prepare (128);
+        const float outputGain = 1.0f / std::tanh (inputGain);
+        juce::AudioBuffer<float> a (2, 128), b (2, 128);
+        float worst = 0.0f;
+        for (int block = 0; block < 60; ++block)
+        {
+            test::fillNoise (a, 1.0f, static_cast<unsigned> (block + 1));
+            b.makeCopyOf (a);
+            const auto shape = [] (juce::dsp::AudioBlock<float> up, auto curve) {
+                for (size_t c = 0; c < up.getNumChannels(); ++c)
+                    for (size_t i = 0; i < up.getNumSamples(); ++i)
+                        up.setSample ((int) c, (int) i, curve (up.getSample ((int) c, (int) i)));
+            };
+            shape (ours.up (a), [=] (float x) { return fastTanh (inputGain * x) * outputGain; });
+            shape (library.up (b), [=] (float x) { return std::tanh (inputGain * x) * outputGain; });
+            ours.down (a);
+            library.down (b);
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < 128; ++i)
+                    worst = std::max (worst, std::abs (a.getSample (c, i) - b.getSample (c, i)));
+        }
+        EXPECT_LT (worst, 1.0e-6f) << "input gain " << inputGain;
+    }
 }
 } // namespace
 } // namespace tolvar::dsp
