@@ -66,6 +66,7 @@ void LFO::prepare (double newSampleRate, int)
     sampleRate = newSampleRate;
     random.setSeed (index ^ 0x5A17);
     phase = heldValue = output = 0.0f;
+    restingSamples = 0;
     shownPhase.store (0.0f, std::memory_order_relaxed);
     cycle = -1;
     heldHead.store (0, std::memory_order_relaxed);
@@ -109,6 +110,13 @@ void LFO::tick (int n) noexcept
     }
     else
     {
+        double restWraps = 0.0;
+        if (restingSamples > 0)
+        {
+            const double cycles = (double) phase + (double) restingSamples * rate / sampleRate;
+            restWraps = std::isfinite (cycles) ? std::floor (cycles) : 0.0;
+            phase = std::isfinite (cycles) ? (float) (cycles - restWraps) : 0.0f;
+        }
         phase = phase + (float) n * rate / (float) sampleRate;
         if (! std::isfinite (phase))
             phase = 0.0f;
@@ -116,8 +124,9 @@ void LFO::tick (int n) noexcept
         phase -= wraps;
         if (phase >= 1.0f)
             phase = 0.0f;
-        count = (int32_t) juce::jlimit (0.0f, 1.0e9f, wraps) + cycle;
+        count = (int32_t) juce::jlimit (0.0, 1.0e9, wraps + restWraps) + cycle;
     }
+    restingSamples = 0;
 
     float p = phase + read (phaseValue, 0.0f);
     if (! std::isfinite (p))

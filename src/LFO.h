@@ -25,6 +25,10 @@ public:
     // One sub-block of n samples; audio thread.
     void tick (int n) noexcept;
 
+    // A sub-block in which nothing reads the LFO: the next tick first moves a free-running phase
+    // on by the time that passed, at the rate it then has.
+    void rest (int n) noexcept { restingSamples = juce::jmin (restingSamples + (juce::int64) juce::jmax (n, 0), maxRest); }
+
     int index = 0;
     const TempoProvider* tempo = nullptr;
     const std::atomic<float>* shapeValue = nullptr;
@@ -39,6 +43,11 @@ public:
     int32_t cycle = -1;
     float output = 0.0f;
     juce::Random random;
+    juce::int64 restingSamples = 0;
+    static constexpr juce::int64 maxRest = juce::int64 (1) << 40;
+
+    // Views taken of the LFO (ModulationSourceView); while above 0 it runs with nothing routed.
+    mutable std::atomic<int> readers { 0 };
 
     // Read by the LFO panel on the message thread.
     std::atomic<float> shownPhase { 0.0f };

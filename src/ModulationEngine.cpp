@@ -149,7 +149,8 @@ float ModulationEngine::Slot::denormalise (float normalised) const noexcept
 ModulationEngine::ModulationEngine (juce::AudioProcessorValueTreeState& host,
                                     juce::AudioProcessorValueTreeState& effect,
                                     const TempoProvider& tempoProvider)
-    : hostTree (host), tempo (tempoProvider)
+    : changes (host.processor.getParameters().size() + effect.processor.getParameters().size()),
+      hostTree (host), tempo (tempoProvider)
 {
     for (auto& pair : peakStore)
         for (auto& peak : pair)
@@ -180,7 +181,6 @@ ModulationEngine::ModulationEngine (juce::AudioProcessorValueTreeState& host,
     inPlay.reserve (records.size());
     forcedRecords.reserve (records.size());
     watched.reserve (records.size());
-    valueWatches.reserve (records.size());
 
     byType.resize ((size_t) (numSlots * pid::numTypeEntries));
     for (auto& record : records)
@@ -211,11 +211,14 @@ ModulationEngine::~ModulationEngine() = default;
 
 void ModulationEngine::addRecords (juce::AudioProcessorValueTreeState& tree, bool effectTree)
 {
-    for (auto* parameter : tree.processor.getParameters())
+    const auto& parameters = tree.processor.getParameters();
+    std::vector<int> recordOfParameter ((size_t) parameters.size(), -1);
+    for (int index = 0; index < parameters.size(); ++index)
     {
-        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameters[index]);
         if (ranged == nullptr || dynamic_cast<SlotControl*> (ranged) != nullptr)   // the proxies have no record
             continue;
+        recordOfParameter[(size_t) index] = (int) records.size();
 
         auto record = std::make_unique<Slot>();
         record->id = ranged->getParameterID();
@@ -246,6 +249,7 @@ void ModulationEngine::addRecords (juce::AudioProcessorValueTreeState& tree, boo
         }
         records.push_back (std::move (record));
     }
+    changes.watch (tree.processor, std::move (recordOfParameter));
 }
 
 //==============================================================================
@@ -314,9 +318,14 @@ void ModulationEngine::updateInPlay() noexcept
 
     for (auto& block : slotBlocks)
     {
-        const int t = block.typeRecord != nullptr && block.typeRecord->raw != nullptr
-                        ? nearestInt (block.typeRecord->raw->load (std::memory_order_relaxed), -1)
-                        : -1;
+        if (block.typeRecord == nullptr || block.typeRecord->raw == nullptr)
+            continue;
+        const float v = block.typeRecord->raw->load (std::memory_order_relaxed);
+        const auto bits = bitsOf (v);
+        if (bits == block.typeBits)
+            continue;
+        block.typeBits = bits;
+        const int t = nearestInt (v, -1);
         if (t != block.lastType)
         {
             block.lastType = t;
@@ -406,7 +415,7 @@ void ModulationEngine::publish (Slot& r) noexcept
 
 bool ModulationEngine::decideActive (const Slot& r) const noexcept
 {
-    if (r.always || r.modulated || r.glideOffset != 0.0f)
+    if (r.modulated || r.glideOffset != 0.0f || (r.always && mixesScaled))
         return true;
     if (r.slot < 0 || r.slot >= numSlots)
         return false;
@@ -488,11 +497,7 @@ void ModulationEngine::tick (int numSamples, bool force) noexcept
     }
     const auto& processed = full ? forcedRecords : activeList;
 
-    for (auto& lfo : lfoBank)
-        lfo.tick (n);
-    const auto triggerCopy = trigger;
-    for (auto& env : envelopeBank)
-        env.tick (n, keyLevel, triggerCopy);
+    runSources (n);
 
     const double b0 = tempo.positionValid.load (std::memory_order_relaxed) ? tempo.ppq.load (std::memory_order_relaxed)
                                                                             : stepSequencer.beatClock;
@@ -516,10 +521,13 @@ void ModulationEngine::tick (int numSamples, bool force) noexcept
     // Records never change after construction, so a magnitude missing now stays missing.
     const float m = magnitude != nullptr ? juce::jlimit (0.0f, 1.0f, finiteOrZero (magnitude->work * 0.01f)) : 1.0f;
     const float s = (float) sampleRate;
+    if (full)
+        mixesScaled = m < 1.0f || (magnitude != nullptr && magnitude->modulated);
 
     for (auto& b : slotBlocks)
     {
-        if (b.mixRecord != nullptr && m < 1.0f)
+        // A mix this tick did not reload still holds its scaled value.
+        if (b.mixRecord != nullptr && m < 1.0f && (full ? b.mixRecord->touchedTick == forcedTick : b.mixRecord->active))
             b.mixRecord->work *= m;
 
         const float g = b.glideRecord != nullptr ? b.glideRecord->work : 0.0f;
@@ -551,6 +559,40 @@ void ModulationEngine::tick (int numSamples, bool force) noexcept
     }
 }
 
+// A source runs while a route reads it or something outside the tick reads its running state;
+// otherwise it only notes the time that passes.
+void ModulationEngine::runSources (int n) noexcept
+{
+    juce::uint32 lfosRouted = 0, envelopesRouted = 0;
+    if (const auto* routes = routeMatrix.published())
+        for (const auto& route : routes->routes)
+        {
+            if (route.srcKind == ModRoute::lfoSource && route.srcIndex >= 0 && route.srcIndex < numLfos)
+                lfosRouted |= 1u << route.srcIndex;
+            else if (route.srcKind == ModRoute::slotEnvSource && route.srcIndex >= 0 && route.srcIndex < numEnvelopes)
+                envelopesRouted |= 1u << route.srcIndex;
+        }
+
+    for (int i = 0; i < numLfos; ++i)
+    {
+        auto& lfo = lfoBank[(size_t) i];
+        if ((lfosRouted >> i & 1) != 0 || lfo.readers.load (std::memory_order_relaxed) > 0)
+            lfo.tick (n);
+        else
+            lfo.rest (n);
+    }
+
+    const auto triggerCopy = trigger;
+    for (int e = 0; e < numEnvelopes; ++e)
+    {
+        auto& env = envelopeBank[(size_t) e];
+        if ((envelopesRouted >> e & 1) != 0 || env.readers.load (std::memory_order_relaxed) > 0)
+            env.tick (n, keyLevel, triggerCopy);
+        else
+            env.rest (n);
+    }
+}
+
 void ModulationEngine::collectForcedRecords() noexcept
 {
     ++forcedTick;
@@ -562,6 +604,7 @@ void ModulationEngine::collectForcedRecords() noexcept
         bindingsSeen = seen;
         fullPassDue = false;
         rebuildWatches();
+        changes.take ([] (int) {});
         for (auto* r : inPlay)
             touch (*r);
         return;
@@ -571,29 +614,20 @@ void ModulationEngine::collectForcedRecords() noexcept
         touch (*r);
     for (auto* r : watched)
         touch (*r);
-    // Read before the tick takes the value, so a change landing in between is seen next time.
-    for (auto& w : valueWatches)
-    {
-        const auto bits = bitsOf (w.raw->load (std::memory_order_relaxed));
-        if (bits != w.last)
-        {
-            w.last = bits;
-            touch (*w.record);
-        }
-    }
+    // Taken before the tick reads the values, so a value set in between is seen next time.
+    changes.take ([this] (int index) {
+        auto& r = *records[(size_t) index];
+        if (! r.dormant.load (std::memory_order_relaxed))
+            touch (r);
+    });
 }
 
 void ModulationEngine::rebuildWatches() noexcept
 {
     watched.clear();
-    valueWatches.clear();
     for (auto* r : inPlay)
-    {
         if (r->raw == nullptr || r->drifts || r->displayBound || r->pairRequested.load (std::memory_order_acquire))
             watched.push_back (r);
-        if (r->raw != nullptr)
-            valueWatches.push_back ({ r->raw, r, bitsOf (r->raw->load (std::memory_order_relaxed)) });
-    }
 }
 
 // A record left alone by earlier forced ticks last saw the glide of the one before this.
@@ -607,7 +641,8 @@ void ModulationEngine::touch (Slot& r) noexcept
     forcedRecords.push_back (&r);
 }
 
-// Records that routes or rows move but no earlier step of the forced tick took up.
+// Records that routes or rows move, and the mixes a moving magnitude scales, that no earlier step
+// of the forced tick took up.
 void ModulationEngine::touchDestinations() noexcept
 {
     const auto take = [this] (int index) {
@@ -624,6 +659,15 @@ void ModulationEngine::touchDestinations() noexcept
         for (const auto& row : core->rows)
             if (! row.muted)
                 take (row.destSlot);
+
+    // A magnitude that moves scales, or stops scaling, mixes that did not move themselves.
+    if (magnitude != nullptr && magnitude->touchedTick == forcedTick)
+        for (auto& block : slotBlocks)
+            if (auto* mix = block.mixRecord; mix != nullptr && mix->touchedTick != forcedTick)
+            {
+                touch (*mix);
+                startFromTree (*mix);
+            }
 }
 
 void ModulationEngine::applyRoute (const ModRoute& route, bool full) noexcept

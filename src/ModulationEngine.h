@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LFO.h"
+#include "ParameterChanges.h"
 #include "Sequencer.h"
 #include "SlotEnvelope.h"
 #include "SlotReadouts.h"
@@ -124,6 +125,7 @@ public:
         Slot* mixRecord = nullptr;
         Slot* typeRecord = nullptr;
         int lastType = -1;
+        juce::uint32 typeBits = 0xffffffff;   // the type value's bits as updateInPlay last read them
         float glideCoef = 1.0f;
         float stereoOffset = 0.0f;
         float driftOffset = 0.0f;
@@ -244,14 +246,6 @@ private:
         std::array<std::atomic<int>, Sequencer::maxRows> rowStep {};
     };
 
-    // A record in play whose tree value the forced tick compares with the value it last saw.
-    struct ValueWatch
-    {
-        const std::atomic<float>* raw;
-        Slot* record;
-        juce::uint32 last;   // the value's bits, so -0 and NaN count as changes too
-    };
-
     void showPositions() noexcept;
     void collectForcedRecords() noexcept;
     void touch (Slot& record) noexcept;
@@ -268,13 +262,17 @@ private:
     std::vector<Slot*> activeList;
     std::vector<Slot*> inPlay;
     // A forced tick processes only what can have moved since the last one: the active records, the
-    // watched ones (pairs, drifting, held displays), those whose tree value changed and the
-    // destinations of routes and rows. All sized at construction; the audio thread only fills them.
+    // watched ones (pairs, drifting, held displays), those whose tree value was set, the
+    // destinations of routes and rows, and the mixes when the magnitude moves. All sized at
+    // construction; the audio thread only fills them.
     std::vector<Slot*> forcedRecords;
     std::vector<Slot*> watched;
-    std::vector<ValueWatch> valueWatches;
+    ParameterChanges changes;   // by index in records
     juce::uint32 forcedTick = 1;
     bool fullPassDue = true;
+    // Magnitude below 100 % or modulated at the last forced tick: every tick then scales the mixes,
+    // so the slots' own settings stay active. Otherwise they are processed only when they move.
+    bool mixesScaled = false;
     // Bumped on the message thread after a bind that changes what the tick must watch.
     mutable std::atomic<int> bindings { 0 };
     int bindingsSeen = 0;
@@ -294,6 +292,7 @@ private:
     mutable juce::CriticalSection editLock;
 
     void addRecords (juce::AudioProcessorValueTreeState& tree, bool effectTree);
+    void runSources (int numSamples) noexcept;
     Slot* bindRecord (juce::StringRef identifier) const;
     void applyRoute (const ModRoute& route, bool full) noexcept;
     void applyPitchRoute (Slot& record, const SlotEnvelope& env, float amount) noexcept;

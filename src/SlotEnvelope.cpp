@@ -5,6 +5,7 @@
 #include "dsp/Conversions.h"
 
 #include <cmath>
+#include <utility>
 
 namespace tolvar
 {
@@ -319,9 +320,17 @@ void SlotEnvelope::resetRunningState() noexcept
     sinceHit = 1e9;
     triggerPlaying.store (false, std::memory_order_relaxed);
     randomCycle = -1;
+    restingSamples = 0;
 }
 
 void SlotEnvelope::tick (int numSamples, float keyLevel, const TriggerInput& trigger) noexcept
+{
+    if (restingSamples > 0)
+        play (std::exchange (restingSamples, 0), keyLevel, trigger);
+    play (numSamples, keyLevel, trigger);
+}
+
+void SlotEnvelope::play (int numSamples, float keyLevel, const TriggerInput& trigger) noexcept
 {
     const int n = juce::jmax (0, numSamples);
     const float modeRaw = read (modeValue, 0.0f);

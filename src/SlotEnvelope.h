@@ -79,8 +79,12 @@ public:
     // The default curve: a triangle from 0 up to 1 at the middle and back to 0.
     static const std::array<Node, 3>& defaultCurve();
 
-    // One sub-block; audio thread.
+    // One sub-block; audio thread. After a rest the envelope first plays the time that passed as
+    // one span with this sub-block's inputs, so its clock runs on and its levels settle.
     void tick (int numSamples, float keyLevel, const TriggerInput& trigger) noexcept;
+
+    // A sub-block in which nothing reads the envelope.
+    void rest (int numSamples) noexcept { restingSamples = juce::jmin (restingSamples + juce::jmax (numSamples, 0), maxRest); }
 
     // Returns the running state to its start, as preparation and reset do.
     void resetRunningState() noexcept;
@@ -140,6 +144,12 @@ public:
     int64_t randomCycle = -1;
     juce::Random random;
 
+    int32_t restingSamples = 0;
+    static constexpr int32_t maxRest = 1 << 30;
+
+    // Views taken of the envelope (ModulationSourceView); while above 0 it runs with nothing routed.
+    mutable std::atomic<int> readers { 0 };
+
     std::array<CurveBuffer, 3> curves {};
     int32_t writeIndex = 0;
     int32_t readIndex = 2;
@@ -147,6 +157,7 @@ public:
     CurveBuffer editCurve {};
 
 private:
+    void play (int numSamples, float keyLevel, const TriggerInput& trigger) noexcept;
     void publishEditCurve() noexcept;
 };
 } // namespace tolvar

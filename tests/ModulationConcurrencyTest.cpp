@@ -157,4 +157,41 @@ TEST (ModulationSnapshots, TickNeverSeesATornCurveOrAFreedRouteList)
     EXPECT_EQ (torn.load(), 0);
     EXPECT_EQ (inconsistent.load(), 0);
 }
+// Values set on another thread while the audio thread ticks: after the setter stops, the next
+// forced tick publishes every last value, whichever tick the setter's changes landed in.
+TEST (ModulationSnapshots, AValueSetDuringTicksIsPublishedByTheNextForcedTick)
+{
+    test::ModulationTrees trees;
+    auto& engine = *trees.engine;
+    std::vector<juce::String> ids;
+    for (int n = 0; n < pid::numSlots; ++n)
+        for (const char* name : { "shuffle", "followGain", "smooth" })
+            ids.push_back (pid::slotEnvPrefix (n, n % 2) + name);
+    engine.tick (64, true);
+
+    std::atomic<bool> setterDone { false };
+    std::thread audio ([&] {
+        int ticks = 0;
+        while (! setterDone.load())
+            engine.tick (32, ticks++ % 4 == 0);
+    });
+    std::thread host ([&] {
+        juce::Random random (7);
+        for (int round = 0; round < 2000; ++round)
+            trees.set (ids[(size_t) random.nextInt ((int) ids.size())], random.nextFloat());
+        for (size_t i = 0; i < ids.size(); ++i)
+            trees.set (ids[i], 0.001f * (float) (i + 1));
+        setterDone = true;
+    });
+    host.join();
+    audio.join();
+
+    engine.tick (32, true);
+    for (const auto& id : ids)
+    {
+        auto* record = engine.findRecord (id);
+        ASSERT_NE (record, nullptr) << id;
+        EXPECT_EQ (record->value.load(), record->raw->load()) << id;
+    }
+}
 } // namespace tolvar

@@ -1,5 +1,6 @@
 #include "ModulationEngine.h"
 
+#include "ModulationSourceView.h"
 #include "PluginProcessor.h"
 
 #include "support/AllocationCounter.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 namespace tolvar
 {
@@ -457,6 +459,7 @@ TEST (ModulationEngineTick, PreparationRestartsTheSourcesButKeepsTheCurves)
     const Node flat[] = { { 0.0f, 0.4f }, { 1.0f, 0.4f } };
     engine.envelope (5).setNodes (flat, 2);
     trees.set ("slot.2.env.b.mode", 4.0f);
+    setRoutes (engine, { envelopeRoute (trees, pid::effectPrefix (2, pid::FilterLadder) + "resonance", 0.1f, 5) });
     engine.setTriggerLevel (1.0f);
     for (int i = 0; i < 10; ++i)
         engine.tick (480, true);
@@ -486,6 +489,7 @@ TEST (ModulationEngineTick, PositionsShowWhereTheLfosAndThePlayingRowsStand)
     auto& engine = *trees.engine;
     engine.prepare (48000.0, 480);
     trees.set ("lfo2.rate", 3.0f);
+    const ModulationSourceView lfoPanel { engine.lfo (2).readers };
     engine.addSequencerRowFor ("lfo0.depth");
     engine.addSequencerRowFor ("lfo1.depth");
     EXPECT_EQ (engine.positions().rows, 0);   // nothing shown before the first tick
@@ -508,6 +512,69 @@ TEST (ModulationEngineTick, PositionsShowWhereTheLfosAndThePlayingRowsStand)
         EXPECT_EQ (shown.rowStep[r], rows[r].playStep.load()) << r;
     }
     EXPECT_GT (shown.rowPosition[0], 0.0f);
+}
+
+// An LFO or envelope that no route reads and nobody views does not run; the curve editor, the LFO
+// panel and effects that step a curve themselves hold a view.
+TEST (ModulationEngineTick, SourcesRunOnlyWhileARouteOrAViewReadsThem)
+{
+    enum Reader { nobody, route, view };
+    for (const bool lfo : { true, false })
+        for (const Reader reader : { nobody, route, view })
+        {
+            ModulationTrees trees;
+            auto& engine = *trees.engine;
+            const int index = lfo ? 6 : 11;
+            auto& readers = lfo ? engine.lfo (index).readers : engine.envelope (index).readers;
+            std::optional<ModulationSourceView> shown;
+            if (reader == view)
+                shown.emplace (readers);
+            if (reader == route)
+                setRoutes (engine, { { lfo ? ModRoute::lfoSource : ModRoute::slotEnvSource, index, "lfo0.depth",
+                                       trees.index ("lfo0.depth"), 0.1f } });
+            for (int i = 0; i < 6; ++i)
+                engine.tick (300, i % 2 == 0);
+
+            const float phase = lfo ? engine.lfo (index).shownPhase.load() : engine.envelope (index).phase.load();
+            EXPECT_EQ (phase != 0.0f, reader != nobody) << (lfo ? "LFO" : "envelope") << " read by " << reader;
+            // The other sources stay still either way.
+            EXPECT_EQ (engine.lfo (lfo ? 2 : 6).shownPhase.load(), 0.0f);
+            EXPECT_EQ (engine.envelope (lfo ? 11 : 2).phase.load(), 0.0f);
+        }
+}
+
+// A source taken up after resting stands where it would stand had it run all along, so free LFOs at
+// one rate stay in step however late each is routed.
+TEST (ModulationEngineTick, ARestingSourceResumesWhereRunningWouldHaveLeftIt)
+{
+    ModulationTrees early, late;
+    const std::vector<ModRoute> routes { { ModRoute::lfoSource, 1, "lfo0.depth", -1, 0.1f },
+                                         { ModRoute::slotEnvSource, 3, "lfo0.phase", -1, 0.1f } };
+    for (auto* t : { &early, &late })
+    {
+        t->engine->prepare (48000.0, 512);
+        t->set ("lfo1.rate", 1.3f);
+        t->set ("slot.1.env.b.rate", 36.0f);   // Free
+        t->set ("slot.1.env.b.freeRate", 0.7f);
+    }
+    setRoutes (*early.engine, { routes[0], routes[1] });
+    for (auto* t : { &early, &late })
+        t->engine->tick (0, true);   // the rates published before either runs
+
+    for (int i = 0; i < 90; ++i)
+        for (auto* t : { &early, &late })
+            t->engine->tick (i % 3 == 0 ? 512 : 100, i % 3 == 0);
+    ASSERT_EQ (late.engine->lfo (1).shownPhase.load(), 0.0f);
+
+    setRoutes (*late.engine, { routes[0], routes[1] });
+    for (int i = 0; i < 3; ++i)
+        for (auto* t : { &early, &late })
+            t->engine->tick (256, i == 0);
+    // The one that ran summed its steps in single precision.
+    EXPECT_NEAR (late.engine->lfo (1).phase, early.engine->lfo (1).phase, 2e-4f);
+    EXPECT_NEAR (late.engine->lfo (1).output, early.engine->lfo (1).output, 2e-3f);
+    EXPECT_NEAR (late.engine->envelope (3).phase.load(), early.engine->envelope (3).phase.load(), 1e-6f);
+    EXPECT_NEAR (late.engine->envelope (3).output.load(), early.engine->envelope (3).output.load(), 1e-5f);
 }
 
 TEST (ModulationEngineTick, NeverAllocates)
@@ -600,6 +667,9 @@ TEST (ModulationEngineTick, ForcedTicksPublishWhatAFullPassWould)
             case 140: set (pid::slotTypeID (2), (float) pid::Delay); break;
             case 160: routes ({}); break;
             case 170: set ("magnitude", 50.0f); break;
+            case 175: routes ({ { 2, "magnitude" } }); break;
+            case 185: routes ({}); set ("magnitude", 100.0f); break;
+            case 190: set ("magnitude", 30.0f); break;
             default: break;
         }
         full.engine->bindDisplay (records[nextBinding++ % records.size()]->id);

@@ -355,8 +355,11 @@ TwinFilterEffect::TwinFilterEffect (ModulationEngine& modulation, const juce::St
         // Optional: a tree without the slot's own parameters leaves the cutoffs unspread.
         if (const auto stereoID = pid::slotStereoID (slot); modulation.findRecord (stereoID) != nullptr)
             stereo = modulation.bindValue (stereoID);
-        outlets.envelopes[0] = &modulation.envelope (2 * slot);
-        outlets.envelopes[1] = &modulation.envelope (2 * slot + 1);
+        for (int e = 0; e < 2; ++e)
+        {
+            outlets.envelopes[e] = &modulation.envelope (2 * slot + e);
+            envelopeViews[e] = std::make_unique<ModulationSourceView> (modulation.envelope (2 * slot + e).readers);
+        }
         outlets.readouts = &modulation.readouts (slot);
     }
     const auto displayOf = [&] (const char* suffix) {

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "ModulationSourceView.h"
 #include "effects/CoreEffect.h"
 #include "effects/TwinFilterKernel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
 
 namespace tolvar
 {
@@ -91,5 +94,7 @@ private:
     Settings readSettings() const override;
 
     const std::atomic<float>* stereo = nullptr;
+    // The core steps its slot's envelope curves itself, so they run while the effect exists.
+    std::unique_ptr<ModulationSourceView> envelopeViews[2];
 };
 } // namespace tolvar

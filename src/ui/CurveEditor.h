@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ModulationSourceView.h"
 #include "SlotEnvelope.h"
 #include "ui/SharedPoll.h"
 #include "ui/Touch.h"
@@ -148,6 +149,7 @@ private:
     int historyWrite = 0;
     int historyCount = 0;
     SlotEnvelope& envelope;
+    ModulationSourceView shown { envelope.readers };   // the playhead follows the envelope's running state
     juce::AudioProcessorValueTreeState& tree;
     juce::String prefix;
     const juce::CriticalSection* lock = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ModulationEngine.h"
+#include "ModulationSourceView.h"
 #include "ui/FrameClock.h"
 #include "ui/ModBadges.h"
 #include "ui/ModRing.h"
@@ -61,6 +62,7 @@ public:
         float levelAt (double phase, int shape, float offset) const;
 
         const LFO& lfoState;
+        ModulationSourceView shown { lfoState.readers };   // the wave scrolls with the LFO's phase
         const std::atomic<float>* shape;
         const std::atomic<float>* depth;
         const std::atomic<float>* phase;
