@@ -10,5 +10,9 @@ function(tolvar_precompile_juce target)
       <juce_audio_processors/juce_audio_processors.h>
       <juce_dsp/juce_dsp.h>
       ${ARGN})
+    # Clang stamps its precompiled headers with the headers' times, which ccache cannot hash.
+    if(CMAKE_CXX_COMPILER_ID MATCHES Clang)
+      target_compile_options(${target} PRIVATE -Xclang -fno-pch-timestamp)
+    endif()
   endif()
 endfunction()
