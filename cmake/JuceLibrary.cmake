@@ -56,23 +56,36 @@ endfunction()
 # juce_audio_processors itself needs the GUI part (an AudioProcessor creates and owns its
 # AudioProcessorEditor), so every program that holds a processor links tolvar_juce_gui; it links the
 # two archives as one group, since each refers to the other.
+# A second build with the same JUCE flags (the sanitizer build compiles only the project's own code
+# differently) can link the archives of a first build instead of compiling the modules again.
+set(TOLVAR_JUCE_ARCHIVES_FROM "" CACHE PATH
+  "A build folder whose JUCE archives this build links instead of compiling its own")
+
 add_library(tolvar_juce_objects OBJECT)
 tolvar_compile_juce(tolvar_juce_objects)
 
-add_library(tolvar_juce_engine STATIC
-  $<FILTER:$<TARGET_OBJECTS:tolvar_juce_objects>,EXCLUDE,${TOLVAR_JUCE_GUI_OBJECTS}>)
-set_target_properties(tolvar_juce_engine PROPERTIES LINKER_LANGUAGE CXX)
-tolvar_export_juce_usage(tolvar_juce_engine tolvar_juce_objects)
 # The system libraries of each part (the modules' own link requirements stay with the object build).
 add_library(tolvar_juce_engine_system INTERFACE)
 target_link_libraries(tolvar_juce_engine_system INTERFACE
   juce::juce_atomic_wrapper juce::pkgconfig_juce_audio_devices_LINUX_DEPS rt dl pthread z)
-target_link_libraries(tolvar_juce_engine PUBLIC juce::juce_recommended_config_flags tolvar_juce_engine_system)
 
-add_library(tolvar_juce_gui_part STATIC
-  $<FILTER:$<TARGET_OBJECTS:tolvar_juce_objects>,INCLUDE,${TOLVAR_JUCE_GUI_OBJECTS}>)
-set_target_properties(tolvar_juce_gui_part PROPERTIES LINKER_LANGUAGE CXX)
-target_link_libraries(tolvar_juce_gui_part PUBLIC juce::pkgconfig_juce_graphics_LINUX_DEPS png jpeg)
+if(TOLVAR_JUCE_ARCHIVES_FROM)
+  set_target_properties(tolvar_juce_objects PROPERTIES EXCLUDE_FROM_ALL ON)
+  foreach(part engine gui_part)
+    add_library(tolvar_juce_${part} STATIC IMPORTED GLOBAL)
+    set_target_properties(tolvar_juce_${part} PROPERTIES
+      IMPORTED_LOCATION ${TOLVAR_JUCE_ARCHIVES_FROM}/libtolvar_juce_${part}.a)
+  endforeach()
+else()
+  add_library(tolvar_juce_engine STATIC
+    $<FILTER:$<TARGET_OBJECTS:tolvar_juce_objects>,EXCLUDE,${TOLVAR_JUCE_GUI_OBJECTS}>)
+  add_library(tolvar_juce_gui_part STATIC
+    $<FILTER:$<TARGET_OBJECTS:tolvar_juce_objects>,INCLUDE,${TOLVAR_JUCE_GUI_OBJECTS}>)
+  set_target_properties(tolvar_juce_engine tolvar_juce_gui_part PROPERTIES LINKER_LANGUAGE CXX)
+endif()
+tolvar_export_juce_usage(tolvar_juce_engine tolvar_juce_objects)
+target_link_libraries(tolvar_juce_engine INTERFACE juce::juce_recommended_config_flags tolvar_juce_engine_system)
+target_link_libraries(tolvar_juce_gui_part INTERFACE juce::pkgconfig_juce_graphics_LINUX_DEPS png jpeg)
 
 add_library(tolvar_juce_gui INTERFACE)
 # A group's members lose their own dependencies on the link line (CMake 3.25), hence the repetition.

@@ -2,7 +2,8 @@
 # Builds the unit and editor tests with AddressSanitizer and UndefinedBehaviorSanitizer into
 # build-asan/ and runs them. The plug-in formats are left out: their tests load the normal build's
 # binaries. JUCE is built as in the normal build (Release, uninstrumented), so ccache serves it from
-# that build. "build" or "run" as the argument does only that half.
+# that build, or TOLVAR_JUCE_ARCHIVES_FROM names that build's folder and its JUCE archives are linked
+# as they are. "build" or "run" as the argument does only that half.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,7 +14,7 @@ jobs=${TOLVAR_JOBS:-$(nproc)}
 if [ "$step" != run ]; then
   cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DTOLVAR_SANITIZE=address,undefined -DTOLVAR_BUILD_PLUGIN=OFF -DTOLVAR_BUILD_BENCHMARKS=OFF \
-    -DTOLVAR_TSAN_TESTS=OFF
+    -DTOLVAR_TSAN_TESTS=OFF -DTOLVAR_JUCE_ARCHIVES_FROM="${TOLVAR_JUCE_ARCHIVES_FROM:-}"
   cmake --build "$build_dir" --parallel "$jobs" --target tolvar_tests tolvar_ui_tests
 fi
 
