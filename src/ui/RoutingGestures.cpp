@@ -1,3 +1,4 @@
+#include "ui/PointerPosition.h"
 #include "ui/RoutingView.h"
 
 #include "ModulationEngine.h"
@@ -326,7 +327,7 @@ void RoutingView::splitMenuChosen (int s, const juce::String& levelId, int resul
 //==============================================================================
 juce::String RoutingView::getTooltip()
 {
-    const auto p = getLocalPoint (nullptr, juce::Desktop::getInstance().getMainMouseSource().getScreenPosition());
+    const auto p = pointer::in (*this);
     return tooltipFor (targetAt (p.roundToInt().toFloat()));
 }
 
