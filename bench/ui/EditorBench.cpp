@@ -34,18 +34,44 @@ void putType (tolvar::TolvarAudioProcessor& processor, int slot, int type)
     p->setValueNotifyingHost (p->convertTo0to1 ((float) type));
 }
 
+// The editor in a window with slot 0 of a type (0: empty).
+tolvar::bench::IdleScene editorScene (int type)
+{
+    struct Scene
+    {
+        tolvar::TolvarAudioProcessor processor;
+        std::unique_ptr<tolvar::TolvarAudioProcessorEditor> editor;
+    };
+    auto scene = std::make_shared<Scene>();
+    scene->processor.prepareToPlay (48000.0, 128);
+    putType (scene->processor, 0, type);
+    scene->editor = std::make_unique<tolvar::TolvarAudioProcessorEditor> (scene->processor);
+    scene->editor->addToDesktop (0);
+    scene->editor->setVisible (true);
+    return scene;
+}
+
+// What the message loop itself costs with a plain window of the editor's size open, for comparison.
+tolvar::bench::IdleScene plainWindowScene()
+{
+    auto window = std::make_shared<juce::Component>();
+    window->setSize (960, 668);
+    window->addToDesktop (0);
+    window->setVisible (true);
+    return window;
+}
+
+const bool scenesAdded = tolvar::bench::addIdleScene ("plain-window", plainWindowScene)
+                      && tolvar::bench::addIdleScene ("editor", [] { return editorScene (0); })
+                      && tolvar::bench::addIdleScene ("editor-echo-chamber", [] { return editorScene (tolvar::pid::EchoChamber); })
+                      && tolvar::bench::addIdleScene ("editor-twin-filter", [] { return editorScene (tolvar::pid::TwinFilter); });
+
 // The idle editor with an empty slot 0, and with the panels of two types that bring a rule timer,
 // badges and choice stacks.
 void BM_IdleEditorMessageThreadCpu (benchmark::State& state)
 {
-    tolvar::TolvarAudioProcessor processor;
-    processor.prepareToPlay (48000.0, 128);
-    putType (processor, 0, (int) state.range (0));
-    auto editor = std::make_unique<tolvar::TolvarAudioProcessorEditor> (processor);
-    editor->addToDesktop (0);
-    editor->setVisible (true);
+    const auto scene = editorScene ((int) state.range (0));
     tolvar::bench::measureIdleMessageThread (state);
-    editor.reset();
 }
 BENCHMARK (BM_IdleEditorMessageThreadCpu)
     ->Arg (0)
@@ -78,13 +104,9 @@ BENCHMARK (BM_SlotPanelRebuild)
     ->Unit (benchmark::kMillisecond)
     ->Iterations (20);
 
-// What the message loop itself costs with a plain window of the same size open, for comparison.
 void BM_IdlePlainWindowMessageThreadCpu (benchmark::State& state)
 {
-    juce::Component window;
-    window.setSize (960, 668);
-    window.addToDesktop (0);
-    window.setVisible (true);
+    const auto scene = plainWindowScene();
     tolvar::bench::measureIdleMessageThread (state);
 }
 BENCHMARK (BM_IdlePlainWindowMessageThreadCpu)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (1);
@@ -101,13 +123,41 @@ public:
     void systemRequestedQuit() override {}
     void unhandledException (const std::exception*, const juce::String&, int) override {}
     void shutdown() override {}
-    void initialise (const juce::String&) override
+    // --idle_scene=<name> [--idle_seconds=<s>] measures one scene in this application's message
+    // loop; --idle_scene=list names them.
+    void initialise (const juce::String& commandLine) override
     {
+        const auto argument = [&] (const char* name) {
+            return commandLine.fromFirstOccurrenceOf (name, false, false).upToFirstOccurrenceOf (" ", false, false);
+        };
+        const auto scene = argument ("--idle_scene=");
+        if (scene == "list")
+        {
+            for (const auto& [name, make] : tolvar::bench::idleScenes())
+                std::printf ("%s\n", name.c_str());
+            std::fflush (stdout);
+            std::_Exit (0);
+        }
+        if (scene.isNotEmpty())
+        {
+            if (tolvar::bench::idleScenes().count (scene.toStdString()) == 0)
+            {
+                std::printf ("no idle scene \"%s\" (--idle_scene=list names them)\n", scene.toRawUTF8());
+                std::fflush (stdout);
+                std::_Exit (1);
+            }
+            const auto seconds = argument ("--idle_seconds=").getDoubleValue();
+            idleRun = std::make_unique<tolvar::bench::IdleSceneRun> (scene.toStdString(), seconds > 0.0 ? seconds : 10.0);
+            return;
+        }
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();
         std::fflush (stdout);
         std::_Exit (0);   // see the UI tests' main: X11 can swallow the quit message
     }
+
+private:
+    std::unique_ptr<tolvar::bench::IdleSceneRun> idleRun;
 };
 
 juce::JUCEApplicationBase* createApplication()

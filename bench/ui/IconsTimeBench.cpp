@@ -53,21 +53,35 @@ BENCHMARK (BM_IconFrame)
 // The open editor at rest with these icons in all nine slots (the scope shows slot 0's): every
 // icon settles, so the frames cost a few comparisons each. range(0) is the scope's mode: 0 shows
 // the icon alone, 1 also analyses the slot's spectrum on every frame.
-void BM_IdleEditorWithNineIcons (benchmark::State& state)
+tolvar::bench::IdleScene nineIconsScene (int scopeMode)
 {
-    tolvar::TolvarAudioProcessor processor;
+    struct Scene
+    {
+        tolvar::TolvarAudioProcessor processor;
+        std::unique_ptr<tolvar::TolvarAudioProcessorEditor> editor;
+    };
+    auto scene = std::make_shared<Scene>();
+    auto& processor = scene->processor;
     processor.prepareToPlay (48000.0, 128);
-    processor.scopeMode = (int) state.range (0);
+    processor.scopeMode = scopeMode;
     for (int slot = 0; slot < tolvar::pid::numSlots; ++slot)
     {
         auto* p = processor.parameters.getParameter (tolvar::pid::slotTypeID (slot));
         p->setValueNotifyingHost (p->convertTo0to1 ((float) iconTypes[(size_t) slot]));
     }
-    auto editor = std::make_unique<tolvar::TolvarAudioProcessorEditor> (processor);
-    editor->addToDesktop (0);
-    editor->setVisible (true);
+    scene->editor = std::make_unique<tolvar::TolvarAudioProcessorEditor> (processor);
+    scene->editor->addToDesktop (0);
+    scene->editor->setVisible (true);
+    return scene;
+}
+
+const bool scenesAdded = tolvar::bench::addIdleScene ("nine-icons-scope-off", [] { return nineIconsScene (0); })
+                      && tolvar::bench::addIdleScene ("nine-icons-spectrum", [] { return nineIconsScene (1); });
+
+void BM_IdleEditorWithNineIcons (benchmark::State& state)
+{
+    const auto scene = nineIconsScene ((int) state.range (0));
     tolvar::bench::measureIdleMessageThread (state);
-    editor.reset();
 }
 BENCHMARK (BM_IdleEditorWithNineIcons)->Arg (0)->Arg (1)->ArgName ("scopeMode")->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (1);
 } // namespace

@@ -10,60 +10,88 @@
 
 namespace
 {
-// The editor in a window on the desktop, showing one page.
-std::unique_ptr<tolvar::TolvarAudioProcessorEditor> openEditor (tolvar::TolvarAudioProcessor& processor, tolvar::ui::ChainView::Page page)
-{
-    auto editor = std::make_unique<tolvar::TolvarAudioProcessorEditor> (processor);
-    editor->addToDesktop (0);
-    editor->setVisible (true);
-    editor->chainView.setPage (page);
-    return editor;
-}
-
-void BM_IdleLfoPageMessageThreadCpu (benchmark::State& state)
+struct EditorScene
 {
     tolvar::TolvarAudioProcessor processor;
-    processor.prepareToPlay (48000.0, 128);
-    auto editor = openEditor (processor, tolvar::ui::ChainView::lfoPage);
-    tolvar::bench::measureIdleMessageThread (state);
-    editor.reset();
-}
-BENCHMARK (BM_IdleLfoPageMessageThreadCpu)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (1);
+    std::unique_ptr<tolvar::TolvarAudioProcessorEditor> editor;
 
-// The Sequence page full of rows: 32 strips, each grid on its own 33 ms timer.
-void BM_IdleSequencePage32RowsMessageThreadCpu (benchmark::State& state)
+    // The editor in a window on the desktop, showing one page.
+    void open (tolvar::ui::ChainView::Page page)
+    {
+        editor = std::make_unique<tolvar::TolvarAudioProcessorEditor> (processor);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        editor->chainView.setPage (page);
+    }
+};
+
+tolvar::bench::IdleScene lfoPageScene()
 {
-    tolvar::TolvarAudioProcessor processor;
-    processor.prepareToPlay (48000.0, 128);
-    auto& engine = processor.modulation;
+    auto scene = std::make_shared<EditorScene>();
+    scene->processor.prepareToPlay (48000.0, 128);
+    scene->open (tolvar::ui::ChainView::lfoPage);
+    return scene;
+}
+
+// The Sequence page full of rows: 32 strips.
+std::shared_ptr<EditorScene> sequencePageScene()
+{
+    auto scene = std::make_shared<EditorScene>();
+    scene->processor.prepareToPlay (48000.0, 128);
+    auto& engine = scene->processor.modulation;
     for (int slot = 0; slot < tolvar::pid::numSlots; ++slot)
         for (const auto& id : { tolvar::pid::slotMixID (slot), tolvar::pid::slotGainID (slot), tolvar::pid::slotStereoID (slot) })
             engine.addSequencerRowFor (id);
     for (int lfo = 0; engine.sequencer().rowCount() < tolvar::Sequencer::maxRows; ++lfo)
         engine.addSequencerRowFor ("lfo" + juce::String (lfo) + ".rate");
-    auto editor = openEditor (processor, tolvar::ui::ChainView::sequencerPage);
-    tolvar::bench::measureIdleMessageThread (state);
-    state.counters["rows"] = (double) editor->modView->sequencerPanel->rows.size();
-    editor.reset();
+    scene->open (tolvar::ui::ChainView::sequencerPage);
+    return scene;
 }
-BENCHMARK (BM_IdleSequencePage32RowsMessageThreadCpu)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (1);
+
+std::vector<tolvar::SlotEnvelope::Node> sixtyFourNodes()
+{
+    std::vector<tolvar::SlotEnvelope::Node> nodes;
+    for (int i = 0; i < 64; ++i)
+        nodes.push_back ({ (float) i / 63.0f, (float) (i % 3) / 2.0f, 0.3f, i % 3 });
+    return nodes;
+}
 
 // The slot page as the editor shows it: the effect panel, the scope and both envelope panels of
 // slot 0, each curve with 64 nodes.
+tolvar::bench::IdleScene slotPageScene()
+{
+    auto scene = std::make_shared<EditorScene>();
+    scene->processor.prepareToPlay (48000.0, 128);
+    const auto nodes = sixtyFourNodes();
+    for (int e = 0; e < 2; ++e)
+        scene->processor.modulation.envelope (e).setNodes (nodes.data(), (int) nodes.size());
+    scene->open (tolvar::ui::ChainView::slotPage);
+    return scene;
+}
+
+const bool scenesAdded = tolvar::bench::addIdleScene ("lfo-page", lfoPageScene)
+                      && tolvar::bench::addIdleScene ("sequence-page-32-rows", [] { return tolvar::bench::IdleScene (sequencePageScene()); })
+                      && tolvar::bench::addIdleScene ("slot-page-two-curves", slotPageScene);
+
+void BM_IdleLfoPageMessageThreadCpu (benchmark::State& state)
+{
+    const auto scene = lfoPageScene();
+    tolvar::bench::measureIdleMessageThread (state);
+}
+BENCHMARK (BM_IdleLfoPageMessageThreadCpu)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (1);
+
+void BM_IdleSequencePage32RowsMessageThreadCpu (benchmark::State& state)
+{
+    const auto scene = sequencePageScene();
+    tolvar::bench::measureIdleMessageThread (state);
+    state.counters["rows"] = (double) scene->editor->modView->sequencerPanel->rows.size();
+}
+BENCHMARK (BM_IdleSequencePage32RowsMessageThreadCpu)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (1);
+
 void BM_IdleSlotPageMessageThreadCpu (benchmark::State& state)
 {
-    tolvar::TolvarAudioProcessor processor;
-    processor.prepareToPlay (48000.0, 128);
-    for (int e = 0; e < 2; ++e)
-    {
-        std::vector<tolvar::SlotEnvelope::Node> nodes;
-        for (int i = 0; i < 64; ++i)
-            nodes.push_back ({ (float) i / 63.0f, (float) (i % 3) / 2.0f, 0.3f, i % 3 });
-        processor.modulation.envelope (e).setNodes (nodes.data(), (int) nodes.size());
-    }
-    auto editor = openEditor (processor, tolvar::ui::ChainView::slotPage);
+    const auto scene = slotPageScene();
     tolvar::bench::measureIdleMessageThread (state);
-    editor.reset();
 }
 BENCHMARK (BM_IdleSlotPageMessageThreadCpu)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (1);
 
@@ -77,9 +105,7 @@ void BM_IdleTwoCurveEditorsMessageThreadCpu (benchmark::State& state)
     for (int e = 0; e < 2; ++e)
     {
         auto& envelope = processor.modulation.envelope (e);
-        std::vector<tolvar::SlotEnvelope::Node> nodes;
-        for (int i = 0; i < 64; ++i)
-            nodes.push_back ({ (float) i / 63.0f, (float) (i % 3) / 2.0f, 0.3f, i % 3 });
+        const auto nodes = sixtyFourNodes();
         envelope.setNodes (nodes.data(), (int) nodes.size());
         editors.push_back (std::make_unique<tolvar::ui::CurveEditor> (envelope, processor.parameters, tolvar::pid::slotEnvPrefix (0, e)));
         editors.back()->setBounds (e * 480, 0, 478, 160);

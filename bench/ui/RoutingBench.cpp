@@ -93,16 +93,28 @@ void BM_RoutingViewPaintThreeSplits (benchmark::State& state)
 BENCHMARK (BM_RoutingViewPaintThreeSplits)->UseManualTime()->Unit (benchmark::kMicrosecond)->Iterations (200);
 
 // The open editor on the Routing page while nothing happens.
+tolvar::bench::IdleScene routingPageScene()
+{
+    struct Scene
+    {
+        tolvar::TolvarAudioProcessor processor;
+        std::unique_ptr<tolvar::TolvarAudioProcessorEditor> editor;
+    };
+    auto scene = std::make_shared<Scene>();
+    scene->processor.prepareToPlay (48000.0, 128);
+    scene->editor = std::make_unique<tolvar::TolvarAudioProcessorEditor> (scene->processor);
+    scene->editor->chainView.setPage (tolvar::ui::ChainView::routingPage);
+    scene->editor->addToDesktop (0);
+    scene->editor->setVisible (true);
+    return scene;
+}
+
+const bool scenesAdded = tolvar::bench::addIdleScene ("routing-page", routingPageScene);
+
 void BM_IdleEditorRoutingPageMessageThreadCpu (benchmark::State& state)
 {
-    tolvar::TolvarAudioProcessor processor;
-    processor.prepareToPlay (48000.0, 128);
-    auto editor = std::make_unique<tolvar::TolvarAudioProcessorEditor> (processor);
-    editor->chainView.setPage (tolvar::ui::ChainView::routingPage);
-    editor->addToDesktop (0);
-    editor->setVisible (true);
+    const auto scene = routingPageScene();
     tolvar::bench::measureIdleMessageThread (state);
-    editor.reset();
 }
 BENCHMARK (BM_IdleEditorRoutingPageMessageThreadCpu)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (1);
 } // namespace

@@ -7,6 +7,7 @@
 #include "ui/LookAndFeel.h"
 #include "ui/MenuShow.h"
 #include "ui/ParameterEdit.h"
+#include "ui/PointerPosition.h"
 #include "ui/PopupClick.h"
 #include "ui/icons/StaticIcons.h"
 
@@ -429,7 +430,7 @@ void ChainView::longPressed (const juce::MouseEvent& e)
 
 juce::String ChainView::getTooltip()
 {
-    return tooltipAt (getLocalPoint (nullptr, juce::Desktop::getInstance().getMainMouseSource().getScreenPosition()).roundToInt());
+    return tooltipAt (pointer::in (*this).roundToInt());
 }
 
 juce::String ChainView::tooltipAt (juce::Point<int> p) const

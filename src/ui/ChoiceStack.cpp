@@ -2,6 +2,7 @@
 
 #include "ui/HoverFade.h"
 #include "ui/LookAndFeel.h"
+#include "ui/PointerPosition.h"
 #include "ui/PopupClick.h"
 
 #include <cmath>
@@ -170,7 +171,7 @@ void ChoiceStack::mouseUp (const juce::MouseEvent& e)
 
 juce::String ChoiceStack::getTooltip()
 {
-    const auto i = tileAt (getMouseXYRelative().toFloat());
+    const auto i = tileAt (pointer::in (*this));
     return i >= 0 && i < items.size() ? items[i] : juce::String();
 }
 

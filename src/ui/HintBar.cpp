@@ -4,6 +4,7 @@
 #include "ui/Fonts.h"
 #include "ui/MenuHints.h"
 #include "ui/OnScreen.h"
+#include "ui/PointerPosition.h"
 #include "ui/Touch.h"
 
 namespace tolvar::ui
@@ -38,6 +39,7 @@ HintBar::~HintBar()
 {
     stopTimer();
     touched = nullptr;
+    pointer::forget();
 }
 
 void HintBar::parentHierarchyChanged()
@@ -202,7 +204,7 @@ juce::String HintBar::tooltipAt (juce::Point<int> p) const
 
 juce::String HintBar::getTooltip()
 {
-    return tooltipAt (getLocalPoint (nullptr, lastPointer).roundToInt());
+    return tooltipAt (pointer::in (*this).roundToInt());
 }
 
 //==============================================================================
@@ -288,7 +290,7 @@ void HintBar::rememberTouch (const juce::MouseEvent& event)
 {
     if (event.eventComponent == nullptr || event.eventComponent->getTopLevelComponent() != getTopLevelComponent())
         return;
-    lastPointer = event.getScreenPosition().toFloat();
+    pointer::remember (event.eventComponent->localPointToGlobal (event.position));
     touchMode = touch::isTouch (event);
     touched = touchMode ? event.eventComponent : nullptr;
     refreshHint();
@@ -318,7 +320,7 @@ void HintBar::refreshHint()
 
     if (hint.isEmpty() && ! touchMode && start != nullptr)
     {
-        const auto at = lastPointer.roundToInt();
+        const auto at = pointer::screenPosition().roundToInt();
         if (undo.getScreenBounds().contains (at) && isOnScreen (undo))
             hint = undo.getTooltip();
         else if (redo.getScreenBounds().contains (at) && isOnScreen (redo))

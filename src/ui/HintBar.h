@@ -73,7 +73,6 @@ private:
 
     PointerListener pointerListener { *this };
     WindowListener pointerEvents { pointerListener };
-    juce::Point<float> lastPointer;
     TolvarAudioProcessor& processor;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> bypassAttachment;
     juce::Component::SafePointer<juce::Component> touched;

@@ -5,6 +5,7 @@
 #include "ui/Fonts.h"
 #include "ui/LookAndFeel.h"
 #include "ui/MenuShow.h"
+#include "ui/PointerPosition.h"
 #include "ui/PopupClick.h"
 #include "ui/SequencerRowOpener.h"
 
@@ -281,7 +282,7 @@ juce::String ModBadges::getTooltip()
 {
     if (dragging)
         return {};
-    const auto i = badgeAt (getMouseXYRelative());
+    const auto i = badgeAt (pointer::in (*this).roundToInt());
     return i < 0 ? juce::String() : tooltipFor (i);
 }
 

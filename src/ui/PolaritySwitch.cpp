@@ -1,6 +1,7 @@
 #include "ui/PolaritySwitch.h"
 
 #include "ui/Fonts.h"
+#include "ui/PointerPosition.h"
 #include "ui/PopupClick.h"
 
 #include <cmath>
@@ -73,7 +74,7 @@ void PolaritySwitch::mouseUp (const juce::MouseEvent& e)
 
 juce::String PolaritySwitch::getTooltip()
 {
-    const int s = segmentAt (getMouseXYRelative().toFloat());
+    const int s = segmentAt (pointer::in (*this));
     return s >= 0 ? juce::String (tips[s]) : juce::String();
 }
 

@@ -137,6 +137,19 @@ TEST_F (HintBarFixture, HintsNameTheComponentUnderThePointer)
     bar().refreshHint();
     EXPECT_EQ (bar().hintText.getText(), "Nothing to undo");
 
+    // Components that tell apart parts of themselves read the pointer from the editor's events
+    // (here the X server's pointer never moves).
+    auto& chain = rig.editor->chainView;
+    const auto onTile = chain.slot (2).bounds.getCentre(), between = juce::Point<int> (chain.slot (3).bounds.getRight() + 1, 30);
+    ASSERT_TRUE (chain.tooltipAt (onTile).isNotEmpty());
+    ASSERT_TRUE (chain.tooltipAt (between).isEmpty());
+    for (const auto local : { onTile, between, onTile })
+    {
+        mouse.move (mouse.pointOf (chain, local.toFloat()));
+        bar().refreshHint();
+        EXPECT_EQ (bar().hintText.getText(), chain.tooltipAt (local)) << local.toString();
+    }
+
     // After a touch the hint follows the touched component, not the pointer.
     touch::setTouchTest ([] (const juce::MouseEvent&) { return true; });
     mouse.press (mouse.pointOf (presetBar.lfo, { 10, 10 }));

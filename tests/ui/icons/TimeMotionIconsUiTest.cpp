@@ -180,13 +180,21 @@ TEST (TimeMotionIconsUi, EachSlotShowsItsIconThatMovesWhenAKnobIsDragged)
         }
         else if (auto* menu = dynamic_cast<juce::ComboBox*> (&target))
             menu->setSelectedItemIndex (menu->getSelectedItemIndex() + 1, juce::sendNotificationSync);   // as its menu would
-        publish();
-        test::pump (20);
+        // Until the engine has published the new value and both icons have shown it: a loaded
+        // machine once drew the frames while they still showed the old one.
+        const auto movedFrom = [&] (const auto& shots) {
+            return changedPixels (before.first, shots.first) > 40 && changedPixels (before.second, shots.second) > 4;
+        };
+        auto after = before;
+        for (int attempt = 0; attempt < 20 && ! movedFrom (after); ++attempt)
+        {
+            publish();
+            test::pump (20);
+            after = shot();
+        }
         ASSERT_NE (rig.value (prefix + c.control), valueBefore) << c.control;
-
-        const auto after = shot();
-        EXPECT_GT (changedPixels (before.first, after.first), 40);
-        EXPECT_GT (changedPixels (before.second, after.second), 4);
+        EXPECT_GT (changedPixels (before.first, after.first), 40) << c.control << " " << valueBefore << " -> " << rig.value (prefix + c.control);
+        EXPECT_GT (changedPixels (before.second, after.second), 4) << c.control << " " << valueBefore << " -> " << rig.value (prefix + c.control);
         const auto last = shot();
         EXPECT_EQ (changedPixels (after.first, last.first), 0);
         EXPECT_EQ (changedPixels (after.second, last.second), 0);
