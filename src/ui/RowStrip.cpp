@@ -11,6 +11,8 @@
 #include "ui/SequencerEdit.h"
 #include "ui/SequencerPageHelpers.h"
 
+#include <cmath>
+
 namespace tolvar::ui
 {
 namespace
@@ -76,6 +78,8 @@ RowStrip::RowStrip (juce::AudioProcessorValueTreeState& mainTree, juce::AudioPro
     const auto shown = displayRow (sequencer, row);
     gateRow = shown.gate;
     dest = shown.dest;
+    if (const int slot = slotOf (dest); slot >= 0)
+        slotTypeValue = state.getRawParameterValue (pid::slotTypeID (slot));
     setOpaque (true);
 
     for (int id = 1; id <= 4; ++id)
@@ -283,6 +287,16 @@ void RowStrip::chooseLane (StepGrid::Lane lane)
 
 bool RowStrip::refresh()
 {
+    const float raw = slotTypeValue != nullptr ? slotTypeValue->load() : -1.0f;
+    const int type = slotTypeValue == nullptr ? -1 : std::isfinite (raw) ? juce::jlimit (0, pid::numEffectTypes, (int) raw) : 0;
+    const bool changed = type != shownType && refreshCaption (type);
+    refreshMute();
+    return changed;
+}
+
+bool RowStrip::refreshCaption (int type)
+{
+    shownType = type;
     bool changed = false;
     const auto text = describeDestination (state, effectState, dest);
     if (text != caption.getText())
@@ -291,13 +305,7 @@ bool RowStrip::refresh()
         changed = true;
     }
 
-    const int slot = slotOf (dest);
-    auto colour = juce::Colour (0xff5aa9ff);
-    if (slot >= 0)
-    {
-        const auto* type = state.getRawParameterValue (pid::slotTypeID (slot));
-        colour = EffectPicker::colourOf (type != nullptr ? juce::jlimit (0, pid::numEffectTypes, (int) type->load()) : 0);
-    }
+    const auto colour = type >= 0 ? EffectPicker::colourOf (type) : juce::Colour (0xff5aa9ff);
     if (colour.getARGB() != accentColour)
     {
         accentColour = colour.getARGB();
@@ -311,12 +319,15 @@ bool RowStrip::refresh()
             slider->setColour (juce::Slider::thumbColourId, colour);
         repaint();
     }
+    return changed;
+}
 
+void RowStrip::refreshMute()
+{
     const auto& rows = sequencer.ownedScene (sequencer.selectedScene.load (std::memory_order_relaxed)).rows;
     const bool muted = row >= 0 && row < (int) rows.size() && rows[(size_t) row].muted;
     if (muteButton.getToggleState() != muted)
         muteButton.setToggleState (muted, juce::dontSendNotification);
-    return changed;
 }
 
 void RowStrip::setFull (bool shown)

@@ -52,6 +52,9 @@ public:
     bool gateRow = false;
     juce::String dest;
     juce::uint32 accentColour = 0;
+    // The caption and colour follow the destination slot's type alone: made again only when it changes.
+    const std::atomic<float>* slotTypeValue = nullptr;
+    int shownType = -2;
     bool full = true;
     int captionWidth = 120;
     int cellSize = 36;
@@ -76,6 +79,8 @@ public:
 private:
     template <typename Change>
     void writeAllScenes (Change&& change);
+    bool refreshCaption (int type);
+    void refreshMute();
     void styleCaption (juce::Label& label, const juce::String& text);
     void setUpSlider (juce::Slider& slider, juce::Label& label, const juce::String& name, double maximum, double value,
                       const juce::String& tooltip, std::function<void (float)> write);

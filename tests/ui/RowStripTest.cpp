@@ -223,6 +223,7 @@ TEST (RowStrip, TheAccentFollowsTheSlotsEffect)
     EXPECT_EQ (s.swingSlider.findColour (juce::Slider::thumbColourId), colour);
     EXPECT_EQ (s.laneButtons[1].findColour (juce::TextButton::buttonOnColourId), colour);
     EXPECT_EQ (accentOf (*s.grid), colour);
+    EXPECT_EQ (s.caption.getText(), "2 " + juce::String (pid::effectNames[4]) + " - Mix");   // the caption names it too
 }
 } // namespace
 } // namespace tolvar::ui
