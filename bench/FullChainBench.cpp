@@ -45,7 +45,7 @@ double costOf (ProcessorDriver& driver, int type)
 
 void fullChainWorstCase (benchmark::State& state)
 {
-    static juce::ScopedJuceInitialiser_GUI juce;
+    const juce::ScopedJuceInitialiser_GUI juce;
     ProcessorDriver driver;
     auto types = ProcessorDriver::registeredTypes();
     if (types.empty())

@@ -15,7 +15,7 @@ constexpr int blockSize = 128;
 
 void heavyEffectsChain (benchmark::State& state)
 {
-    static juce::ScopedJuceInitialiser_GUI juce;
+    const juce::ScopedJuceInitialiser_GUI juce;
     using namespace tolvar::pid;
     constexpr EffectType chain[] { Distortion, Valve, Octaver, Pummel, Rotary, Tape, Wavefolder, Ensemble, Sat };
     static_assert (std::size (chain) == numSlots);

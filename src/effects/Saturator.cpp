@@ -2,6 +2,7 @@
 
 #include "effects/EffectParameters.h"
 #include "dsp/Conversions.h"
+#include "dsp/FastLogExp.h"
 
 #include <algorithm>
 #include <cmath>
@@ -73,7 +74,7 @@ void SaturatorCore::process (juce::AudioBuffer<float>& buffer, const Settings& s
         {
             case 0:
                 for (size_t i = 0; i < n; ++i)
-                    data[i] = std::tanh (gain * data[i]) * compensation;
+                    data[i] = dsp::fastTanh (gain * data[i]) * compensation;
                 break;
             case 1:
                 for (size_t i = 0; i < n; ++i)

@@ -62,38 +62,42 @@ TEST (FastLogExp, TanhFollowsTheExactCurveAndKeepsSmallValues)
     EXPECT_EQ (fastTanh (-std::numeric_limits<float>::infinity()), -1.0f);
 }
 
-// The drives' shape: tanh between two gains at four times the rate through the linear-phase
-// half-bands, driven from gentle to hard. The round trip with this tanh stays within a millionth of
-// the one with the library's.
+// The shapers' tanh between two gains, driven from gentle to hard, through the oversampling each
+// runs in: the drives' four times linear-phase half-bands (the output gain undoing tanh at 1) and the
+// saturator's twice polyphase IIR (undoing the input gain). The round trip with this tanh stays within
+// a millionth of the one with the library's.
 TEST (FastLogExp, AnOversampledTanhRendersAsWithTheLibrarysTanh)
 {
-    for (const float inputGain : { 1.0f, 3.0f, 10.0f, 25.0f })
-    {
-        Oversampler ours (Oversampler::linearPhase (2)), library (Oversampler::linearPhase (2));
-        ours.prepare (128);
-        library.prepare (128);
-        const float outputGain = 1.0f / std::tanh (inputGain);
-        juce::AudioBuffer<float> a (2, 128), b (2, 128);
-        float worst = 0.0f;
-        for (int block = 0; block < 60; ++block)
+    struct Case { Oversampler::Config config; bool undoInputGain; };
+    const Case cases[] = { { Oversampler::linearPhase (2), false }, { Oversampler::twoTimes, true } };
+    for (const auto& [config, undoInputGain] : cases)
+        for (const float inputGain : { 0.25f, 0.5f, 1.0f, 3.0f, 10.0f, 25.0f })
         {
-            test::fillNoise (a, 1.0f, static_cast<unsigned> (block + 1));
-            b.makeCopyOf (a);
-            const auto shape = [] (juce::dsp::AudioBlock<float> up, auto curve) {
-                for (size_t c = 0; c < up.getNumChannels(); ++c)
-                    for (size_t i = 0; i < up.getNumSamples(); ++i)
-                        up.setSample ((int) c, (int) i, curve (up.getSample ((int) c, (int) i)));
-            };
-            shape (ours.up (a), [=] (float x) { return fastTanh (inputGain * x) * outputGain; });
-            shape (library.up (b), [=] (float x) { return std::tanh (inputGain * x) * outputGain; });
-            ours.down (a);
-            library.down (b);
-            for (int c = 0; c < 2; ++c)
-                for (int i = 0; i < 128; ++i)
-                    worst = std::max (worst, std::abs (a.getSample (c, i) - b.getSample (c, i)));
+            Oversampler ours (config), library (config);
+            ours.prepare (128);
+            library.prepare (128);
+            const float outputGain = undoInputGain ? 1.0f / inputGain : 1.0f / std::tanh (inputGain);
+            juce::AudioBuffer<float> a (2, 128), b (2, 128);
+            float worst = 0.0f;
+            for (int block = 0; block < 60; ++block)
+            {
+                test::fillNoise (a, 1.0f, static_cast<unsigned> (block + 1));
+                b.makeCopyOf (a);
+                const auto shape = [] (juce::dsp::AudioBlock<float> up, auto curve) {
+                    for (size_t c = 0; c < up.getNumChannels(); ++c)
+                        for (size_t i = 0; i < up.getNumSamples(); ++i)
+                            up.setSample ((int) c, (int) i, curve (up.getSample ((int) c, (int) i)));
+                };
+                shape (ours.up (a), [=] (float x) { return fastTanh (inputGain * x) * outputGain; });
+                shape (library.up (b), [=] (float x) { return std::tanh (inputGain * x) * outputGain; });
+                ours.down (a);
+                library.down (b);
+                for (int c = 0; c < 2; ++c)
+                    for (int i = 0; i < 128; ++i)
+                        worst = std::max (worst, std::abs (a.getSample (c, i) - b.getSample (c, i)));
+            }
+            EXPECT_LT (worst, 1.0e-6f) << (config.fir ? "linear phase" : "polyphase IIR") << ", input gain " << inputGain;
         }
-        EXPECT_LT (worst, 1.0e-6f) << "input gain " << inputGain;
-    }
 }
 } // namespace
 } // namespace tolvar::dsp
