@@ -134,9 +134,11 @@ TEST (ShapeIcons, TheScopeAndTheTileMoveWhenAKnobIsDragged)
         mouse.release (mouse.pointOf (knob, centre.translated (0.0f, -60.0f)));
         EXPECT_NE (rig.value (id), before);
 
-        // Polled, as the audio thread publishes the new value on its own schedule.
+        // Polled, as the audio thread publishes the new value on its own schedule (on a loaded
+        // machine, late): until both pictures show it, or about five seconds of frames.
+        const bool tileDraws = drawsAnything (tileBefore.image, tile);
         int scopeChanged = 0, tileChanged = 0;
-        for (int wait = 0; wait < 40 && scopeChanged <= 40; ++wait)
+        for (int wait = 0; wait < 400 && (scopeChanged <= 40 || (tileDraws && tileChanged <= 10)); ++wait)
         {
             frames (*scope, 3);
             const test::Snapshot scopeAfter (*scope), tileAfter (editor.chainView);
@@ -145,7 +147,7 @@ TEST (ShapeIcons, TheScopeAndTheTileMoveWhenAKnobIsDragged)
         }
         EXPECT_GT (scopeChanged, 40) << before << " -> " << rig.value (id);
         // Checked once the chain tiles draw their icons.
-        if (drawsAnything (tileBefore.image, tile))
+        if (tileDraws)
         {
             EXPECT_GT (tileChanged, 10);
         }
