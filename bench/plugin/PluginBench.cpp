@@ -1,5 +1,6 @@
 // The built VST3 timed as a host meets it, through JUCE's own hosting, side by side with JUCE doing
 // the same work on the same XML: the floor the state format sets.
+#include "plugin/ComponentState.h"
 #include "plugin/PluginHost.h"
 
 #include <benchmark/benchmark.h>
@@ -66,7 +67,8 @@ void timeBlocks (benchmark::State& state, juce::AudioPluginInstance& plugin)
 struct BusyState
 {
     std::unique_ptr<juce::AudioPluginInstance> plugin = loaded();
-    juce::MemoryBlock chunk;         // what the host stores
+    juce::MemoryBlock chunk;         // what JUCE's hosting stores
+    juce::MemoryBlock componentChunk;   // what a VST3 host stores: the component's own bytes
     std::unique_ptr<juce::XmlElement> xml;   // the plug-in's own document inside it
     juce::MemoryBlock xmlBinary;     // that document as JUCE stores XML in binary
 
@@ -90,6 +92,8 @@ struct BusyState
             }
         if (xml != nullptr)
             juce::AudioProcessor::copyXmlToBinary (*xml, xmlBinary);
+        const tolvar::bench::ComponentState component (*plugin);
+        component.save (componentChunk);
     }
 
     static BusyState& get()
@@ -172,6 +176,38 @@ void juceParsesTheVst3sXml (benchmark::State& state)
     }
 }
 BENCHMARK (juceParsesTheVst3sXml)->Unit (benchmark::kMillisecond);
+
+// The pair above goes through JUCE's hosting, which wraps the component's bytes in base-64 inside
+// a document of its own and writes or parses that too; a VST3 host keeps the bytes as they come.
+// These two are the plug-in's part alone, the one to hold against JUCE's write and parse.
+void vst3ComponentSaveEveryParameterMoved (benchmark::State& state)
+{
+    auto& busy = BusyState::get();
+    if (busy.plugin == nullptr || busy.componentChunk.isEmpty())
+        return state.SkipWithError ("no busy state");
+    const tolvar::bench::ComponentState component (*busy.plugin);
+    for (auto _ : state)
+    {
+        juce::MemoryBlock block;
+        if (! component.save (block))
+            return state.SkipWithError ("the component wrote no state");
+        benchmark::DoNotOptimize (block.getData());
+    }
+    state.counters["bytes"] = (double) busy.componentChunk.getSize();
+}
+BENCHMARK (vst3ComponentSaveEveryParameterMoved)->Unit (benchmark::kMillisecond);
+
+void vst3ComponentLoadEveryParameterMoved (benchmark::State& state)
+{
+    auto& busy = BusyState::get();
+    if (busy.plugin == nullptr || busy.componentChunk.isEmpty())
+        return state.SkipWithError ("no busy state");
+    const tolvar::bench::ComponentState component (*busy.plugin);
+    for (auto _ : state)
+        if (! component.load (busy.componentChunk))
+            return state.SkipWithError ("the component refused its own state");
+}
+BENCHMARK (vst3ComponentLoadEveryParameterMoved)->Unit (benchmark::kMillisecond);
 } // namespace
 
 // Hosting a VST3 on Linux needs JUCE's message manager on this thread. User data stays out of
