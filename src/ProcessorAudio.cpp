@@ -216,10 +216,16 @@ void TolvarAudioProcessor::processMain (juce::AudioBuffer<float>& buffer, juce::
 
     inputGain.setGainLinear (inputGainValue != nullptr ? dsp::dbToGain (inputGainValue->load (std::memory_order_relaxed)) : 1.0f);
     const double inputMeanSquare = meanSquare (main, std::min (mainChannels, 2), n);
-    if (mainChannels > 0)
+    if (mainChannels > 0 && inputGain.isSmoothing())
     {
         juce::dsp::AudioBlock<float> block (main);
         inputGain.process (juce::dsp::ProcessContextReplacing<float> (block));
+    }
+    else if (const float gain = inputGain.getGainLinear(); gain != 1.0f)
+    {
+        // A steady gain, as the smoother would apply it without filling a table of equal gains.
+        for (int c = 0; c < mainChannels; ++c)
+            juce::FloatVectorOperations::multiply (main.getWritePointer (c), gain, n);
     }
 
     master.beginBlock (main);
