@@ -449,9 +449,9 @@ void TolvarAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     XmlTextWriter xml (destData);
     xml.beginElement (root.getType());
     xml.attributesOf (root);
-    for (const auto& child : live)
-        xml.element (child);
-    snapshots.write (xml, live);
+    // The current snapshot holds the live state again: its children are the same text.
+    const auto liveChildren = xml.children (live);
+    snapshots.write (xml, live, liveChildren);
     xml.endElement();
     xml.finish();
 }

@@ -46,7 +46,7 @@ void SnapshotState::write (XmlTextWriter& xml) const
 }
 
 //==============================================================================
-void SnapshotBank::write (XmlTextWriter& xml, const juce::ValueTree& liveState) const
+void SnapshotBank::write (XmlTextWriter& xml, const juce::ValueTree& liveState, XmlTextWriter::Span liveChildren) const
 {
     xml.beginElement (snapshotsType);
     xml.attribute (currentId, current);
@@ -57,7 +57,12 @@ void SnapshotBank::write (XmlTextWriter& xml, const juce::ValueTree& liveState) 
         if (static_cast<int> (i) == current)
         {
             if (liveState.isValid())
-                xml.element (liveState);
+            {
+                xml.beginElement (liveState.getType());
+                xml.attributesOf (liveState);
+                xml.writtenAgain (liveChildren);
+                xml.endElement();
+            }
         }
         else
         {

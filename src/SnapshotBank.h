@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PlainXmlReader.h"
+#include "XmlTextWriter.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -10,7 +11,6 @@
 
 namespace tolvar
 {
-class XmlTextWriter;
 
 // A snapshot's full state. One read from a session stays the text it was stored as until the tree
 // is asked for: a session holds four of them, and most loads never recall one. Message thread only.
@@ -56,8 +56,9 @@ struct SnapshotBank
     int current = 0;
 
     // The stored form, "Snapshots" with one "Snapshot" per item; the current one holds the live
-    // state. Written straight from the items: copying four full states first would double the cost.
-    void write (XmlTextWriter& xml, const juce::ValueTree& liveState) const;
+    // state, whose children are the text already written at liveChildren. Written straight from
+    // the items: copying four full states first would double the cost.
+    void write (XmlTextWriter& xml, const juce::ValueTree& liveState, XmlTextWriter::Span liveChildren) const;
 
     // For reading a session whose root holds the stored form: the states of the snapshots stay
     // text (PlainXmlDeferral::firstChildOf).

@@ -181,6 +181,29 @@ void XmlTextWriter::writtenElement (const char* text, size_t length)
     put (text, length);
 }
 
+XmlTextWriter::Span XmlTextWriter::children (const juce::ValueTree& tree)
+{
+    if (tree.getNumChildren() == 0)
+        return {};
+    closeStartTag();
+    Span span { size, size };
+    for (const auto& child : tree)
+        element (child);
+    span.to = size;
+    return span;
+}
+
+void XmlTextWriter::writtenAgain (Span span)
+{
+    if (span.to <= span.from)
+        return;
+    closeStartTag();
+    const auto length = span.to - span.from;
+    reserve (length);   // may move the text, so the source is taken after it
+    std::memcpy (data + size, data + span.from, length);
+    size += length;
+}
+
 void XmlTextWriter::endElement()
 {
     jassert (! open.empty());

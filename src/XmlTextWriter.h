@@ -25,6 +25,16 @@ public:
     void element (const juce::ValueTree& tree);
     // A whole element already in the form this writer gives it, as a child of the open element.
     void writtenElement (const char* text, size_t length);
+
+    // Where a run of written text lies in the output, to be written again.
+    struct Span
+    {
+        size_t from = 0, to = 0;
+    };
+    // The tree's children as children of the open element; the span is their text.
+    Span children (const juce::ValueTree& tree);
+    // Text written earlier in this document, again as children of the open element.
+    void writtenAgain (Span span);
     void endElement();
 
     // Ends the text, writes the zero byte and the length field and trims the block.

@@ -110,5 +110,41 @@ TEST (XmlTextWriter, ElementsOpenedByHandMatchTheTreeTheyStandFor)
     xml.finish();
     EXPECT_EQ (text (block), text (juceBytes (outer)));
 }
+
+// A tree's children written once and then again inside a second copy of the tree read as JUCE
+// writes the pair; the copy's text may need the block to grow past where the first run lies.
+TEST (XmlTextWriter, ChildrenWrittenAgainMatchTheTreeWrittenTwice)
+{
+    juce::Random random (16);
+    std::vector<juce::ValueTree> cases { juce::ValueTree ("Bare") };
+    for (int i = 0; i < 40; ++i)
+        cases.push_back (randomTree (random, 0));
+    juce::ValueTree wide ("Wide");
+    for (int i = 0; i < 5000; ++i)
+        wide.appendChild (juce::ValueTree ("PARAM").setProperty ("value", i, nullptr), nullptr);
+    cases.push_back (wide);
+
+    for (const auto& tree : cases)
+    {
+        juce::ValueTree pair ("Pair");
+        pair.appendChild (tree.createCopy(), nullptr);
+        pair.appendChild (tree.createCopy(), nullptr);
+
+        juce::MemoryBlock block;
+        XmlTextWriter xml (block);
+        xml.beginElement ("Pair");
+        xml.beginElement (tree.getType());
+        xml.attributesOf (tree);
+        const auto first = xml.children (tree);
+        xml.endElement();
+        xml.beginElement (tree.getType());
+        xml.attributesOf (tree);
+        xml.writtenAgain (first);
+        xml.endElement();
+        xml.endElement();
+        xml.finish();
+        ASSERT_EQ (text (block), text (juceBytes (pair))) << tree.toXmlString();
+    }
+}
 } // namespace
 } // namespace tolvar
