@@ -143,13 +143,6 @@ juce::Rectangle<float> RoutingView::dryTag (const routing::Span& span, int b) co
     return { x, y - h / 2.0f, w, h };
 }
 
-juce::Rectangle<float> RoutingView::knobBox (const routing::Span& span, int b) const
-{
-    // 4 units of air between the last node's ring and the knob, whose label nearly fills it.
-    constexpr float fromNode = 16.0f, size = 18.0f;
-    return { nodeX (span.last) + fromNode, laneY (b) - size / 2.0f, size, size };
-}
-
 juce::Path RoutingView::lanePath (const routing::Span& span, int b, float x0, float x1) const
 {
     const auto shape = laneShape (span);
@@ -180,13 +173,10 @@ RoutingView::Target RoutingView::targetAt (juce::Point<float> p) const
 {
     for (int s = 0; s < (int) spans.size(); ++s)
     {
-        const auto& span = spans[(size_t) s];
-        for (int b = 1; b <= span.branches; ++b)
-        {
-            const auto knob = knobBox (span, b);
-            if (p.x >= nodeX (span.last) + 12.0f && p.x < knob.getRight() + 2.0f && std::abs (p.y - knob.getCentreY()) < 11.0f)
+        const auto x = nodeX (spans[(size_t) s].last);
+        for (int b = 1; b <= spans[(size_t) s].branches; ++b)
+            if (p.x >= x + 12.0f && p.x < x + 34.0f && p.y >= laneY (b) - 11.0f && p.y < laneY (b) + 11.0f)
                 return { Target::level, s, b };
-        }
     }
     for (int i = 0; i < pid::numSlots; ++i)
         if (p.getDistanceFrom (nodeCentre (i)) <= 15.0f)

@@ -291,7 +291,8 @@ void RoutingView::showSplitMenu (int s, int branch)
 
     const auto& sp = spans[(size_t) s];
     const auto levelId = levelIdOf ({ Target::level, s, branch });
-    const auto centre = levelId.isNotEmpty() ? knobBox (sp, branch).getCentre() : juce::Point<float> (mergeX (sp), mainY);
+    const auto centre = levelId.isNotEmpty() ? juce::Point<float> (nodeX (sp.last) + 23.0f, laneY (branch))
+                                             : juce::Point<float> (mergeX (sp), mainY);
     const auto size = levelId.isNotEmpty() ? 18.0f : 12.0f;
     const auto area = localAreaToGlobal (juce::Rectangle<float> (size, size).withCentre (centre)).toNearestInt();
     juce::Component::SafePointer<RoutingView> view (this);

@@ -95,7 +95,7 @@ void RoutingView::paintKnob (juce::Graphics& g, int s, int b) const
     const auto db = std::isnan (live) ? 0.0f : live;
     const bool off = db <= -60.0f;
     const auto norm = (db + 60.0f) / 72.0f;
-    const auto box = knobBox (sp, b);
+    const juce::Rectangle<float> box (nodeX (sp.last) + 14.0f, laneY (b) - 9.0f, 18.0f, 18.0f);
     const auto c = box.getCentre();
 
     g.setColour (juce::Colour (face));

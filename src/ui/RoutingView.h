@@ -110,8 +110,6 @@ public:
     juce::Path lanePath (const routing::Span& span, int branch, float x0, float x1) const;
     // The box of the "Dry" tag on an unoccupied branch, before the split's first node.
     juce::Rectangle<float> dryTag (const routing::Span& span, int branch) const;
-    // A branch's level knob, right of the split's last node.
-    juce::Rectangle<float> knobBox (const routing::Span& span, int branch) const;
     Target targetAt (juce::Point<float> p) const;
     float getMainY() const noexcept { return mainY; }
     float getLaneSpacing() const noexcept { return laneSpacing; }

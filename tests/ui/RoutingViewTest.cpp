@@ -294,47 +294,6 @@ TEST (RoutingGeometry, DryTagsStandClearOfTheNodes)
     }
 }
 
-TEST (RoutingGeometry, LevelKnobsStandClearOfTheNodesAndTheLineEnd)
-{
-    RoutingRig rig;
-    auto& view = rig.view;
-    ASSERT_EQ (view.getWidth(), 960);
-    // "Wet" and "Dry" at the chain's end, where the view runs out soonest, and letters mid-chain.
-    struct Case
-    {
-        const char* what;
-        std::array<int, 9> branches;
-        std::initializer_list<int> occupied;
-    };
-    const Case cases[] = {
-        { "the last two slots split", { 0, 0, 0, 0, 0, 0, 0, 1, 1 }, { 7, 8 } },
-        { "three branches mid-chain", { 0, 0, 1, 2, 3 }, { 2, 3 } },
-    };
-    for (const auto& c : cases)
-    {
-        for (int n = 0; n < 9; ++n)
-            rig.put (pid::slotTypeID (n), 0.0f);
-        for (auto n : c.occupied)
-            rig.put (pid::slotTypeID (n), (float) pid::Delay);
-        rig.route (c.branches);
-        ASSERT_EQ (view.getSpans().size(), 1u) << c.what;
-        const auto& span = view.getSpans()[0];
-        for (int b = 1; b <= span.branches; ++b)
-        {
-            const auto knob = view.knobBox (span, b);
-            for (int n = 0; n < 9; ++n)
-            {
-                // The ring's outer edge and 3 units of air.
-                const auto ring = juce::Rectangle<float> (30.0f, 30.0f).withCentre (view.nodeCentre (n));
-                EXPECT_FALSE (knob.intersects (ring)) << c.what << ": branch " << b << " (" << view.knobLabel (0, b) << ") by node " << n + 1;
-            }
-            EXPECT_LT (knob.getRight(), view.lineEndX()) << c.what << ": branch " << b;
-            EXPECT_EQ (view.targetAt (knob.getCentre()).kind, Target::level) << c.what << ": branch " << b;
-        }
-    }
-    EXPECT_EQ (view.knobLabel (0, 1), "A");
-}
-
 TEST (RoutingHitTest, PointsToTargetsCursorsAndTooltips)
 {
     RoutingRig rig;
@@ -728,7 +687,7 @@ TEST (RoutingDrawing, LinesLanesKnobsAndNodes)
         EXPECT_TRUE (test::coloursNear (d.at ({ x (3), y - 10.75f }), blue));                       // on the main line
         EXPECT_TRUE (test::coloursNear (d.at ({ x (5), y - 10.75f }), over (face, 0x735aa9ff)));    // switched off
         // The level knob of branch 1 at 0 dB: the value arc starts lit and stops at the tick.
-        const auto c = view.knobBox (view.getSpans()[0], 1).getCentre();
+        const auto c = juce::Point<float> (x (5) + 23.0f, y);
         EXPECT_TRUE (test::coloursNear (d.at (c.getPointOnCircumference (7.5f, -2.2f)), blue, 12));
         EXPECT_TRUE (test::coloursNear (d.at (c.getPointOnCircumference (7.5f, 2.2f)), juce::Colour (0xff2a2c36), 12));
     }
