@@ -223,11 +223,6 @@ void MasterSection::CompressEngine::gainsFor (float* values, int n, const Curve&
     }
 }
 
-void MasterSection::CompressEngine::follow (float& envelope, float meanSquare, float attack, float release) noexcept
-{
-    envelope = meanSquare + (meanSquare > envelope ? attack : release) * (envelope - meanSquare);
-}
-
 void MasterSection::CompressEngine::process (juce::AudioBuffer<float>& buffer, int latencyIndex, CompMode mode,
                                              float amount) noexcept
 {
@@ -377,19 +372,23 @@ void MasterSection::CompressEngine::compressBands (juce::AudioBuffer<float>& buf
     }
 
     const float perChannel = 1.0f / static_cast<float> (channels);
+    // The three detectors side by side, so that their recursions overlap.
     const juce::AudioBuffer<float>* bands[3] { &lowBand, &midBand, &highBand };
-    for (int b = 0; b < 3; ++b)
-    {
-        float* gains = bandGains.getWritePointer (b);
-        for (int i = 0; i < len; ++i)
+    float* const gains[3] { bandGains.getWritePointer (0), bandGains.getWritePointer (1), bandGains.getWritePointer (2) };
+    float envelope[3] { envelopes[0], envelopes[1], envelopes[2] };
+    for (int i = 0; i < len; ++i)
+        for (int b = 0; b < 3; ++b)
         {
             float sum = 0.0f;
             for (int c = 0; c < channels; ++c)
                 sum += bands[b]->getSample (c, i) * bands[b]->getSample (c, i);
-            follow (envelopes[b], sum * perChannel, attacks[b], releases[b]);
-            gains[i] = envelopes[b];
+            follow (envelope[b], sum * perChannel, attacks[b], releases[b]);
+            gains[b][i] = envelope[b];
         }
-        gainsFor (gains, len, curves[b], 0.0f);
+    for (int b = 0; b < 3; ++b)
+    {
+        envelopes[b] = envelope[b];
+        gainsFor (gains[b], len, curves[b], 0.0f);
     }
     const float* lowGains = bandGains.getReadPointer (0);
     const float* midGains = bandGains.getReadPointer (1);

@@ -41,7 +41,10 @@ public:
     static void gainsFor (float* envelopesToGains, int n, const Curve& curve, float levelOffsetDb) noexcept;
 
 private:
-    static void follow (float& envelope, float meanSquare, float attack, float release) noexcept;
+    static void follow (float& envelope, float meanSquare, float attack, float release) noexcept
+    {
+        envelope = meanSquare + (meanSquare > envelope ? attack : release) * (envelope - meanSquare);
+    }
 
     void squash (juce::AudioBuffer<float>& buffer, int start, int len, int channels, float amount) noexcept;
     void maximize (juce::AudioBuffer<float>& buffer, int start, int len, int channels, int index, int window,
