@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <chrono>
 #include <limits>
+#include <mutex>
 #include <thread>
 #include <tuple>
 #include <vector>
@@ -90,22 +91,32 @@ protected:
         return stateOf (*plugin);
     }
 
-    // Create, prepare, process a few blocks, save, restore and destroy, on the calling thread.
-    void cycles (int count, const juce::MemoryBlock& state)
+    // Create, prepare, process a few blocks, save, restore and destroy, on the calling thread. The
+    // host's own calls (everything but processing) hold hostCalls when one is given.
+    void cycles (int count, const juce::MemoryBlock& state, std::mutex* hostCalls = nullptr)
     {
         juce::Random random (7);
         juce::AudioBuffer<float> buffer;
+        const auto host = [hostCalls] { return hostCalls != nullptr ? std::unique_lock (*hostCalls) : std::unique_lock<std::mutex>(); };
         for (int cycle = 0; cycle < count; ++cycle)
         {
             currentCycle = cycle;
-            auto plugin = load();
+            std::unique_ptr<juce::AudioPluginInstance> plugin;
+            {
+                const auto lock = host();
+                plugin = load();
+            }
             ASSERT_NE (plugin, nullptr) << "cycle " << cycle;
             for (int b = 0; b < 4; ++b)
                 ASSERT_TRUE (processNoise (*plugin, buffer, blockSize, random).empty()) << "cycle " << cycle;
-            const auto saved = stateOf (*plugin);
-            const auto& restored = cycle % 2 == 0 ? state : saved;
-            plugin->setStateInformation (restored.getData(), (int) restored.getSize());
+            {
+                const auto lock = host();
+                const auto saved = stateOf (*plugin);
+                const auto& restored = cycle % 2 == 0 ? state : saved;
+                plugin->setStateInformation (restored.getData(), (int) restored.getSize());
+            }
             ASSERT_TRUE (processNoise (*plugin, buffer, blockSize, random).empty()) << "cycle " << cycle;
+            const auto lock = host();
             destroyOnHostMessageThread (std::move (plugin));
         }
         currentCycle = -1;
@@ -150,15 +161,21 @@ TEST_P (LifetimeOfOne, DestroysWhileAnotherInstanceRestoresItsState)
     auto restoring = load();
     ASSERT_NE (restoring, nullptr);
 
+    // JUCE's LV2 hosting shares one lilv world among its instances and guards none of its calls (it
+    // wants them on the message thread): two host threads in it at once corrupt its node table. The
+    // LV2 host's calls therefore take turns; the plug-in's own threads still meet them anywhere.
+    std::mutex lv2HostCalls;
+    auto* hostCalls = &format() == &hostedLv2() ? &lv2HostCalls : nullptr;
     std::atomic<bool> cyclesDone { false };
     std::thread restorer ([&] {
         for (int i = 0; ! cyclesDone; ++i)
         {
             const auto& state = states[(size_t) i % 2];
+            const auto lock = hostCalls != nullptr ? std::unique_lock (*hostCalls) : std::unique_lock<std::mutex>();
             restoring->setStateInformation (state.getData(), (int) state.getSize());
         }
     });
-    runOnHostThread ([&] { cycles (12, states[0]); });
+    runOnHostThread ([&] { cycles (12, states[0], hostCalls); });
     cyclesDone = true;
     runOnHostThread ([&] { restorer.join(); });
 
