@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace tolvar
@@ -192,13 +193,29 @@ namespace
 
     //==========================================================================
     // Writing.
+    // Each value as juce::String (value, 4) writes it (fixed, four decimals), joined by ",". A row
+    // holds a few hundred of them per scene, and JUCE's conversion builds a stream for each.
     template <typename Array>
     juce::String numberList (const Array& values)
     {
-        juce::StringArray texts;
+        char text[std::tuple_size_v<Array> * 48];
+        char* end = text;
         for (auto v : values)
-            texts.add (juce::String ((double) v, 4));
-        return texts.joinIntoString (",");
+        {
+            if (end != text)
+                *end++ = ',';
+            const auto d = (double) v;
+            if (std::isfinite (d) && std::abs (d) < 1.0e15)
+            {
+                end = std::to_chars (end, end + 40, d, std::chars_format::fixed, 4).ptr;
+                continue;
+            }
+            const juce::String other (d, 4);
+            const auto bytes = juce::jmin<size_t> (other.getNumBytesAsUTF8(), 40);
+            std::memcpy (end, other.toRawUTF8(), bytes);
+            end += bytes;
+        }
+        return juce::String (juce::CharPointer_UTF8 (text), juce::CharPointer_UTF8 (end));
     }
 
     // Four decimals when they give the float back exactly, else nine significant digits.

@@ -176,6 +176,7 @@ private:
     // setFullState on a tree of its own, which it takes apart.
     void applyFullState (juce::ValueTree state);
     ParameterIndex parameterIndex;   // built at the first state load; message thread
+    size_t lastSessionBytes = 0;     // the last saved session's size, room for the next one
 
     void reportLatency();
     void publishSidechain (const juce::AudioBuffer<float>& buffer) noexcept;

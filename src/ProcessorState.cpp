@@ -176,6 +176,15 @@ namespace
         return (juce::ValueTree::Listener*) &tree; // a private base; the C cast is the only conversion
     }
 
+    // The values a parameter tree has not yet written into its state, written now with its own
+    // deferred write-back (undo manager included), as copyState does before it copies. The
+    // write-back is reachable only as the tree's timer callback; it restarts the timer, as each
+    // write-back does.
+    void takePendingValues (juce::AudioProcessorValueTreeState& tree)
+    {
+        ((juce::Timer*) &tree)->timerCallback(); // a private base; the C cast is the only conversion
+    }
+
     juce::uint64 fingerprintStep (juce::uint64 h, float normalised)
     {
         juce::uint32 bits;
@@ -433,12 +442,19 @@ void TolvarAudioProcessor::swapSlots (int a, int b)
 void TolvarAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     const MessageThreadGuard guard;
-    const auto live = getFullState();
-    if (! live.isValid())
+    if (! parameters.state.isValid())
         return;
+    // As getFullState, written straight from the parameter trees instead of from copies of them:
+    // the trees first take the values still pending, in copyState's order.
+    takePendingValues (parameters);
+    takePendingValues (effectParameters);
 
-    // The session root is the live state with the session attributes; only its properties are
-    // copied, and the current snapshot is written from the live state itself.
+    juce::ValueTree live (parameters.state.getType());
+    live.copyPropertiesFrom (parameters.state, nullptr);
+    live.setProperty (versionProperty, currentStateVersion, nullptr);
+    const auto modulationState = ModulationState::capture (modulation);
+
+    // The session root is the live state with the session attributes.
     juce::ValueTree root (live.getType());
     root.copyPropertiesFrom (live, nullptr);
     root.setProperty ("masterLocked", masterLocked.load(), nullptr);
@@ -446,14 +462,17 @@ void TolvarAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     root.setProperty ("presetKey", presets.shownKey(), nullptr);
     root.setProperty ("presetName", presets.shownName(), nullptr);
 
-    XmlTextWriter xml (destData);
+    XmlTextWriter xml (destData, lastSessionBytes);
     xml.beginElement (root.getType());
     xml.attributesOf (root);
+    const auto start = xml.childrenStart();
+    xml.children (parameters.state);
+    xml.children (effectParameters.state);
+    xml.element (modulationState);
     // The current snapshot holds the live state again: its children are the same text.
-    const auto liveChildren = xml.children (live);
-    snapshots.write (xml, live, liveChildren);
+    snapshots.write (xml, live, xml.spanFrom (start));
     xml.endElement();
-    xml.finish();
+    lastSessionBytes = xml.finish();
 }
 
 void TolvarAudioProcessor::setStateInformation (const void* data, int sizeInBytes)

@@ -23,10 +23,11 @@ namespace
     }
 } // namespace
 
-XmlTextWriter::XmlTextWriter (juce::MemoryBlock& destination) : block (destination)
+XmlTextWriter::XmlTextWriter (juce::MemoryBlock& destination, size_t expectedBytes) : block (destination)
 {
     block.setSize (0);
-    reserve (64 * 1024);
+    // A little beyond the expected size, so that a slightly longer document does not double it.
+    reserve (std::max<size_t> (64 * 1024, expectedBytes + expectedBytes / 16));
     char header[headerBytes] {}; // the length is filled in by finish()
     const auto magicBytes = juce::ByteOrder::swapIfBigEndian (magic);
     std::memcpy (header, &magicBytes, 4);
@@ -181,6 +182,12 @@ void XmlTextWriter::writtenElement (const char* text, size_t length)
     put (text, length);
 }
 
+size_t XmlTextWriter::childrenStart()
+{
+    closeStartTag();
+    return size;
+}
+
 XmlTextWriter::Span XmlTextWriter::children (const juce::ValueTree& tree)
 {
     if (tree.getNumChildren() == 0)
@@ -220,7 +227,7 @@ void XmlTextWriter::endElement()
     open.pop_back();
 }
 
-void XmlTextWriter::finish()
+size_t XmlTextWriter::finish()
 {
     jassert (open.empty());
     put ('\0');
@@ -228,5 +235,6 @@ void XmlTextWriter::finish()
     data = static_cast<char*> (block.getData());
     const auto length = juce::ByteOrder::swapIfBigEndian (static_cast<juce::uint32> (size - headerBytes - 1));
     std::memcpy (data + 4, &length, 4);
+    return size;
 }
 } // namespace tolvar

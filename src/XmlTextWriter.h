@@ -13,8 +13,9 @@ namespace tolvar
 class XmlTextWriter
 {
 public:
-    // Starts the envelope and the XML declaration in the block, replacing its content.
-    explicit XmlTextWriter (juce::MemoryBlock& destination);
+    // Starts the envelope and the XML declaration in the block, replacing its content. With the
+    // size the document is expected to reach, the block grows once.
+    explicit XmlTextWriter (juce::MemoryBlock& destination, size_t expectedBytes = 0);
 
     void beginElement (const juce::Identifier& type);
     // Attributes follow their element's beginElement, before any child.
@@ -33,12 +34,17 @@ public:
     };
     // The tree's children as children of the open element; the span is their text.
     Span children (const juce::ValueTree& tree);
+    // Where the next child of the open element will start, and the text written since such a start:
+    // the span of several calls' children.
+    size_t childrenStart();
+    Span spanFrom (size_t start) const noexcept { return { start, size }; }
     // Text written earlier in this document, again as children of the open element.
     void writtenAgain (Span span);
     void endElement();
 
-    // Ends the text, writes the zero byte and the length field and trims the block.
-    void finish();
+    // Ends the text, writes the zero byte and the length field and trims the block to its size,
+    // which it returns.
+    size_t finish();
 
 private:
     void reserve (size_t extra);

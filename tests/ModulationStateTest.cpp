@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <random>
 
@@ -122,6 +123,26 @@ TEST (ModulationState, CurveTextUsesFourDecimalsOnlyWhenExact)
     EXPECT_TRUE (captured.getProperty ("steps").toString().startsWith ("0.3333,-0.2500,0.0000,"));
     EXPECT_EQ (captured.getProperty ("ratchets").toString().upToFirstOccurrenceOf (",", false, false), "1.0000");
     EXPECT_EQ (juce::StringArray::fromTokens (captured.getProperty ("probability").toString(), ",", "").size(), 32);
+}
+
+TEST (ModulationState, ListTextIsJucesFixedFourDecimalText)
+{
+    // Ties at the fifth decimal, the sign of zero, the ends of the ranges and values just off them.
+    const float values[] = { 0.03125f, -0.03125f, 0.00005f, -0.00005f, 0.99995f, -0.99995f, -0.0f, 0.0f, 1.0f,
+                             -1.0f, 0.1f, 1.0f / 3.0f, -2.0f / 3.0f, 0.4999999f, 1.0e-7f, -1.0e-30f, 0.71875f,
+                             std::nextafter (1.0f, 0.0f), std::nextafter (-1.0f, 0.0f), 0.123456789f };
+    SequencerRow pattern;
+    juce::StringArray expected;
+    for (size_t i = 0; i < (size_t) SequencerRow::maxSteps; ++i)
+    {
+        pattern.steps[i] = values[i % std::size (values)];
+        expected.add (juce::String ((double) pattern.steps[i], 4));
+    }
+    test::ModulationTrees trees;
+    trees.engine->sequencer().addRow ("lfo0.rate", 0);
+    trees.engine->sequencer().setPattern (0, pattern, 0);
+    const auto captured = ModulationState::capture (*trees.engine).getChild (1).getChild (0);
+    EXPECT_EQ (captured.getProperty ("steps").toString(), expected.joinIntoString (","));
 }
 
 TEST (ModulationState, RoundTripThroughXmlTextIsExact)

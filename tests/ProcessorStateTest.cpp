@@ -324,6 +324,13 @@ TEST_F (ProcessorState, SessionBytesAreWhatJuceWritesForTheSessionTree)
     apply (processor, restored);
     processor.parameters.state.setProperty ("extra", "kept", nullptr);
     expectSameBytes ("after a restore");
+
+    // Values the parameter trees have not written back yet: the session is taken first.
+    for (auto* parameter : processor.getParameters())
+        parameter->setValueNotifyingHost (random.nextFloat());
+    for (auto* parameter : processor.effectHost.getParameters())
+        parameter->setValueNotifyingHost (random.nextFloat());
+    expectSameBytes ("values still pending");
 }
 
 TEST_F (ProcessorState, SessionReadsTheSameWhicheverReaderTakesIt)
