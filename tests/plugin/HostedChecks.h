@@ -25,17 +25,21 @@ struct HostedFormat
     // VST3 forbids blocks above the prepared size (JUCE's wrapper then overruns its scratch buffers);
     // LV2 hosts break that promise in practice and the plug-in has to cope.
     bool allowsOversizedBlocks;
+    // Loads into a host whose calls may run beside this one's on another thread.
+    Loader loadInASecondHost;
+
+    HostedFormat inASecondHost() const { return { name, loadInASecondHost, allowsOversizedBlocks, loadInASecondHost }; }
 };
 
 inline const HostedFormat& hostedVst3()
 {
-    static const HostedFormat format { "VST3", loadVst3, false };
+    static const HostedFormat format { "VST3", loadVst3, false, loadVst3 };
     return format;
 }
 
 inline const HostedFormat& hostedLv2()
 {
-    static const HostedFormat format { "LV2", loadLv2, true };
+    static const HostedFormat format { "LV2", loadLv2, true, loadLv2InASecondHost };
     return format;
 }
 

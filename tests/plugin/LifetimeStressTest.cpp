@@ -8,7 +8,6 @@
 #include <unistd.h>
 #include <chrono>
 #include <limits>
-#include <mutex>
 #include <thread>
 #include <tuple>
 #include <vector>
@@ -91,32 +90,22 @@ protected:
         return stateOf (*plugin);
     }
 
-    // Create, prepare, process a few blocks, save, restore and destroy, on the calling thread. The
-    // host's own calls (everything but processing) hold hostCalls when one is given.
-    void cycles (int count, const juce::MemoryBlock& state, std::mutex* hostCalls = nullptr)
+    // Create, prepare, process a few blocks, save, restore and destroy, on the calling thread.
+    void cycles (int count, const juce::MemoryBlock& state)
     {
         juce::Random random (7);
         juce::AudioBuffer<float> buffer;
-        const auto host = [hostCalls] { return hostCalls != nullptr ? std::unique_lock (*hostCalls) : std::unique_lock<std::mutex>(); };
         for (int cycle = 0; cycle < count; ++cycle)
         {
             currentCycle = cycle;
-            std::unique_ptr<juce::AudioPluginInstance> plugin;
-            {
-                const auto lock = host();
-                plugin = load();
-            }
+            auto plugin = load();
             ASSERT_NE (plugin, nullptr) << "cycle " << cycle;
             for (int b = 0; b < 4; ++b)
                 ASSERT_TRUE (processNoise (*plugin, buffer, blockSize, random).empty()) << "cycle " << cycle;
-            {
-                const auto lock = host();
-                const auto saved = stateOf (*plugin);
-                const auto& restored = cycle % 2 == 0 ? state : saved;
-                plugin->setStateInformation (restored.getData(), (int) restored.getSize());
-            }
+            const auto saved = stateOf (*plugin);
+            const auto& restored = cycle % 2 == 0 ? state : saved;
+            plugin->setStateInformation (restored.getData(), (int) restored.getSize());
             ASSERT_TRUE (processNoise (*plugin, buffer, blockSize, random).empty()) << "cycle " << cycle;
-            const auto lock = host();
             destroyOnHostMessageThread (std::move (plugin));
         }
         currentCycle = -1;
@@ -158,24 +147,20 @@ protected:
 TEST_P (LifetimeOfOne, DestroysWhileAnotherInstanceRestoresItsState)
 {
     const std::vector<juce::MemoryBlock> states { randomState (71), randomState (73) };
-    auto restoring = load();
+    // The restoring instance lives in a second host: JUCE's LV2 hosting shares one lilv world among a
+    // format's instances and guards none of its calls, so the two host threads would race in it.
+    auto restoring = loadPreparedExpectingSuccess (format().inASecondHost(), sampleRate, blockSize);
     ASSERT_NE (restoring, nullptr);
 
-    // JUCE's LV2 hosting shares one lilv world among its instances and guards none of its calls (it
-    // wants them on the message thread): two host threads in it at once corrupt its node table. The
-    // LV2 host's calls therefore take turns; the plug-in's own threads still meet them anywhere.
-    std::mutex lv2HostCalls;
-    auto* hostCalls = &format() == &hostedLv2() ? &lv2HostCalls : nullptr;
     std::atomic<bool> cyclesDone { false };
     std::thread restorer ([&] {
         for (int i = 0; ! cyclesDone; ++i)
         {
             const auto& state = states[(size_t) i % 2];
-            const auto lock = hostCalls != nullptr ? std::unique_lock (*hostCalls) : std::unique_lock<std::mutex>();
             restoring->setStateInformation (state.getData(), (int) state.getSize());
         }
     });
-    runOnHostThread ([&] { cycles (12, states[0], hostCalls); });
+    runOnHostThread ([&] { cycles (12, states[0]); });
     cyclesDone = true;
     runOnHostThread ([&] { restorer.join(); });
 

@@ -34,28 +34,44 @@ inline std::unique_ptr<juce::AudioPluginInstance> loadVst3 (double sampleRate, i
     return format.createInstanceFromDescription (*description, sampleRate, blockSize, error);
 }
 
-inline juce::LV2PluginFormat& lv2Format()
+// One LV2 host: a format with the lilv world of its instances. JUCE's LV2 hosting guards none of its
+// calls into that world (it wants them all on the message thread), so host threads that must run
+// side by side each use a host of their own.
+class Lv2Host
 {
-    // The format scans the system folders when it is made; only our bundle's folder is added here.
-    static juce::LV2PluginFormat format;
-    static const bool loaded = [] {
+public:
+    Lv2Host()
+    {
+        // The format scans the system folders when it is made; only our bundle's folder is added here.
         format.searchPathsForPlugins (juce::FileSearchPath (lv2Bundle().getParentDirectory().getFullPathName()), false, false);
-        return true;
-    }();
-    juce::ignoreUnused (loaded);
-    return format;
-}
+        description = firstTypeFound (format, lv2Uri());
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> load (double sampleRate, int blockSize, juce::String& error)
+    {
+        if (description == nullptr)
+        {
+            error = "no LV2 plug-in with the URI " + juce::String (lv2Uri());
+            return nullptr;
+        }
+        return format.createInstanceFromDescription (*description, sampleRate, blockSize, error);
+    }
+
+private:
+    juce::LV2PluginFormat format;
+    std::unique_ptr<juce::PluginDescription> description;
+};
 
 inline std::unique_ptr<juce::AudioPluginInstance> loadLv2 (double sampleRate, int blockSize, juce::String& error)
 {
-    auto& format = lv2Format();
-    static const auto description = firstTypeFound (format, lv2Uri());
-    if (description == nullptr)
-    {
-        error = "no LV2 plug-in with the URI " + juce::String (lv2Uri());
-        return nullptr;
-    }
-    return format.createInstanceFromDescription (*description, sampleRate, blockSize, error);
+    static Lv2Host host;
+    return host.load (sampleRate, blockSize, error);
+}
+
+inline std::unique_ptr<juce::AudioPluginInstance> loadLv2InASecondHost (double sampleRate, int blockSize, juce::String& error)
+{
+    static Lv2Host host;
+    return host.load (sampleRate, blockSize, error);
 }
 
 inline void prepareStereo (juce::AudioPluginInstance& plugin, double sampleRate, int blockSize)
