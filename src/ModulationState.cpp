@@ -1,6 +1,7 @@
 #include "ModulationState.h"
 
 #include "ModulationEngine.h"
+#include "StateTree.h"
 
 #include <charconv>
 #include <cmath>
@@ -28,7 +29,7 @@ namespace
     // non-finite ones read as 0 and integers saturate before they are converted.
     double toDouble (const juce::var& v)
     {
-        const double d = v.isString() ? v.toString().getDoubleValue() : (double) v;
+        const double d = v.isString() ? stateTree::numberOf (v) : (double) v;
         return std::isfinite (d) ? d : 0.0;
     }
 
@@ -106,18 +107,22 @@ namespace
         return v != nullptr ? (uint32_t) (uint64_t) readInt64 (*v) : fallback;
     }
 
-    // Splits at every separator; an empty text has no pieces, empty pieces count.
-    juce::StringArray split (const juce::String& text, juce::juce_wchar separator)
+    // Splits at every separator, keeping at most the first `limit` pieces; an empty text has no
+    // pieces, empty pieces count. It walks the bytes once: a separator is one ASCII byte, which
+    // valid UTF-8 never holds inside a character.
+    juce::StringArray split (const juce::String& text, char separator, int limit = std::numeric_limits<int>::max())
     {
         juce::StringArray pieces;
-        if (text.isEmpty())
+        const char* start = text.toRawUTF8();
+        if (*start == 0)
             return pieces;
-        int start = 0;
         for (;;)
         {
-            const int end = text.indexOfChar (start, separator);
-            pieces.add (text.substring (start, end < 0 ? text.length() : end));
-            if (end < 0)
+            const char* end = start;
+            while (*end != 0 && *end != separator)
+                ++end;
+            pieces.add (juce::String (juce::CharPointer_UTF8 (start), juce::CharPointer_UTF8 (end)));
+            if (*end == 0 || pieces.size() >= limit)
                 return pieces;
             start = end + 1;
         }
@@ -131,7 +136,7 @@ namespace
         const auto* v = property (tree, stepsId);
         if (v == nullptr)
             return;
-        const auto pieces = split (v->toString(), ',');
+        const auto pieces = split (v->toString(), ',', numListValues);
         for (int i = 0; i < juce::jmin (numListValues, pieces.size()); ++i)
             steps[(size_t) i] = juce::jlimit (-1.0f, 1.0f, pieceAsFloat (pieces[i]));
     }
@@ -141,7 +146,7 @@ namespace
     {
         if (v == nullptr)
             return;
-        const auto pieces = split (v->toString(), ',');
+        const auto pieces = split (v->toString(), ',', numListValues);
         for (int i = 0; i < juce::jmin (numListValues, pieces.size()); ++i)
             values[(size_t) i] = pieceAsFloat (pieces[i]);
     }
@@ -150,7 +155,7 @@ namespace
     {
         if (v == nullptr)
             return;
-        const auto pieces = split (v->toString(), ',');
+        const auto pieces = split (v->toString(), ',', numListValues);
         for (int i = 0; i < juce::jmin (numListValues, pieces.size()); ++i)
             values[(size_t) i] = (uint8_t) (toInt (pieceAsFloat (pieces[i])) & 0xff);
     }

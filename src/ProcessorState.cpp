@@ -109,6 +109,13 @@ namespace
                && tree.getPropertyName (0) == idProperty && tree.getPropertyName (1) == valueProperty;
     }
 
+    // Two valid UTF-8 texts hold the same characters exactly when they hold the same bytes; juce's
+    // own comparison decodes every character.
+    bool sameText (const juce::var& a, const juce::var& b)
+    {
+        return std::strcmp (a.toString().toRawUTF8(), b.toString().toRawUTF8()) == 0;
+    }
+
     // Whether the parameter tree's state can take the new root properties and children in place,
     // ending as a new tree would: its properties in the same order, and the same parameters' PARAMs
     // in the same order, each holding only its "id" and "value".
@@ -136,7 +143,7 @@ namespace
                 return false;
             const auto* existingId = existing.getPropertyPointer (idProperty);
             const auto* nextId = next.getPropertyPointer (idProperty);
-            if (! existingId->isString() || ! nextId->isString() || *existingId != *nextId)
+            if (! existingId->isString() || ! nextId->isString() || ! sameText (*existingId, *nextId))
                 return false;
         }
         return true;

@@ -5,7 +5,10 @@
 #include "StateTree.h"
 #include "TwinLegacy.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string_view>
+#include <vector>
 
 namespace tolvar
 {
@@ -190,6 +193,30 @@ namespace
     }
 
     // The folds touch only slot controls, never another effect's "mix", so the ids stay true.
+    constexpr pid::EffectType effectsWithOldMix[] = { pid::Overload, pid::Pummel, pid::Plate, pid::TwinTap, pid::Splinter };
+
+    // Whether an id ("slot.<n>.<key>.<name>") belongs to an effect whose old parameters a step below
+    // moves: the steps ask only about those, and a full state holds thousands of others.
+    bool namesAMigratedEffect (std::string_view id)
+    {
+        constexpr std::string_view slot = "slot.";
+        if (id.substr (0, slot.size()) != slot)
+            return false;
+        const auto afterSlot = id.find ('.', slot.size());
+        const auto afterKey = afterSlot == std::string_view::npos ? afterSlot : id.find ('.', afterSlot + 1);
+        if (afterKey == std::string_view::npos)
+            return false;
+        static const auto keys = []
+        {
+            std::vector<std::string_view> all { pid::effectKeys[static_cast<size_t> (pid::TwinFilter) - 1] };
+            for (const auto type : effectsWithOldMix)
+                all.emplace_back (pid::effectKeys[static_cast<size_t> (type) - 1]);
+            return all;
+        }();
+        const auto key = id.substr (afterSlot + 1, afterKey - afterSlot - 1);
+        return std::find (keys.begin(), keys.end(), key) != keys.end();
+    }
+
     void effectLevelMix (juce::ValueTree& state, const stateTree::IdSet& ids)
     {
         const auto modulation = state.getChildWithName ("ModulationState");
@@ -198,7 +225,7 @@ namespace
         {
             const int t = roundedInt (readParam (state, pid::slotTypeID (slot), -1.0f));
             const auto slotMix = pid::slotMixID (slot);
-            for (const auto k : { pid::Overload, pid::Pummel, pid::Plate, pid::TwinTap, pid::Splinter })
+            for (const auto k : effectsWithOldMix)
             {
                 const auto q = pid::effectPrefix (slot, k) + "mix";
                 if (ids.count (q) > 0)
@@ -269,7 +296,7 @@ void migrateState (juce::ValueTree& state, int storedVersion)
         utilityGainAndPan (state);
     // Both steps only ask whether ids are there, each about ids the other leaves alone (the old
     // effect mixes; the twin filter's), so one set serves both.
-    const auto ids = stateTree::idsOf (state);
+    const auto ids = stateTree::idsOf (state, namesAMigratedEffect);
     effectLevelMix (state, ids);
     twinLegacy::migrate (state, storedVersion, ids);
 }

@@ -55,12 +55,17 @@ size_t IdHash::operator() (const juce::String& id) const noexcept
     return std::hash<std::string_view> {}(std::string_view (text, std::strlen (text)));
 }
 
-IdSet idsOf (const juce::ValueTree& state)
+IdSet idsOf (const juce::ValueTree& state, bool (*wanted) (std::string_view id))
 {
     IdSet ids;
-    ids.reserve (static_cast<size_t> (state.getNumChildren()));
+    if (wanted == nullptr)
+        ids.reserve (static_cast<size_t> (state.getNumChildren()));
     for (const auto& child : state)
-        ids.insert (child.getProperty (idProperty).toString());
+    {
+        auto id = child.getProperty (idProperty).toString();
+        if (wanted == nullptr || wanted (std::string_view (id.toRawUTF8())))
+            ids.insert (std::move (id));
+    }
     return ids;
 }
 

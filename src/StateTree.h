@@ -2,6 +2,7 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <string_view>
 #include <unordered_set>
 
 // Reading and editing the flat PARAM list of a stored state tree. Stored states come from files and
@@ -28,9 +29,10 @@ struct IdHash
 };
 using IdSet = std::unordered_set<juce::String, IdHash>;
 
-// The "id" of every child, for the many "is it there" questions a migration asks of a full state
-// (a state holds thousands of PARAMs, and a missing one costs a walk over all of them).
-IdSet idsOf (const juce::ValueTree& state);
+// The "id" of every child (of every child whose id `wanted` keeps), for the many "is it there"
+// questions a migration asks of a full state (a state holds thousands of PARAMs, and a missing one
+// costs a walk over all of them).
+IdSet idsOf (const juce::ValueTree& state, bool (*wanted) (std::string_view id) = nullptr);
 
 // A stored value as a number, as juce::var converts it, read directly when it is plain decimal
 // text (at most 17 digits and a short exponent, which JUCE hands to strtod unchanged).

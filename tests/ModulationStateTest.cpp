@@ -194,6 +194,10 @@ TEST (ModulationState, RestoringReadsLenientlyAndSafely)
         manyRoutes << "<Route srcKind=\"LFO\" srcIndex=\"" << i << "\" dest=\"lfo0.rate\" amount=\"0.1\"/>";
     for (int i = 0; i < 40; ++i)
         manyRows << "<Row dest=\"lfo1.rate\" length=\"" << (i + 1) << "\"/>";
+    juce::StringArray longList;
+    for (int i = 0; i < 40; ++i)
+        longList.add (i < 30 ? "0" : i == 30 ? "-0.5" : i == 31 ? "0.75" : "1");
+    const auto nonNumber = juce::String::fromUTF8 ("\xc3\xa9" "9");
 
     const Case cases[] = {
         { "not a modulation state", "<Other><Routes><Route dest=\"lfo0.rate\"/></Routes></Other>",
@@ -232,9 +236,10 @@ TEST (ModulationState, RestoringReadsLenientlyAndSafely)
                 "length=\"1e20\" division=\"nan\" direction=\"99\" gateLength=\"inf\" swing=\"-1\" vary=\"7\" amount=\"x\" "
                 "ties=\"4294967297\" smoothing=\"yes\" gate=\" true\" muted=\"0.5\"/>"
                 "<Row dest=\"lfo1.rate\" steps=\"\" length=\"-5\" seed=\"4294967301\"/>"
-                "<Row dest=\"lfo2.rate\" steps=\"0.5,,1\"/></Sequencer>"),
+                "<Row dest=\"lfo2.rate\" steps=\"0.5,,1\"/>"
+                "<Row dest=\"lfo3.rate\" steps=\"" + longList.joinIntoString (",") + "\" probability=\" 0.25," + nonNumber + ",0.5\"/></Sequencer>"),
           [&] (const ModulationEngine& e) {
-              ASSERT_EQ (e.sequencer().rowCount(), 3);
+              ASSERT_EQ (e.sequencer().rowCount(), 4);
               const auto& r = row (e, 0, 0);
               EXPECT_EQ (std::vector<float> (r.steps.begin(), r.steps.begin() + 4), (std::vector<float> { 1.0f, -1.0f, 0.25f, 0.0f }));
               EXPECT_EQ (r.probability[0], 0.5f);
@@ -260,6 +265,12 @@ TEST (ModulationState, RestoringReadsLenientlyAndSafely)
               EXPECT_EQ (third.steps[0], 0.5f);
               EXPECT_EQ (third.steps[1], 0.0f);
               EXPECT_EQ (third.steps[2], 1.0f);
+              // Only the first 32 pieces count; a piece that is not a number reads as 0.
+              const auto& fourth = row (e, 0, 3);
+              EXPECT_EQ (fourth.steps[30], -0.5f);
+              EXPECT_EQ (fourth.steps[31], 0.75f);
+              EXPECT_EQ (std::vector<float> (fourth.probability.begin(), fourth.probability.begin() + 4),
+                         (std::vector<float> { 0.25f, 0.0f, 0.5f, 1.0f }));
           } },
         { "scenes",
           wrap ("<Sequencer><Row dest=\"lfo0.rate\" steps=\"0.5\" probability=\"0.25\" ratchets=\"2\" ties=\"3\" muted=\"1\">"
