@@ -451,6 +451,9 @@ void TolvarAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     const MessageThreadGuard guard;
     if (! parameters.state.isValid())
         return;
+    // A type change still waiting for its rebuild has not yet rebound its slot's controls: the
+    // state saved now must be the one the next block plays.
+    applyPendingUpdates();
     // As getFullState, written straight from the parameter trees instead of from copies of them:
     // the trees first take the values still pending, in copyState's order.
     takePendingValues (parameters);

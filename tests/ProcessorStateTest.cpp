@@ -235,6 +235,25 @@ TEST_F (ProcessorState, FingerprintIgnoresOnlyBypass)
     EXPECT_NE (processor.parameterFingerprint(), start);
 }
 
+// A host may save in the same moment it changes a slot's type, before the rebuild that change
+// asks for has run: what it reads of the slot's controls then is what that save restores.
+TEST_F (ProcessorState, ASaveRightAfterATypeChangeHoldsTheReboundControls)
+{
+    constexpr int slot = 8;
+    set (processor, pid::slotTypeID (slot), static_cast<float> (pid::Doubler));
+    auto& firstControl = *processor.parameters.getParameter (pid::slotControlID (slot, 0));
+    firstControl.setValueNotifyingHost (0.25f);
+    const auto saved = sessionOf (processor);
+
+    TolvarAudioProcessor restored;
+    apply (restored, saved);
+    for (int control = 0; control < SlotControls::numControls; ++control)
+    {
+        const auto id = pid::slotControlID (slot, control);
+        EXPECT_EQ (restored.parameters.getParameter (id)->getValue(), processor.parameters.getParameter (id)->getValue()) << id;
+    }
+}
+
 TEST_F (ProcessorState, InvalidStateChangesNothing)
 {
     processor.resetRequested = false;
