@@ -219,8 +219,8 @@ inline juce::MemoryBlock stateOf (juce::AudioPluginInstance& plugin)
     return block;
 }
 
-// Returns once the plug-in's own message thread has run everything posted to it so far (such as the
-// graph rebuild a state restore starts): saving the state waits for that thread's lock.
+// Returns once the rebuild and latency report posted to the plug-in's own message thread so far (such
+// as those a state restore starts) are in: saving the state takes that thread's lock and applies them.
 inline void awaitPluginMessages (juce::AudioPluginInstance& plugin) { stateOf (plugin); }
 
 // Lets the plug-in's own message-thread work (graph rebuilds, proxy rebinding, host notifications)
