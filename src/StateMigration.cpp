@@ -192,7 +192,6 @@ namespace
         }
     }
 
-    // The folds touch only slot controls, never another effect's "mix", so the ids stay true.
     constexpr pid::EffectType effectsWithOldMix[] = { pid::Overload, pid::Pummel, pid::Plate, pid::TwinTap, pid::Splinter };
 
     // Whether an id ("slot.<n>.<key>.<name>") belongs to an effect whose old parameters a step below
@@ -217,6 +216,7 @@ namespace
         return std::find (keys.begin(), keys.end(), key) != keys.end();
     }
 
+    // The folds touch only slot controls, never another effect's "mix", so the ids stay true.
     void effectLevelMix (juce::ValueTree& state, const stateTree::IdSet& ids)
     {
         const auto modulation = state.getChildWithName ("ModulationState");
