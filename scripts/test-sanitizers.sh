@@ -26,5 +26,13 @@ if [ "$step" != build ]; then
   if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null 2>&1; then
     runner=(xvfb-run -a -s "-screen 0 1920x1080x24")
   fi
+  # Without timings of its own the run takes the normal build's, so that its longest tests start
+  # first instead of last, when the other cores would have nothing left to do.
+  costs=Testing/Temporary/CTestCostData.txt
+  normal_dir=${TOLVAR_BUILD_DIR:-build}
+  if [ ! -e "$build_dir/$costs" ] && [ -e "$normal_dir/$costs" ]; then
+    mkdir -p "$(dirname "$build_dir/$costs")"
+    cp "$normal_dir/$costs" "$build_dir/$costs"
+  fi
   "${runner[@]}" ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" --timeout 600 -L '^(unit|ui)$'
 fi
