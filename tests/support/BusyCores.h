@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <thread>
@@ -11,15 +12,15 @@
 namespace tolvar::test
 {
 // Keeps every core busy until destroyed, so that the races show on a quiet machine too: the host's
-// and the plug-in's threads share their cores and are preempted at any point. At the lowest
-// priority, so that the tests running beside this one (the other shards among them, each with busy
-// threads of its own) keep nearly all of their share.
+// and the plug-in's threads share their cores and are preempted at any point. One thread for each
+// core this process may run on, at the lowest priority, so that the tests running beside this one
+// (the other shards among them, each with busy threads of its own) keep nearly all of their share.
 class BusyCores
 {
 public:
     BusyCores()
     {
-        for (unsigned i = 0; i < std::max (2u, std::thread::hardware_concurrency()); ++i)
+        for (int i = 0; i < std::max (2, usableCores()); ++i)
             threads.emplace_back ([this] {
                 setpriority (PRIO_PROCESS, (id_t) syscall (SYS_gettid), 19);
                 volatile double x = 1.0;
@@ -36,6 +37,14 @@ public:
     }
 
 private:
+    static int usableCores()
+    {
+        cpu_set_t cores;
+        if (sched_getaffinity (0, sizeof (cores), &cores) == 0)
+            return CPU_COUNT (&cores);
+        return static_cast<int> (std::thread::hardware_concurrency());
+    }
+
     std::atomic<bool> stopping { false };
     std::vector<std::thread> threads;
 };
