@@ -31,7 +31,12 @@ void ParameterIndex::build (const juce::Array<juce::AudioProcessorParameter*>& h
 
 const ParameterIndex::Entry* ParameterIndex::find (const juce::String& id) const
 {
-    const auto found = byId.find (bytesOf (id));
+    return find (bytesOf (id));
+}
+
+const ParameterIndex::Entry* ParameterIndex::find (std::string_view id) const
+{
+    const auto found = byId.find (id);
     return found == byId.end() ? nullptr : &list[static_cast<size_t> (found->second)];
 }
 } // namespace tolvar

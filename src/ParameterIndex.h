@@ -27,6 +27,7 @@ public:
     bool isBuilt() const noexcept { return ! list.empty(); }
 
     const Entry* find (const juce::String& id) const;
+    const Entry* find (std::string_view id) const;
     const std::vector<Entry>& entries() const noexcept { return list; }
 
 private:

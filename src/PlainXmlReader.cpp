@@ -222,6 +222,9 @@ namespace
                     return false;
                 if constexpr (build)
                 {
+                    if (parent == nullptr && deferral != nullptr && deferral->flatParams && tree.getNumChildren() == 0
+                        && flatParam())
+                        continue;
                     const bool deferred = first && deferral != nullptr && deferral->firstChildOf != nullptr
                                           && deferral->firstChildOf (tree);
                     if (! (deferred ? deferredElement (tree, depth + 1) : element<true> (&tree, nullptr, depth + 1)))
@@ -232,6 +235,38 @@ namespace
                     return false;
                 }
             }
+        }
+
+        // At the '<' of a root child: takes it into the flat list if it is written as
+        // <PARAM id="..." value="..."/> with no entity, which is all the checks would ask of it.
+        bool flatParam()
+        {
+            const char* q = p;
+            const auto take = [&q, this] (std::string_view text)
+            {
+                if (static_cast<size_t> (end - q) < text.size() || std::memcmp (q, text.data(), text.size()) != 0)
+                    return false;
+                q += text.size();
+                return true;
+            };
+            const auto quoted = [&q, this] (std::string_view& text)
+            {
+                const char* start = q;
+                while (q != end && *q != '"')
+                {
+                    if (*q == '<' || *q == '&')
+                        return false;
+                    ++q;
+                }
+                text = { start, static_cast<size_t> (q - start) };
+                return q != end;
+            };
+            PlainXmlDeferral::Param param;
+            if (! (take ("<PARAM id=\"") && quoted (param.id) && take ("\" value=\"") && quoted (param.value) && take ("\"/>")))
+                return false;
+            deferral->params.push_back (param);
+            p = q;
+            return true;
         }
 
         // Checks the element at p; written as the writer writes it, it joins the parent as an empty
@@ -423,13 +458,20 @@ namespace
 
 std::optional<juce::ValueTree> readPlainXml (const char* text, size_t size, PlainXmlDeferral* deferral)
 {
-    if (deferral != nullptr)
-        deferral->texts.clear();
+    const auto forget = [deferral]
+    {
+        if (deferral != nullptr)
+        {
+            deferral->texts.clear();
+            deferral->params.clear();
+        }
+    };
+    forget();
     if (text == nullptr || size == 0)
         return {};
     auto tree = Reader (text, size, deferral).document();
-    if (! tree.has_value() && deferral != nullptr)
-        deferral->texts.clear();
+    if (! tree.has_value())
+        forget();
     return tree;
 }
 } // namespace tolvar

@@ -3,6 +3,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace tolvar
@@ -35,6 +36,16 @@ struct PlainXmlDeferral
         size_t size;
     };
     std::vector<Text> texts;
+
+    // With flatParams, the root's leading children written exactly as <PARAM id="..." value="..."/>
+    // without entities are left out of the tree: `params` holds their two texts, in their order, and
+    // they came before every child the tree holds.
+    bool flatParams = false;
+    struct Param
+    {
+        std::string_view id, value;
+    };
+    std::vector<Param> params;
 };
 
 std::optional<juce::ValueTree> readPlainXml (const char* text, size_t size, PlainXmlDeferral* deferral = nullptr);

@@ -9,6 +9,7 @@
 #include "ModulationEngine.h"
 #include "ParameterIndex.h"
 #include "ParameterIds.h"
+#include "PlainXmlReader.h"
 #include "PresetManager.h"
 #include "RecyclePath.h"
 #include "SidechainInput.h"
@@ -173,8 +174,9 @@ private:
     juce::MidiBuffer effectMidi;
     EditorFactory editorFactory;
 
-    // setFullState on a tree of its own, which it takes apart.
-    void applyFullState (juce::ValueTree state);
+    // setFullState on a tree of its own, which it takes apart; PARAMs the reader left as texts
+    // (leadingParams) come before the tree's own children.
+    void applyFullState (juce::ValueTree state, const std::vector<PlainXmlDeferral::Param>& leadingParams = {});
     ParameterIndex parameterIndex;   // built at the first state load; message thread
     size_t lastSessionBytes = 0;     // the last saved session's size, room for the next one
 

@@ -94,13 +94,26 @@ namespace
         }
     }
 
-    // One child of a state being applied: its parameter, if any, and its value as a number.
+    // One child of a state being applied: its parameter, if any, and its value as a number. A
+    // PARAM the reader left as texts has no tree until one is needed.
     struct StateChild
     {
         juce::ValueTree tree;
         const ParameterIndex::Entry* entry;
         std::optional<double> value;
+        const PlainXmlDeferral::Param* text = nullptr;
     };
+
+    // The PARAM the reader makes of these texts.
+    juce::ValueTree treeOf (const PlainXmlDeferral::Param& param)
+    {
+        static const juce::Identifier paramType { "PARAM" };
+        const auto textOf = [] (std::string_view text) { return juce::String::fromUTF8 (text.data(), static_cast<int> (text.size())); };
+        juce::ValueTree tree (paramType);
+        tree.setProperty (idProperty, textOf (param.id), nullptr);
+        tree.setProperty (valueProperty, textOf (param.value), nullptr);
+        return tree;
+    }
 
     bool isPlainParam (const juce::ValueTree& tree)
     {
@@ -116,11 +129,17 @@ namespace
         return std::strcmp (a.toString().toRawUTF8(), b.toString().toRawUTF8()) == 0;
     }
 
+    bool sameText (const juce::var& a, std::string_view b)
+    {
+        const auto text = a.toString();
+        return std::string_view (text.toRawUTF8(), text.getNumBytesAsUTF8()) == b;
+    }
+
     // Whether the parameter tree's state can take the new root properties and children in place,
     // ending as a new tree would: its properties in the same order, and the same parameters' PARAMs
     // in the same order, each holding only its "id" and "value".
     bool takesInPlace (const juce::ValueTree& state, const juce::ValueTree& properties,
-                       const std::vector<const StateChild*>& children)
+                       const std::vector<StateChild*>& children)
     {
         if (state.getNumChildren() != static_cast<int> (children.size()))
             return false;
@@ -138,12 +157,20 @@ namespace
         for (size_t i = 0; i < children.size(); ++i)
         {
             const auto existing = state.getChild (static_cast<int> (i));
-            const auto& next = children[i]->tree;
-            if (children[i]->entry == nullptr || ! isPlainParam (existing) || ! isPlainParam (next))
+            const auto& next = *children[i];
+            if (next.entry == nullptr || ! isPlainParam (existing))
                 return false;
             const auto* existingId = existing.getPropertyPointer (idProperty);
-            const auto* nextId = next.getPropertyPointer (idProperty);
-            if (! existingId->isString() || ! nextId->isString() || ! sameText (*existingId, *nextId))
+            if (! existingId->isString())
+                return false;
+            if (next.text != nullptr)
+            {
+                if (! sameText (*existingId, next.text->id))
+                    return false;
+                continue;
+            }
+            const auto* nextId = next.tree.getPropertyPointer (idProperty);
+            if (! isPlainParam (next.tree) || ! nextId->isString() || ! sameText (*existingId, *nextId))
                 return false;
         }
         return true;
@@ -230,7 +257,7 @@ void TolvarAudioProcessor::setFullState (const juce::ValueTree& given)
         applyFullState (given.createCopy());
 }
 
-void TolvarAudioProcessor::applyFullState (juce::ValueTree copy)
+void TolvarAudioProcessor::applyFullState (juce::ValueTree copy, const std::vector<PlainXmlDeferral::Param>& leadingParams)
 {
     resetRequested.exchange (true);
     migrateState (copy, static_cast<int> (copy.getProperty (versionProperty, oldestStateVersion)));
@@ -247,21 +274,24 @@ void TolvarAudioProcessor::applyFullState (juce::ValueTree copy)
     // child that names it. A value that is not a finite number cannot be set; such a child goes,
     // and its parameter takes its default.
     std::vector<StateChild> children;
-    children.reserve (static_cast<size_t> (copy.getNumChildren()) + entries.size());
+    children.reserve (leadingParams.size() + static_cast<size_t> (copy.getNumChildren()) + entries.size());
     std::vector<int> firstChild (entries.size(), -1);
+    const auto add = [&] (StateChild child)
+    {
+        if (child.value.has_value() && ! std::isfinite (*child.value))
+            return;
+        if (child.entry != nullptr && firstChild[static_cast<size_t> (child.entry->position)] < 0)
+            firstChild[static_cast<size_t> (child.entry->position)] = static_cast<int> (children.size());
+        children.push_back (std::move (child));
+    };
+    for (const auto& param : leadingParams)
+        add ({ {}, parameterIndex.find (param.id), stateTree::numberOf (param.value), &param });
     for (const auto& child : copy)
     {
         std::optional<double> value;
         if (const auto* stored = child.getPropertyPointer (valueProperty))
-        {
             value = stateTree::numberOf (*stored);
-            if (! std::isfinite (*value))
-                continue;
-        }
-        const auto* entry = parameterIndex.find (child.getProperty (idProperty).toString());
-        if (entry != nullptr && firstChild[static_cast<size_t> (entry->position)] < 0)
-            firstChild[static_cast<size_t> (entry->position)] = static_cast<int> (children.size());
-        children.push_back ({ child, entry, value });
+        add ({ child, parameterIndex.find (child.getProperty (idProperty).toString()), value });
     }
     copy.removeAllChildren (nullptr);
 
@@ -293,10 +323,7 @@ void TolvarAudioProcessor::applyFullState (juce::ValueTree copy)
         auto* type = childOf (pid::slotTypeID (slot));
         auto* enabled = childOf (pid::slotEnabledID (slot));
         if (type != nullptr && enabled != nullptr && roundedInt (static_cast<float> (type->value.value_or (0.0))) == 0)
-        {
-            enabled->tree.setProperty (valueProperty, 0.0, nullptr);
             enabled->value = 0.0;
-        }
     }
 
     ++slotControls.suppress;
@@ -305,18 +332,24 @@ void TolvarAudioProcessor::applyFullState (juce::ValueTree copy)
     // tree. Each parameter takes its PARAM's value and stores back what it holds (snapped to its
     // interval and range), so installing the trees changes nothing and records no undo step.
     // A parameter tree whose state has the same layout already takes the values in place.
-    std::vector<const StateChild*> effectChildren, hostChildren;
-    for (const auto& child : children)
+    std::vector<StateChild*> effectChildren, hostChildren;
+    for (auto& child : children)
         (child.entry != nullptr && child.entry->effect ? effectChildren : hostChildren).push_back (&child);
     struct Install
     {
         juce::AudioProcessorValueTreeState& tree;
-        const std::vector<const StateChild*>& children;
+        const std::vector<StateChild*>& children;
         bool inPlace;
     };
     const juce::ValueTree noProperties;
     const Install installs[] = { { effectParameters, effectChildren, takesInPlace (effectParameters.state, noProperties, effectChildren) },
                                  { parameters, hostChildren, takesInPlace (parameters.state, copy, hostChildren) } };
+    // A tree installed whole is made of the children's own trees.
+    for (const auto& install : installs)
+        if (! install.inPlace)
+            for (auto* child : install.children)
+                if (child->text != nullptr)
+                    child->tree = treeOf (*child->text);
     for (const auto& install : installs)
     {
         auto* excluded = connectionListenerOf (install.tree);
@@ -499,6 +532,7 @@ void TolvarAudioProcessor::setStateInformation (const void* data, int sizeInByte
     const auto textBytes = strnlen (textStart, static_cast<size_t> (std::min (sizeInBytes - 8, length)));
     PlainXmlDeferral deferral;
     deferral.firstChildOf = &SnapshotBank::storedStateStaysText;
+    deferral.flatParams = true;
     auto tree = parseOutsideTree (textStart, textBytes, &deferral);
     const MessageThreadGuard guard;
     if (! tree.isValid() || ! tree.getType().toString().equalsIgnoreCase (parameters.state.getType().toString()))
@@ -528,7 +562,15 @@ void TolvarAudioProcessor::setStateInformation (const void* data, int sizeInByte
     if (stored.isValid())
         tree.removeChild (stored, nullptr);
 
-    applyFullState (std::move (tree));
+    // The PARAMs the reader left as texts, thousands in a session, are applied as such; only a
+    // migration that would look at them needs them in the tree.
+    if (! migrationPassesOver (deferral.params, version, tree.getChildWithName ("ModulationState")))
+    {
+        for (size_t i = 0; i < deferral.params.size(); ++i)
+            tree.addChild (treeOf (deferral.params[i]), static_cast<int> (i), nullptr);
+        deferral.params.clear();
+    }
+    applyFullState (std::move (tree), deferral.params);
     presets.restoreCurrent (key, name);
     applyPendingUpdates();
 }

@@ -185,7 +185,10 @@ juce::String textFromOutsideBytes (const void* data, size_t size)
 juce::ValueTree parseOutsideTree (const char* utf8, size_t size, PlainXmlDeferral* deferral)
 {
     if (deferral != nullptr)
+    {
         deferral->texts.clear();
+        deferral->params.clear();
+    }
     if (utf8 == nullptr || size == 0 || size > static_cast<size_t> (std::numeric_limits<int>::max())
         || ! isStrictUtf8 (utf8, size))
         return {};

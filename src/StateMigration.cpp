@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tolvar
@@ -194,26 +196,47 @@ namespace
 
     constexpr pid::EffectType effectsWithOldMix[] = { pid::Overload, pid::Pummel, pid::Plate, pid::TwinTap, pid::Splinter };
 
-    // Whether an id ("slot.<n>.<key>.<name>") belongs to an effect whose old parameters a step below
-    // moves: the steps ask only about those, and a full state holds thousands of others.
-    bool namesAMigratedEffect (std::string_view id)
+    std::string_view keyOf (pid::EffectType type) { return pid::effectKeys[static_cast<size_t> (type) - 1]; }
+
+    // The effect key and parameter name of an effect parameter's id ("slot.<n>.<key>.<name>").
+    std::optional<std::pair<std::string_view, std::string_view>> effectKeyAndName (std::string_view id)
     {
         constexpr std::string_view slot = "slot.";
         if (id.substr (0, slot.size()) != slot)
-            return false;
+            return {};
         const auto afterSlot = id.find ('.', slot.size());
         const auto afterKey = afterSlot == std::string_view::npos ? afterSlot : id.find ('.', afterSlot + 1);
         if (afterKey == std::string_view::npos)
+            return {};
+        return std::pair { id.substr (afterSlot + 1, afterKey - afterSlot - 1), id.substr (afterKey + 1) };
+    }
+
+    // Whether an id belongs to an effect whose old parameters a step below moves: the steps ask
+    // only about those, and a full state holds thousands of others.
+    bool namesAMigratedEffect (std::string_view id)
+    {
+        const auto keyAndName = effectKeyAndName (id);
+        if (! keyAndName.has_value())
             return false;
-        static const auto keys = []
-        {
-            std::vector<std::string_view> all { pid::effectKeys[static_cast<size_t> (pid::TwinFilter) - 1] };
-            for (const auto type : effectsWithOldMix)
-                all.emplace_back (pid::effectKeys[static_cast<size_t> (type) - 1]);
-            return all;
-        }();
-        const auto key = id.substr (afterSlot + 1, afterKey - afterSlot - 1);
-        return std::find (keys.begin(), keys.end(), key) != keys.end();
+        const auto key = keyAndName->first;
+        return key == keyOf (pid::TwinFilter)
+               || std::any_of (std::begin (effectsWithOldMix), std::end (effectsWithOldMix),
+                               [key] (pid::EffectType type) { return key == keyOf (type); });
+    }
+
+    // Whether the steps that run for states of every version act on the parameter of this id: an
+    // old effect-level mix, or a parameter of the old twin filter.
+    bool movedAtEveryVersion (std::string_view id)
+    {
+        const auto keyAndName = effectKeyAndName (id);
+        if (! keyAndName.has_value())
+            return false;
+        const auto [key, name] = *keyAndName;
+        if (key == keyOf (pid::TwinFilter))
+            return twinLegacy::movedAtEveryVersion (name);
+        return name == "mix"
+               && std::any_of (std::begin (effectsWithOldMix), std::end (effectsWithOldMix),
+                               [key = key] (pid::EffectType type) { return key == keyOf (type); });
     }
 
     // The folds touch only slot controls, never another effect's "mix", so the ids stay true.
@@ -264,6 +287,24 @@ namespace
         }
     }
 } // namespace
+
+bool migrationPassesOver (const std::vector<PlainXmlDeferral::Param>& params, int storedVersion,
+                          const juce::ValueTree& modulationState)
+{
+    // The steps for older versions read and move parameters of every kind.
+    if (storedVersion < 13)
+        return false;
+    for (const auto& param : params)
+        if (movedAtEveryVersion (param.id))
+            return false;
+    bool named = false;
+    rewriteDestinations (modulationState, [&named] (const juce::String& dest, juce::String&)
+    {
+        named = named || movedAtEveryVersion (dest.toRawUTF8());
+        return false;
+    });
+    return ! named;
+}
 
 int nearestEnvelopeRate (double bars)
 {

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "PlainXmlReader.h"
+
 #include <juce_data_structures/juce_data_structures.h>
+
+#include <vector>
 
 namespace tolvar
 {
@@ -8,6 +12,13 @@ namespace tolvar
 // version) up to the present layout, in place. Two steps run for every version, the current one
 // included: the old effect-level mixes and the old twin filter. The "stateVersion" stays as stored.
 void migrateState (juce::ValueTree& state, int storedVersion);
+
+// Whether migrateState would change nothing of a state, of this version and with this modulation
+// state, that holds these PARAMs, and nothing of it without them: so they may stay out of the tree
+// while it migrates. True from version 13 on, when neither the ids nor the modulation destinations
+// name a parameter that the two steps of every version move.
+bool migrationPassesOver (const std::vector<PlainXmlDeferral::Param>& params, int storedVersion,
+                          const juce::ValueTree& modulationState);
 
 // The envelope rate choice (0 to 35) whose length is nearest to the given bars on a log scale; the
 // lower index wins a tie.

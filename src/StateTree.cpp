@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 namespace tolvar::stateTree
@@ -109,20 +110,37 @@ namespace
     }
 } // namespace
 
-double numberOf (const juce::var& value)
+namespace
 {
-    if (value.isString())
+    std::optional<double> plainNumberOf (std::string_view text)
     {
-        const auto text = value.toString();
-        const auto* start = text.toRawUTF8();
-        const auto* end = start + std::strlen (start);
+        const auto* start = text.data();
+        const auto* end = start + text.size();
         double number = 0.0;
         if (isPlainDecimal (start, end))
             // JUCE drops the zeros before the point and can lose the sign of a zero: zeros go its way.
             if (const auto [stop, error] = std::from_chars (start, end, number); error == std::errc() && stop == end && number != 0.0)
                 return number;
+        return {};
+    }
+} // namespace
+
+double numberOf (const juce::var& value)
+{
+    if (value.isString())
+    {
+        const auto text = value.toString();
+        if (const auto number = plainNumberOf ({ text.toRawUTF8(), text.getNumBytesAsUTF8() }))
+            return *number;
     }
     return static_cast<double> (value);
+}
+
+double numberOf (std::string_view text)
+{
+    if (const auto number = plainNumberOf (text))
+        return *number;
+    return juce::String::fromUTF8 (text.data(), static_cast<int> (text.size())).getDoubleValue();
 }
 
 int roundedInt (float value) noexcept

@@ -37,6 +37,8 @@ IdSet idsOf (const juce::ValueTree& state, bool (*wanted) (std::string_view id) 
 // A stored value as a number, as juce::var converts it, read directly when it is plain decimal
 // text (at most 17 digits and a short exponent, which JUCE hands to strtod unchanged).
 double numberOf (const juce::var& value);
+// The same of a value stored as this text.
+double numberOf (std::string_view text);
 
 // A stored number as an integer: nearest, ties to even; 0 for a non-finite value, and large
 // magnitudes held within the int range.

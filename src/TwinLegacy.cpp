@@ -363,6 +363,18 @@ std::vector<Node> shapeNodes (int shape)
     }
 }
 
+bool movedAtEveryVersion (std::string_view name)
+{
+    // As the gates in migrate below ask, whatever the version.
+    if (name == "mod" || name == "lrFlip")
+        return true;
+    for (const auto* table : { &oldStripParameters(), &oldParameters() })
+        for (const auto& p : *table)
+            if (name == p.name)
+                return true;
+    return false;
+}
+
 void migrate (juce::ValueTree& state, int storedVersion)
 {
     migrate (state, storedVersion, stateTree::idsOf (state));

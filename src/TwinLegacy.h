@@ -6,6 +6,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <string_view>
 #include <vector>
 
 // Older twin filters carried their own modulator, an output strip and a modulation depth. This
@@ -41,6 +42,10 @@ struct EnvelopeEquivalent
 
 // The drawn curve that replaces an old LFO shape (0 to 6; anything else is the square).
 std::vector<Node> shapeNodes (int shape);
+
+// Whether the steps that run for states of every version act on a twin filter parameter of this
+// name: those of the old modulator, the old output strip and the old modulation depth.
+bool movedAtEveryVersion (std::string_view name);
 
 // Converts every slot of the state, deciding by the version it was stored with.
 void migrate (juce::ValueTree& state, int storedVersion);

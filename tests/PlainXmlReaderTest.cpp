@@ -186,6 +186,49 @@ TEST (PlainXmlReader, DeferredElementsAreCheckedAlikeAndStayTextOnlyInTheWritten
     }
 }
 
+// The root's leading PARAMs in the written form stay texts; the tree they would have joined at its
+// front is the tree read as usual, and whatever the usual reading refuses is still refused.
+TEST (PlainXmlReader, LeadingPlainParamsOfTheRootStayTexts)
+{
+    struct Case { const char* what; std::string children; size_t texts; };
+    const Case cases[] = {
+        { "two", "<PARAM id=\"a\" value=\"1\"/><PARAM id=\"b.c\" value=\"-0.5\"/>", 2 },
+        { "empty texts and a repeated id", "<PARAM id=\"\" value=\"\"/><PARAM id=\"\" value=\"2\"/>", 2 },
+        { "up to the first other child", "<PARAM id=\"a\" value=\"1\"/><M/><PARAM id=\"b\" value=\"2\"/>", 1 },
+        { "other attribute order", "<PARAM value=\"1\" id=\"a\"/>", 0 },
+        { "a third attribute", "<PARAM id=\"a\" value=\"1\" x=\"2\"/>", 0 },
+        { "an entity", "<PARAM id=\"a&amp;b\" value=\"1\"/>", 0 },
+        { "a close tag", "<PARAM id=\"a\" value=\"1\"></PARAM>", 0 },
+        { "single quotes", "<PARAM id='a' value='1'/>", 0 },
+        { "more space", "<PARAM id=\"a\"  value=\"1\"/>", 0 },
+        { "deeper down", "<M><PARAM id=\"a\" value=\"1\"/></M>", 0 },
+        { "markup inside a value", "<PARAM id=\"a\" value=\"<\"/>", 0 },
+        { "broken after them", "<PARAM id=\"a\" value=\"1\"/><x", 0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto document = "<r v=\"1\">" + c.children + "</r>";
+        const auto plain = readPlainXml (document.data(), document.size());
+        PlainXmlDeferral deferral;
+        deferral.flatParams = true;
+        auto flat = readPlainXml (document.data(), document.size(), &deferral);
+        ASSERT_EQ (flat.has_value(), plain.has_value());
+        EXPECT_EQ (deferral.params.size(), c.texts);
+        if (! plain.has_value())
+            continue;
+        for (size_t i = 0; i < deferral.params.size(); ++i)
+        {
+            const auto& param = deferral.params[i];
+            juce::ValueTree tree ("PARAM");
+            tree.setProperty ("id", juce::String::fromUTF8 (param.id.data(), (int) param.id.size()), nullptr);
+            tree.setProperty ("value", juce::String::fromUTF8 (param.value.data(), (int) param.value.size()), nullptr);
+            flat->addChild (tree, (int) i, nullptr);
+        }
+        EXPECT_EQ (describe (*flat), describe (*plain));
+    }
+}
+
 TEST (PlainXmlReader, OutsideTreesRefuseWhatTheGeneralReaderRefuses)
 {
     // The plain form is read directly, everything else as before; the refusals stay.

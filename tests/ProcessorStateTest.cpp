@@ -796,5 +796,54 @@ TEST_F (ProcessorState, OldStatesArriveMigrated)
     EXPECT_FALSE (state.getChildWithProperty ("id", "slot.1.twinfilter.source").isValid());
     EXPECT_FALSE (state.getChildWithProperty ("id", "slot.0.env.a.bipolar").isValid());
 }
+
+// However a session's PARAMs stand (out of the trees' order, with an id no parameter has, with an
+// old effect mix or a route to one that the migration folds), the reader that keeps them as texts
+// and the general reader load the same.
+TEST_F (ProcessorState, SessionsOutOfTheWrittenLayoutReadTheSameWhicheverReaderTakesThem)
+{
+    juce::Random random (9);
+    for (auto* parameter : processor.effectHost.getParameters())
+        parameter->setValueNotifyingHost (random.nextFloat());
+    set (processor, "slot.3.type", 73.0f); // the overload, whose old mix the migration folds
+    set (processor, "slot.3.mix", 100.0f);
+    const auto text = textOf (sessionOf (processor));
+    const auto first = text.indexOf ("<PARAM ");
+    const auto firstEnd = text.indexOf (first, "/>") + 2;
+    const auto modulation = text.indexOf ("<ModulationState");
+    const auto modulationChildren = text.indexOf (modulation, ">") + 1;
+    const auto leading = [&] (const juce::String& param) { return text.substring (0, first) + param + text.substring (first); };
+
+    struct Case { const char* what; juce::String text; const char* route; float mix; };
+    const Case cases[] = {
+        { "the first PARAM last",
+          text.substring (0, first) + text.substring (firstEnd, modulation) + text.substring (first, firstEnd) + text.substring (modulation),
+          nullptr, 100.0f },
+        { "an unknown id", leading ("<PARAM id=\"gone\" value=\"x\"/>"), nullptr, 100.0f },
+        { "an old effect mix", leading ("<PARAM id=\"slot.3.overload.mix\" value=\"0.25\"/>"), nullptr, 25.0f },
+        { "a route to an old effect mix",
+          text.substring (0, modulationChildren)
+              + "<Routes><Route srcKind=\"LFO\" srcIndex=\"0\" dest=\"slot.3.overload.mix\" amount=\"0.5\"/></Routes>"
+              + text.substring (modulationChildren),
+          "LFO0>slot.3.mix", 100.0f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto rootEnd = c.text.indexOfChar (c.text.indexOf ("<TolvarState"), '>') + 1;
+        test::UserDataFolder folder;
+        TolvarAudioProcessor viaTexts, viaGeneral;
+        apply (viaTexts, rawBlob (c.text));
+        apply (viaGeneral, rawBlob (c.text.substring (0, rootEnd) + "<!-- general -->" + c.text.substring (rootEnd)));
+        EXPECT_EQ (viaTexts.parameterFingerprint(), viaGeneral.parameterFingerprint());
+        EXPECT_TRUE (viaTexts.getFullState().isEquivalentTo (viaGeneral.getFullState()));
+        EXPECT_TRUE (sessionOf (viaTexts) == sessionOf (viaGeneral));
+        EXPECT_EQ (valueOf (viaTexts, "slot.3.mix"), c.mix);
+        if (c.route != nullptr)
+        {
+            EXPECT_TRUE (routesOf (viaTexts).contains (c.route)) << routesOf (viaTexts).joinIntoString (",");
+        }
+    }
+}
 } // namespace
 } // namespace tolvar
