@@ -198,6 +198,12 @@ namespace
 
     std::string_view keyOf (pid::EffectType type) { return pid::effectKeys[static_cast<size_t> (type) - 1]; }
 
+    bool hadAnOldMix (std::string_view key)
+    {
+        return std::any_of (std::begin (effectsWithOldMix), std::end (effectsWithOldMix),
+                            [key] (pid::EffectType type) { return key == keyOf (type); });
+    }
+
     // The effect key and parameter name of an effect parameter's id ("slot.<n>.<key>.<name>").
     std::optional<std::pair<std::string_view, std::string_view>> effectKeyAndName (std::string_view id)
     {
@@ -218,10 +224,7 @@ namespace
         const auto keyAndName = effectKeyAndName (id);
         if (! keyAndName.has_value())
             return false;
-        const auto key = keyAndName->first;
-        return key == keyOf (pid::TwinFilter)
-               || std::any_of (std::begin (effectsWithOldMix), std::end (effectsWithOldMix),
-                               [key] (pid::EffectType type) { return key == keyOf (type); });
+        return keyAndName->first == keyOf (pid::TwinFilter) || hadAnOldMix (keyAndName->first);
     }
 
     // Whether the steps that run for states of every version act on the parameter of this id: an
@@ -234,9 +237,7 @@ namespace
         const auto [key, name] = *keyAndName;
         if (key == keyOf (pid::TwinFilter))
             return twinLegacy::movedAtEveryVersion (name);
-        return name == "mix"
-               && std::any_of (std::begin (effectsWithOldMix), std::end (effectsWithOldMix),
-                               [key = key] (pid::EffectType type) { return key == keyOf (type); });
+        return name == "mix" && hadAnOldMix (key);
     }
 
     // The folds touch only slot controls, never another effect's "mix", so the ids stay true.
