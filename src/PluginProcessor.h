@@ -31,7 +31,8 @@ namespace tolvar
 // on Linux keep a private one). Everything that reaches the value trees, the undo manager, the
 // preset manager, the snapshots or a graph rebuild therefore runs on the message thread or holds
 // the message manager lock (`MessageThreadGuard`). Parameter values may change on any thread: they
-// are atomics, and their listeners only store values or trigger the asynchronous updates.
+// are atomics, and their listeners only store values or trigger the asynchronous updates. The
+// program names hosts list are a snapshot of the preset manager's, read without the lock.
 class TolvarAudioProcessor : public juce::AudioProcessor,
                              public juce::ChangeBroadcaster,
                              public juce::AudioProcessorValueTreeState::Listener,

@@ -487,6 +487,7 @@ int PresetManager::addUserPreset (const juce::String& name, const juce::String& 
     preset.factory = false;
     preset.file = file.getFullPathName();
     presets.push_back (std::move (preset));
+    publishProgramNames();
     return (int) presets.size() - 1;
 }
 
@@ -499,9 +500,13 @@ juce::ValueTree PresetManager::currentFullState() const
 void PresetManager::scanUserDirectory()
 {
     const auto folder = getUserPresetDirectory();
-    if (! folder.isDirectory())
-        return;
+    if (folder.isDirectory())
+        appendUserPresets (folder);
+    publishProgramNames();
+}
 
+void PresetManager::appendUserPresets (const juce::File& folder)
+{
     const auto root = canonicalPath (folder);
     std::set<std::string> visited;
     juce::Array<juce::File> files;
@@ -542,6 +547,22 @@ void PresetManager::reloadUserPresets()
 
     if (hadCurrent)
         restoreCurrent (key, name);
+}
+
+void PresetManager::publishProgramNames()
+{
+    auto names = std::make_shared<juce::StringArray>();
+    names->ensureStorageAllocated (static_cast<int> (presets.size()));
+    for (const auto& preset : presets)
+        names->add (preset.name);
+    const std::lock_guard<std::mutex> hold (programNamesLock);
+    publishedProgramNames = std::move (names);
+}
+
+std::shared_ptr<const juce::StringArray> PresetManager::programNames() const
+{
+    const std::lock_guard<std::mutex> hold (programNamesLock);
+    return publishedProgramNames;
 }
 
 //==============================================================================

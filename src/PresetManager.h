@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <memory>
+#include <mutex>
 #include <vector>
 
 namespace tolvar
@@ -9,7 +11,7 @@ namespace tolvar
 class TolvarAudioProcessor;
 
 // The preset library: the factory presets built into the program followed by the user's own, the
-// current preset, the favourites and the Init state. Message thread only.
+// current preset, the favourites and the Init state. Message thread only, but for programNames().
 class PresetManager
 {
 public:
@@ -127,6 +129,10 @@ public:
     void loadPreset (int index);
     void restoreCurrent (const juce::String& key, const juce::String& name);
 
+    // The presets' names for any thread: hosts list them as programs one call per name, hundreds
+    // in a row, from threads of their own. A snapshot, renewed whenever the list changes.
+    std::shared_ptr<const juce::StringArray> programNames() const;
+
     std::vector<Preset> presets;
     juce::ValueTree initState;
     int currentIndex = -1;
@@ -139,9 +145,14 @@ private:
     void applyKeepingMasterIfLocked (const juce::ValueTree& state);
     void readFavourites();
     void importDocument (const juce::String& text, ImportCounts& counts);
+    void appendUserPresets (const juce::File& folder);
+    void publishProgramNames();
 
     TolvarAudioProcessor& processor;
     juce::AudioProcessorValueTreeState& parameters;
+
+    mutable std::mutex programNamesLock;
+    std::shared_ptr<const juce::StringArray> publishedProgramNames;
 
     JUCE_DECLARE_NON_COPYABLE (PresetManager)
 };

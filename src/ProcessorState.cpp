@@ -578,8 +578,7 @@ void TolvarAudioProcessor::setStateInformation (const void* data, int sizeInByte
 //==============================================================================
 int TolvarAudioProcessor::getNumPrograms()
 {
-    const MessageThreadGuard guard;
-    return std::max (1, static_cast<int> (presets.presets.size()));
+    return std::max (1, presets.programNames()->size());
 }
 
 int TolvarAudioProcessor::getCurrentProgram()
@@ -597,9 +596,7 @@ void TolvarAudioProcessor::setCurrentProgram (int index)
 
 const juce::String TolvarAudioProcessor::getProgramName (int index)
 {
-    const MessageThreadGuard guard;
-    if (index >= 0 && index < static_cast<int> (presets.presets.size()))
-        return presets.presets[static_cast<size_t> (index)].name;
-    return "Init";
+    const auto names = presets.programNames();
+    return juce::isPositiveAndBelow (index, names->size()) ? (*names)[index] : juce::String ("Init");
 }
 } // namespace tolvar

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -408,9 +411,43 @@ TEST (PresetManager, HostProgramsAreThePresets)
     processor.changeProgramName (0, "Renamed");
     EXPECT_EQ (processor.getProgramName (0), first);
 
-    processor.presets.presets.clear();
-    EXPECT_EQ (processor.getNumPrograms(), 1);
-    EXPECT_EQ (processor.getProgramName (0), "Init");
+    // The list hosts read follows the library's through every change.
+    auto& library = processor.presets;
+    ASSERT_EQ (library.addUserPreset ("Mine", {}, library.currentFullState()), factoryCount);
+    EXPECT_EQ (processor.getNumPrograms(), factoryCount + 1);
+    EXPECT_EQ (processor.getProgramName (factoryCount), "Mine");
+    write (data.presets().getChildFile ("Aaa.tolvar"), presetXml ("name=\"Aaa\""));
+    library.reloadUserPresets();
+    ASSERT_EQ (processor.getNumPrograms(), factoryCount + 2);
+    const juce::StringArray users { processor.getProgramName (factoryCount), processor.getProgramName (factoryCount + 1) };
+    EXPECT_TRUE (users.contains ("Aaa") && users.contains ("Mine")) << users.joinIntoString (", ");
+    ASSERT_TRUE (data.presets().getChildFile ("Aaa.tolvar").deleteFile());
+    ASSERT_TRUE (data.presets().getChildFile ("Mine.tolvar").deleteFile());
+    library.reloadUserPresets();
+    EXPECT_EQ (processor.getNumPrograms(), factoryCount);
+    EXPECT_EQ (processor.getProgramName (factoryCount), "Init");
+}
+
+// Hosts list the programs from threads of their own, a call per name: none of them may wait for the
+// message thread, which may be busy or, as here, waiting for the host.
+TEST (PresetManager, HostsListTheProgramsWithoutTheMessageThread)
+{
+    test::UserDataFolder data;
+    TolvarAudioProcessor processor;
+    auto listed = std::async (std::launch::async, [&] {
+        juce::StringArray names;
+        for (int i = 0; i < processor.getNumPrograms(); ++i)
+            names.add (processor.getProgramName (i));
+        return names;
+    });
+    const bool listedAlone = listed.wait_for (std::chrono::seconds (20)) == std::future_status::ready;
+    EXPECT_TRUE (listedAlone);
+    while (listed.wait_for (std::chrono::milliseconds (0)) != std::future_status::ready)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    const auto names = listed.get();
+    ASSERT_EQ (names.size(), factoryCount);
+    EXPECT_EQ (names[0], processor.presets.presets.front().name);
+    EXPECT_EQ (names[factoryCount - 1], processor.presets.presets.back().name);
 }
 } // namespace
 } // namespace tolvar
