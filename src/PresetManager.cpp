@@ -26,6 +26,15 @@ namespace
         return "user:" + relative.replaceCharacter ('\\', '/');
     }
 
+    // Every instance lists the same factory presets, so they are read once and their trees shared:
+    // nothing changes them, a load applies a copy.
+    const std::vector<PresetManager::Preset>& factoryPresets()
+    {
+        static const auto presets = PresetManager::readArchive (BinaryData::TolvarFactoryPresets_zip,
+                                                                static_cast<size_t> (BinaryData::TolvarFactoryPresets_zipSize));
+        return presets;
+    }
+
     juce::ValueTree wrap (const juce::String& name, const juce::String& category, const juce::ValueTree& state)
     {
         juce::ValueTree preset ("TolvarPreset");
@@ -162,8 +171,7 @@ PresetManager::PresetManager (TolvarAudioProcessor& owner, juce::AudioProcessorV
         initState.setProperty ("stateVersion", TolvarAudioProcessor::currentStateVersion, nullptr);
     }
 
-    presets = readArchive (BinaryData::TolvarFactoryPresets_zip,
-                           static_cast<size_t> (BinaryData::TolvarFactoryPresets_zipSize));
+    presets = factoryPresets();
     scanUserDirectory();
     readFavourites();
     currentName = "Init";

@@ -3,6 +3,8 @@
 #include "support/ParameterAccess.h"
 #include "support/UserDataFolder.h"
 
+#include <BinaryData.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -85,6 +87,31 @@ TEST (PresetManager, FreshLibraryHoldsTheFactoryPresetsAndCreatesTheUserFolder)
     {
         EXPECT_TRUE (p.state.hasType ("TolvarState")) << p.name;
         EXPECT_TRUE (p.state.hasProperty ("stateVersion")) << p.name;
+    }
+}
+
+// Instances share the factory presets' trees: loading one, and playing with the sound after, must
+// leave every other instance's list as the archive holds it.
+TEST (PresetManager, LoadingAFactoryPresetLeavesTheSharedListAsTheArchiveHoldsIt)
+{
+    test::UserDataFolder data;
+    TolvarAudioProcessor loading;
+    const auto index = factoryIndex (loading.presets, "Clean Dotted Repeats");
+    ASSERT_GE (index, 0);
+    loading.setCurrentProgram (index);
+    for (auto* parameter : loading.getParameters())
+        parameter->setValueNotifyingHost (1.0f - parameter->getValue());
+    loading.setCurrentProgram (index + 1);
+    loading.undoManager.undo();
+
+    TolvarAudioProcessor other;
+    const auto archive = PresetManager::readArchive (BinaryData::TolvarFactoryPresets_zip,
+                                                     static_cast<size_t> (BinaryData::TolvarFactoryPresets_zipSize));
+    ASSERT_EQ (other.presets.presets.size(), archive.size());
+    for (const auto i : { index, index + 1 })
+    {
+        EXPECT_TRUE (other.presets.presets[(size_t) i].state.isEquivalentTo (archive[(size_t) i].state)) << i;
+        EXPECT_TRUE (loading.presets.presets[(size_t) i].state.isEquivalentTo (archive[(size_t) i].state)) << i;
     }
 }
 
