@@ -1,9 +1,8 @@
 #include "PluginProcessor.h"
 #include "PresetManager.h"
+#include "support/FactoryArchive.h"
 #include "support/ParameterAccess.h"
 #include "support/UserDataFolder.h"
-
-#include <BinaryData.h>
 
 #include <gtest/gtest.h>
 
@@ -105,8 +104,7 @@ TEST (PresetManager, LoadingAFactoryPresetLeavesTheSharedListAsTheArchiveHoldsIt
     loading.undoManager.undo();
 
     TolvarAudioProcessor other;
-    const auto archive = PresetManager::readArchive (BinaryData::TolvarFactoryPresets_zip,
-                                                     static_cast<size_t> (BinaryData::TolvarFactoryPresets_zipSize));
+    const auto& archive = test::FactoryArchive::get().presets;
     ASSERT_EQ (other.presets.presets.size(), archive.size());
     for (const auto i : { index, index + 1 })
     {
