@@ -1,11 +1,10 @@
 #include "PresetManager.h"
 
+#include "FactoryPresetArchive.h"
 #include "ParameterIds.h"
 #include "PlainXmlReader.h"
 #include "PluginProcessor.h"
 #include "SafeXml.h"
-
-#include <BinaryData.h>
 
 #include <cstring>
 #include <filesystem>
@@ -30,8 +29,10 @@ namespace
     // nothing changes them, a load applies a copy.
     const std::vector<PresetManager::Preset>& factoryPresets()
     {
-        static const auto presets = PresetManager::readArchive (BinaryData::TolvarFactoryPresets_zip,
-                                                                static_cast<size_t> (BinaryData::TolvarFactoryPresets_zipSize));
+        static const auto presets = [] {
+            const auto archive = resources::factoryPresetArchive();
+            return PresetManager::readArchive (archive.data, archive.size);
+        }();
         return presets;
     }
 
