@@ -1,15 +1,18 @@
 # Nearly every file includes JUCE's module headers, about 250,000 lines, and parsing them is most
 # of each compile. They are precompiled once per set of compile flags, since each takes some 300 MB
 # of disk: the engine's serves the other libraries, the unit tests' the editor tests (programs are
-# position-independent executables, which a library's precompiled header does not match). The
-# benchmarks, without the test framework's definitions, match neither and do without. Files with their own code-generation options would not match it
-# and keep the plain includes (SKIP_PRECOMPILE_HEADERS).
+# position-independent executables, which a library's precompiled header does not match). The test
+# programs' take the test framework too, another second and a half of every test file. The
+# benchmarks, without the test framework's definitions, match neither and do without. Files with
+# their own code-generation options would not match it and keep the plain includes
+# (SKIP_PRECOMPILE_HEADERS).
 option(TOLVAR_PRECOMPILE_JUCE "Precompile the JUCE module headers" ON)
 
 # tolvar_precompile_juce(<target>) precompiles them for <target>;
+# tolvar_precompile_juce(<target> ALSO <header>...) adds further headers every file of it includes;
 # tolvar_precompile_juce(<target> FROM <owner>) uses <owner>'s.
 function(tolvar_precompile_juce target)
-  cmake_parse_arguments(ARG "" "FROM" "" ${ARGN})
+  cmake_parse_arguments(ARG "" "FROM" "ALSO" ${ARGN})
   if(NOT TOLVAR_PRECOMPILE_JUCE)
     return()
   endif()
@@ -18,7 +21,8 @@ function(tolvar_precompile_juce target)
   else()
     target_precompile_headers(${target} PRIVATE
       <juce_audio_processors/juce_audio_processors.h>
-      <juce_dsp/juce_dsp.h>)
+      <juce_dsp/juce_dsp.h>
+      ${ARG_ALSO})
   endif()
   # Clang stamps its precompiled headers with the headers' times, which ccache cannot hash.
   if(CMAKE_CXX_COMPILER_ID MATCHES Clang)
