@@ -2,9 +2,8 @@
 # of each compile. They are precompiled once per set of compile flags, since each takes some 300 MB
 # of disk: the engine's serves the other libraries, the unit tests' the editor tests (programs are
 # position-independent executables, which a library's precompiled header does not match). The test
-# programs' take the test framework too, another second and a half of every test file. The
-# benchmarks, without the test framework's definitions, match neither and do without. Files with
-# their own code-generation options would not match it and keep the plain includes
+# programs' take the test framework too, and the benchmarks', of their own, the benchmark library.
+# Files with their own code-generation options would not match it and keep the plain includes
 # (SKIP_PRECOMPILE_HEADERS).
 option(TOLVAR_PRECOMPILE_JUCE "Precompile the JUCE module headers" ON)
 
