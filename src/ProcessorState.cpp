@@ -326,7 +326,7 @@ void TolvarAudioProcessor::applyFullState (juce::ValueTree copy, const std::vect
             enabled->value = 0.0;
     }
 
-    ++slotControls.suppress;
+    slotControls.holdForwarding();
 
     // Split the flat list: effect PARAMs to the effect tree, everything else stays on the host
     // tree. Each parameter takes its PARAM's value and stores back what it holds (snapped to its
@@ -402,7 +402,7 @@ void TolvarAudioProcessor::applyFullState (juce::ValueTree copy, const std::vect
 
     for (int slot = 0; slot < pid::numSlots; ++slot)
         slotControls.bind (slot);
-    --slotControls.suppress;
+    slotControls.resumeForwarding();
 
     ModulationState::apply (modulation, modulationState);
     modulation.syncSlotGateRows();
@@ -465,8 +465,8 @@ void TolvarAudioProcessor::swapSlots (int a, int b)
 
     {
         // The proxies must not follow a half-finished exchange; binding below brings them up to date.
-        ++slotControls.suppress;
-        const juce::ScopeGuard release { [this] { --slotControls.suppress; } };
+        slotControls.holdForwarding();
+        const juce::ScopeGuard resume { [this] { slotControls.resumeForwarding(); } };
         exchangeSlotParameters (getParameters(), parameters, a, b);
         exchangeSlotParameters (effectHost.getParameters(), effectParameters, a, b);
         for (int slot = 0; slot < pid::numSlots; ++slot)

@@ -29,15 +29,18 @@ void SlotControl::setValue (float newValue)
     value.store (newValue);
 
     auto* binder = owner.load();
-    if (binder == nullptr || ! binder->forwardsFrom (slot))
+    if (binder == nullptr)
         return;
+    if (binder->forwardsFrom (slot))
+        SlotControls::forward (*this, newValue);
+    else
+        held.store (true);
+}
 
-    auto* target = bound.load();
-    if (target == nullptr || target->getValue() == newValue)
-        return;
-
-    target->setValue (newValue);
-    target->sendValueChangedMessageToListeners (newValue);
+void SlotControl::show (float newValue)
+{
+    if (value.exchange (newValue) != newValue)
+        sendValueChangedMessageToListeners (newValue);
 }
 
 float SlotControl::getDefaultValue() const
@@ -154,27 +157,62 @@ void SlotControls::bind (int slot)
     if (auto* raw = hostTree->getRawParameterValue (pid::slotTypeID (slot)))
         type = juce::jlimit (0, pid::numEffectTypes, juce::roundToInt (raw->load()));
 
+    // Host threads may write the proxies meanwhile. A write before a proxy shows its new parameter
+    // gives way to the parameter's value, which the host then hears of; a later one reaches it.
     const auto& list = byType[(size_t) slot][(size_t) type];
+    auto& proxies = controls[(size_t) slot];
     for (int control = 0; control < numControls; ++control)
     {
-        auto* proxy = controls[(size_t) slot][(size_t) control];
+        auto* proxy = proxies[(size_t) control];
         auto* target = control < (int) list.size() ? list[(size_t) control] : nullptr;
+        proxy->held.store (false);
         proxy->bound.store (target);
-
-        const float v = target != nullptr ? target->getValue() : 0.0f;
-        if (proxy->getValue() != v)
-        {
-            proxy->setValue (v);
-            proxy->sendValueChangedMessageToListeners (v);
-        }
+        proxy->show (target != nullptr ? target->getValue() : 0.0f);
     }
 
     bindingType.exchange (type);
+    for (auto* proxy : proxies)
+        passOnHeldWrite (*proxy);
 
     if (lastType[(size_t) slot] != type)
     {
         lastType[(size_t) slot] = type;
         hostTree->processor.updateHostDisplay (juce::AudioProcessorListener::ChangeDetails().withParameterInfoChanged (true));
+    }
+}
+
+void SlotControls::resumeForwarding()
+{
+    if (--suppress > 0)
+        return;
+    for (auto& proxies : controls)
+        for (auto* proxy : proxies)
+            passOnHeldWrite (*proxy);
+}
+
+void SlotControls::forward (SlotControl& proxy, float newValue)
+{
+    auto* target = proxy.bound.load();
+    if (target == nullptr || target->getValue() == newValue)
+        return;
+
+    target->setValue (newValue);
+    target->sendValueChangedMessageToListeners (newValue);
+}
+
+void SlotControls::passOnHeldWrite (SlotControl& proxy)
+{
+    if (! proxy.held.exchange (false))
+        return;
+    // A host write landing meanwhile forwards itself; reading again until the value stays put
+    // leaves the parameter on the last one whichever order the two take.
+    for (float v = proxy.value.load();;)
+    {
+        forward (proxy, v);
+        const float now = proxy.value.load();
+        if (now == v)
+            return;
+        v = now;
     }
 }
 
@@ -192,12 +230,8 @@ SlotControl* SlotControls::proxyFor (int parameterIndex) const noexcept
 
 void SlotControls::parameterValueChanged (int parameterIndex, float newValue)
 {
-    auto* proxy = proxyFor (parameterIndex);
-    if (proxy == nullptr || proxy->getValue() == newValue)
-        return;
-
-    proxy->setValue (newValue);
-    proxy->sendValueChangedMessageToListeners (newValue);
+    if (auto* proxy = proxyFor (parameterIndex))
+        proxy->show (newValue);
 }
 
 void SlotControls::parameterGestureChanged (int parameterIndex, bool gestureIsStarting)

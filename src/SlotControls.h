@@ -34,7 +34,12 @@ public:
 private:
     friend class SlotControls;
 
+    // Takes a value from the binder's side: nothing is forwarded, and listeners hear of a change.
+    void show (float newValue);
+
     std::atomic<float> value { 0.0f };
+    // A host write that arrived while nothing could be forwarded: binding passes it on.
+    std::atomic<bool> held { false };
     std::atomic<juce::RangedAudioParameter*> bound { nullptr };
     std::atomic<SlotControls*> owner { nullptr };
     const juce::NormalisableRange<float> range { 0.0f, 1.0f };
@@ -58,6 +63,11 @@ public:
     // Rebinds one slot's proxies to the type its "slot.<n>.type" parameter holds now.
     void bind (int slot);
 
+    // Bulk changes hold forwarding off while they set proxies and effect parameters, then bind
+    // every slot. Resuming passes on what the host wrote to a proxy after its binding.
+    void holdForwarding() noexcept { ++suppress; }
+    void resumeForwarding();
+
     SlotControl* getControl (int slot, int control) const noexcept { return controls[(size_t) slot][(size_t) control]; }
 
     // Every parameter of a type in a slot, in creation order; empty for type 0.
@@ -72,13 +82,15 @@ public:
     void parameterValueChanged (int parameterIndex, float newValue) override;
     void parameterGestureChanged (int parameterIndex, bool gestureIsStarting) override;
 
-    // Above 0, nothing is forwarded in either direction (bulk changes raise it, then bind every slot).
+    // Above 0, nothing is forwarded in either direction.
     std::atomic<int> suppress { 0 };
 
 private:
     friend class SlotControl;
 
     bool forwardsFrom (int slot) const noexcept { return suppress.load() <= 0 && boundType[(size_t) slot].load() >= 0; }
+    static void forward (SlotControl& proxy, float newValue);
+    static void passOnHeldWrite (SlotControl& proxy);
     SlotControl* proxyFor (int parameterIndex) const noexcept;
 
     juce::AudioProcessorValueTreeState* hostTree;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace tolvar
 {
 namespace
@@ -249,6 +251,65 @@ TEST (SlotControls, NothingCrossesWhileSuppressedOrForAnotherType)
     const float panValue = proxy.getValue();
     effect.setValueNotifyingHost (0.6f);
     EXPECT_FLOAT_EQ (proxy.getValue(), panValue);
+}
+
+// A host thread writes proxies while the message thread rebinds their slot. A write the binding
+// overtakes gives way to the parameter, which the host hears of; a later one must reach the new
+// parameter, or the host and the saved state disagree from then on.
+TEST (SlotControls, HostWritesDuringABindingAreNotLost)
+{
+    struct WriteOnChange : juce::AudioProcessorParameter::Listener
+    {
+        WriteOnChange (SlotControl& watchedProxy, SlotControl& writtenProxy, float valueToWrite)
+            : watched (watchedProxy), written (writtenProxy), value (valueToWrite)
+        {
+            watched.addListener (this);
+        }
+        ~WriteOnChange() override { watched.removeListener (this); }
+        void parameterValueChanged (int, float) override
+        {
+            if (std::exchange (armed, false))
+                written.setValueNotifyingHost (value);
+        }
+        void parameterGestureChanged (int, bool) override {}
+
+        SlotControl& watched;
+        SlotControl& written;
+        const float value;
+        bool armed = true;
+    };
+
+    // Proxies show their parameters in order: the threshold's before the ratio's.
+    struct Case
+    {
+        int watched, written;
+        const char* parameter;
+        float expected;
+    };
+    const Case cases[] = {
+        { 1, 0, "slot.0.comp.threshold", 0.9f }, // after the threshold's proxy showed its parameter
+        { 0, 1, "slot.0.comp.ratio", 0.5f },     // before: the ratio's value stands
+    };
+    for (const auto& c : cases)
+    {
+        Trees trees;
+        trees.effect ("slot.0.comp.threshold").setValueNotifyingHost (0.6f);
+        trees.effect ("slot.0.comp.ratio").setValueNotifyingHost (0.5f);
+        WriteOnChange host (trees.proxy (0, c.watched), trees.proxy (0, c.written), 0.9f);
+        trees.setType (0, (float) comp);
+        EXPECT_FLOAT_EQ (trees.effect (c.parameter).getValue(), c.expected) << c.parameter;
+        EXPECT_FLOAT_EQ (trees.proxy (0, c.written).getValue(), c.expected) << c.parameter;
+    }
+    {
+        // Between a bulk change's bindings and its end.
+        Trees trees;
+        trees.controls->holdForwarding();
+        trees.setType (0, (float) comp);
+        trees.proxy (0, 0).setValueNotifyingHost (0.4f);
+        EXPECT_FLOAT_EQ (trees.effect ("slot.0.comp.threshold").getValue(), 0.2f);
+        trees.controls->resumeForwarding();
+        EXPECT_FLOAT_EQ (trees.effect ("slot.0.comp.threshold").getValue(), 0.4f);
+    }
 }
 
 TEST (SlotControls, OnlyTheFirstTwentyFourParametersReachProxies)
