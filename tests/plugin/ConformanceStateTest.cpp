@@ -45,6 +45,25 @@ juce::String differingParameters (juce::AudioPluginInstance& expected, juce::Aud
     return juce::String (lost.size()) + " parameters differ, the first: " + lost.joinIntoString (", ", 0, 5);
 }
 
+// Random settings for every parameter, the slots' effects last. Choosing an effect makes the
+// plug-in rebind the slot's controls on its own message thread and report their new values. JUCE's
+// VST3 hosting hands such a report back to the plug-in a timer tick later, so a control the host
+// set in between would end at the reported value in the plug-in and at its own in the host.
+void setRandomSession (juce::AudioPluginInstance& plugin, juce::Random& random)
+{
+    const auto isSlotType = [] (const juce::AudioProcessorParameter* parameter)
+    {
+        const auto name = parameter->getName (100);
+        return name.startsWith ("Slot ") && name.endsWith (" Type") && name.length() == juce::String ("Slot 1 Type").length();
+    };
+    const auto parameters = pluginParameters (plugin);
+    for (bool types : { false, true })
+        for (auto* parameter : parameters)
+            if (isSlotType (parameter) == types)
+                parameter->setValueNotifyingHost (random.nextFloat());
+    settle (plugin, blockSize);
+}
+
 std::unique_ptr<juce::AudioPluginInstance> loadInto (const HostedFormat& format, const juce::MemoryBlock& state)
 {
     juce::String error;
@@ -61,8 +80,7 @@ TEST_P (ConformanceState, RestoresEveryParameterIntoAFreshInstance)
     auto original = load();
     ASSERT_NE (original, nullptr);
     juce::Random random (41);
-    setRandomValues (*original, random, true);
-    settle (*original, blockSize);
+    setRandomSession (*original, random);
     const auto saved = stateOf (*original);
 
     auto restored = load();
