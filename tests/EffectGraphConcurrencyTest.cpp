@@ -18,11 +18,12 @@ namespace
 
 TEST (EffectGraphExchange, RebuildingWhileAudioRunsNeverFreesACoreInUse)
 {
-    // The values the cores point to outlive the graph, as parameters outlive the processor's graph.
+    // The values the cores point to outlive the graph, as parameters outlive the processor's graph;
+    // so do the counters its last effects report their destruction to.
     std::vector<std::unique_ptr<test::Rig>> rigs;
+    std::atomic<int> created { 0 }, destroyed { 0 }, offThread { 0 };
     EffectGraph graph;
     graph.prepare (48000.0, 128);
-    std::atomic<int> created { 0 }, destroyed { 0 }, offThread { 0 };
     std::atomic<bool> running { true };
     std::atomic<int> blocks { 0 };
     int blocksSeen = 0;

@@ -122,7 +122,7 @@ TEST (DynamicsEffects, ReadTheirParameterRecords)
         EffectRig rig ([&] (auto& layout) { adder (layout, prefix); });
 
         // Output level in dB of each channel (or the MIDI bytes) for the present record values.
-        auto render = [&] {
+        auto render = [&, type = type] {
             auto effect = rig.create (slot, type);
             effect->prepare (48000.0, preparedBlock);
             juce::AudioBuffer<float> buffer (2, 4096);

@@ -53,7 +53,7 @@ juce::AudioBuffer<float> addedNoise (const std::map<juce::String, float>& values
     juce::AudioBuffer<float> buffer (channels, length);
     for (int c = 0; c < channels; ++c)
         juce::FloatVectorOperations::fill (buffer.getWritePointer (c), input, length);
-    processInBlocks (buffer, 512, [&] (auto& view) { effect->process (view); });
+    processInBlocks (buffer, 512, [&effect = effect] (auto& view) { effect->process (view); });
     for (int c = 0; c < channels; ++c)
         juce::FloatVectorOperations::add (buffer.getWritePointer (c), -input, length);
     return buffer;

@@ -280,7 +280,7 @@ TEST (EnsembleEffect, PublishesBothPhasesAtTheStartOfEachBlock)
 TEST (TextureEffects, StayFiniteAndBoundedWithoutAllocating)
 {
     // The vinyl writes one readout, the ensemble two, the octaver none.
-    for (const auto& [makeRig, readouts] : { std::pair { vinylRig, 1 }, { octaverRig, 0 }, { ensembleRig, 2 } })
+    for (const auto& [makeRig, readouts] : { std::pair { &vinylRig, 1 }, { &octaverRig, 0 }, { &ensembleRig, 2 } })
     {
         auto rig = makeRig();
         SCOPED_TRACE (rig.prefix.toStdString());

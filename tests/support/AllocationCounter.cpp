@@ -3,8 +3,17 @@
 #include <cstdlib>
 #include <new>
 
-// The address sanitizer brings its own malloc family and reports to hooks instead.
+// The address sanitizer brings its own malloc family and reports to hooks instead. GCC names it
+// with a macro, Clang as a feature.
 #if defined(__SANITIZE_ADDRESS__)
+ #define TOLVAR_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+ #if __has_feature(address_sanitizer)
+  #define TOLVAR_ADDRESS_SANITIZER 1
+ #endif
+#endif
+
+#if defined(TOLVAR_ADDRESS_SANITIZER)
  #define TOLVAR_COUNT_MALLOC 0
 // From the sanitizer runtime (its header does not come with Debian's compiler).
 extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*) (const volatile void*, std::size_t),
