@@ -1,27 +1,17 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with Clang, AddressSanitizer and UBSan into build-fuzz/ and runs each
-# for FUZZ_SECONDS (default 60) from its seed corpus, all at once, one core each. A crash or a
-# sanitizer report fails the run. "build" or "run" as the argument does only that half.
-# TOLVAR_JUCE_ARCHIVES_FROM may name a normal build's folder: its JUCE archives (GCC, uninstrumented,
-# as in the sanitizer build) are linked instead of compiling the modules again with the sanitizers,
-# which is most of this build's time; the project's own code keeps every instrumentation.
+# Runs the libFuzzer targets (Clang, AddressSanitizer and UBSan) for FUZZ_SECONDS (default 60) from
+# their seed corpora, all at once, one core each. A crash or a sanitizer report fails the run. They
+# are built in the sanitizer build (scripts/test-sanitizers.sh build, into build-asan/), where the
+# project's code carries their coverage. "build" or "run" as the argument does only that half.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 step=${1:-all}
-build_dir=${TOLVAR_FUZZ_BUILD_DIR:-build-fuzz}
+build_dir=${TOLVAR_SANITIZE_BUILD_DIR:-build-asan}
 seconds=${FUZZ_SECONDS:-60}
-jobs=${TOLVAR_JOBS:-$(nproc)}
-sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 
 if [ "$step" != run ]; then
-  CC=clang-14 CXX=clang++-14 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DTOLVAR_BUILD_TESTS=OFF -DTOLVAR_BUILD_BENCHMARKS=OFF -DTOLVAR_BUILD_PLUGIN=OFF -DTOLVAR_BUILD_FUZZERS=ON \
-    -DCMAKE_C_FLAGS="$sanitizers -fsanitize=fuzzer-no-link" -DCMAKE_CXX_FLAGS="$sanitizers -fsanitize=fuzzer-no-link" \
-    -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" -DTOLVAR_JUCE_ARCHIVES_FROM="${TOLVAR_JUCE_ARCHIVES_FROM:-}"
-  # The build runs the preset packer, an instrumented program too.
-  export ASAN_OPTIONS=detect_leaks=0
-  cmake --build "$build_dir" --parallel "$jobs" --target tolvar_fuzz_session tolvar_fuzz_preset tolvar_fuzz_modulation tolvar_fuzz_preset_import
+  bash scripts/test-sanitizers.sh build
 fi
 [ "$step" = build ] && exit 0
 

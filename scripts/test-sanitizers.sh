@@ -4,6 +4,8 @@
 # binaries. JUCE is built as in the normal build (Release, uninstrumented), so ccache serves it from
 # that build, or TOLVAR_JUCE_ARCHIVES_FROM names that build's folder and its JUCE archives are linked
 # as they are. "build" or "run" as the argument does only that half.
+# The build uses Clang and also holds the libFuzzer targets (scripts/fuzz.sh runs them): the project's
+# code carries libFuzzer's coverage as well, so one instrumented build serves both.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,10 +14,13 @@ build_dir=${TOLVAR_SANITIZE_BUILD_DIR:-build-asan}
 jobs=${TOLVAR_JOBS:-$(nproc)}
 
 if [ "$step" != run ]; then
-  cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  CC=clang-14 CXX=clang++-14 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DTOLVAR_SANITIZE=address,undefined -DTOLVAR_BUILD_PLUGIN=OFF -DTOLVAR_BUILD_BENCHMARKS=OFF \
-    -DTOLVAR_TSAN_TESTS=OFF -DTOLVAR_JUCE_ARCHIVES_FROM="${TOLVAR_JUCE_ARCHIVES_FROM:-}"
-  cmake --build "$build_dir" --parallel "$jobs" --target tolvar_tests tolvar_ui_tests
+    -DTOLVAR_TSAN_TESTS=OFF -DTOLVAR_BUILD_FUZZERS=ON \
+    -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link \
+    -DTOLVAR_JUCE_ARCHIVES_FROM="${TOLVAR_JUCE_ARCHIVES_FROM:-}"
+  cmake --build "$build_dir" --parallel "$jobs" --target tolvar_tests tolvar_ui_tests \
+    tolvar_fuzz_session tolvar_fuzz_preset tolvar_fuzz_modulation tolvar_fuzz_preset_import
 fi
 
 if [ "$step" != build ]; then
