@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the unit and editor tests with AddressSanitizer and UndefinedBehaviorSanitizer into
 # build-asan/ and runs them. The plug-in formats are left out: their tests load the normal build's
-# binaries. JUCE is built as in the normal build (Release, uninstrumented), so ccache serves it from
-# that build, or TOLVAR_JUCE_ARCHIVES_FROM names that build's folder and its JUCE archives are linked
-# as they are. "build" or "run" as the argument does only that half.
+# binaries. JUCE's modules stay free of the sanitizers; TOLVAR_JUCE_ARCHIVES_FROM may name a normal
+# build's folder, whose JUCE archives are then linked as they are. "build" or "run" as the argument
+# does only that half.
 # The build uses Clang and also holds the libFuzzer targets (scripts/fuzz.sh runs them): the project's
 # code carries libFuzzer's coverage as well, so one instrumented build serves both.
 set -euo pipefail
