@@ -106,11 +106,13 @@ public:
     //==============================================================================
     // What the editor reads on the message thread; the audio callback writes it.
 
-    // Linear peaks of the last block; the averages are mean squares.
+    // Linear peaks of the last block; the averages are mean squares; the master compressor's gain
+    // reduction of the last block in dB (0 or below; 0 while it is off).
     struct Meters
     {
         std::atomic<float> inputPeak[2] {}, outputPeak[2] {};
         std::atomic<float> matchInput { 0.0f }, matchOutput { 0.0f };
+        std::atomic<float> compressorReduction { 0.0f };
     };
     const Meters& getMeters() const noexcept { return meters; }
     // The values the slot's effect shows in its animated icon.

@@ -445,6 +445,7 @@ void TolvarAudioProcessor::finishBlock (juce::AudioBuffer<float>& main, juce::Mi
             midi.addEvent (event.data, event.numBytes, event.samplePosition);
 
     master.finishBlock (main, graph.getLatencySamples(), outputGainTarget());
+    meters.compressorReduction.store (master.compressorReductionDb.load (std::memory_order_relaxed), std::memory_order_relaxed);
 
     for (int c = 0; c < 2; ++c)
         meters.outputPeak[c].store (c < channels ? main.getMagnitude (c, 0, n) : 0.0f, std::memory_order_relaxed);

@@ -172,8 +172,7 @@ void MasterPanel::setupMode (juce::ComboBox& box, const juce::String& id, const 
 //==============================================================================
 void MasterPanel::poll()
 {
-    // The engine publishes no compressor level change yet; the readout then decays to 0.
-    const float g = 0.0f;
+    const float g = processor.getMeters().compressorReduction.load (std::memory_order_relaxed);
     shownCompressor = std::abs (shownCompressor) < std::abs (g) ? g : shownCompressor + 0.1f * (g - shownCompressor);
 
     const auto I = processor.getMeters().matchInput.load (std::memory_order_relaxed);

@@ -118,6 +118,42 @@ TEST (MasterPanel, ReadoutsGreyingLockAndMeters)
     EXPECT_NEAR (panel.shownDifference, 0.25f * 10.0f * std::log10 (2.0f), 1.0e-4f);
 }
 
+TEST (MasterPanel, CompressorReadoutShowsTheReductionOfALoudSignal)
+{
+    EditorRig rig;
+    auto& panel = *rig.editor->masterPanel;
+    auto& on = rig.parameter ("master.comp.on");
+    on.setValueNotifyingHost (1.0f);
+    rig.parameter ("master.comp.mode").setValueNotifyingHost (0.0f);   // Squash
+    auto& amount = rig.parameter ("master.comp.amount");
+    amount.setValueNotifyingHost (amount.convertTo0to1 (82.0f));
+
+    rig.processor.prepareToPlay (48000.0, 512);
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    const auto play = [&] (float level) {
+        for (int block = 0; block < 40; ++block)
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < 512; ++i)
+                    buffer.setSample (c, i, level * std::sin (0.05f * (float) (block * 512 + i)));
+            rig.processor.processBlock (buffer, midi);
+        }
+        panel.poll();
+    };
+    play (0.9f);
+    EXPECT_LT (rig.processor.getMeters().compressorReduction.load(), -1.0f);
+    EXPECT_LT (panel.shownCompressor, -1.0f);
+    EXPECT_NE (MasterPanel::readoutText (panel.shownCompressor), "0.0");
+
+    // Switched off, the reduction is 0 and the readout falls back towards it.
+    on.setValueNotifyingHost (0.0f);
+    const auto held = panel.shownCompressor;
+    play (0.9f);
+    EXPECT_EQ (rig.processor.getMeters().compressorReduction.load(), 0.0f);
+    EXPECT_GT (panel.shownCompressor, held);
+}
+
 TEST (ValueTag, BubbleFollowsTheTouchedSliderInsideItsHost)
 {
     juce::Component top, host;
