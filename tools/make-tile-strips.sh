@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Re-renders the effect picker's tile pictures into resources/picker/ from the program's own icons
-# (stills of the static icons; a strip for every tile whose effect has an animated icon). Run it
-# after adding or changing an icon and commit the result; the same code gives the same bytes.
+# (stills of the static icons; for every tile a strip of its effect at work, from the demonstration
+# table in tools/tile-strips/TileStrips.cpp). Run it after changing an icon, an effect's sound or
+# the table, and commit the result; the same code gives the same bytes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${TOLVAR_BUILD_DIR:-build}

@@ -1,6 +1,7 @@
 #include "TileStrips.h"
 #include "PluginProcessor.h"
 #include "ui/AnimatedIcon.h"
+#include "ui/EffectCategories.h"
 #include "ui/PickerLoops.h"
 #include "ui/icons/GainIcon.h"
 #include "ui/icons/StaticIcons.h"
@@ -8,6 +9,9 @@
 #include "PickerLoopData.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
 
 namespace tolvar::ui
 {
@@ -84,23 +88,101 @@ TEST (TileStrips, StillsRenderedAnewEqualTheCommittedOnes)
     EXPECT_TRUE (fresh.matches (committed, (size_t) size)) << "re-run tools/make-tile-strips.sh";
 }
 
-TEST (TileStrips, AStripRenderedAnewEqualsTheCommittedOne)
+juce::Image committedStrip (const juce::String& key)
 {
-    // The vinyl's crackles and the noise's texture are random detail: seeded, they come out the same.
-    for (auto type : { pid::Vinyl, pid::Noise })
+    int size = 0;
+    const auto* data = PickerLoopData::getNamedResource ((key + "_png").toRawUTF8(), size);
+    return data != nullptr ? juce::ImageFileFormat::loadFrom (data, (size_t) size) : juce::Image();
+}
+
+// Every strip rendered anew, a category at a time so the shards run side by side: the tool must give
+// the same bytes on every run (random detail is seeded, nothing reads the clock or the thread
+// timing), and the committed set must be what the code gives now.
+class StripsRenderedAnew : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P (StripsRenderedAnew, EqualTheCommittedOnes)
+{
+    for (const auto& entry : categories()[(size_t) GetParam()].entries)
     {
         TolvarAudioProcessor processor;
         juce::MemoryBlock fresh;
         {
             juce::MemoryOutputStream out (fresh, false);
-            ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (tiles::renderStrip (processor, type, -1), out));
+            ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (tiles::renderStrip (processor, entry.type, entry.variant), out));
         }
-        const auto name = pickerloops::fileName (type, -1) + "_png";
+        const auto name = pickerloops::fileName (entry.type, entry.variant) + "_png";
         int size = 0;
         const auto* committed = PickerLoopData::getNamedResource (name.toRawUTF8(), size);
         ASSERT_NE (committed, nullptr) << name;
         EXPECT_TRUE (fresh.matches (committed, (size_t) size)) << name << ": re-run tools/make-tile-strips.sh";
     }
+}
+
+INSTANTIATE_TEST_SUITE_P (TileStrips, StripsRenderedAnew, ::testing::Range (0, 8));
+
+TEST (TileStrips, EveryTileHasADemonstrationOfControlsItsEffectHas)
+{
+    TolvarAudioProcessor processor;
+    std::set<juce::String> keys;
+    for (int i = 0; i < tiles::numDemonstrations(); ++i)
+    {
+        const auto& demo = tiles::demonstration (i);
+        EXPECT_TRUE (keys.insert (demo.key).second) << demo.key << " twice";
+        EXPECT_TRUE (juce::String (demo.reason).isNotEmpty()) << demo.key;
+        const auto prefix = "slot.0." + juce::String (demo.key).upToFirstOccurrenceOf ("_", false, false) + ".";
+        auto names = juce::StringArray::fromTokens (demo.settings, " ", "");
+        for (auto& n : names)
+            n = n.upToFirstOccurrenceOf ("=", false, false);
+        if (juce::String (demo.sweep).isNotEmpty())
+            names.add (juce::String (demo.sweep).upToFirstOccurrenceOf (" ", false, false));
+        for (const auto& n : names)
+            EXPECT_NE (processor.effectParameters.getParameter (prefix + n), nullptr) << demo.key << ": " << n;
+    }
+    for (const auto& key : stillKeys())
+        EXPECT_NE (tiles::demonstrationOf (key), nullptr) << key;
+    EXPECT_EQ (keys.size(), (size_t) stillKeys().size());
+}
+
+TEST (TileStrips, TheCommittedStripsAllMoveAndNoTwoLookAlikeAsTheyPlay)
+{
+    std::vector<std::pair<juce::String, juce::Image>> strips;
+    for (const auto& key : stillKeys())
+    {
+        const auto strip = committedStrip (key);
+        ASSERT_TRUE (strip.isValid()) << key;
+        // At least a third of the frames differ from the one before.
+        EXPECT_GE (tiles::changingShare (strip), 1.0f / 3.0f) << key;
+        strips.emplace_back (key, strip);
+    }
+    // Every pair differs in at least 5 % of the pixels in at least a quarter of the frames.
+    for (size_t i = 0; i < strips.size(); ++i)
+        for (size_t j = i + 1; j < strips.size(); ++j)
+            EXPECT_GE (tiles::distinctShare (strips[i].second, strips[j].second), 0.25f) << strips[i].first << " and " << strips[j].first;
+}
+
+TEST (TileStrips, TheChecksSeeStillsRepeatsAndTwins)
+{
+    juce::Image still (juce::Image::RGB, 88, 56 * 60, true), moving (juce::Image::RGB, 88, 56 * 60, true);
+    for (int k = 0; k < 60; ++k)
+    {
+        juce::Graphics g (moving);
+        g.setColour (juce::Colour (255, 0, 0));
+        g.fillRect (k % 30 < 15 ? 0 : 44, 56 * k, 44, 56);
+    }
+    EXPECT_EQ (tiles::changingShare (still), 0.0f);
+    EXPECT_NEAR (tiles::changingShare (moving), 4.0f / 60.0f, 1.0e-6f);   // it jumps every 15 frames
+    EXPECT_EQ (tiles::distinctShare (moving, moving), 0.0f);
+    EXPECT_EQ (tiles::distinctShare (moving, still), 1.0f);
+    // The same 60 frames and 30 empty ones: as both play, 180 frames pass before they line up
+    // again, and they part only while the longer one is empty.
+    juce::Image longer (juce::Image::RGB, 88, 56 * 90, true);
+    {
+        juce::Graphics g (longer);
+        g.drawImageAt (moving, 0, 0);
+    }
+    EXPECT_NEAR (tiles::distinctShare (moving, longer), 1.0f / 3.0f, 1.0e-6f);
 }
 
 // Largest difference in any channel between a frame as the picker draws it and the icon painted
