@@ -18,7 +18,7 @@ namespace
 
     juce::String focusText (float v) { return valueText::hertz (focusHz (v), 1, 1); }
 
-    juce::String outputText (float v) { return juce::String (outputDb (v), 1) + " dB"; }
+    juce::String outputText (float v) { return valueText::decimals (outputDb (v), 1) + " dB"; }
 
     constexpr float dryTable[] = { 1.0f, 0.915f, 0.694f, 0.367f, 0.0f };
 

@@ -22,7 +22,7 @@ namespace
     using echochamber::midQ;
 
     juce::String percentText (float v) { return nearest (100.0f * v) + " %"; }
-    juce::String dbText (float v) { return (v > 0.0f ? "+" : "") + juce::String (v, 1) + " dB"; }
+    juce::String dbText (float v) { return (v > 0.0f ? "+" : "") + valueText::decimals (v, 1) + " dB"; }
     juce::String hzText (float hz) { return valueText::hertz (hz, 2, 1); }
     juce::String msText (float v) { return (v < 100.0f ? juce::String (v, 1) : juce::String (v, 0)) + " ms"; }
     juce::String lowCutText (float v) { return v < 0.12f ? juce::String ("Off") : percentText (v); }

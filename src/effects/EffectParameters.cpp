@@ -39,9 +39,15 @@ void EffectParameterList::addTo (ParameterCollection& layout, const juce::String
 
 namespace valueText
 {
-    ValueText fixed (int decimals, const juce::String& unit)
+    juce::String decimals (float value, int places)
     {
-        return [decimals, unit] (float value) { return juce::String (value, decimals) + unit; };
+        const auto scale = std::pow (10.0f, (float) places);
+        return juce::String (std::round (value * scale) == 0.0f ? 0.0f : value, places);
+    }
+
+    ValueText fixed (int places, const juce::String& unit)
+    {
+        return [places, unit] (float value) { return decimals (value, places) + unit; };
     }
 
     ValueText rounded (float scale, const juce::String& unit)

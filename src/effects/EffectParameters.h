@@ -194,8 +194,11 @@ namespace valueText
     // The nearest integer, ties to even.
     inline juce::String nearest (float value) { return juce::String (juce::roundToInt (value)); }
 
+    // The value with a fixed number of decimals; a value that rounds to zero reads without a sign.
+    juce::String decimals (float value, int places);
+
     // The value with a fixed number of decimals (at least one) and a unit.
-    ValueText fixed (int decimals, const juce::String& unit);
+    ValueText fixed (int places, const juce::String& unit);
 
     // The nearest integer (ties to even) of value × scale, and a unit.
     ValueText rounded (float scale, const juce::String& unit);

@@ -25,7 +25,7 @@ namespace
         return "Flat";
     }
 
-    juce::String outputText (float v) { return juce::String (clampKnob (v) * 24.0f - 24.0f, 1) + " dB"; }
+    juce::String outputText (float v) { return valueText::decimals (clampKnob (v) * 24.0f - 24.0f, 1) + " dB"; }
 
     constexpr int numStyles = 5;
 

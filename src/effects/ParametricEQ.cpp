@@ -29,7 +29,7 @@ namespace
 
     juce::String driveText (float value)
     {
-        return juce::String (value, 1) + " dB";
+        return valueText::decimals (value, 1) + " dB";
     }
 
     float limitBandFrequency (float hz, double sampleRate) noexcept

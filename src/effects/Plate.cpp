@@ -40,13 +40,13 @@ namespace
 
     juce::String gateText (float v)
     {
-        return v >= 0.999f ? juce::String ("Off") : juce::String (clampKnob (v) * 40.0f - 40.0f, 1) + " dB";
+        return v >= 0.999f ? juce::String ("Off") : valueText::decimals (clampKnob (v) * 40.0f - 40.0f, 1) + " dB";
     }
 
     juce::String gateDepthText (float v)
     {
         const float c = clampKnob (v);
-        return juce::String ((499.0f * c * c + 1.0f) * -0.0148f - 2.4f, 1) + " dB";
+        return valueText::decimals ((499.0f * c * c + 1.0f) * -0.0148f - 2.4f, 1) + " dB";
     }
 } // namespace
 

@@ -39,14 +39,14 @@ namespace
 
     juce::String pitchText (float v) { return nearest (pitchCents (v)) + " cents"; }
     juce::String windowText (float v) { return durationText (windowMs (v), 100.0f); }
-    juce::String thresholdText (float v) { return juce::String (thresholdDb (v), 1) + " dB"; }
+    juce::String thresholdText (float v) { return valueText::decimals (thresholdDb (v), 1) + " dB"; }
 
     juce::String gateDuckText (float v)
     {
         const float db = gateDuckDb (v);
         if (std::abs (db) < 0.05f)
             return "Off";
-        return (db < 0.0f ? "Gate " : "Duck ") + juce::String (std::abs (db), 1) + " dB";
+        return (db < 0.0f ? "Gate " : "Duck ") + valueText::decimals (std::abs (db), 1) + " dB";
     }
 
     juce::String pitchOffsetText (float v) { return nearest (pitchOffsetCents (v)) + " cents"; }
@@ -55,7 +55,7 @@ namespace
     juce::String lowCutText (float v) { return frequencyText (lowCutHz (v)); }
     juce::String highCutText (float v) { return frequencyText (highCutHz (v)); }
     juce::String envelopeText (float v) { return durationText (envelopeMs (v), 10.0f); }
-    juce::String levelText (float v) { return juce::String (levelDb (v), 1) + " dB"; }
+    juce::String levelText (float v) { return valueText::decimals (levelDb (v), 1) + " dB"; }
 
     constexpr double longestMs = 20000.0, shortestBaseMs = 10.0, readOffsetSeconds = 0.0007;
     // 6.5 dB under the threshold: an open gate closes there.

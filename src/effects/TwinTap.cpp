@@ -39,9 +39,9 @@ namespace
 
     juce::String beatsText (float v) { return juce::String (4.0f * v, 2) + " beats"; }
     juce::String adjustText (float v) { return juce::String (adjustFactor (v), 3); }
-    juce::String inLevelText (float v) { return juce::String (inLevelDb (v), 1) + " dB"; }
+    juce::String inLevelText (float v) { return valueText::decimals (inLevelDb (v), 1) + " dB"; }
     juce::String feedbackText (float v) { return juce::String (100.0f * feedbackGain (v), 1) + " %"; }
-    juce::String outputText (float v) { return juce::String (outputDb (v), 1) + " dB"; }
+    juce::String outputText (float v) { return valueText::decimals (outputDb (v), 1) + " dB"; }
     juce::String depthText (float v) { return juce::String (depthAmount (v), 3); }
 
     juce::String rateText (float v)

@@ -12,8 +12,8 @@ namespace tolvar
 {
 namespace
 {
-    juce::String levelText (float v) { return juce::String (clampKnob (v) * 30.0f - 15.0f, 2) + " dB"; }
-    juce::String toneText (float v) { return juce::String (clampKnob (v) * 20.0f - 10.0f, 1); }
+    juce::String levelText (float v) { return valueText::decimals (clampKnob (v) * 30.0f - 15.0f, 2) + " dB"; }
+    juce::String toneText (float v) { return valueText::decimals (clampKnob (v) * 20.0f - 10.0f, 1); }
     juce::String mixText (float v) { return juce::String (v * 100.0f, 1) + " %"; }
 
     constexpr double twoPi = juce::MathConstants<double>::twoPi;

@@ -201,6 +201,52 @@ juce::String tooltipOf (const EffectPanel::ControlEntry& e, const juce::RangedAu
 {
     return e.tooltip.isNotEmpty() ? e.tooltip : p.getName (64);
 }
+
+// A number with more than three decimals, at most three, fewer for larger numbers; no negative zero.
+juce::String tidyNumber (double v)
+{
+    const auto a = std::abs (v);
+    const int places = a >= 1000.0 ? 0 : a >= 10.0 ? 1 : a >= 1.0 ? 2 : 3;
+    const auto scale = std::pow (10.0, places);
+    const auto rounded = std::round (v * scale) / scale;
+    if (places == 0)
+        return juce::String (juce::roundToInt (rounded));
+    auto text = juce::String (rounded == 0.0 ? 0.0 : rounded, places);
+    while (text.endsWithChar ('0') && text.length() - text.indexOfChar ('.') > 2)
+        text = text.dropLastCharacters (1);
+    return text;
+}
+
+// A readout as a person reads it. A parameter without a text of its own reads in the library's
+// form, with seven decimals when it has no step ("-40.0000000", "90.0000153"), and the plain form of
+// some texts keeps six digits ("20.8449 Hz"): every number in the text keeps at most three decimals.
+juce::String tidyReadout (const juce::String& text)
+{
+    juce::String result;
+    for (auto t = text.getCharPointer(); ! t.isEmpty();)
+    {
+        auto digits = t;
+        if (*digits == '-')
+            ++digits;
+        auto end = digits;
+        while (end.isDigit())
+            ++end;
+        if (end == digits)
+        {
+            // No number here: one character as it is.
+            result << juce::String (t, t + 1);
+            ++t;
+            continue;
+        }
+        int places = 0;
+        if (*end == '.')
+            for (++end; end.isDigit(); ++end)
+                ++places;
+        result << (places > 3 ? tidyNumber (juce::String (t, end).getDoubleValue()) : juce::String (t, end));
+        t = end;
+    }
+    return result;
+}
 } // namespace
 
 //==============================================================================
@@ -256,6 +302,8 @@ EffectPanel::EffectPanel (juce::AudioProcessorValueTreeState& tree, ModulationEn
             slider->setTooltip (tooltipOf (e, *parameter));
             slider->addMouseListener (this, false);
             cell.sliderAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (*entryTree, e.id, *slider);
+            slider->textFromValueFunction = [text = std::move (slider->textFromValueFunction)] (double v) { return tidyReadout (text (v)); };
+            slider->updateText();
             cell.ring = std::make_unique<ModRing> (*entryTree, engine, e.id);
             cell.badges = std::make_unique<ModBadges> (engine, e.id);
             cell.isKnob = true;

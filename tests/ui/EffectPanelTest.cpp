@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <regex>
 
 
 namespace tolvar
@@ -100,6 +101,54 @@ TEST (SlotPanel, EveryTypeRendersInsideThePanelInBothLayouts)
             {
                 EXPECT_TRUE (cellsInsideAndApart (*editor.slotStrip));
             }
+        }
+    }
+}
+
+// A readout a person can read: no number with more than three decimals, none in exponent form, no
+// negative zero.
+::testing::AssertionResult tidyReadout (const juce::String& text)
+{
+    static const std::regex number (R"((-?)(\d+)(?:\.(\d+))?([eE][-+]?\d+)?)");
+    const auto s = text.toStdString();
+    for (auto it = std::sregex_iterator (s.begin(), s.end(), number); it != std::sregex_iterator(); ++it)
+    {
+        const auto& m = *it;
+        const auto digits = m[2].str() + m[3].str();
+        if (m[3].length() > 3 || m[4].matched || (m[1].length() > 0 && digits.find_first_not_of ('0') == std::string::npos))
+            return ::testing::AssertionFailure() << "\"" << s << "\"";
+    }
+    if (std::regex_search (s, std::regex (R"(\b(inf|nan)\b)", std::regex::icase)))
+        return ::testing::AssertionFailure() << "\"" << s << "\"";
+    return ::testing::AssertionSuccess();
+}
+
+TEST (SlotPanel, EveryKnobReadoutIsTidyOverItsWholeRange)
+{
+    EditorRig rig;
+    auto& editor = *rig.editor;
+    juce::Random random (44);
+    for (auto [w, h] : { std::pair { 960, 668 }, { 1400, 700 } })
+    {
+        editor.setSize (w, h);
+        for (int type = 1; type <= pid::numEffectTypes; ++type)
+        {
+            SCOPED_TRACE (juce::String (pid::effectKeys[(size_t) type - 1]) + (editor.wide ? " wide" : " normal"));
+            putType (rig, 0, (pid::EffectType) type);
+            for (const auto* panel : { editor.effectPanel.get(), editor.slotStrip.get() })
+                for (const auto& cell : panel->getCells())
+                    if (auto* slider = dynamic_cast<juce::Slider*> (cell.component.get()))
+                    {
+                        auto& parameter = rig.parameter (cell.id);
+                        // Just below the default, where a centred knob reads a negative zero.
+                        const auto byDefault = parameter.convertFrom0to1 (parameter.getDefaultValue());
+                        std::vector<double> values { slider->getMinimum(), slider->getMaximum(), byDefault,
+                                                     byDefault - 0.0006 * (slider->getMaximum() - slider->getMinimum()) };
+                        for (int i = 0; i < 6; ++i)
+                            values.push_back (parameter.convertFrom0to1 (random.nextFloat()));
+                        for (auto v : values)
+                            EXPECT_TRUE (tidyReadout (slider->getTextFromValue (v))) << cell.id << " at " << v;
+                    }
         }
     }
 }
