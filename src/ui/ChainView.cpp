@@ -206,15 +206,19 @@ bool ChainView::advanceFrame (double t)
 }
 
 //==============================================================================
+juce::Rectangle<int> ChainView::tileBounds (int n, int width, int height) noexcept
+{
+    const auto tw = (width - 16) / 9;
+    const auto x = n * (tw + 2);
+    return { x, 0, n < pid::numSlots - 1 ? tw : width - x, height };
+}
+
 void ChainView::resized()
 {
-    const auto W = getWidth(), H = getHeight();
-    const auto tw = (W - 16) / 9;
     for (int i = 0; i < pid::numSlots; ++i)
     {
         auto& s = slots[(size_t) i];
-        const auto x = i * (tw + 2);
-        s.bounds = { x, 0, i < pid::numSlots - 1 ? tw : W - x, H };
+        s.bounds = tileBounds (i, getWidth(), getHeight());
         s.power = { s.bounds.getRight() - 20, 2, 18, 18 };
     }
     repaint();

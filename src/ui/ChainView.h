@@ -78,6 +78,8 @@ public:
     int getSelectedSlot() const noexcept { return selected; }
     int tileType (int slot) const noexcept { return slots[(size_t) slot].type; }
     const Slot& slot (int n) const noexcept { return slots[(size_t) n]; }
+    // Tile n of a chain `width` wide and `height` high; the last tile takes what the others leave.
+    static juce::Rectangle<int> tileBounds (int n, int width, int height) noexcept;
     bool isDragging() const noexcept { return dragging; }
     int draggedSlot() const noexcept { return dragSlot; }
     int dropTarget() const noexcept { return dropSlot; }

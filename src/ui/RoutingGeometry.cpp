@@ -19,9 +19,16 @@ float tightWidth (float pitch) noexcept
     return juce::jlimit (16.0f, 40.0f, (pitch - 56.0f) / 2.0f);
 }
 
-constexpr float lastMergeWidth = 25.6f;   // after slot 8
-constexpr float knobsWidth = 32.0f;        // a split's level knobs right of its last node
+constexpr float knobsWidth = 32.0f;   // a split's level knobs right of its last node
 } // namespace
+
+float RoutingView::lastMergeWidth() const
+{
+    // 25.6 where there is room; nearer the view's edge the lanes return sooner, 3 units before the
+    // line's end, so the merge stays inside the view.
+    const auto room = lineEndX() - 3.0f - (nodeX (pid::numSlots - 1) + knobsWidth);
+    return juce::jlimit (4.0f, 25.6f, room);
+}
 
 void RoutingView::resized()
 {
@@ -33,9 +40,13 @@ void RoutingView::resized()
 
 float RoutingView::nodeX (int i) const
 {
-    if (chain == nullptr)
-        return 0.0f;
-    const auto tile = chain->slot (juce::jlimit (0, pid::numSlots - 1, i)).bounds.toFloat();
+    i = juce::jlimit (0, pid::numSlots - 1, i);
+    // Where no chain shows above it (the wide layout's routing tab) the nodes stand where the chain's
+    // tiles would in this view, rather than under tiles laid out for another width; they leave the
+    // last split's knobs and merge room at the right.
+    if (chain == nullptr || ! chain->isVisible())
+        return ChainView::tileBounds (i, getWidth() - 24, 1).toFloat().getCentreX();
+    const auto tile = chain->slot (i).bounds.toFloat();
     return getLocalPoint (chain, tile.getCentre()).x;
 }
 
@@ -56,7 +67,7 @@ int RoutingView::nodeLane (int i) const
 float RoutingView::mergeWidth (const routing::Span& span) const
 {
     if (span.last >= pid::numSlots - 1)
-        return lastMergeWidth;
+        return lastMergeWidth();
     const auto next = spanOf[(size_t) span.last + 1];
     if (next != -1 && spans[(size_t) next].first == span.last + 1)
         return tightWidth (pitch());
@@ -72,12 +83,12 @@ float RoutingView::forkX (int b) const
 {
     if (b >= 1 && b - 1 < pid::numSlots && spanOf[(size_t) b - 1] != -1)
     {
-        const auto w = b - 1 == pid::numSlots - 1 ? lastMergeWidth
+        const auto w = b - 1 == pid::numSlots - 1 ? lastMergeWidth()
                      : b < pid::numSlots && spanOf[(size_t) b] != -1 ? tightWidth (pitch())
                      : std::max (pitch() - 54.0f, 16.0f);
         return nodeX (b - 1) + knobsWidth + w + 4.0f;
     }
-    return b == 0 ? nodeX (0) - 0.55f * pitch() : nodeX (b) - 0.75f * pitch();
+    return b == 0 ? std::max (nodeX (0) - 0.55f * pitch(), lineStartX() + 3.0f) : nodeX (b) - 0.75f * pitch();
 }
 
 float RoutingView::forkWidth (const routing::Span& span) const
@@ -89,7 +100,7 @@ float RoutingView::forkWidth (const routing::Span& span) const
 
 float RoutingView::lineStartX() const
 {
-    return nodeX (0) - 0.6f * pitch();
+    return std::max (nodeX (0) - 0.6f * pitch(), 6.0f);
 }
 
 float RoutingView::lineEndX() const
@@ -198,7 +209,7 @@ RoutingView::Target RoutingView::targetAt (juce::Point<float> p) const
 
     const auto e = spanOf[(size_t) pid::numSlots - 1];
     const auto x8 = nodeX (pid::numSlots - 1);
-    if (e != -1 && x8 < p.x && p.x < x8 + 57.6f && onSpanLane (e, p))
+    if (e != -1 && x8 < p.x && p.x < mergeX (spans[(size_t) e]) && onSpanLane (e, p))
         return { Target::splitClosing, e, -1 };
     const auto f = spanOf[0];
     if (f != -1 && forkX (0) < p.x && p.x < nodeX (0) && onSpanLane (f, p))

@@ -103,6 +103,7 @@ public:
     float forkX (int first) const;
     float forkWidth (const routing::Span& span) const;
     float mergeWidth (const routing::Span& span) const;
+    float lastMergeWidth() const;
     float mergeX (const routing::Span& span) const;
     float lineStartX() const;
     float lineEndX() const;

@@ -235,14 +235,81 @@ TEST (RoutingGeometry, ForksMergesAndLanes)
     EXPECT_FLOAT_EQ (view.mergeWidth (view.getSpans()[0]), 25.0f);
     EXPECT_FLOAT_EQ (view.forkX (6), x (5) + 32.0f + 25.0f + 4.0f);
 
+    // At the view's ends the line stops 6 units inside, and the first fork and the last merge 3
+    // units inside the line.
     rig.route ({ 1, 0, 0, 0, 0, 0, 0, 0, 1 });
-    EXPECT_FLOAT_EQ (view.forkX (0), x (0) - 0.55f * 106.0f);
-    EXPECT_FLOAT_EQ (view.mergeX (view.getSpans()[1]), x (8) + 57.6f);
+    EXPECT_FLOAT_EQ (view.lineStartX(), 6.0f);
+    EXPECT_FLOAT_EQ (view.forkX (0), 9.0f);
+    EXPECT_FLOAT_EQ (view.lineEndX(), 954.0f);
+    EXPECT_FLOAT_EQ (view.mergeX (view.getSpans()[1]), 951.0f);
+    EXPECT_FLOAT_EQ (view.mergeWidth (view.getSpans()[1]), 951.0f - x (8) - 32.0f);
 
     // The lane path steps 1.5 units on the straight and shorter where the lane bends.
     const auto path = view.lanePath (sp, 2, x (3) - 100.0f, x (3));
     EXPECT_TRUE (path.getBounds().getX() <= x (3) - 100.0f + 0.01f);
     EXPECT_TRUE (view.lanePath (sp, 2, 10.0f, 10.0f).getLength() == 0.0f);
+}
+
+// Every node, knob, fork, merge and line end inside the view, for splits of two and three branches
+// over every run of slots and for two splits in a row, at the smallest, design and largest window
+// sizes and in the wide layout.
+TEST (RoutingGeometry, EveryRoutingStaysInsideTheViewAtEveryWindowSize)
+{
+    RoutingRig rig;
+    auto& view = rig.view;
+    struct Routing
+    {
+        std::array<int, 9> branches {};
+        std::initializer_list<int> starts;
+    };
+    std::vector<Routing> routings;
+    for (int first = 0; first < 9; ++first)
+        for (int last = first; last < 9; ++last)
+            for (int lanes : { 2, 3 })
+            {
+                Routing r;
+                for (int n = first; n <= last; ++n)
+                    r.branches[(size_t) n] = 1;
+                r.branches[(size_t) last] = first == last && lanes == 2 ? 1 : lanes;
+                routings.push_back (r);
+            }
+    routings.push_back ({ { 1, 2, 1, 2, 2, 1, 2, 1, 3 }, { 4 } });
+    routings.push_back ({ { 0, 1, 2, 1, 3, 1, 2, 1, 2 }, { 3, 6, 8 } });
+
+    for (auto [w, h] : { std::pair { 720, 501 }, { 960, 668 }, { 1200, 835 }, { 1600, 1113 }, { 900, 501 }, { 1600, 501 }, { 1600, 900 } })
+    {
+        rig.editor->setSize (w, h);
+        ASSERT_TRUE (view.isVisible()) << w << " x " << h;
+        const auto bounds = view.getLocalBounds().toFloat();
+        const auto inside = [&] (juce::Rectangle<float> r) { return bounds.contains (r); };
+        const auto disc = [] (juce::Point<float> c, float radius) { return juce::Rectangle<float> (2 * radius, 2 * radius).withCentre (c); };
+        for (const auto& r : routings)
+        {
+            rig.route (r.branches, r.starts);
+            juce::String name;
+            for (auto b : r.branches)
+                name << b;
+            SCOPED_TRACE (name + " at " + juce::String (w) + " x " + juce::String (h));
+            EXPECT_TRUE (inside (disc ({ view.lineStartX(), view.getMainY() }, 5.0f)));
+            EXPECT_TRUE (inside (disc ({ view.lineEndX(), view.getMainY() }, 5.0f)));
+            for (int n = 0; n < 9; ++n)
+                EXPECT_TRUE (inside (disc (view.nodeCentre (n), 12.0f))) << "node " << n + 1;
+            for (const auto& sp : view.getSpans())
+            {
+                const auto x = view.nodeX (sp.last);
+                EXPECT_GE (view.forkX (sp.first), view.lineStartX()) << "fork of " << sp.first + 1;
+                EXPECT_GT (view.mergeX (sp), x + 32.0f) << "merge after " << sp.last + 1;
+                EXPECT_LE (view.mergeX (sp), view.lineEndX()) << "merge after " << sp.last + 1;
+                for (int b = 1; b <= sp.branches; ++b)
+                {
+                    const juce::Rectangle<float> knob (x + 14.0f, view.laneY (b) - 9.0f, 18.0f, 18.0f);
+                    EXPECT_TRUE (inside (knob)) << "knob " << b << " after " << sp.last + 1;
+                    for (int n = sp.last + 1; n < 9; ++n)
+                        EXPECT_FALSE (knob.intersects (disc (view.nodeCentre (n), 12.0f))) << "knob " << b << " on node " << n + 1;
+                }
+            }
+        }
+    }
 }
 
 TEST (RoutingGeometry, DryTagsStandClearOfTheNodes)
