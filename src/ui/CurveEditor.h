@@ -34,9 +34,11 @@ public:
                  const juce::CriticalSection* editLock = nullptr);
     ~CurveEditor() override;
 
-    // Replaces the curve as one named undo step, or none when nothing changed.
+    // Replaces the curve as one named undo step, or none when nothing changed; with `inOpenStep` it
+    // joins the step the caller has begun and names it.
     static void applyShape (SlotEnvelope& envelope, juce::UndoManager* undo, const juce::String& name,
-                            const Nodes& before, const Nodes& after, const juce::CriticalSection* editLock = nullptr);
+                            const Nodes& before, const Nodes& after, const juce::CriticalSection* editLock = nullptr,
+                            bool inOpenStep = false);
     static void publishCurve (SlotEnvelope& envelope, const Nodes& nodes, const juce::CriticalSection* editLock);
     static const juce::StringArray& presetNames();
 

@@ -50,7 +50,8 @@ void CurveEditor::publishCurve (SlotEnvelope& envelope, const Nodes& nodes, cons
 }
 
 void CurveEditor::applyShape (SlotEnvelope& envelope, juce::UndoManager* undo, const juce::String& name,
-                              const Nodes& before, const Nodes& after, const juce::CriticalSection* editLock)
+                              const Nodes& before, const Nodes& after, const juce::CriticalSection* editLock,
+                              bool inOpenStep)
 {
     if (after.size() < 2)
         return;
@@ -59,8 +60,10 @@ void CurveEditor::applyShape (SlotEnvelope& envelope, juce::UndoManager* undo, c
         publishCurve (envelope, after, editLock);
         return;
     }
-    undo->beginNewTransaction (name);
+    if (! inOpenStep)
+        undo->beginNewTransaction (name);
     undo->perform (new ShapeEdit (envelope, before, after, editLock), name);
-    undo->beginNewTransaction();
+    if (! inOpenStep)
+        undo->beginNewTransaction();
 }
 } // namespace tolvar::ui

@@ -536,8 +536,22 @@ juce::String SlotEnvelopePanel::compactMs (double ms, bool unit)
     return (ms < 10.0 ? juce::String (ms, 1) : juce::String (nearest (ms))) + (unit ? " ms" : "");
 }
 
+// A Shuffle drag is one undo step: Shuffle's own value and the points that ride with it. The tree
+// records a parameter's value only at its timer's flush, so the step is opened at the drag's start
+// for those records, and the drag's end writes the last value into it before adding the points.
+void SlotEnvelopePanel::storeShuffleInTree (juce::UndoManager* undo)
+{
+    auto* parameter = state.getParameter (prefix + "shuffle");
+    auto stored = state.state.getChildWithProperty ("id", prefix + "shuffle");
+    if (parameter != nullptr && stored.isValid())
+        stored.setProperty ("value", parameter->convertFrom0to1 (parameter->getValue()), undo);
+}
+
 void SlotEnvelopePanel::shuffleDragStarted()
 {
+    storeShuffleInTree (nullptr);
+    if (state.undoManager != nullptr)
+        state.undoManager->beginNewTransaction ("Shuffle");
     if (curveEditor == nullptr)
         return;
     curveEditor->riders.clear();
@@ -563,19 +577,24 @@ void SlotEnvelopePanel::shuffleDragStarted()
 
 void SlotEnvelopePanel::shuffleDragEnded()
 {
-    if (curveEditor == nullptr)
-        return;
-    curveEditor->followShuffle();
-    const auto now = curveEditor->readNodes();
-    const auto& base = curveEditor->riderBase;
-    const bool same = now.size() == base.size()
-                      && std::equal (now.begin(), now.end(), base.begin(), [] (const auto& a, const auto& b) {
-                             return a.x == b.x && a.y == b.y && a.curve == b.curve && a.type == b.type;
-                         });
-    if (! curveEditor->riders.empty() && ! same && state.undoManager != nullptr)
-        CurveEditor::applyShape (envelope, state.undoManager, "Move envelope points with the shuffle", base, now, &editLock);
-    curveEditor->riders.clear();
-    curveEditor->riderBase.clear();
+    auto* undo = state.undoManager;
+    storeShuffleInTree (undo);
+    if (curveEditor != nullptr)
+    {
+        curveEditor->followShuffle();
+        const auto now = curveEditor->readNodes();
+        const auto& base = curveEditor->riderBase;
+        const bool same = now.size() == base.size()
+                          && std::equal (now.begin(), now.end(), base.begin(), [] (const auto& a, const auto& b) {
+                                 return a.x == b.x && a.y == b.y && a.curve == b.curve && a.type == b.type;
+                             });
+        if (! curveEditor->riders.empty() && ! same && undo != nullptr)
+            CurveEditor::applyShape (envelope, undo, "Move envelope points with the shuffle", base, now, &editLock, true);
+        curveEditor->riders.clear();
+        curveEditor->riderBase.clear();
+    }
+    if (undo != nullptr)
+        undo->beginNewTransaction();
 }
 
 juce::PopupMenu SlotEnvelopePanel::buildShapesMenu() const

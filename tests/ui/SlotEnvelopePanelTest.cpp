@@ -218,6 +218,9 @@ TEST (SlotEnvelopePanel, ShuffleDragMovesTheRidingPointsAsOneUndoStep)
     EXPECT_EQ (p.curveEditor->readNodes()[1].x, 0.125f) << "the host moving Shuffle moves no points";
     rig.set ("shuffle", 0.0f);
     test::pump (10);
+    rig.processor.writeTreesWithoutUndo();
+    auto& undo = rig.processor.undoManager;
+    undo.clearUndoHistory();
 
     test::MouseDriver mouse (window);
     auto& slider = p.shuffleSlider;
@@ -239,15 +242,18 @@ TEST (SlotEnvelopePanel, ShuffleDragMovesTheRidingPointsAsOneUndoStep)
     EXPECT_NEAR (moved[3].x, 0.375f + s / 16.0f + 0.001f, 1e-5f) << "within 0.0025 of 3/8, it keeps its offset";
     EXPECT_EQ (moved[0].x, 0.0f);
     EXPECT_EQ (moved[4].x, 1.0f);
-    // The tree records the shuffle value itself on its own timer, after the points' step.
+    // Whatever the tree's timer flushes later, the drag is one step holding Shuffle and the points.
+    test::pump (100);
     rig.processor.parameters.copyState();
-    auto& undo = rig.processor.undoManager;
-    EXPECT_TRUE (undo.getUndoDescriptions().contains ("Move envelope points with the shuffle"));
-    while (undo.canUndo() && undo.getUndoDescription() != "Move envelope points with the shuffle")
-        undo.undo();
+    EXPECT_EQ (undo.getUndoDescriptions(), juce::StringArray ("Move envelope points with the shuffle"));
     undo.undo();
     EXPECT_EQ (p.curveEditor->readNodes()[1].x, 0.125f);
     EXPECT_EQ (p.curveEditor->readNodes()[3].x, 0.376f);
+    EXPECT_EQ (rig.value ("shuffle"), 0.0f);
+    EXPECT_FALSE (undo.canUndo());
+    undo.redo();
+    EXPECT_NEAR (p.curveEditor->readNodes()[1].x, 0.125f + s / 16.0f, 1e-5f);
+    EXPECT_EQ (rig.value ("shuffle"), s);
 }
 
 TEST (SlotEnvelopePanel, ShapesMenuAppliesANamedShapeWithTheGivenGenerator)
