@@ -94,7 +94,7 @@ CurvePosition curvePosition (float amount) noexcept
 {
     const float t = 8.0f * std::clamp (amount, 0.0f, 1.0f);
     CurvePosition p;
-    p.column = std::min (static_cast<int> (t), 7);
+    p.column = dsp::clampedIndex (t, 0, 7);
     p.fraction = t - static_cast<float> (p.column);
     return p;
 }

@@ -74,7 +74,7 @@ struct AmountCurve
     explicit AmountCurve (float amount) noexcept
     {
         const float t = 4.0f * std::clamp (amount, 0.0f, 1.0f);
-        index = std::min (static_cast<int> (t), 3);
+        index = dsp::clampedIndex (t, 0, 3);
         fraction = t - static_cast<float> (index);
     }
 
@@ -153,7 +153,7 @@ MasterSection::DriveToneShelves MasterSection::driveToneShelves (DriveMode mode,
     const float* row = toneTables[mode];
 
     const float tonePosition = std::clamp (2.0f * (tone + 1.0f), 0.0f, 4.0f);
-    const int ti = std::min (static_cast<int> (tonePosition), 3);
+    const int ti = dsp::clampedIndex (tonePosition, 0, 3);
     const float tf = tonePosition - static_cast<float> (ti);
 
     const float a = amount;
@@ -164,7 +164,7 @@ MasterSection::DriveToneShelves MasterSection::driveToneShelves (DriveMode mode,
         o = 4.0f * (a - 0.25f);
     else
         o = 2.0f * (a - 0.5f) + 1.0f;
-    const int ai = std::min (static_cast<int> (o), 1);
+    const int ai = dsp::clampedIndex (o, 0, 1);
     const float af = a < 0.25f ? 0.0f : o - static_cast<float> (ai);
 
     float rows[2][3] {};

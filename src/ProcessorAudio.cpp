@@ -307,7 +307,7 @@ bool TolvarAudioProcessor::keyLevelsNeeded() const noexcept
     for (int e = 0; e < ModulationEngine::numEnvelopes; ++e)
     {
         const float value = read (modulation.envelope (e).modeValue, 0.0f);
-        const int mode = juce::jlimit (0, 4, static_cast<int> (value));
+        const int mode = dsp::clampedIndex (value, 0, 4);
         if (mode != SlotEnvelope::followMode && mode != SlotEnvelope::triggerMode && mode != SlotEnvelope::adsrMode)
             continue;
         for (const auto& route : routes->routes)

@@ -2,6 +2,7 @@
 
 #include "ModulationEngine.h"
 #include "dsp/TempoDivisions.h"
+#include "dsp/ClampedIndex.h"
 
 #include <cmath>
 
@@ -136,7 +137,7 @@ int SequencerRow::patternIndex (int64_t k) const noexcept
             return m < L ? m : (int) period - m;
         }
         case 3:
-            return juce::jlimit (0, L - 1, (int) (L * randomUnit (k, randomDirectionSalt)));
+            return dsp::clampedIndex (L * randomUnit (k, randomDirectionSalt), 0, L - 1);
         default:
             return (int) positiveMod (k, L);
     }
@@ -210,7 +211,7 @@ void SequencerRow::evaluate (double b0) noexcept
         if (plays)
         {
             const int R = juce::jlimit (1, 4, (int) ratchets[(size_t) idx]);
-            const int sub = juce::jlimit (0, R - 1, (int) (frac * (float) R));
+            const int sub = dsp::clampedIndex (frac * (float) R, 0, R - 1);
             const float w = frac * (float) R - (float) sub;
             const bool tied = ((ties >> idx) & 1u) != 0;
             out = ((sub == R - 1 && tied) || gateLength > w) ? 1.0f : 0.0f;

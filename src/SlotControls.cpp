@@ -1,4 +1,5 @@
 #include "SlotControls.h"
+#include "dsp/ClampedIndex.h"
 
 #include <map>
 
@@ -155,7 +156,7 @@ void SlotControls::bind (int slot)
 
     int type = 0;
     if (auto* raw = hostTree->getRawParameterValue (pid::slotTypeID (slot)))
-        type = juce::jlimit (0, pid::numEffectTypes, juce::roundToInt (raw->load()));
+        type = dsp::roundedIndex (raw->load(), 0, pid::numEffectTypes);
 
     // Host threads may write the proxies meanwhile. A write before a proxy shows its new parameter
     // gives way to the parameter's value, which the host then hears of; a later one reaches it.

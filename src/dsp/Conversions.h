@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/ClampedIndex.h"
 #include "dsp/OnePole.h"
 
 #include <cmath>
@@ -33,23 +34,8 @@ inline float gainToDb (float gain, float floorDb = -100.0f) noexcept
 inline bool isOn (float value) noexcept { return value > 0.5f; }
 
 // A choice value read on the audio side: nearest integer (ties to even), clamped to 0..count-1.
-inline int choiceIndex (float value, int count) noexcept
-{
-    if (! (value == value))
-        return 0;
-    const float rounded = std::nearbyint (value);
-    if (rounded <= 0.0f)
-        return 0;
-    const float last = static_cast<float> (count - 1);
-    return rounded >= last ? count - 1 : static_cast<int> (rounded);
-}
+inline int choiceIndex (float value, int count) noexcept { return roundedIndex (value, 0, count - 1); }
 
 // A choice value read by truncation toward zero (1.7 is item 1), clamped to 0..count-1; NaN gives 0.
-inline int truncatedChoiceIndex (float value, int count) noexcept
-{
-    if (! (value >= 1.0f))
-        return 0;
-    const float last = static_cast<float> (count - 1);
-    return value >= last ? count - 1 : static_cast<int> (value);
-}
+inline int truncatedChoiceIndex (float value, int count) noexcept { return clampedIndex (value, 0, count - 1); }
 } // namespace tolvar::dsp

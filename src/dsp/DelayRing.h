@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/CatmullRom.h"
+#include "dsp/ClampedIndex.h"
 
 #include <algorithm>
 #include <array>
@@ -69,7 +70,7 @@ public:
         float position = static_cast<float> (writeIndex) - d;
         if (position < 0.0f)
             position += static_cast<float> (length());
-        const int i = std::min (static_cast<int> (position), length() - 1);
+        const int i = dsp::clampedIndex (position, 0, length() - 1);
         const int next = i + 1 == length() ? 0 : i + 1;
         const float a = store[static_cast<size_t> (i)];
         return a + (position - static_cast<float> (i)) * (store[static_cast<size_t> (next)] - a);

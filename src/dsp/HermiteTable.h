@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/ClampedIndex.h"
+
 #include <algorithm>
 #include <array>
 
@@ -28,7 +30,7 @@ public:
     float at (float x) const noexcept
     {
         const float position = (x >= 0.0f ? std::min (x, 1.0f) : 0.0f) * static_cast<float> (Size);
-        const int i = std::min (static_cast<int> (position), Size - 1);
+        const int i = dsp::clampedIndex (position, 0, Size - 1);
         const float t = position - static_cast<float> (i);
         const float a = values[static_cast<size_t> (i)], b = values[static_cast<size_t> (i + 1)];
         const float da = slopes[static_cast<size_t> (i)], db = slopes[static_cast<size_t> (i + 1)];

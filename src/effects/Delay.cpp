@@ -25,7 +25,7 @@ int Delay::divisionAt (float timeValue)
     // Written so that NaN lands on the left end like any value below the range.
     const float clamped = timeValue >= range.start ? juce::jmin (timeValue, range.end) : range.start;
     const float position = range.convertTo0to1 (clamped);
-    const int place = juce::jlimit (0, lastDivision, juce::roundToInt (static_cast<float> (lastDivision) * position));
+    const int place = dsp::roundedIndex (static_cast<float> (lastDivision) * position, 0, lastDivision);
     return divisionsByLength[static_cast<size_t> (place)];
 }
 

@@ -35,7 +35,7 @@ namespace
     DistortionColor::Point pointAt (const DistortionColor& color, float driveFraction) noexcept
     {
         const float x = 4.0f * driveFraction;
-        const int a = std::clamp (static_cast<int> (x), 0, 3);
+        const int a = dsp::clampedIndex (x, 0, 3);
         const float f = std::clamp (x - static_cast<float> (a), 0.0f, 1.0f);
         const auto& p = color.points[static_cast<size_t> (a)];
         const auto& q = color.points[static_cast<size_t> (a + 1)];

@@ -22,7 +22,7 @@ namespace
 
     constexpr float dryTable[] = { 1.0f, 0.915f, 0.694f, 0.367f, 0.0f };
 
-    int styleRow (float style) noexcept { return std::clamp (static_cast<int> (std::round (style)), 0, 2); }
+    int styleRow (float style) noexcept { return dsp::roundedIndex (style, 0, 2); }
 
     // The Butterworth low- and high-pass halves of the crossover at angle w.
     std::array<dsp::BiquadCoefficients<double>, 2> crossoverAt (double w) noexcept
@@ -58,7 +58,7 @@ void DoublerCore::setRampTargets (const Settings& settings) noexcept
     const float m = std::clamp (settings.mix, 0.0f, 1.0f);
     wetMix.setTarget (std::sin (m * juce::MathConstants<float>::halfPi));
     const float q = 4.0f * m;
-    const int i = std::min (static_cast<int> (q), 3);
+    const int i = dsp::clampedIndex (q, 0, 3);
     dry.setTarget (dryTable[i] + (dryTable[i + 1] - dryTable[i]) * (q - static_cast<float> (i)));
     outputGain.setTarget (dsp::dbToGain (outputDb (settings.output)));
 }

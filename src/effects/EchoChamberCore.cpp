@@ -19,11 +19,11 @@ namespace
 
     float beatsOf (float index) noexcept
     {
-        const int i = std::clamp (static_cast<int> (index), 0, 18);
+        const int i = dsp::clampedIndex (index, 0, 18);
         return i < 14 ? Delay::divisions[static_cast<size_t> (i)].beats : EchoChamberEffect::extraNotes[static_cast<size_t> (i - 14)].beats;
     }
 
-    int modeOf (const EchoChamberCore::Settings& s) noexcept { return std::clamp (static_cast<int> (s.mode), 0, 3); }
+    int modeOf (const EchoChamberCore::Settings& s) noexcept { return dsp::clampedIndex (s.mode, 0, 3); }
 
     float clampTime (float t) noexcept { return std::clamp (t, 0.0f, 5.0f); }
 
@@ -200,7 +200,7 @@ void EchoChamberCore::designFilters (const Settings& s, int m) noexcept
 
     // 2. The style's own filters while its own model is chosen, else the model's filters.
     const auto& style = styleAt (static_cast<int> (s.style));
-    const int satType = std::clamp (static_cast<int> (s.satType), 0, 15);
+    const int satType = dsp::clampedIndex (s.satType, 0, 15);
     styleFilters.count = 0;
     outLowPassOn = false;
     outLowPassGain = 1.0f;
@@ -399,7 +399,7 @@ void EchoChamberCore::control (const Settings& s) noexcept
     const float loopDriveDb = (s.decaySat - 0.5f) * 48.0f;
     const float outDriveDb = s.saturation * 30.0f + (s.outSat - 0.5f) * 48.0f;
     const int satType = static_cast<int> (s.satType);
-    sat.model = satType == customSatType ? customSatModels[static_cast<size_t> (std::clamp (static_cast<int> (s.style), 0, 31))]
+    sat.model = satType == customSatType ? customSatModels[static_cast<size_t> (dsp::clampedIndex (s.style, 0, 31))]
                                          : satModels[static_cast<size_t> (std::clamp (satType, 0, 15))];
     sat.model.ceilingDb += s.satClip;
     makeup = { s.mkShift, s.mkRate, s.mkMax };
@@ -417,7 +417,7 @@ void EchoChamberCore::control (const Settings& s) noexcept
     wobSync = s.wobSync;
     rightRate = s.wobSync < 0.5f ? 1.0f + 0.2f * (0.5f - s.wobSync) : 1.0f;
     rightScale = s.wobSync >= 0.5f ? std::cos ((s.wobSync - 0.5f) * 2.0f * pi) : 1.0f;
-    wobShape = std::clamp (static_cast<int> (s.wobShape), 0, 3);
+    wobShape = dsp::clampedIndex (s.wobShape, 0, 3);
     wobShapeSmoothed = s.wobShape == 1.0f;
     wobbleLoop = s.wobFB > 0.5f;
     wobbleOut = s.wobOut > 0.5f;

@@ -125,7 +125,7 @@ float EchoChamberEffect::widthAmount (float width)
 {
     static constexpr float at[] = { 0.0f, 0.27f, 0.575f, 1.0f, 1.74f };
     const float x = 4.0f * clampKnob (width);
-    const int i = juce::jmin (static_cast<int> (std::floor (x)), 3);
+    const int i = dsp::clampedIndex (x, 0, 3);
     return at[i] + (x - static_cast<float> (i)) * (at[i + 1] - at[i]);
 }
 

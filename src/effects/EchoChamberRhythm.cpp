@@ -32,7 +32,7 @@ namespace
             default:
             {
                 const auto& row = curves[shape - Fade];
-                const int n = std::clamp (static_cast<int> (std::floor (x)), 0, 14);
+                const int n = dsp::clampedIndex (x, 0, 14);
                 const float f = std::clamp (x - static_cast<float> (n), 0.0f, 1.0f);
                 return row[n] + f * (row[n + 1] - row[n]);
             }

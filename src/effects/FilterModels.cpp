@@ -36,7 +36,7 @@ namespace
     template <size_t size>
     float readTable (const std::array<float, size>& table, float x) noexcept
     {
-        const auto i = static_cast<size_t> (juce::jlimit (0, static_cast<int> (size) - 2, static_cast<int> (std::floor (x))));
+        const auto i = static_cast<size_t> (dsp::clampedIndex (x, 0, static_cast<int> (size) - 2));
         const float f = x - static_cast<float> (i);
         return table[i] * std::pow (table[i + 1] / table[i], f);
     }

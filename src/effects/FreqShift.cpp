@@ -2,6 +2,7 @@
 
 #include "effects/CoreEffect.h"
 #include "effects/EffectParameters.h"
+#include "dsp/ClampedIndex.h"
 
 #include <cmath>
 
@@ -113,8 +114,7 @@ void FreqShiftCore::process (juce::AudioBuffer<float>& buffer, const Settings& s
     const int length = channels[0].ring.length();
     if (buffer.getNumChannels() == 0 || buffer.getNumSamples() == 0 || length < 2)
         return;
-    const int d = juce::jlimit (1, length - 1,
-                                static_cast<int> (std::lround (settings.delay * 0.001 * sampleRate)));
+    const int d = dsp::roundedIndex (settings.delay * 0.001 * sampleRate, 1, length - 1);
 
     processChannel (channels[0], buffer.getWritePointer (0), buffer.getNumSamples(), f, g, d);
     if (buffer.getNumChannels() > 1)

@@ -41,7 +41,7 @@ namespace
     std::array<float, 4> gainsAt (const BandTable& table, float fraction) noexcept
     {
         const float x = 4.0f * fraction;
-        const int row = std::min (static_cast<int> (x), 3);
+        const int row = dsp::clampedIndex (x, 0, 3);
         const float f = x - static_cast<float> (row);
         std::array<float, 4> gains {};
         for (size_t b = 0; b < gains.size(); ++b)

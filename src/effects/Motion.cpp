@@ -73,7 +73,7 @@ ShuffleEffect::ShuffleEffect (ModulationEngine& modulation, const juce::String& 
 
 double ShuffleCore::lengthBeats (const Settings& settings) noexcept
 {
-    const auto row = juce::jlimit (0, static_cast<int> (lengths.size()) - 1, static_cast<int> (settings.length));
+    const auto row = dsp::clampedIndex (settings.length, 0, static_cast<int> (lengths.size()) - 1);
     return lengths[static_cast<size_t> (row)].beats;
 }
 

@@ -84,7 +84,7 @@ void MultibandCore::prepare (double newSampleRate, int maximumBlockSize, const S
 
 void MultibandCore::reset (const Settings& settings) noexcept
 {
-    for (auto* filter : { &lowCrossover, &highCrossover, &lowBandAllpass, &wetSum.atLow, &wetSum.atHigh })
+    for (auto* filter : { &lowCrossover, &highCrossover, &lowBandAllpass, &wetSum.atLow, &wetSum.atHigh, &dryChain.atLow, &dryChain.atHigh })
         filter->reset();
     for (auto& envelope : envelopes)
         envelope = 0.0f;

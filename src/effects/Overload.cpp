@@ -42,7 +42,7 @@ namespace
     float alongSteps (const float* table, int steps, float x) noexcept
     {
         const float a = x * static_cast<float> (steps);
-        const int i = std::min (static_cast<int> (a), steps - 1);
+        const int i = dsp::clampedIndex (a, 0, steps - 1);
         return table[i] + (table[i + 1] - table[i]) * (a - static_cast<float> (i));
     }
 

@@ -221,7 +221,7 @@ void PlateCore::updateLoss (float decay, bool force) noexcept
         frontScale = 1.0f;
     else
     {
-        const int i = std::min (static_cast<int> (t), 4);
+        const int i = dsp::clampedIndex (t, 0, 4);
         const float next = i == 4 ? 1.0f : shape.frontScales[i + 1];
         frontScale = shape.frontScales[i] + (next - shape.frontScales[i]) * (t - static_cast<float> (i));
     }
@@ -229,7 +229,7 @@ void PlateCore::updateLoss (float decay, bool force) noexcept
         holdLevel = 0.0f;
     else
     {
-        const int i = std::min (static_cast<int> (t), 3);
+        const int i = dsp::clampedIndex (t, 0, 3);
         const float u = std::clamp (t - static_cast<float> (i), 0.0f, 1.0f);
         holdLevel = i < 3 ? shape.holdLevels[i] + (shape.holdLevels[i + 1] - shape.holdLevels[i]) * u : (1.0f - u) * shape.holdLevels[3];
     }

@@ -37,7 +37,7 @@ DriveGains driveGains (Electronics type, float drive) noexcept
 float curveAt (const float (&curve)[2049], float x) noexcept
 {
     const float p = std::clamp ((x * 0.125f * 0.5f + 0.5f) * 2048.0f, 0.0f, 2048.0f);
-    const int i = std::min (static_cast<int> (p), 2047);
+    const int i = dsp::clampedIndex (p, 0, 2047);
     return curve[i] + (curve[i + 1] - curve[i]) * (p - static_cast<float> (i));
 }
 

@@ -151,7 +151,7 @@ void DarknessFilter::clear() noexcept
 void DarknessFilter::design (float darkness, bool asNext) noexcept
 {
     const float x = std::clamp (darkness, 0.0f, 1.0f) * 20.0f;
-    const int row = std::min (static_cast<int> (x), 19);
+    const int row = dsp::clampedIndex (x, 0, 19);
     const float rowFraction = x - static_cast<float> (row);
     const auto& lower = darkDb[static_cast<size_t> (row)];
     const auto& upper = darkDb[static_cast<size_t> (row + 1)];
@@ -161,7 +161,7 @@ void DarknessFilter::design (float darkness, bool asNext) noexcept
     {
         const float f = binHz[static_cast<size_t> (k)];
         const float q = std::clamp (63.0f * std::log (std::max (f, 1.0f) / 20.0f) / 7.09007692f, 0.0f, 63.0f);
-        const int point = std::min (static_cast<int> (q), 62);
+        const int point = dsp::clampedIndex (q, 0, 62);
         const float pointFraction = q - static_cast<float> (point);
         const auto at = [point, pointFraction] (const std::array<float, 64>& r) {
             const auto p = static_cast<size_t> (point);

@@ -19,7 +19,7 @@ namespace
     {
         if (! (value > 0.0f))
             return 0;
-        return std::min (static_cast<int> (value), numChords - 1);
+        return dsp::clampedIndex (value, 0, numChords - 1);
     }
 } // namespace
 

@@ -172,7 +172,7 @@ DualFilter::DualFilter (ModulationEngine& modulation, const juce::String& prefix
 double DualFilterCore::bandEdgeQ (double resonance, bool steep) noexcept
 {
     const double u = 4.0 * juce::jlimit (0.0, 1.0, resonance);
-    const int j = std::min (static_cast<int> (u), 3);
+    const int j = dsp::clampedIndex (u, 0, 3);
     const double q = bandQ[j] * std::pow (static_cast<double> (bandQ[j + 1]) / bandQ[j], u - j);
     return steep ? 0.707 * std::pow (q / 0.707, 0.57) : q;
 }
@@ -272,7 +272,7 @@ FormantFilter::FormantFilter (ModulationEngine& modulation, const juce::String& 
 FormantFilterCore::Formants FormantFilterCore::formantsAt (float position) noexcept
 {
     const float p = juce::jlimit (0.0f, 4.0f, position);
-    const int i = std::min (static_cast<int> (p), 3);
+    const int i = dsp::clampedIndex (p, 0, 3);
     const float t = p - static_cast<float> (i);
     const auto& from = vowels[i];
     const auto& to = vowels[i + 1];
@@ -289,7 +289,7 @@ FormantFilterCore::Formants FormantFilterCore::formantsAt (float position) noexc
 std::array<float, 4> FormantFilterCore::fourFormantsHz (float position) noexcept
 {
     const float x = 2.0f * juce::jlimit (0.0f, 4.0f, position);
-    const int j = std::min (static_cast<int> (x), 7);
+    const int j = dsp::clampedIndex (x, 0, 7);
     std::array<float, 4> result {};
     for (size_t n = 0; n < 4; ++n)
         result[n] = towards (fourFormantTable[j][n], fourFormantTable[j + 1][n], x - static_cast<float> (j));
@@ -303,7 +303,7 @@ FormantFilterCore::FourGains FormantFilterCore::fourGain (Style style, float res
         return { 0.0f, dsp::unflooredDbToGain (12.0f * rho * rho + 4.0f * rho + 1.0f) };
     const float dry = dsp::unflooredDbToGain (-4.0f * rho * rho);
     const float u = 4.0f * rho;
-    const int j = std::min (static_cast<int> (u), 3);
+    const int j = dsp::clampedIndex (u, 0, 3);
     const float boostDb = fourBoostDb[j] + (u - static_cast<float> (j)) * (fourBoostDb[j + 1] - fourBoostDb[j]);
     return { dry, std::fmax (dsp::unflooredDbToGain (boostDb) - dry, 0.0f) };
 }

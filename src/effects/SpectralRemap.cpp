@@ -2,6 +2,7 @@
 
 #include "effects/EffectParameters.h"
 #include "dsp/PolarMath.h"
+#include "dsp/ClampedIndex.h"
 
 #include <algorithm>
 #include <cmath>
@@ -93,7 +94,7 @@ void SpectralRemap::remapChannel (std::complex<float>* spectrum, std::vector<flo
         if (f > 0.0f && f < nyquist)
         {
             const float b = f / binWidth;
-            const int t = std::clamp (static_cast<int> (std::nearbyint (b)), 0, bins - 1);
+            const int t = dsp::roundedIndex (b, 0, bins - 1);
             const float target = b * advance + phaseOut[static_cast<size_t> (t)];
             const auto source = input[static_cast<size_t> (p)];
             const auto rotation = polar::unit (target - polar::atan2Of (source.imag(), source.real()));

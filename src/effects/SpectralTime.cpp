@@ -56,7 +56,7 @@ void SpectralDelay::processFrame (Frame& frame)
 
     for (int k = 0; k < bins; ++k)
     {
-        const int d = std::clamp (static_cast<int> (std::nearbyint (delayShare (k) * longest)), 0, ringLength - 1);
+        const int d = dsp::roundedIndex (delayShare (k) * longest, 0, ringLength - 1);
         const size_t write = writeSlot + static_cast<size_t> (k);
         if (d != 0)
         {

@@ -68,7 +68,7 @@ namespace
         return a < 0.001f ? x : x / std::pow (1.0f + std::pow (a, 2.313f), 0.43233895f);
     }
 
-    int truncatedIn (float v, int last) noexcept { return std::clamp (static_cast<int> (v), 0, last); }
+    int truncatedIn (float v, int last) noexcept { return dsp::clampedIndex (v, 0, last); }
 
     // x reduced into 0 .. period.
     double wrapInto (double x, double period) noexcept

@@ -1,6 +1,7 @@
 #include "effects/Stutter.h"
 
 #include "effects/EffectParameters.h"
+#include "dsp/ClampedIndex.h"
 
 #include <algorithm>
 #include <cmath>
@@ -224,7 +225,7 @@ void Stutter::fillTempoCrossfade (int channels) noexcept
 float Stutter::loopSample (int channel, double x) const noexcept
 {
     const double whole = std::floor (x);
-    const int i = std::clamp (static_cast<int> (whole), 0, captureLength - 1);
+    const int i = dsp::clampedIndex (whole, 0, captureLength - 1);
     const float* data = capture.getReadPointer (channel);
     const float t = static_cast<float> (x - whole);
     return t > 0.0f && i + 1 < written ? data[i] + (data[i + 1] - data[i]) * t : data[i];

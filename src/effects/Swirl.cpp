@@ -106,7 +106,7 @@ namespace
             case 6: return 0.5f - 0.5f * std::cos (juce::MathConstants<float>::twoPi * p);
             default: break;
         }
-        return custom[static_cast<size_t> (std::clamp (static_cast<int> (32.0f * p), 0, 31))];
+        return custom[static_cast<size_t> (dsp::clampedIndex (32.0f * p, 0, 31))];
     }
 
     float sweepScale (double hz) noexcept
@@ -114,7 +114,7 @@ namespace
         return std::clamp (0.557f - 0.0985f * static_cast<float> (std::log2 (std::max (hz, 1.0) / 400.0)), 0.1f, 1.0f);
     }
 
-    int styleIndex (float v) noexcept { return std::clamp (static_cast<int> (v), 0, 70); }
+    int styleIndex (float v) noexcept { return dsp::clampedIndex (v, 0, 70); }
 } // namespace
 
 float SwirlCore::resonanceAmount (float knob) noexcept
@@ -295,12 +295,12 @@ void SwirlCore::process (juce::AudioBuffer<float>& buffer, const Settings& s) no
 
     style = &swirl::styles[static_cast<size_t> (styleIndex (s.style))];
     const auto& st = *style;
-    const int shape = std::clamp (static_cast<int> (s.shape), 0, 7);
+    const int shape = dsp::clampedIndex (s.shape, 0, 7);
 
     double rateHz = lfoRate (s.rate);
     if (s.sync > 0.5f)
     {
-        const double beats = divBeats[std::clamp (static_cast<int> (s.division), 0, 7)];
+        const double beats = divBeats[dsp::clampedIndex (s.division, 0, 7)];
         rateHz = std::max (s.transport.bpm, 20.0) / 60.0 / beats;
         if (s.transport.hasPosition())
             lfoPhase = s.transport.ppq / beats;

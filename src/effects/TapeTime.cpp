@@ -4,6 +4,7 @@
 #include "effects/Delay.h"
 #include "effects/EffectParameters.h"
 #include "dsp/CatmullRom.h"
+#include "dsp/ClampedIndex.h"
 
 #include <algorithm>
 #include <cmath>
@@ -144,7 +145,7 @@ namespace
 {
     double slowBeats (float length) noexcept
     {
-        return SlowEffect::lengths[static_cast<size_t> (std::clamp (static_cast<int> (length), 0, 4))].beats;
+        return SlowEffect::lengths[static_cast<size_t> (dsp::clampedIndex (length, 0, 4))].beats;
     }
 } // namespace
 

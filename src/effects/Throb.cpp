@@ -74,7 +74,7 @@ namespace
         return static_cast<float> (1.0 - std::exp (-1.0 / (sampleRate * static_cast<double> (seconds))));
     }
 
-    int truncatedIn (float v, int last) noexcept { return std::clamp (static_cast<int> (v), 0, last); }
+    int truncatedIn (float v, int last) noexcept { return dsp::clampedIndex (v, 0, last); }
 
     float pow20 (float x) noexcept
     {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "effects/ThrobFills.h"
+#include "dsp/ClampedIndex.h"
 
 #include <algorithm>
 #include <array>
@@ -47,7 +48,7 @@ inline constexpr std::array<const float*, 8> curves { tremCurves[0], swirlCurveR
 inline float curveAt (const float* row, float x) noexcept
 {
     const float position = std::clamp ((x / 16.0f + 0.5f) * 1024.0f, 0.0f, 1024.0f);
-    const int j = std::min (static_cast<int> (position), 1023);
+    const int j = dsp::clampedIndex (position, 0, 1023);
     return row[j] + (row[j + 1] - row[j]) * (position - static_cast<float> (j));
 }
 

@@ -18,7 +18,7 @@ namespace
 
     int truncatedIndex (float v, int last) noexcept
     {
-        return v >= 0.0f ? std::min (static_cast<int> (std::trunc (std::fmin (v, 1.0e6f))), last) : 0;
+        return v >= 0.0f ? dsp::clampedIndex (std::trunc (std::fmin (v, 1.0e6f)), 0, last) : 0;
     }
 
     double beatsOf (int division) noexcept
@@ -142,7 +142,7 @@ float TremoloCore::veerixPan (double phase, int steps, int direction, float morp
     else
     {
         const int count = direction == 0 ? 2 * steps - 2 : steps;
-        const int k = juce::jlimit (0, count - 1, static_cast<int> (std::floor (x * count)));
+        const int k = dsp::clampedIndex (x * count, 0, count - 1);
         int j = k;
         if (direction == 1)
             j = steps - 1 - k;
@@ -155,7 +155,7 @@ float TremoloCore::veerixPan (double phase, int steps, int direction, float morp
 
 void TremoloCore::processVeerix (juce::AudioBuffer<float>& buffer, const Settings& settings) noexcept
 {
-    const int n = juce::jlimit (0, 16, static_cast<int> (std::lround (juce::jlimit (0.0f, 16.0f, settings.steps))));
+    const int n = dsp::roundedIndex (juce::jlimit (0.0f, 16.0f, settings.steps), 0, 16);
     const int dir = dsp::choiceIndex (settings.direction, 3);
     const float morphValue = settings.morph;
     const float widthValue = settings.width;
@@ -210,7 +210,7 @@ void TremoloCore::processVeerix (juce::AudioBuffer<float>& buffer, const Setting
         if (usePattern)
         {
             const double t = 16.0 * q;
-            const int index = juce::jlimit (0, 15, static_cast<int> (std::floor (t)));
+            const int index = dsp::clampedIndex (t, 0, 15);
             const auto f = static_cast<float> (t - index);
             const float from = pointValues[static_cast<size_t> (index)];
             const float to = pointValues[static_cast<size_t> ((index + 1) & 15)];

@@ -29,7 +29,7 @@ namespace
         return 1.0f / static_cast<float> (std::max (0.001 * ms * sampleRate, 1.0));
     }
 
-    int stagesOf (float poles) noexcept { return juce::jlimit (0, 3, juce::roundToInt (poles)) + 1; }
+    int stagesOf (float poles) noexcept { return dsp::roundedIndex (poles, 0, 3) + 1; }
 
     // Filters that drive after themselves take the raw input instead of the pre-driven one.
     bool drivesAfter (int style, int shape) noexcept

@@ -80,7 +80,7 @@ namespace
     constexpr float fixedTaps = 34.0f;
     constexpr double beatsScale = 4.072;
 
-    int truncatedIn (float v, int last) noexcept { return std::clamp (static_cast<int> (v), 0, last); }
+    int truncatedIn (float v, int last) noexcept { return dsp::clampedIndex (v, 0, last); }
 
     float vcoValue (int shape, double phase) noexcept
     {
@@ -279,7 +279,7 @@ void TwinTapCore::updateTone (const Settings& s) noexcept
 
     const double low = clampKnob (s.lowCut) < 0.001f ? 0.01 : static_cast<double> (lowCutHz (s.lowCut));
     const float h = 4.0f * clampKnob (s.highCut);
-    const int i = std::min (static_cast<int> (h), 3);
+    const int i = dsp::clampedIndex (h, 0, 3);
     const float r = h - static_cast<float> (i);
     const double high = shelfHz[i] * std::pow (static_cast<double> (shelfHz[i + 1] / shelfHz[i]), static_cast<double> (r));
     const float depth = s.highCut < 0.001f ? 0.0f : shelfDepth[i] + (shelfDepth[i + 1] - shelfDepth[i]) * r;

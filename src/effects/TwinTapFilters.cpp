@@ -1,4 +1,5 @@
 #include "effects/TwinTapFilters.h"
+#include "dsp/ClampedIndex.h"
 
 #include <algorithm>
 #include <cmath>
@@ -67,7 +68,7 @@ namespace
         return dsp::biquad::normalised<float> (dsp::cookbook::peak (w, dsp::cookbook::amplitude (band[1]), std::sin (w) / (2.0 * band[2])));
     }
 
-    int stepOf (int factor) noexcept { return std::clamp (static_cast<int> (std::lround (std::log2 (std::max (factor, 1)))), 0, 3); }
+    int stepOf (int factor) noexcept { return dsp::roundedIndex (std::log2 (std::max (factor, 1)), 0, 3); }
 } // namespace
 
 MemoryDesign designMemory (int factor, double sampleRate) noexcept

@@ -123,7 +123,7 @@ std::array<int, VocoderCore::numColumns> VocoderCore::columnsOf (const BandValue
         for (int b = c * count / used; b < (c + 1) * count / used; ++b)
             largest = std::max (largest, envelopes[static_cast<size_t> (b)]);
         const float level = dsp::gainToDb (largest, -120.0f);
-        columns[static_cast<size_t> (c)] = std::clamp (static_cast<int> (std::lround (level + 72.0f)), 0, 63);
+        columns[static_cast<size_t> (c)] = dsp::roundedIndex (level + 72.0f, 0, 63);
     }
     return columns;
 }

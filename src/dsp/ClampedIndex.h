@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cmath>
+#include <type_traits>
+
+// Computed values turned into indices and counts. A plain cast is undefined for NaN, the
+// infinities and anything beyond int's range (on x86 it gives INT_MIN), and std::clamp passes NaN
+// through, so one bad input sample or parameter would index far outside a table.
+namespace tolvar::dsp
+{
+// The integer at or below the value, held within lo..hi: NaN gives lo, the infinities and values
+// beyond the ends the nearer end.
+template <typename Float>
+constexpr int clampedIndex (Float value, int lo, int hi) noexcept
+{
+    static_assert (std::is_floating_point_v<Float>);
+    if (! (value > static_cast<Float> (lo)))
+        return lo;
+    if (! (value < static_cast<Float> (hi)))
+        return hi;
+    const int truncated = static_cast<int> (value);
+    return static_cast<Float> (truncated) > value ? truncated - 1 : truncated;
+}
+
+// The nearest integer (ties to even, as lrint and JUCE's roundToInt), held within lo..hi; NaN gives lo.
+template <typename Float>
+inline int roundedIndex (Float value, int lo, int hi) noexcept
+{
+    return clampedIndex (std::nearbyint (value), lo, hi);
+}
+} // namespace tolvar::dsp
