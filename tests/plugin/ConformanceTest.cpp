@@ -80,6 +80,44 @@ TEST (ConformanceVst3, AcceptsOnlyStereoMainBusesAndASidechainOfUpToTwoChannels)
     }
 }
 
+// A host may leave the sidechain bus off and its ports unconnected (JUCE's LV2 hosting connects them
+// to null). The plug-in then plays as with a silent sidechain, also in the blocks larger than
+// prepared that LV2 hosts send.
+TEST_P (Conformance, PlaysWithTheSidechainBusOffAsWithASilentOne)
+{
+    juce::String error;
+    auto off = GetParam().load (defaultRate, defaultBlock, error);
+    ASSERT_NE (off, nullptr) << error;
+    auto layout = off->getBusesLayout();
+    ASSERT_EQ (layout.inputBuses.size(), 2);
+    layout.inputBuses = { juce::AudioChannelSet::stereo(), juce::AudioChannelSet::disabled() };
+    layout.outputBuses = { juce::AudioChannelSet::stereo() };
+    ASSERT_TRUE (off->setBusesLayout (layout));
+    off->setRateAndBufferSizeDetails (defaultRate, defaultBlock);
+    off->prepareToPlay (defaultRate, defaultBlock);
+    ASSERT_EQ (off->getTotalNumInputChannels(), 2);
+
+    auto silent = load();
+    ASSERT_NE (silent, nullptr);
+    ASSERT_EQ (silent->getTotalNumInputChannels(), 4);
+
+    std::vector<int> lengths { defaultBlock, 64, 0, defaultBlock, 1 };
+    if (GetParam().allowsOversizedBlocks)
+        lengths.push_back (2 * defaultBlock);
+    juce::Random forOff (31), forSilent (31);
+    juce::AudioBuffer<float> offBuffer, silentBuffer;
+    for (size_t b = 0; b < lengths.size(); ++b)
+    {
+        const auto bad = processNoise (*off, offBuffer, lengths[b], forOff);
+        ASSERT_TRUE (bad.empty()) << bad << " in block " << b;
+        ASSERT_TRUE (processNoise (*silent, silentBuffer, lengths[b], forSilent).empty());
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < lengths[b]; ++i)
+                ASSERT_NEAR (offBuffer.getSample (c, i), silentBuffer.getSample (c, i), 1.0e-6f)
+                    << "block " << b << " channel " << c << " sample " << i;
+    }
+}
+
 // 10 blocks of noise at every rate and block size, an empty block between, and (where the format
 // lets a host break its promise) blocks of twice the prepared size. Each rate is prepared for the
 // largest block and then for a small one, as hosts do when their buffer setting changes.

@@ -97,6 +97,30 @@ TEST (HostedEditor, OpensAtItsDesignSizeResizesWithinItsLimitsAndReopens)
 
 // The editor's overlays under real pointer input: the preset name opens the browser, a click on its
 // margin closes it; the save button opens the save dialog, whose button writes the user preset.
+// The LV2's editor reaches its processor through the host's instance access, which JUCE's LV2 UI
+// takes for its own instance: the plug-in's entry points hand it over unwrapped.
+TEST (HostedEditor, Lv2EditorOpensOnItsInstanceAtItsDesignSize)
+{
+    juce::String error;
+    auto plugin = loadLv2 (48000.0, 128, error);
+    ASSERT_NE (plugin, nullptr) << error;
+    prepareStereo (*plugin, 48000.0, 128);
+    ASSERT_TRUE (plugin->hasEditor());
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        editor->setVisible (true);
+        pump (300);
+        EXPECT_EQ (editor->getWidth(), 960);
+        EXPECT_EQ (editor->getHeight(), 668);
+        editor->removeFromDesktop();
+        pump (200);
+        plugin->editorBeingDeleted (editor.get());
+    }
+    pump (100);
+}
+
 TEST (HostedEditor, OpensAndClosesTheBrowserAndTheSaveDialog)
 {
     ScreenInput screen;
