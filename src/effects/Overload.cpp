@@ -63,10 +63,15 @@ namespace
         return pairs[2 * m.trimPairs - 1];
     }
 
-    overload::FilterControls filterControls (const OverloadCore::Settings& s) noexcept
+    overload::FilterControls filterControls (const OverloadCore::Settings& s, float tone) noexcept
     {
-        return { s.lowCut, s.thump, s.tone, s.highCut, s.steep };
+        return { s.lowCut, s.thump, tone, s.highCut, s.steep };
     }
+
+    float toneOf (const OverloadCore::Settings& s) noexcept { return std::clamp (s.tone, 0.0f, 1.0f); }
+
+    // While the tone moves, its section is redesigned this often (samples).
+    constexpr int toneStep = 8;
 
     int styleIndex (const OverloadCore::Settings& s) noexcept { return dsp::choiceIndex (s.style, numStyles); }
 } // namespace
@@ -95,6 +100,7 @@ void OverloadCore::prepare (double newSampleRate, int, const Settings& settings)
     const int rampLength = static_cast<int> (std::floor (0.02 * sampleRate));
     inputRamp.setRampLength (rampLength);
     outputRamp.setRampLength (rampLength);
+    toneRamp.setRampLength (rampLength);
     reset (settings);
 }
 
@@ -108,6 +114,7 @@ void OverloadCore::reset (const Settings& settings) noexcept
 {
     loadStyle (styleIndex (settings));
     sections.clear();
+    toneRamp.setCurrentAndTarget (toneOf (settings));
     updateFilters (settings, true);
     // The output starts without its trim or automatic level; the first block ramps to them.
     inputRamp.setCurrentAndTarget (dsp::dbToGain (gains (style, settings).inputDb));
@@ -116,7 +123,7 @@ void OverloadCore::reset (const Settings& settings) noexcept
 
 void OverloadCore::updateFilters (const Settings& settings, bool force) noexcept
 {
-    sections.update (filterControls (settings), sampleRate, force);
+    sections.update (filterControls (settings, toneRamp.getCurrentValue()), sampleRate, force);
 }
 
 void OverloadCore::runNetwork (int styleToRun, const float* in, float* out, int channels) noexcept
@@ -134,6 +141,9 @@ void OverloadCore::process (juce::AudioBuffer<float>& buffer, const Settings& se
     if (const int s = styleIndex (settings); s != style)
         loadStyle (s);   // the filters and the gain ramps carry on
     updateFilters (settings, false);
+    // A tone step glides over 20 ms: switching the tilt's coefficients at once jumps the output.
+    toneRamp.setTarget (toneOf (settings));
+    const bool toneMoves = toneRamp.isSmoothing();
     const auto staged = gains (style, settings);
     inputRamp.setTarget (dsp::dbToGain (staged.inputDb));
     outputRamp.setTarget (dsp::dbToGain (staged.outputDb));
@@ -145,6 +155,8 @@ void OverloadCore::process (juce::AudioBuffer<float>& buffer, const Settings& se
 
     for (int i = 0; i < numSamples; ++i)
     {
+        if (toneMoves && i % toneStep == 0)
+            sections.setTone (toneRamp.skip (toneStep), sampleRate);
         const float gin = inputRamp.getNextValue(), gout = outputRamp.getNextValue();
         float v[overload::maxChannels] {}, y[overload::maxChannels] {};
         for (int c = 0; c < channels; ++c)

@@ -49,7 +49,7 @@ private:
     double sampleRate = 48000.0;
     overload::Network net;
     overload::FilterSections sections;
-    dsp::LinearRamp inputRamp, outputRamp;
+    dsp::LinearRamp inputRamp, outputRamp, toneRamp;
     int style = -1;
 };
 

@@ -152,8 +152,7 @@ bool FilterSections::update (const FilterControls& c, double sr, bool force) noe
         sections[0].c = lowCutShelf (r[0], r[1], r[2], sr);
     }
 
-    const auto t = rowAt (toneTable, std::clamp (c.tone, 0.0f, 1.0f), { true, false, true, false });
-    sections[1].c = tilt (t[0], t[1], t[2], t[3], sr);
+    setTone (c.tone, sr);
 
     const float high = std::clamp (c.highCut, 0.0f, 1.0f);
     if (! steep)
@@ -171,6 +170,12 @@ bool FilterSections::update (const FilterControls& c, double sr, bool force) noe
         sections[5].c = lowPass (r[6], r[7], sr);
     }
     return true;
+}
+
+void FilterSections::setTone (float tone, double sr) noexcept
+{
+    const auto t = rowAt (toneTable, std::clamp (tone, 0.0f, 1.0f), { true, false, true, false });
+    sections[1].c = tilt (t[0], t[1], t[2], t[3], sr);
 }
 
 void FilterSections::clear() noexcept

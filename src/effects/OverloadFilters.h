@@ -25,6 +25,9 @@ public:
     // True when it redesigned.
     bool update (const FilterControls& controls, double sampleRate, bool force) noexcept;
 
+    // Redesigns the tone section alone, for a tone moving within a block.
+    void setTone (float tone, double sampleRate) noexcept;
+
     float before (int channel, float x) noexcept { return sections[1].process (channel, sections[0].process (channel, x)); }
 
     float after (int channel, float x) noexcept

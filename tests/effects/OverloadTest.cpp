@@ -3,6 +3,7 @@
 #include "support/ParameterLayoutFixture.h"
 #include "support/TestSignals.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
@@ -249,6 +250,38 @@ TEST (OverloadEffect, CommittedRestStatesAreFixedPointsOnEveryKernel)
             for (int j = 0; j < model.hidden; ++j)
                 EXPECT_EQ (h[j], model.rest[j]) << s << " unit " << j;
         }
+    }
+}
+
+// Stepped automation of the tone: the output's largest one-sample step while the tilt changes stays
+// near that of the steady signal, for a step up and a step down.
+TEST (OverloadEffect, AToneStepGlidesWithoutAJump)
+{
+    struct Step { float from, to; };
+    for (const auto& [from, to] : { Step { 0.0f, 1.0f }, Step { 1.0f, 0.0f } })
+    {
+        OwnValues own;
+        own.set ("drive", 0.0f).set ("style", 1.0f).set ("tone", from);
+        OverloadEffect effect (own.lookup());
+        effect.prepare (48000.0, 64);
+        const int length = 19200, change = 9600;
+        juce::AudioBuffer<float> in (2, length);
+        fillSine (in, 200.0, 48000.0, 0.5f);
+        for (int start = 0; start < length; start += 64)
+        {
+            if (start == change)
+                own.set ("tone", to);
+            juce::AudioBuffer<float> block (in.getArrayOfWritePointers(), 2, start, 64);
+            effect.process (block);
+        }
+        const auto largestStep = [&in] (int first, int last) {
+            float largest = 0.0f;
+            for (int i = first; i < last; ++i)
+                largest = std::max (largest, std::abs (in.getSample (0, i) - in.getSample (0, i - 1)));
+            return largest;
+        };
+        const float steady = std::max (largestStep (change - 2400, change), largestStep (length - 2400, length));
+        EXPECT_LT (largestStep (change, change + 2400), 1.5f * steady) << from << " to " << to;
     }
 }
 
