@@ -8,6 +8,8 @@ class DcBlocker
 public:
     void prepare (double sampleRate) noexcept { pole = static_cast<float> (1.0 - 31.4159279 / sampleRate); }
     void clear() noexcept { lastIn = lastOut = 0.0f; }
+    // The gain at half the rate, its largest: 2 / (1 + R), a little above 1.
+    float topGain() const noexcept { return 2.0f / (1.0f + pole); }
 
     float process (float x) noexcept
     {

@@ -2,6 +2,7 @@
 
 #include "effects/EffectParameters.h"
 #include "dsp/Conversions.h"
+#include "dsp/OnePole.h"
 #include "effects/LoopTail.h"
 
 #include <algorithm>
@@ -26,11 +27,6 @@ const EffectParameters<Granular::Settings>& Granular::parameters()
         .enabledSwitch();
     return declared;
 }
-GranularCore::GranularCore()
-{
-    random.setSeedRandomly();
-}
-
 void GranularCore::prepare (double newSampleRate, int)
 {
     sampleRate = newSampleRate;
@@ -46,6 +42,9 @@ void GranularCore::prepare (double newSampleRate, int)
     for (int i = 0; i < windowSize; ++i)
         window[static_cast<size_t> (i)] = 0.5f - 0.5f * std::cos (2.0f * juce::MathConstants<float>::pi * static_cast<float> (i) / windowSize);
     window[windowSize] = 0.0f;
+    powerStep = static_cast<float> (dsp::onePole::step (0.05, sampleRate));
+    for (auto& guard : guards)
+        guard.dc.prepare (sampleRate);
     reset();
 }
 
@@ -59,6 +58,9 @@ void GranularCore::reset() noexcept
         grain.active = false;
     countdown = 0.0;
     feedbackLeft = feedbackRight = 0.0f;
+    for (auto& guard : guards)
+        guard.clear();
+    random.setSeed (seedValue);
 }
 
 void GranularCore::startGrain (const Settings& settings, double writeSpeed) noexcept
@@ -121,14 +123,22 @@ void GranularCore::process (juce::AudioBuffer<float>& buffer, const Settings& se
             countdown += sampleRate / density * (0.9 + 0.2 * random.nextDouble());
         }
 
-        float sumL = 0.0f, sumR = 0.0f;
+        // Per side: the sum of the grains, the sum of their weights (window times gain) and the
+        // weighted sum of the squares of what they read.
+        float sumL = 0.0f, sumR = 0.0f, weightL = 0.0f, weightR = 0.0f, powerL = 0.0f, powerR = 0.0f;
         for (auto& grain : grains)
         {
             if (! grain.active)
                 continue;
             const float w = window[static_cast<size_t> (grain.windowPosition)];
-            sumL += w * rings[0].linearAt (grain.position) * grain.leftGain;
-            sumR += w * rings[1].linearAt (grain.position) * grain.rightGain;
+            const float aL = w * grain.leftGain, aR = w * grain.rightGain;
+            const float readL = rings[0].linearAt (grain.position), readR = rings[1].linearAt (grain.position);
+            sumL += aL * readL;
+            sumR += aR * readR;
+            weightL += aL;
+            weightR += aR;
+            powerL += aL * readL * readL;
+            powerR += aR * readR * readR;
 
             grain.position += grain.increment;
             if (grain.position >= length)
@@ -148,12 +158,37 @@ void GranularCore::process (juce::AudioBuffer<float>& buffer, const Settings& se
             ringClear = false;
         }
 
-        feedbackLeft = sumL * scale;
-        feedbackRight = sumR * scale;
-        left[n] = feedbackLeft;
+        feedbackLeft = guards[0].fedBack (sumL, weightL, powerL, scale, powerStep);
+        feedbackRight = guards[1].fedBack (sumR, weightR, powerR, scale, powerStep);
+        left[n] = sumL * scale;
         if (right != nullptr)
-            right[n] = feedbackRight;
+            right[n] = sumR * scale;
     }
+}
+
+// The output's scale suits grains that read unrelated pieces, whose sum grows with the square root of
+// their overlap. Grains that read alike (no spray, no pitch change, or any slow enough content) add
+// up in step, by the sum of their weights C, and at that scale went round the loop louder each time.
+// As sum^2 <= C * (weighted sum of the squared reads), the fed-back power stays within the reads'
+// weighted mean power when the scale is held to sqrt (<weighted sum of squares> / <C sum^2>), both
+// averaged over 50 ms: 1 / C when the grains read alike, the output's scale when they don't.
+float GranularCore::LoopGuard::fedBack (float sum, float weight, float power, float scale, float step) noexcept
+{
+    readPower += (power - readPower) * step;
+    sumPower += (weight * sum * sum - sumPower) * step;
+    const float k = scale * scale * sumPower > readPower ? std::sqrt (readPower / sumPower) : scale;
+    const float y = dc.process (k * sum) / dc.topGain();
+    if (std::isfinite (y))
+        return y;
+    // A non-finite read would hold the averages and the blocker there for good.
+    clear();
+    return 0.0f;
+}
+
+void GranularCore::LoopGuard::clear() noexcept
+{
+    dc.clear();
+    readPower = sumPower = 0.0f;
 }
 
 double GranularCore::tailSeconds (const Settings& settings) const noexcept
@@ -168,5 +203,7 @@ Granular::Granular (ModulationEngine& modulation, const juce::String& prefix)
     : CoreEffect (modulation, prefix,
                   parameters())
 {
+    // Each slot its own grains, and the same ones in every render.
+    core.seed (prefix.hashCode64());
 }
 } // namespace tolvar

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/DcBlocker.h"
 #include "dsp/DelayRing.h"
 #include "effects/CoreEffect.h"
 
@@ -33,16 +34,19 @@ public:
         float freeze = 0.0f;
     };
 
-    // The generator starts from a seed taken from the system, so no two instances sound alike.
-    GranularCore();
-
     void prepare (double sampleRate, int maximumBlockSize);
     void reset() noexcept;
     void process (juce::AudioBuffer<float>& buffer, const Settings& settings) noexcept;
     double tailSeconds (const Settings& settings) const noexcept;
 
-    // For tests: a known sequence of draws, and how many grains have started since construction.
-    void seed (juce::int64 newSeed) noexcept { random.setSeed (newSeed); }
+    // The seed of the grains' draws (0 until set), taken at once and again at every reset, so a
+    // render from the start sounds the same each time; and, for tests, how many grains have started
+    // since construction.
+    void seed (juce::int64 newSeed) noexcept
+    {
+        seedValue = newSeed;
+        random.setSeed (newSeed);
+    }
     std::uint64_t grainStarts() const noexcept { return started; }
 
 private:
@@ -64,7 +68,20 @@ private:
     std::array<Grain, maxGrains> grains;
     double countdown = 0.0;
     float feedbackLeft = 0.0f, feedbackRight = 0.0f;
-    juce::Random random;
+    // What one side feeds back: the grains' sum at the output's scale, or less where the grains
+    // read alike, so that the loop's gain stays within the feedback setting; with no DC.
+    struct LoopGuard
+    {
+        dsp::DcBlocker dc;
+        float readPower = 0.0f, sumPower = 0.0f;
+
+        float fedBack (float sum, float weight, float power, float scale, float step) noexcept;
+        void clear() noexcept;
+    };
+    std::array<LoopGuard, 2> guards;
+    float powerStep = 0.0f;
+    juce::int64 seedValue = 0;
+    juce::Random random { 0 };
     std::uint64_t started = 0;
 };
 

@@ -6,6 +6,7 @@
 #include "support/ParameterLayoutFixture.h"
 #include "support/Spectrum.h"
 #include "support/RegisteredTypes.h"
+#include "support/TypeRig.h"
 
 #include <cmath>
 
@@ -167,6 +168,121 @@ TEST (Granular, FreezeKeepsSoundingAndStopsRecording)
     silence.clear();
     processInBlocks (*effect, silence, 512);
     EXPECT_GT (silence.getRMSLevel (0, silence.getNumSamples() - 48000, 48000), 0.05f);
+}
+
+// Half-scale noise over a quarter-scale offset, so that both the audio band and DC go round the loop.
+juce::AudioBuffer<float> noiseOverOffset (double seconds, unsigned seed)
+{
+    auto buffer = noise (2, static_cast<int> (seconds * rate), seed);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            buffer.setSample (c, i, 0.25f + 0.5f * buffer.getSample (c, i));
+    return buffer;
+}
+
+// The RMS in dB over both channels of one second from `second` on.
+float secondDb (const juce::AudioBuffer<float>& buffer, double second)
+{
+    const auto start = static_cast<int> (second * rate);
+    return std::max (rmsDb (buffer, 0, start, static_cast<int> (rate)), rmsDb (buffer, 1, start, static_cast<int> (rate)));
+}
+
+TEST (Granular, TheFeedbackLoopStaysBoundedAndDecaysWhereverGrainsPileUp)
+{
+    // The largest overlap with every grain reading the same sample is the worst case; the others
+    // move the reads apart or turn them round.
+    struct Case
+    {
+        const char* name;
+        float spray, pitch, reverse, width;
+    };
+    const Case cases[] = {
+        { "in step", 0.0f, 0.0f, 0.0f, 0.5f },
+        { "in step, full width", 0.0f, 0.0f, 0.0f, 1.0f },
+        { "an octave down", 0.0f, -12.0f, 0.0f, 0.5f },
+        { "an octave up", 0.0f, 12.0f, 0.0f, 0.5f },
+        { "reversed", 0.0f, 0.0f, 1.0f, 0.5f },
+        { "sprayed", 30.0f, 0.0f, 0.0f, 0.5f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        GranularRun g;
+        g.settings.size = 500.0f;
+        g.settings.density = 100.0f;
+        g.settings.feedback = 0.95f;
+        g.settings.spray = c.spray;
+        g.settings.pitch = c.pitch;
+        g.settings.pitchRand = 0.0f;
+        g.settings.reverse = c.reverse;
+        g.settings.width = c.width;
+
+        auto input = noiseOverOffset (30.0, 3);
+        juce::AudioBuffer<float> out (2, static_cast<int> (60.0 * rate));
+        out.clear();
+        for (int ch = 0; ch < 2; ++ch)
+            out.copyFrom (ch, 0, input, ch, 0, input.getNumSamples());
+        out = g.run (out);
+
+        // The loop settles instead of climbing (it climbed some 15 dB a second before).
+        float peak = 0.0f;
+        for (int ch = 0; ch < 2; ++ch)
+            peak = std::max (peak, out.getMagnitude (ch, 0, out.getNumSamples()));
+        ASSERT_TRUE (std::isfinite (peak));
+        EXPECT_LT (peak, 100.0f);
+        const float settled = secondDb (out, 10.0);
+        EXPECT_LT (secondDb (out, 29.0), settled + 3.0f);
+        // Once the input stops, each pass loses at least the 0.45 dB of the feedback setting; a
+        // reversed grain's pass takes longest, about 0.7 s.
+        EXPECT_LT (secondDb (out, 59.0), secondDb (out, 30.0) - 15.0f);
+    }
+}
+
+TEST (Granular, GrainsThatReadUnrelatedPiecesFeedBackAtTheOutputsScale)
+{
+    // Dense, widely sprayed grains on noise: each pass is unrelated to the last, so the loop adds
+    // power as a geometric series of the grains' power gain G, out^2 = G^2 in^2 / (1 - g^2 G^2).
+    auto levelWith = [] (float feedback) {
+        GranularRun g;
+        g.settings.size = 266.0f;
+        g.settings.density = 42.0f;
+        g.settings.spray = 356.0f;
+        g.settings.feedback = feedback;
+        auto input = noise (2, static_cast<int> (20.0 * rate), 5);
+        const auto out = g.run (input);
+        const int start = static_cast<int> (10.0 * rate), length = out.getNumSamples() - start;
+        return out.getRMSLevel (0, start, length) / input.getRMSLevel (0, start, length);
+    };
+    const double gain = levelWith (0.0f), g = 0.58;
+    const double expected = gain / std::sqrt (1.0 - g * g * gain * gain);
+    EXPECT_NEAR (juce::Decibels::gainToDecibels (levelWith (0.58f) / expected), 0.0, 1.0) << gain;
+}
+
+TEST (Granular, ARenderFromTheStartSoundsTheSameEveryTimeAndEachSlotItsOwn)
+{
+    auto renderOf = [] (int slot, bool again) {
+        TypeRig rig (pid::Granular, test::parameterAdderOf (pid::Granular), slot);
+        auto effect = rig.create (rate, 512);
+        auto once = noise (2, static_cast<int> (rate), 11);
+        processInBlocks (*effect, once, 512);
+        if (! again)
+            return once;
+        effect->reset();
+        auto twice = noise (2, static_cast<int> (rate), 11);
+        processInBlocks (*effect, twice, 512);
+        return twice;
+    };
+    const auto first = renderOf (0, false);
+    auto same = [&first] (const juce::AudioBuffer<float>& other) {
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < first.getNumSamples(); ++i)
+                if (first.getSample (c, i) != other.getSample (c, i))
+                    return false;
+        return true;
+    };
+    EXPECT_TRUE (same (renderOf (0, false)));
+    EXPECT_TRUE (same (renderOf (0, true)));
+    EXPECT_FALSE (same (renderOf (1, false)));
 }
 
 TEST (Granular, TailIsTheLongestReachTimesItsRepeats)
