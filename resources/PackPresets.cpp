@@ -1,6 +1,8 @@
 // Packs the factory preset files into the archive built into the program. Every file must be a
 // preset document whose "name" is its file name and whose "category" is its folder path
-// (category and sub-folder); anything else stops the build with a message naming the file.
+// (category and sub-folder); anything else stops the build with a message naming the file. Beside the
+// archive it writes the list of the entries, one "<Category>/<Sub-folder>/<Name>" a line in program
+// order, for the build steps that describe the programs to hosts.
 
 #include <juce_core/juce_core.h>
 
@@ -43,13 +45,14 @@ bool check (const juce::File& file, const juce::String& entryPath, juce::String&
 
 int main (int argc, char** argv)
 {
-    if (argc != 3)
+    if (argc != 4)
     {
-        std::cerr << "usage: tolvar_pack_presets <preset folder> <archive>\n";
+        std::cerr << "usage: tolvar_pack_presets <preset folder> <archive> <list>\n";
         return 2;
     }
     const juce::File root (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
     const juce::File archive (juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]));
+    const juce::File list (juce::File::getCurrentWorkingDirectory().getChildFile (argv[3]));
 
     juce::StringArray paths;
     for (const auto& file : root.findChildFiles (juce::File::findFiles, true, "*.tolvar", juce::File::FollowSymlinks::no))
@@ -75,6 +78,14 @@ int main (int argc, char** argv)
     if (! out.openedOk() || ! builder.writeToStream (out, nullptr))
     {
         std::cerr << "cannot write " << archive.getFullPathName() << "\n";
+        return 1;
+    }
+    juce::StringArray programs;
+    for (const auto& path : paths)
+        programs.add (path.upToLastOccurrenceOf (".", false, false));
+    if (! list.replaceWithText (programs.joinIntoString ("\n") + "\n", false, false, "\n"))
+    {
+        std::cerr << "cannot write " << list.getFullPathName() << "\n";
         return 1;
     }
     std::cout << "packed " << paths.size() << " factory presets\n";
