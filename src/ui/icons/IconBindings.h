@@ -43,6 +43,8 @@ struct LiveFeed
     }
 
     bool live() const noexcept { return source != nullptr && staleFrames < staleAfter; }
+    // True on the one frame the feed stops being live: a picture drawn from it changes then too.
+    bool wentStale() const noexcept { return source != nullptr && staleFrames == staleAfter; }
 };
 
 // A parameter's raw value read unsmoothed at every use, for switches and choices.

@@ -9,10 +9,12 @@ namespace tolvar::ui
 bool PitchWavesIcon::advance (float dtSeconds)
 {
     const auto c = coefficients (dtSeconds);
+    const bool wasLive = hits.live;
     hits.step (dtSeconds);
     const bool changed = stepKnobs (c.value, c.mod);
+    // The waves draw the loudness, which falls to 0 as the input stops.
     if (! hits.live)
-        return changed;
+        return changed || wasLive;
     phase += (hits.loudness + 0.5f) * 2.0f * dtSeconds;
     return true;
 }

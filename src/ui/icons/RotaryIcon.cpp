@@ -94,7 +94,7 @@ bool RotaryIcon::advance (float dtSeconds)
     drumAngle.step();
     hornSpeed.step();
     drumSpeed.step();
-    if (changed)
+    if (changed || hornAngle.wentStale())
         return true;
     return hornAngle.live() && hornAngle.last + drumAngle.last != before;
 }

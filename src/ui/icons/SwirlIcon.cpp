@@ -29,14 +29,14 @@ bool SwirlIcon::advance (float dt)
     changed = styleMorph.step (styleValue.index(), dt, morphMs) || changed;
     const float before = phaseFeed.last;
     const float sweep = phaseFeed.step();
-    return changed || (phaseFeed.source != nullptr && sweep != before);
+    return changed || (phaseFeed.source != nullptr && sweep != before) || phaseFeed.wentStale();
 }
 
 float SwirlIcon::cornerHz() const noexcept
 {
     const float v = frequencyKnob.current();
     const float scale = v < 0.0f ? 5.0f : 5.0f * std::pow (4000.0f, std::min (v, 1.0f));
-    const float octaves = phaseFeed.source != nullptr && phaseFeed.staleFrames <= 15 ? phaseFeed.last : 0.0f;
+    const float octaves = phaseFeed.live() ? phaseFeed.last : 0.0f;
     return scale * std::exp2 (octaves);
 }
 

@@ -48,6 +48,12 @@ TwinTapIcon::TwinTapIcon (int slot, juce::AudioProcessorValueTreeState& tree, Mo
     algorithmValue = RawValue::of (tree, prefix + "algorithm");
     freezeValue = RawValue::of (tree, prefix + "freeze");
     linkValue = RawValue::of (tree, prefix + "link");
+    shownSwitches = switches();
+}
+
+TwinTapIcon::Switches TwinTapIcon::switches() const noexcept
+{
+    return { unitAValue.get(), unitBValue.get(), multiplyValue.get(), algorithmValue.get(), freezeValue.get(), linkValue.get() };
 }
 
 float TwinTapIcon::headSeconds (const RawValue& unit, const dyn::Knob& beatsKnob, const dyn::Knob& timeKnob) const noexcept
@@ -118,7 +124,11 @@ std::vector<EchoTrainIcon::Tap> TwinTapIcon::train() const
 
 bool TwinTapIcon::stepKnobs (float cValue, float cMod)
 {
-    return stepEach (cValue, cMod, 0.001f, timeAKnob, timeBKnob, beatsAKnob, beatsBKnob, fbAKnob, fbBKnob, adjustKnob);
+    const bool moved = stepEach (cValue, cMod, 0.001f, timeAKnob, timeBKnob, beatsAKnob, beatsBKnob, fbAKnob, fbBKnob, adjustKnob);
+    const auto now = switches();
+    const bool switched = now != shownSwitches;
+    shownSwitches = now;
+    return moved || switched;
 }
 
 namespace

@@ -3,6 +3,8 @@
 #include "ui/icons/EchoTrainIcon.h"
 #include "ui/icons/IconBindings.h"
 
+#include <array>
+
 namespace tolvar::ui
 {
 // Twin Tap's echoes for each of its algorithms: head A's and head B's repeats, fed back into each
@@ -20,5 +22,11 @@ public:
 
     dyn::Knob timeAKnob, timeBKnob, beatsAKnob, beatsBKnob, fbAKnob, fbBKnob, adjustKnob;
     RawValue unitAValue, unitBValue, multiplyValue, algorithmValue, freezeValue, linkValue;
+
+private:
+    using Switches = std::array<float, 6>;
+    Switches switches() const noexcept;
+    // The switches and choices as last drawn: a change of them alone rebuilds the train too.
+    Switches shownSwitches {};
 };
 } // namespace tolvar::ui

@@ -230,15 +230,23 @@ TEST (IconContract, EveryStatePaintsFinitePathsInsideItsAreaAndSettles)
     rig.reset (0, pid::None);
 }
 
-TEST (IconContract, AParameterChangeRepaintsAndSettlesAgain)
+// Every registered type at its defaults that does not move on its own there, with a new icon.
+template <typename Check>
+void forEachQuietType (test::IconProcessorRig& rig, Check&& check)
 {
-    test::IconProcessorRig rig;
     for (const auto& t : registeredTypes (rig))
     {
         rig.reset (0, t.type);
-        if (animatesOnItsOwn (rig, t.type))
-            continue;
-        auto icon = rig.icon (t.type);
+        if (! animatesOnItsOwn (rig, t.type))
+            check (t, rig.icon (t.type));
+    }
+    rig.reset (0, pid::None);
+}
+
+TEST (IconContract, AParameterChangeRepaintsAndSettlesAgain)
+{
+    test::IconProcessorRig rig;
+    forEachQuietType (rig, [&] (const TypeUnderTest& t, std::unique_ptr<AnimatedIcon> icon) {
         std::vector<std::string> faults;
         settle (*icon, frame, 1200, faults);
         report (t, "defaults", faults);
@@ -266,7 +274,70 @@ TEST (IconContract, AParameterChangeRepaintsAndSettlesAgain)
                     settle (*icon, frame, 1200, ignored);
                 }
             }
-    }
+    });
+}
+
+// Frames until 30 in a row report no change, without pictures; false when that never came.
+bool settleQuietly (AnimatedIcon& icon, int limit = 1200)
+{
+    for (int i = 0, quiet = 0; i < limit; ++i)
+        if ((quiet = icon.advance (frame) ? 0 : quiet + 1) == 30)
+            return true;
+    return false;
+}
+
+// A setting changed while the icon exists shows at once, as an icon made after the change shows it:
+// an icon that reads a switch or choice only when one of its knobs moves keeps the old picture.
+TEST (IconContract, AnIconFollowsEverySettingChangedAfterItExists)
+{
+    test::IconProcessorRig rig;
+    forEachQuietType (rig, [&] (const TypeUnderTest& t, std::unique_ptr<AnimatedIcon> icon) {
+        settleQuietly (*icon);
+        for (auto* p : t.parameters)
+            for (float end : { 0.0f, 1.0f, p->getDefaultValue() })
+            {
+                // Whether the setting shows at all is told by icons made before and after it.
+                auto earlier = rig.icon (t.type);
+                const bool settled = settleQuietly (*earlier);
+                const auto before = shownPicture (*icon), shownEarlier = shownPicture (*earlier);
+                setNormalised (rig, *p, end);
+                if (animatesOnItsOwn (rig, t.type))
+                    continue;
+                auto fresh = rig.icon (t.type);
+                if (! settled || ! settleQuietly (*icon) || ! settleQuietly (*fresh))
+                    continue;   // the settling contract reports it
+                if (samePixels (shownPicture (*icon), before) && ! samePixels (shownPicture (*fresh), shownEarlier))
+                {
+                    ADD_FAILURE() << t.key << " (type " << (int) t.type << "): " << p->paramID.fromLastOccurrenceOf (".", false, false)
+                                  << " moved to " << end << " does not show until the icon is made again";
+                    icon = std::move (fresh);
+                }
+            }
+    });
+}
+
+// The live feeds (the slot's input level and its readouts) move for a second, then stop as they do
+// when the input falls silent or the slot is switched off: every frame whose picture changes says
+// so, and the icon settles.
+TEST (IconContract, AnIconLetsGoOfItsLiveFeedsWhenTheyStop)
+{
+    test::IconProcessorRig rig;
+    forEachQuietType (rig, [&] (const TypeUnderTest& t, std::unique_ptr<AnimatedIcon> icon) {
+        for (int i = 0; i < 60; ++i)
+        {
+            const float swing = std::sin (0.37f * (float) i);
+            rig.levels (0, -12.0f + 10.0f * swing, -14.0f + 10.0f * swing);
+            for (int r = 0; r < SlotReadouts::size; ++r)
+                rig.readout (0, r, (float) (i % 7) * 0.1f + (float) r + 0.5f * swing);
+            icon->advance (frame);
+        }
+        rig.levels (0, -120.0f, -120.0f);
+        std::vector<std::string> faults;
+        settle (*icon, frame, 1200, faults);
+        report (t, "live feeds stopped", faults);
+        for (int r = 0; r < SlotReadouts::size; ++r)
+            rig.readout (0, r, 0.0f);
+    });
 }
 
 TEST (IconContract, TheSameInputsGiveTheSamePixels)

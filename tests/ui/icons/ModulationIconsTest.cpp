@@ -173,13 +173,16 @@ TEST (RotaryIcon, RepaintsWhileTheHornTurns)
     EXPECT_FALSE (icon->advance (frame));
     feed.set (0, 1.0f);
     EXPECT_TRUE (icon->advance (frame));
-    // The horn stops, the drum turns on: live for 15 more frames, then no repaint at all.
+    // The horn stops, the drum turns on: live for 15 more frames, one repaint as the blur goes, then
+    // none at all.
     for (int i = 1; i < 16; ++i)
     {
         feed.set (1, 0.01f * (float) i);
         EXPECT_TRUE (icon->advance (frame)) << i;
     }
     feed.set (1, 0.5f);
+    EXPECT_TRUE (icon->advance (frame));
+    feed.set (1, 0.6f);
     EXPECT_FALSE (icon->advance (frame));
 }
 
