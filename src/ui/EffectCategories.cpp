@@ -157,8 +157,9 @@ std::vector<Category> makeCategories()
     list.push_back (plain ("Utility", 0xffa3acbe, { T::Utility, T::Gain, T::Pan }));
     list.push_back (plain ("Distortion", 0xfff26b4b, { T::Sat, T::Valve, T::Distortion, T::Overload, T::Wavefolder,
                                                       T::Crush, T::Tape, T::Vinyl, T::Noise, T::Magnetic }));
-    list.push_back (plain ("Spectral", 0xff9ed050, { T::Rotate, T::Twist, T::Bandpass, T::SpComp, T::Corrupt, T::Lofi,
-                                                    T::Spread, T::Smear, T::SpReverb, T::Scatter, T::Cascade, T::Stretch }));
+    list.push_back (plain ("Spectral", 0xff9ed050, { T::Rotate, T::Twist, T::SpShift, T::Mirror, T::Bandpass, T::SpComp,
+                                                    T::Corrupt, T::Lofi, T::Spread, T::Smear, T::SpReverb, T::Scatter,
+                                                    T::Cascade, T::Stretch }));
     list.push_back (plain ("Time & Space", 0xff4fd1c5, { T::Delay, T::TwinTap, T::Splinter, T::DubEcho, T::EchoChamber,
                                                         T::Reverb, T::Plate, T::Spring, T::Reflect, T::Shimmer,
                                                         T::Granular, T::Pitch, T::Octaver, T::Stutter, T::Shuffle,
@@ -166,11 +167,6 @@ std::vector<Category> makeCategories()
     list.push_back (plain ("Modulation", 0xffc38bff, { T::Chorus, T::Ensemble, T::Doubler, T::Flanger, T::Phaser,
                                                       T::Swirl, T::Rotary, T::Tremolo, T::Throb, T::AutoPan,
                                                       T::RingMod, T::FreqShift, T::FM, T::Vocoder, T::Wobble }));
-
-    // The spectral shift and mirror sit with the distortions but keep the spectral colour.
-    auto& distortion = list[4].entries;
-    distortion.push_back ({ T::SpShift, -1, juce::Colour (0xff9ed050) });
-    distortion.push_back ({ T::Mirror, -1, juce::Colour (0xff9ed050) });
 
     appendUnlistedTypes (list);
     return list;

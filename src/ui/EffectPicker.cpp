@@ -44,17 +44,21 @@ juce::Rectangle<int> outward (juce::Rectangle<float> r)
 EffectPicker::EffectPicker()
 {
     setWantsKeyboardFocus (true);
+    setOpaque (true);
     addAndMakeVisible (panel);
     addAndMakeVisible (clearButton);
     addAndMakeVisible (closeButton);
     closeButton.setTooltip ("Close without changing the slot");
-    closeButton.onClick = [this] { close(); };
+    closeButton.onClick = [this] { closeByPointer(); };
     clearButton.onClick = [this] {
         const int s = slot;
-        close();
+        closeByPointer();
         if (s >= 0 && onPick)
             onPick (s, pid::None, -1);
     };
+    // The hint bar that shows tooltips lies under the picker: the hint line shows the buttons' own.
+    for (auto* button : { &closeButton, &clearButton })
+        button->onStateChange = [this] { panel.repaint(); };
 }
 
 EffectPicker::~EffectPicker()
@@ -85,11 +89,23 @@ void EffectPicker::resized()
 
     tiles.clear();
     headers.clear();
+    frameCache.clear();
     const auto body = p.withTrimmedTop (hh);
     if (compact())
         layOutCompact (body);
     else
         layOutWide (body);
+    findLoops();
+
+    // The editor lays itself out after the picker: take its picture once that has happened.
+    if (isVisible())
+        juce::MessageManager::callAsync ([self = juce::Component::SafePointer<EffectPicker> (this)] {
+            if (self != nullptr && self->isVisible())
+            {
+                self->takeBackdrop();
+                self->repaint();
+            }
+        });
 }
 
 void EffectPicker::layOutWide (juce::Rectangle<float> body)
@@ -178,6 +194,29 @@ void EffectPicker::placeIcon (Tile& tile) const
     const float h = std::max (0.0f, compact() ? std::min (rest - 4.0f, 40.0f) : std::min (rest - 2.0f, 24.0f));
     const float w = 1.55f * h;
     tile.icon = { inner.getCentreX() - w / 2.0f, inner.getY() + lh + (rest - h) / 2.0f, w, h };
+
+    // As large as the band allows, and smaller where the name would not fit the width.
+    const auto label = tileLabel (tile.type, tile.variant);
+    const float room = std::max (0.0f, inner.getWidth() - 1.0f);
+    tile.labelSize = std::min (0.85f * lh, 12.5f);
+    for (int i = 0; i < 6 && tile.labelSize > 1.0f; ++i)
+    {
+        const float width = baseFont (tile.labelSize, true).getStringWidthFloat (label);
+        if (width <= room)
+            break;
+        tile.labelSize = std::max (1.0f, tile.labelSize * 0.98f * room / width);
+    }
+}
+
+juce::Rectangle<float> EffectPicker::labelBand (const Tile& tile)
+{
+    const auto inner = tile.bounds.reduced (4.0f);
+    return inner.withHeight (std::min (0.36f * inner.getHeight(), 16.0f));
+}
+
+juce::Font EffectPicker::labelFont (const Tile& tile)
+{
+    return baseFont (tile.labelSize, true);
 }
 
 //==============================================================================
@@ -199,6 +238,9 @@ void EffectPicker::open (int newSlot, pid::EffectType type, int variant)
 
     clearButton.setVisible (type != 0);
     clearButton.setTooltip ("Clear fx slot " + juce::String (newSlot + 1));
+    shield.lift();
+    if (! isVisible())
+        takeBackdrop();
     setVisible (true);
     toFront (true);
     grabKeyboardFocus();
@@ -215,6 +257,9 @@ void EffectPicker::close()
 {
     setVisible (false);
     hover = -1;
+    frameCache.clear();
+    tileLoops.clear();
+    backdropImage = {};
     if (vblank != nullptr)
     {
         vblank.reset();
@@ -222,13 +267,65 @@ void EffectPicker::close()
     }
 }
 
+void EffectPicker::closeByPointer()
+{
+    close();
+    shield.cover (*this);
+}
+
 void EffectPicker::pick (int tileIndex)
 {
     const int s = slot;
     const auto tile = tiles[(size_t) tileIndex];
-    close();
+    closeByPointer();
     if (s >= 0 && onPick)
         onPick (s, tile.type, tile.variant);
+}
+
+void EffectPicker::takeBackdrop()
+{
+    backdropImage = {};
+    auto* parent = getParentComponent();
+    if (parent == nullptr || getWidth() <= 0 || getHeight() <= 0)
+        return;
+    // Painted without the picker: transparent, and with nothing of its own, for the moment.
+    const juce::ScopedValueSetter<bool> aside (takingBackdrop, true);
+    setOpaque (false);
+    backdropImage = parent->createComponentSnapshot (getBounds(), true, juce::Component::getApproximateScaleFactorForComponent (parent));
+    setOpaque (true);
+}
+
+//==============================================================================
+void EffectPicker::Shield::cover (const juce::Component& picker)
+{
+    auto* parent = picker.getParentComponent();
+    if (parent == nullptr)
+        return;
+    setBounds (picker.getBounds());
+    setAlwaysOnTop (true);
+    parent->addAndMakeVisible (this);
+    toFront (false);
+    lastPress = clock::nowMs();
+    startTimer (50);
+}
+
+void EffectPicker::Shield::lift()
+{
+    stopTimer();
+    if (auto* parent = getParentComponent())
+        parent->removeChildComponent (this);
+}
+
+void EffectPicker::Shield::mouseDown (const juce::MouseEvent&)
+{
+    lastPress = clock::nowMs();
+}
+
+void EffectPicker::Shield::timerCallback()
+{
+    if (juce::Desktop::getInstance().getNumDraggingMouseSources() == 0
+        && clock::nowMs() - lastPress >= (double) juce::MouseEvent::getDoubleClickTimeout())
+        lift();
 }
 
 void EffectPicker::frameAt (double nowMs)
@@ -239,21 +336,89 @@ void EffectPicker::frameAt (double nowMs)
     {
         clockStart = nowMs;
         clockStarted = true;
+        findLoops();
     }
     // 30 frames a second whatever the display rate; only the moving pictures are repainted.
     const int k = (int) ((nowMs - clockStart) * 0.001 * 30.0);
     if (k == frame)
         return;
+    const int before = frame;
     frame = k;
     const auto panelArea = panel.getLocalBounds();
-    for (const auto& t : tiles)
-        if (loops->find (t.type, t.variant) != nullptr)
+    for (size_t i = 0; i < tiles.size(); ++i)
+        if (const auto* loop = playing ((int) i); loop != nullptr && ! loop->coverage.empty())
         {
-            const auto area = outward (loopBox (t.icon).getIntersection (t.bounds) - panel.getPosition().toFloat())
-                                  .getIntersection (panelArea);
+            // Frames that repeat the one before share its images: nothing to repaint.
+            const int n = (int) loop->coverage.size();
+            const auto a = (size_t) loopFrame (k, n), b = (size_t) loopFrame (before, n);
+            if (before >= 0 && loop->coverage[a].getPixelData() == loop->coverage[b].getPixelData()
+                && (loop->light.empty() || loop->light[a].getPixelData() == loop->light[b].getPixelData()))
+                continue;
+            const auto area = (pictureArea ((int) i) - panel.getPosition()).getIntersection (panelArea);
             if (! area.isEmpty())
                 panel.repaint (area);
         }
+}
+
+void EffectPicker::findLoops()
+{
+    tileLoops.clear();
+    outsidePictures.clear();
+    if (! clockStarted)
+        return;
+    for (const auto& t : tiles)
+        tileLoops.push_back (loops->find (t.type, t.variant));
+    outsidePictures.add (panel.getBounds());
+    for (size_t i = 0; i < tiles.size(); ++i)
+        if (tileLoops[i] != nullptr)
+            outsidePictures.subtract (pictureArea ((int) i));
+    outsidePictures.consolidate();
+}
+
+// True when the repaint covers nothing but playing pictures (the frames' own repaints), which the
+// pictures' opaque copies fill alone.
+bool EffectPicker::paintsPicturesOnly (juce::Graphics& g) const
+{
+    if (outsidePictures.isEmpty())
+        return false;
+    // A frame's repaint reaches up to a display pixel past its area where the scale leaves its
+    // edges between pixels; the copy covers that much and more. Under a scale the graphics answer
+    // clipRegionIntersects from the clip's bounds alone, so each candidate is clipped to.
+    for (const auto& r : outsidePictures)
+    {
+        const auto inner = r.reduced (1);
+        if (inner.isEmpty() || ! g.clipRegionIntersects (inner))
+            continue;
+        juce::Graphics::ScopedSaveState state (g);
+        if (g.reduceClipRegion (inner))
+            return false;
+    }
+    return true;
+}
+
+const PickerLoops::Loop* EffectPicker::playing (int tileIndex) const
+{
+    return (size_t) tileIndex < tileLoops.size() ? tileLoops[(size_t) tileIndex] : nullptr;
+}
+
+// Where a tile's loop is drawn and repainted: its box, or the part of it that the playing loop's
+// frames reach, below the label band, in whole pixels from the first row wholly below the band,
+// so a frame never touches the label's pixels.
+juce::Rectangle<int> EffectPicker::pictureArea (int tileIndex) const
+{
+    const auto& tile = tiles[(size_t) tileIndex];
+    auto area = loopBox (tile.icon);
+    if (const auto* loop = playing (tileIndex); loop != nullptr && ! loop->extent.isEmpty())
+    {
+        // A frame pixel spreads over its neighbours when scaled.
+        const float k = tile.icon.getHeight() / 48.0f;
+        const auto e = loop->extent.expanded (1).toFloat();
+        area = { area.getX() + e.getX() * k, area.getY() + e.getY() * k, e.getWidth() * k, e.getHeight() * k };
+    }
+    area = area.getIntersection (tile.bounds);
+    const int top = std::max ((int) std::ceil (labelBand (tile).getBottom()), (int) std::floor (area.getY()));
+    return juce::Rectangle<int>::leftTopRightBottom ((int) std::floor (area.getX()), top, (int) std::ceil (area.getRight()),
+                                                     std::max (top, (int) std::ceil (area.getBottom())));
 }
 
 juce::Rectangle<float> EffectPicker::loopBox (juce::Rectangle<float> icon)
@@ -305,7 +470,7 @@ void EffectPicker::mouseDown (const juce::MouseEvent& e)
             }
     if (! panel.getBounds().contains (e.getPosition()))
     {
-        close();
+        closeByPointer();
         return;
     }
     if (touch::isTouch (e))
@@ -358,13 +523,35 @@ bool EffectPicker::keyPressed (const juce::KeyPress& key)
 //==============================================================================
 void EffectPicker::paint (juce::Graphics& g)
 {
+    if (takingBackdrop)
+        return;
+    // Only the margin round the panel shows it.
+    if (backdropImage.isValid())
+        g.drawImage (backdropImage, getLocalBounds().toFloat());
     g.fillAll (backdrop);
 }
 
 void EffectPicker::Panel::paint (juce::Graphics& g)
 {
+    if (picker.takingBackdrop)
+        return;
     g.setOrigin (-getPosition());
     picker.paintPanel (g);
+}
+
+EffectPicker::Hint EffectPicker::currentHint()
+{
+    if (hover >= 0 && hover < (int) tiles.size())
+    {
+        const auto& t = tiles[(size_t) hover];
+        const auto text = tileHint (t.type, t.variant);
+        return { tileLabel (t.type, t.variant) + (text.isNotEmpty() ? ":" : ""), text, t.colour };
+    }
+    for (auto* button : { &closeButton, &clearButton })
+        if (button->isVisible() && button->isOver())
+            return { {}, button->getTooltip(), hintColour };
+    const bool touchFirst = juce::Desktop::getInstance().getMainMouseSource().isTouch();
+    return { {}, touchFirst ? "Choose an effect, hold fx type to see hint" : "Choose an effect", hintColour };
 }
 
 void EffectPicker::paintPanel (juce::Graphics& g)
@@ -373,40 +560,45 @@ void EffectPicker::paintPanel (juce::Graphics& g)
     const auto p = juce::Rectangle<float> (m, m, std::max (0.0f, (float) getWidth() - 2.0f * m),
                                            std::max (0.0f, (float) getHeight() - 2.0f * m));
     const float hh = std::min (p.getHeight(), 34.0f);
+    if (paintsPicturesOnly (g))
+    {
+        for (size_t i = 0; i < tiles.size(); ++i)
+            if (const auto* loop = playing ((int) i); loop != nullptr && g.clipRegionIntersects (pictureArea ((int) i)))
+                paintLoop (g, (int) i, *loop, std::max (0, frame), lookOf ((int) i));
+        return;
+    }
     g.setColour (panelFill);
     g.fillRect (p);
-    g.setColour (panelLine);
-    g.drawRect (p, 1.0f);
-
-    g.setFont (baseFont (16.0f, false));
-    g.setColour (titleColour);
-    g.drawText ("Slot " + juce::String (slot + 1), p.withHeight (hh).reduced (16.0f, 0.0f), juce::Justification::centredLeft, true);
-
-    const float right = (float) (clearButton.isVisible() ? clearButton.getX() : closeButton.getX()) - 10.0f;
-    const float left = std::min (m + 80.0f, right);
-    auto hint = juce::Rectangle<float>::leftTopRightBottom (left, m, std::max (left, right), m + hh);
-    const auto plain = baseFont (12.0f, false);
-    if (hover >= 0 && hover < (int) tiles.size())
+    // The outline is drawn through an edge table: only when the repaint reaches it.
+    if (! p.reduced (2.0f).contains (g.getClipBounds().toFloat()))
     {
-        const auto& t = tiles[(size_t) hover];
-        const auto text = tileHint (t.type, t.variant);
-        const auto name = tileLabel (t.type, t.variant) + (text.isNotEmpty() ? ":" : "");
-        const auto bold = baseFont (12.0f, true);
-        const float nameWidth = std::min (hint.getWidth(), std::ceil (bold.getStringWidthFloat (name)) + 6.0f);
-        g.setFont (bold);
-        g.setColour (t.colour);
-        g.drawText (name, hint, juce::Justification::centredLeft, true);
-        g.setFont (plain);
-        g.setColour (hintColour);
-        g.drawText (text, hint.withTrimmedLeft (nameWidth), juce::Justification::centredLeft, true);
+        g.setColour (panelLine);
+        g.drawRect (p, 1.0f);
     }
-    else
+
+    // Text is laid out only where the repaint reaches: the tiles' frames repaint their pictures alone.
+    if (g.clipRegionIntersects (outward (p.withHeight (hh))))
     {
-        const bool touchFirst = juce::Desktop::getInstance().getMainMouseSource().isTouch();
-        g.setFont (plain);
+        g.setFont (baseFont (16.0f, false));
+        g.setColour (titleColour);
+        g.drawText ("Slot " + juce::String (slot + 1), p.withHeight (hh).reduced (16.0f, 0.0f), juce::Justification::centredLeft, true);
+
+        const float right = (float) (clearButton.isVisible() ? clearButton.getX() : closeButton.getX()) - 10.0f;
+        const float left = std::min (m + 80.0f, right);
+        auto area = juce::Rectangle<float>::leftTopRightBottom (left, m, std::max (left, right), m + hh);
+        const auto hint = currentHint();
+        if (hint.name.isNotEmpty())
+        {
+            const auto bold = baseFont (12.0f, true);
+            const float nameWidth = std::min (area.getWidth(), std::ceil (bold.getStringWidthFloat (hint.name)) + 6.0f);
+            g.setFont (bold);
+            g.setColour (hint.colour);
+            g.drawText (hint.name, area, juce::Justification::centredLeft, true);
+            area.removeFromLeft (nameWidth);
+        }
+        g.setFont (baseFont (12.0f, false));
         g.setColour (hintColour);
-        g.drawText (touchFirst ? "Choose an effect, hold fx type to see hint" : "Choose an effect", hint,
-                    juce::Justification::centredLeft, true);
+        g.drawText (hint.text, area, juce::Justification::centredLeft, true);
     }
 
     const auto& list = categories();
@@ -415,6 +607,8 @@ void EffectPicker::paintPanel (juce::Graphics& g)
     g.setFont (headerFont);
     for (const auto& h : headers)
     {
+        if (! g.clipRegionIntersects (outward (h.bounds)))
+            continue;
         const auto colour = list[(size_t) h.category].colour;
         const bool filled = ! compact() || h.category == juce::jlimit (0, (int) list.size() - 1, category);
         if (filled)
@@ -433,14 +627,21 @@ void EffectPicker::paintPanel (juce::Graphics& g)
 
     for (size_t i = 0; i < tiles.size(); ++i)
         if (g.clipRegionIntersects (outward (tiles[i].bounds)))
-            paintTile (g, tiles[i], (int) i, std::min (0.36f * std::max (0.0f, tiles[i].bounds.getHeight() - 8.0f), 16.0f));
+            paintTile (g, tiles[i], (int) i);
 }
 
-void EffectPicker::paintTile (juce::Graphics& g, const Tile& tile, int index, float labelHeight)
+EffectPicker::Look EffectPicker::lookOf (int index) const
 {
+    const auto& tile = tiles[(size_t) index];
     const bool current = tile.type == currentType && (tile.variant == -1 || tile.variant == currentVariant);
-    const bool hovered = index == hover;
-    g.setColour (current ? tile.colour : (hovered ? tileHover : tileFill));
+    return { current, current ? tile.colour : (index == hover ? tileHover : tileFill), current ? dark : tile.colour };
+}
+
+void EffectPicker::paintTile (juce::Graphics& g, const Tile& tile, int index)
+{
+    const auto look = lookOf (index);
+    const bool current = look.current, hovered = index == hover;
+    g.setColour (look.background);
     g.fillRect (tile.bounds);
     if (hovered && ! current)
     {
@@ -450,13 +651,15 @@ void EffectPicker::paintTile (juce::Graphics& g, const Tile& tile, int index, fl
 
     juce::Graphics::ScopedSaveState state (g);
     g.reduceClipRegion (outward (tile.bounds));
-    g.setFont (baseFont (std::min (0.85f * labelHeight, 12.5f), true));
-    g.setColour (current ? dark : titleColour);
-    g.drawFittedText (tileLabel (tile.type, tile.variant), tile.bounds.reduced (4.0f).withHeight (labelHeight).toNearestInt(),
-                      juce::Justification::centred, 1, 0.75f);
+    const auto band = labelBand (tile);
+    if (g.clipRegionIntersects (outward (band).withBottom ((int) std::ceil (band.getBottom()) - 1)))
+    {
+        g.setFont (labelFont (tile));
+        g.setColour (current ? dark : titleColour);
+        g.drawText (tileLabel (tile.type, tile.variant), band, juce::Justification::centred, false);
+    }
 
-    const auto colour = current ? dark : tile.colour;
-    const PickerLoops::Loop* loop = clockStarted ? loops->find (tile.type, tile.variant) : nullptr;
+    const PickerLoops::Loop* loop = playing (index);
     int k = std::max (0, frame);
     if (loop == nullptr)
     {
@@ -464,33 +667,104 @@ void EffectPicker::paintTile (juce::Graphics& g, const Tile& tile, int index, fl
         k = 0;
     }
     if (loop != nullptr)
-        paintLoop (g, tile, *loop, k, colour, current, labelHeight);
+        paintLoop (g, index, *loop, k, look);
     else if (tile.variant >= 0)
-        drawFilterShapeIcon (g, tile.type, tile.variant, tile.icon, colour);
+        drawFilterShapeIcon (g, tile.type, tile.variant, tile.icon, look.picture);
     else
-        drawEffectIcon (g, tile.type, tile.icon, colour);
+        drawEffectIcon (g, tile.type, tile.icon, look.picture);
 }
 
-void EffectPicker::paintLoop (juce::Graphics& g, const Tile& tile, const PickerLoops::Loop& loop, int k, juce::Colour colour,
-                              bool current, float labelHeight) const
+void EffectPicker::paintLoop (juce::Graphics& g, int index, const PickerLoops::Loop& loop, int k, const Look& look)
 {
     const int n = (int) loop.coverage.size();
     if (n == 0)
         return;
     juce::Graphics::ScopedSaveState state (g);
-    const float top = tile.bounds.getY() + 4.0f + labelHeight;
-    g.reduceClipRegion (outward ({ tile.bounds.getX(), top, tile.bounds.getWidth(), tile.bounds.getBottom() - top }));
+    g.reduceClipRegion (pictureArea (index));
     const int f = loopFrame (k, n);
+    if (blitFrame (g, index, loop, f, look))
+        return;
+    g.setColour (look.background);
+    g.fillRect (pictureArea (index));
     // The 88 x 56 frame fills a 44 x 28 box at the picture's unit, its height over 24.
-    const auto box = loopBox (tile.icon);
-    const float u = tile.icon.getHeight() / 24.0f;
+    const auto& icon = tiles[(size_t) index].icon;
+    const auto box = loopBox (icon);
+    const float u = icon.getHeight() / 24.0f;
     const auto place = juce::AffineTransform::scale (u / 2.0f).translated (box.getX(), box.getY());
-    g.setColour (colour);
+    g.setColour (look.picture);
     g.drawImageTransformed (loop.coverage[(size_t) f], place, true);
-    if (! current && (size_t) f < loop.light.size())
+    if (! look.current && (size_t) f < loop.light.size())
     {
         g.setColour (juce::Colours::white);
         g.drawImageTransformed (loop.light[(size_t) f], place, true);
     }
+}
+
+bool EffectPicker::blitFrame (juce::Graphics& g, int index, const PickerLoops::Loop& loop, int f, const Look& look)
+{
+    const bool current = look.current;
+    const auto background = look.background, colour = look.picture;
+    // Only a playing loop is kept: its frames come round again every few seconds.
+    if (&loop != playing (index) || (size_t) index >= tiles.size())
+        return false;
+    // Drawn at one unit per display pixel, a frame is copied, not resampled: the scale undone must
+    // come back to exactly 1.
+    const float s = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (! (s > 0.0f))
+        return false;
+    float inverse = 1.0f / s;
+    for (int i = 0; i < 4 && inverse * s != 1.0f; ++i)
+        inverse = std::nextafter (inverse, inverse * s > 1.0f ? 0.0f : 2.0f);
+    if (inverse * s != 1.0f)
+        return false;
+
+    if (s != cacheScale || frameCache.size() != tiles.size())
+    {
+        frameCache.assign (tiles.size(), {});
+        cacheScale = s;
+    }
+    auto& cached = frameCache[(size_t) index];
+    if (cached.loop != &loop || cached.background != background || cached.colour != colour || cached.light == current)
+        cached = { &loop, background, colour, ! current, std::vector<juce::Image> (loop.coverage.size()) };
+
+    const auto& tile = tiles[(size_t) index];
+    const auto box = loopBox (tile.icon);
+    // A pixel more all round than the repainted area, whatever way its edges round.
+    const auto area = pictureArea (index).toFloat();
+    const int x0 = (int) std::floor (area.getX() * s) - 1, y0 = (int) std::floor (area.getY() * s) - 1;
+    auto& picture = cached.frames[(size_t) f];
+    if (! picture.isValid())
+    {
+        // A frame that repeats the one before shares its picture.
+        const auto b = (size_t) loopFrame (f - 1, (int) loop.coverage.size());
+        if (cached.frames[b].isValid() && loop.coverage[b].getPixelData() == loop.coverage[(size_t) f].getPixelData()
+            && (! cached.light || loop.light.empty() || loop.light[b].getPixelData() == loop.light[(size_t) f].getPixelData()))
+        {
+            picture = cached.frames[b];
+        }
+        else
+        {
+            const int w = (int) std::ceil (area.getRight() * s) + 1 - x0, h = (int) std::ceil (area.getBottom() * s) + 1 - y0;
+            const float u = tile.icon.getHeight() / 24.0f;
+            const auto place = juce::AffineTransform::scale (s * u / 2.0f).translated (box.getX() * s - (float) x0, box.getY() * s - (float) y0);
+            picture = juce::Image (juce::Image::RGB, std::max (1, w), std::max (1, h), false);
+            juce::Graphics ig (picture);
+            ig.fillAll (background);
+            ig.setColour (colour);
+            ig.drawImageTransformed (loop.coverage[(size_t) f], place, true);
+            if (cached.light && (size_t) f < loop.light.size())
+            {
+                ig.setColour (juce::Colours::white);
+                ig.drawImageTransformed (loop.light[(size_t) f], place, true);
+            }
+        }
+    }
+
+    juce::Graphics::ScopedSaveState state (g);
+    g.addTransform (juce::AffineTransform::scale (inverse));
+    // Low quality rounds a translation to whole pixels, so the copy stays one whatever the origin.
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+    g.drawImageAt (picture, x0, y0);
+    return true;
 }
 } // namespace tolvar::ui

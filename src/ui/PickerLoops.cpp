@@ -4,6 +4,8 @@
 
 #include "PickerLoopData.h"
 
+#include <cstring>
+
 namespace tolvar::ui
 {
 namespace pickerloops
@@ -32,6 +34,15 @@ namespace pickerloops
 namespace
 {
     constexpr int frameWidth = 88, frameHeight = 56;
+
+    bool sameBytes (const juce::Image& a, const juce::Image& b)
+    {
+        const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly), db (b, juce::Image::BitmapData::readOnly);
+        for (int y = 0; y < frameHeight; ++y)
+            if (std::memcmp (da.getLinePointer (y), db.getLinePointer (y), (size_t) frameWidth) != 0)
+                return false;
+        return true;
+    }
 
     PickerLoops::Loop decode (const char* data, int size)
     {
@@ -64,6 +75,7 @@ PickerLoops::Loop split (const juce::Image& strip)
     const auto format = strip.getFormat();
     std::vector<juce::Image> light;
     bool anyLight = false;
+    int left = frameWidth, right = 0, top = frameHeight, bottom = 0;
     for (int k = 0; k < strip.getHeight() / frameHeight; ++k)
     {
         juce::Image red (juce::Image::SingleChannel, frameWidth, frameHeight, true);
@@ -105,11 +117,26 @@ PickerLoops::Loop split (const juce::Image& strip)
                     *r.getPixelPointer (i, j) = (juce::uint8) redValue;
                     *gr.getPixelPointer (i, j) = (juce::uint8) greenValue;
                     anyLight = anyLight || greenValue >= 3;
+                    if (redValue != 0 || greenValue != 0)
+                    {
+                        left = std::min (left, i);
+                        right = std::max (right, i + 1);
+                        top = std::min (top, j);
+                        bottom = std::max (bottom, j + 1);
+                    }
                 }
+        }
+        if (k > 0 && sameBytes (red, loop.coverage.back()) && sameBytes (green, light.back()))
+        {
+            loop.coverage.push_back (loop.coverage.back());
+            light.push_back (light.back());
+            continue;
         }
         loop.coverage.push_back (std::move (red));
         light.push_back (std::move (green));
     }
+    if (left < right)
+        loop.extent = juce::Rectangle<int>::leftTopRightBottom (left, top, right, bottom);
     // A strip without a lighter part costs only its coverage.
     if (anyLight)
         loop.light = std::move (light);

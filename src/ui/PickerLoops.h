@@ -42,6 +42,9 @@ public:
     {
         std::vector<juce::Image> coverage;   // one single-channel 88 × 56 image per frame
         std::vector<juce::Image> light;      // empty, or one per frame: the lighter part
+        // A frame equal to the one before shares its images; extent bounds every pixel that any
+        // frame covers, in frame pixels.
+        juce::Rectangle<int> extent;
     };
 
     explicit PickerLoops (const pickerloops::Resources& resources = pickerloops::embedded(), int freeDelayMs = 30000);
@@ -77,7 +80,8 @@ private:
 };
 
 // Cuts a strip of 88-pixel-wide frames, 56 rows each, into their coverage (red) and lighter
-// (green) images; anything else gives an empty loop.
+// (green) images; anything else gives an empty loop. A frame that repeats the one before shares
+// its images, so a player can tell a still moment by comparing pixel data.
 PickerLoops::Loop split (const juce::Image& strip);
 
 // The tile keys in the order of "stills.png": types 1 to 87, a filter type with its three responses.

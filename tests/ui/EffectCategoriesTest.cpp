@@ -16,7 +16,7 @@ TEST (EffectCategories, EightCategoriesCoverEveryTypeInNinetySevenTiles)
     const auto& list = categories();
     const std::vector<std::pair<std::string, size_t>> expected {
         { "EQ", 6 }, { "Filter", 21 }, { "Dynamics", 10 }, { "Utility", 3 },
-        { "Distortion", 12 }, { "Spectral", 12 }, { "Time & Space", 18 }, { "Modulation", 15 },
+        { "Distortion", 10 }, { "Spectral", 14 }, { "Time & Space", 18 }, { "Modulation", 15 },
     };
     ASSERT_EQ (list.size(), expected.size());
     std::set<int> types;
@@ -30,7 +30,7 @@ TEST (EffectCategories, EightCategoriesCoverEveryTypeInNinetySevenTiles)
             types.insert (e.type);
             const bool filterModel = i == 1 && tiles - 6 < 15;
             EXPECT_EQ (e.variant == -1, ! filterModel) << e.type;
-            const bool ownColour = e.type == T::MidiCC || e.type == T::SpShift || e.type == T::Mirror;
+            const bool ownColour = e.type == T::MidiCC;
             EXPECT_EQ (e.colour.getARGB() != 0, ownColour) << e.type;
             ++tiles;
         }
@@ -46,8 +46,9 @@ TEST (EffectCategories, EightCategoriesCoverEveryTypeInNinetySevenTiles)
     EXPECT_EQ (filters[14].type, T::Filter101);
     EXPECT_EQ (filters[14].variant, 2);
     EXPECT_EQ (filters[15].type, T::TwinFilter);
-    EXPECT_EQ (list[4].entries[10].type, T::SpShift);
-    EXPECT_EQ (list[4].entries[11].type, T::Mirror);
+    // The spectral shift and mirror stand with the other spectral effects, beside rotate and twist.
+    EXPECT_EQ (list[5].entries[2].type, T::SpShift);
+    EXPECT_EQ (list[5].entries[3].type, T::Mirror);
 }
 
 TEST (EffectCategories, AnUnlistedTypeIsAppendedToUtility)

@@ -4,6 +4,7 @@
 #include "ui/Clock.h"
 #include "ui/EffectPicker.h"
 #include "ui/Touch.h"
+#include "TileStrips.h"
 
 #include <gtest/gtest.h>
 
@@ -68,12 +69,15 @@ TEST (EffectPicker, WideFrom900WithItsTileSizesAndButtons)
     rig.picker.setSize (960, 668);
     const auto& tiles = rig.picker.getTiles();
     ASSERT_EQ (tiles.size(), 97u);
+    // The widest band, EQ to Spectral, has 12 columns.
     for (const auto& t : tiles)
     {
-        EXPECT_NEAR (t.bounds.getWidth(), (960.0f - 28.0f - 24.0f - 40.0f) / 11.0f, 1.0e-3f);
+        EXPECT_NEAR (t.bounds.getWidth(), (960.0f - 28.0f - 24.0f - 44.0f) / 12.0f, 1.0e-3f);
         EXPECT_NEAR (t.bounds.getHeight(), (668.0f - 28.0f - 34.0f - 16.0f - 24.0f - 90.0f) / 9.0f, 1.0e-3f);
     }
-    // 11 tile columns in each of the three bands, centred on their own.
+    // 11, 12 and 11 tile columns in the three bands, centred on their own.
+    const int columns[] = { 11, 12, 11 };
+    int b = 0;
     for (const auto& band : std::vector<std::vector<int>> { { 1, 2 }, { 0, 3, 4, 5 }, { 6, 7 } })
     {
         std::vector<EffectPicker::Tile> inBand;
@@ -82,7 +86,7 @@ TEST (EffectPicker, WideFrom900WithItsTileSizesAndButtons)
                 for (const auto& e : categories()[(size_t) c].entries)
                     if (e.type == t.type && e.variant == t.variant)
                         inBand.push_back (t);
-        EXPECT_EQ (distinct (inBand, true), 11);
+        EXPECT_EQ (distinct (inBand, true), columns[b++]);
         EXPECT_EQ (distinct (inBand, false), 3);
     }
     const auto close = rig.picker.closeButton.getBounds(), clear = rig.picker.clearButton.getBounds();
@@ -99,7 +103,7 @@ TEST (EffectPicker, CompactGridsPerCategory)
         int rows, columns;
     };
     const Grid grids[] = { { pid::EQ, 2, 3 },        { pid::FilterClean, 3, 7 }, { pid::Comp, 2, 5 }, { pid::Utility, 1, 3 },
-                           { pid::Sat, 3, 4 },       { pid::Rotate, 3, 4 },      { pid::Delay, 3, 6 }, { pid::Chorus, 3, 5 } };
+                           { pid::Sat, 2, 5 },       { pid::Rotate, 3, 5 },      { pid::Delay, 3, 6 }, { pid::Chorus, 3, 5 } };
     for (const auto& g : grids)
     {
         rig.picker.open (0, g.type, -1);
@@ -259,6 +263,230 @@ TEST (EffectPicker, OpeningAgainKeepsTheClockAndPaintsTheCurrentTile)
 
     rig.picker.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
     EXPECT_EQ (loops->userCount(), users);
+    clock::setSource ({});
+}
+
+// Whatever lies under the picker in its parent: it counts the presses that reach it.
+struct Beneath : juce::Component
+{
+    void mouseDown (const juce::MouseEvent&) override { ++presses; }
+    void mouseUp (const juce::MouseEvent&) override { ++releases; }
+    void mouseDoubleClick (const juce::MouseEvent&) override { ++doubleClicks; }
+    int presses = 0, releases = 0, doubleClicks = 0;
+};
+
+TEST (EffectPicker, TheRestOfAGestureThatClosedItStaysOffTheEditor)
+{
+    juce::Component window;
+    window.setSize (960, 668);
+    Beneath beneath;
+    beneath.setBounds (window.getLocalBounds());
+    window.addAndMakeVisible (beneath);
+    PickerRig rig;
+    rig.picker.setAlwaysOnTop (true);
+    window.addChildComponent (rig.picker);
+    OnDesktop shown (window);
+    MouseDriver mouse (window);
+
+    const auto doubleClick = [&] (juce::Point<float> p) {
+        mouse.move (p);
+        mouse.press (p);
+        mouse.release (p);
+        mouse.press (p);
+        mouse.release (p);
+    };
+    // A double-click on a tile picks once; its second press does not reach what is beneath.
+    rig.picker.open (0, pid::Delay, -1);
+    doubleClick (rig.centreOf (rig.tileOf (pid::Chorus)));
+    EXPECT_TRUE ((rig.picks == std::vector<Picked> { { 0, pid::Chorus, -1 } }));
+    EXPECT_FALSE (rig.picker.isVisible());
+    EXPECT_EQ (beneath.presses + beneath.releases + beneath.doubleClicks, 0);
+    EXPECT_TRUE (rig.picker.isShielding());
+
+    // Once the double-click's time has passed, a press reaches the editor again.
+    ASSERT_TRUE (test::pumpUntil ([&] { return ! rig.picker.isShielding(); }, juce::MouseEvent::getDoubleClickTimeout() + 5000));
+    mouse.click ({ 300.0f, 300.0f });
+    EXPECT_EQ (beneath.presses, 1);
+
+    // The same for the Close button and for a press outside the panel.
+    for (const auto where : { rig.picker.closeButton.getBounds().getCentre().toFloat(), juce::Point<float> (5.0f, 300.0f) })
+    {
+        beneath.presses = 0;
+        rig.picker.open (0, pid::Delay, -1);
+        doubleClick (where);
+        EXPECT_FALSE (rig.picker.isVisible());
+        EXPECT_EQ (beneath.presses, 0);
+        ASSERT_TRUE (test::pumpUntil ([&] { return ! rig.picker.isShielding(); }, juce::MouseEvent::getDoubleClickTimeout() + 5000));
+    }
+    // Opening again while the rest of a gesture is kept off takes the shield away at once.
+    rig.picker.open (0, pid::Delay, -1);
+    mouse.click (rig.centreOf (rig.tileOf (pid::Flanger)));
+    ASSERT_TRUE (rig.picker.isShielding());
+    rig.picker.open (0, pid::Flanger, -1);
+    EXPECT_FALSE (rig.picker.isShielding());
+    rig.picker.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+}
+
+TEST (EffectPicker, TheButtonsTooltipsShowInItsHintLine)
+{
+    PickerRig rig;
+    OnDesktop shown (rig.picker);
+    MouseDriver mouse (rig.picker);
+    rig.picker.open (2, pid::Delay, -1);
+    EXPECT_EQ (rig.picker.currentHint().text, "Choose an effect");
+    mouse.move (rig.picker.closeButton.getBounds().getCentre().toFloat());
+    EXPECT_EQ (rig.picker.currentHint().text, "Close without changing the slot");
+    mouse.move (rig.picker.clearButton.getBounds().getCentre().toFloat());
+    EXPECT_EQ (rig.picker.currentHint().text, "Clear fx slot 3");
+    mouse.move (rig.centreOf (rig.tileOf (pid::Chorus)));
+    EXPECT_EQ (rig.picker.currentHint().name, "Chorus:");
+    mouse.move ({ 5.0f, 300.0f });
+    EXPECT_EQ (rig.picker.currentHint().text, "Choose an effect");
+    rig.picker.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+}
+
+TEST (EffectPicker, EveryTileNameFitsItsTileInEveryLayout)
+{
+    // The editor's design size, the narrowest wide picker, a wide editor, and the compact layout
+    // with each category shown.
+    const std::pair<int, int> sizes[] = { { 960, 668 }, { 900, 668 }, { 1900, 700 }, { 720, 600 }, { 899, 668 } };
+    for (auto [w, h] : sizes)
+        for (int c = 0; c < (w < 900 ? 8 : 1); ++c)
+        {
+            PickerRig rig (w, h);
+            rig.picker.open (0, categories()[(size_t) c].entries.front().type, -1);
+            for (const auto& t : rig.picker.getTiles())
+            {
+                const auto label = tileLabel (t.type, t.variant);
+                const auto band = EffectPicker::labelBand (t);
+                EXPECT_LE (EffectPicker::labelFont (t).getStringWidthFloat (label), band.getWidth()) << label << " at " << w;
+                EXPECT_LE (EffectPicker::labelFont (t).getHeight(), band.getHeight()) << label << " at " << w;
+                EXPECT_GE (EffectPicker::labelFont (t).getHeight(), 7.0f) << label << " at " << w;
+            }
+        }
+}
+
+TEST (EffectPicker, EachTileStandsUnderItsOwnCategorysHeader)
+{
+    for (auto [w, h] : { std::pair { 960, 668 }, { 1900, 700 } })
+    {
+        PickerRig rig (w, h);
+        const auto& headers = rig.picker.getHeaders();
+        for (const auto& t : rig.picker.getTiles())
+        {
+            // The nearest header above the tile's column.
+            const EffectPicker::Header* above = nullptr;
+            for (const auto& header : headers)
+                if (header.bounds.getX() <= t.bounds.getCentreX() && t.bounds.getCentreX() < header.bounds.getRight()
+                    && header.bounds.getBottom() <= t.bounds.getY() && (above == nullptr || header.bounds.getY() > above->bounds.getY()))
+                    above = &header;
+            ASSERT_NE (above, nullptr) << t.type;
+            const auto& category = categories()[(size_t) above->category];
+            // A tile wears its category's colour; only the MIDI CC tile has one of its own.
+            if (t.type != pid::MidiCC)
+            {
+                EXPECT_EQ (t.colour, category.colour) << tileLabel (t.type, t.variant) << " under " << category.name;
+            }
+            EXPECT_EQ (tileHint (t.type, t.variant).startsWith ("spectral:"), above->category == 5) << tileLabel (t.type, t.variant);
+        }
+    }
+}
+
+// A playing frame is drawn once at the display's scale and copied after that: the copy looks like
+// the frame drawn the way the tool checks it, at the editor's scale and above it.
+TEST (EffectPicker, APlayingFrameCopiedLooksLikeTheFrameDrawnDirectly)
+{
+    PickerRig rig;
+    OnDesktop shown (rig.picker);
+    juce::SharedResourcePointer<PickerLoops> loops;
+    clock::setSource ([] { return 1000.0; });   // the display's own frames all fall on the first
+    rig.picker.open (0, pid::Delay, -1);
+    ASSERT_TRUE (test::pumpUntil ([&] { return loops->isReady(); }));
+    rig.picker.frameAt (1000.0);
+    rig.picker.frameAt (1000.0 + 40.0 * 1000.0 / 30.0 + 1.0);
+    ASSERT_EQ (rig.picker.currentFrame(), 40);
+
+    for (float scale : { 1.0f, 1.5f })
+        for (int pass = 0; pass < 2; ++pass)   // the first draws the frames, the second copies them
+        {
+            const test::Snapshot shot (rig.picker, scale);
+            for (const auto type : { pid::Bell, pid::Comp, pid::Chorus })
+            {
+                const auto& t = rig.picker.getTiles()[(size_t) rig.tileOf (type)];
+                const auto* loop = loops->find (t.type, t.variant);
+                ASSERT_NE (loop, nullptr);
+                const auto f = (size_t) EffectPicker::loopFrame (40, (int) loop->coverage.size());
+                juce::Image expected (juce::Image::RGB, shot.image.getWidth(), shot.image.getHeight(), true);
+                {
+                    juce::Graphics g (expected);
+                    g.addTransform (juce::AffineTransform::scale (scale));
+                    g.setColour (juce::Colour (0xff21232c));
+                    g.fillRect (t.bounds);
+                    tiles::drawFrameAsPicker (g, loop->coverage[f], loop->light.empty() ? juce::Image() : loop->light[f], t.icon, t.colour);
+                }
+                const auto area = (t.icon * scale).getSmallestIntegerContainer().reduced (2);
+                int worst = 0;
+                for (int y = area.getY(); y < area.getBottom(); ++y)
+                    for (int x = area.getX(); x < area.getRight(); ++x)
+                    {
+                        // Averaged over 3 x 3: the copy may sit a fraction of a pixel from the direct drawing.
+                        const auto mean = [x, y] (const juce::Image& image) {
+                            int sum = 0;
+                            for (int dy = -1; dy <= 1; ++dy)
+                                for (int dx = -1; dx <= 1; ++dx)
+                                    sum += image.getPixelAt (x + dx, y + dy).getRed() + image.getPixelAt (x + dx, y + dy).getGreen();
+                            return sum / 9;
+                        };
+                        worst = std::max (worst, std::abs (mean (shot.image) - mean (expected)));
+                    }
+                EXPECT_LE (worst, 60) << type << " at " << scale << ", pass " << pass;
+            }
+        }
+    rig.picker.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    clock::setSource ({});
+}
+
+// A frame's repaint covers the playing pictures alone, and what it leaves is what a whole paint of
+// the same frame gives, at the editor's scale and above it: no stale or unpainted pixel.
+TEST (EffectPicker, AFrameRepaintGivesWhatAWholePaintGives)
+{
+    PickerRig rig;
+    OnDesktop shown (rig.picker);
+    juce::SharedResourcePointer<PickerLoops> loops;
+    clock::setSource ([] { return 1000.0; });
+    rig.picker.open (0, pid::Delay, -1);
+    ASSERT_TRUE (test::pumpUntil ([&] { return loops->isReady(); }));
+    rig.picker.frameAt (1000.0);
+    const auto toFrame = [&] (int k) { rig.picker.frameAt (1000.0 + k * 1000.0 / 30.0 + 1.0); };
+    for (float scale : { 1.0f, 1.667f })
+    {
+        const int w = juce::roundToInt (960.0f * scale), h = juce::roundToInt (668.0f * scale);
+        // As the window paints: one scale both ways.
+        const auto paint = [&] (juce::Image& image, const juce::RectangleList<int>& clip) {
+            juce::Graphics g (image);
+            g.reduceClipRegion (clip);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            rig.picker.paintEntireComponent (g, true);
+        };
+        juce::Image image (juce::Image::ARGB, w, h, true), whole (juce::Image::ARGB, w, h, true);
+        toFrame (10);
+        paint (image, juce::RectangleList<int> (image.getBounds()));
+        toFrame (11);
+        // The frame's areas in whole display pixels, cleared, then painted.
+        juce::RectangleList<int> areas;
+        for (size_t i = 0; i < rig.picker.getTiles().size(); ++i)
+            areas.add ((rig.picker.pictureArea ((int) i).toFloat() * scale).getSmallestIntegerContainer());
+        for (const auto& r : areas)
+            image.clear (r);
+        paint (image, areas);
+        paint (whole, juce::RectangleList<int> (whole.getBounds()));
+        int differing = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                differing += ! test::coloursNear (image.getPixelAt (x, y), whole.getPixelAt (x, y), 2);
+        EXPECT_EQ (differing, 0) << "at " << scale;
+    }
+    rig.picker.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
     clock::setSource ({});
 }
 
