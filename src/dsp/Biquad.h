@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/SnapToZero.h"
+#include "dsp/TwoPoleGlide.h"
 
 #include <array>
 #include <cmath>
@@ -225,5 +226,66 @@ struct Biquad
             for (auto& s : channel)
                 snapToZero (s);
     }
+};
+// A two-channel section whose design glides to a new one, a step per sample: a design that moved
+// once a block would step audibly. Every point on the way is stable, the stable designs being those
+// whose (a1, a2) lie in a triangle. Switched off it fades to the dry signal, as no design near a
+// filter's off point passes the signal unchanged; it keeps running meanwhile, so that switching on
+// again starts from warm states.
+class GlidingBiquad
+{
+public:
+    // The time constant of the glide and of the fade.
+    void setTime (double seconds, double sampleRate) noexcept
+    {
+        design.setTime (seconds, sampleRate);
+        wet.setTime (seconds, sampleRate);
+    }
+
+    // Glides to a design, or takes it at once.
+    void setDesign (const BiquadCoefficients<float>& c, bool glide) noexcept
+    {
+        const TwoPoleGlide<5>::Values v { c.b0, c.b1, c.b2, c.a1, c.a2 };
+        glide ? design.setTarget (v) : design.setCurrentAndTarget (v);
+        apply();
+    }
+
+    // Fades the filtered signal in or out, or switches at once; off, process leaves the samples as
+    // they are.
+    void setOn (bool on, bool glide) noexcept
+    {
+        const TwoPoleGlide<1>::Values w { on ? 1.0f : 0.0f };
+        glide ? wet.setTarget (w) : wet.setCurrentAndTarget (w);
+    }
+
+    // Both channels' samples of one instant; then the design and the fade move on.
+    void process (float& left, float& right) noexcept
+    {
+        wet.next();
+        const float w = wet.values()[0];
+        const float l = section.process (0, left), r = section.process (1, right);
+        if (w == 1.0f)
+            left = l, right = r;
+        else if (w != 0.0f)
+            left += w * (l - left), right += w * (r - right);
+        if (design.isGliding())
+        {
+            design.next();
+            apply();
+        }
+    }
+
+    void clear() noexcept { section.clear(); }
+
+private:
+    void apply() noexcept
+    {
+        const auto& v = design.values();
+        section.c = { v[0], v[1], v[2], v[3], v[4] };
+    }
+
+    Biquad section;
+    TwoPoleGlide<5> design;
+    TwoPoleGlide<1> wet;
 };
 } // namespace tolvar::dsp

@@ -55,7 +55,13 @@ void ReverbCore::prepare (double newSampleRate, int, const Settings& settings)
 
     decay.setRampLength (static_cast<int> (std::floor (0.05 * sampleRate)));
     decay.setCurrentAndTarget (settings.decay);
+    lengths.setTime (0.02, sampleRate);
+    preDelayLength.setTime (0.02, sampleRate);
+    updateLengths (settings, false);
+    toneLowPass.setTime (0.005, sampleRate);
+    highPass.setTime (0.005, sampleRate);
     dampingFor = toneFor = highPassFor = -1.0f;
+    updateFilters (settings, false);
     prepared = true;
     reset();
 }
@@ -69,24 +75,67 @@ void ReverbCore::reset() noexcept
     damped = {};
     toneLowPass.clear();
     highPass.clear();
+    lengths.setCurrentAndTarget (lengths.targets());
+    preDelayLength.setCurrentAndTarget (preDelayLength.targets());
 }
 
-void ReverbCore::updateFilters (const Settings& settings) noexcept
+namespace
+{
+    // A read `length` samples back: straight from the ring when the length is whole and still,
+    // between the two samples around it while it glides.
+    float readBack (const dsp::DelayRing& ring, float length, bool gliding) noexcept
+    {
+        if (! gliding)
+            return ring.behind (static_cast<int> (length));
+        const auto whole = static_cast<int> (length);
+        return ring.linearTowardsOlder (whole, length - static_cast<float> (whole));
+    }
+} // namespace
+
+void ReverbCore::updateFilters (const Settings& settings, bool glide) noexcept
 {
     if (std::abs (settings.damping - dampingFor) > 0.5f)
     {
         dampingCoefficient = static_cast<float> (dsp::onePole::poleAt (static_cast<double> (settings.damping), sampleRate));
         dampingFor = settings.damping;
     }
+    // No low-pass from 19999 Hz up, no high-pass up to 20.5 Hz; switched off, each keeps the design
+    // at its edge.
     if (settings.tone != toneFor)
     {
-        toneLowPass.c = butterworth (settings.tone, sampleRate, false);
+        toneLowPass.setDesign (butterworth (std::min (settings.tone, 19999.0f), sampleRate, false), glide);
+        toneLowPass.setOn (settings.tone < 19999.0f, glide);
         toneFor = settings.tone;
     }
     if (settings.hpf != highPassFor)
     {
-        highPass.c = butterworth (settings.hpf, sampleRate, true);
+        highPass.setDesign (butterworth (std::max (settings.hpf, 20.5f), sampleRate, true), glide);
+        highPass.setOn (settings.hpf > 20.5f, glide);
         highPassFor = settings.hpf;
+    }
+}
+
+void ReverbCore::updateLengths (const Settings& settings, bool glide) noexcept
+{
+    const float scale = 1.5f * settings.size + 0.5f;
+    decltype (lengths)::Values whole {};
+    for (size_t i = 0; i < lines.size(); ++i)
+    {
+        const float n = baseSamples[i] * scale;
+        held[i] = n >= 1.0f ? std::min (n, static_cast<float> (lineCapacity - 1)) : 1.0f;
+        whole[i] = std::floor (held[i]);
+    }
+    const float p = static_cast<float> (sampleRate * 0.001 * settings.preDelay);
+    const float preDelay = std::floor (p > 0.0f ? std::min (p, static_cast<float> (preDelayCapacity - 1)) : 0.0f);
+    if (glide)
+    {
+        lengths.setTarget (whole);
+        preDelayLength.setTarget ({ preDelay });
+    }
+    else
+    {
+        lengths.setCurrentAndTarget (whole);
+        preDelayLength.setCurrentAndTarget ({ preDelay });
     }
 }
 
@@ -97,23 +146,16 @@ void ReverbCore::process (juce::AudioBuffer<float>& buffer, const Settings& sett
     if (! prepared || channels == 0 || numSamples == 0)
         return;
 
-    updateFilters (settings);
-    const float scale = 1.5f * settings.size + 0.5f;
+    updateFilters (settings, true);
+    updateLengths (settings, true);
     const bool rt60Mode = settings.rt60 > 0.0f;
-    std::array<int, numLines> length {};
     std::array<float, numLines> lineGain {};
     for (size_t i = 0; i < lines.size(); ++i)
     {
-        const float n = baseSamples[i] * scale;
-        const float held = n >= 1.0f ? std::min (n, static_cast<float> (lineCapacity)) : 1.0f;
-        length[i] = static_cast<int> (held);
-        // Each line then loses 60 dB in rt60 seconds whatever its length.
-        lineGain[i] = rt60Mode ? static_cast<float> (dsp::decayLoopGain (held, sampleRate * settings.rt60)) : 1.0f;
+        // Each line then loses 60 dB in rt60 seconds whatever its length (the one it glides to).
+        lineGain[i] = rt60Mode ? static_cast<float> (dsp::decayLoopGain (held[i], sampleRate * settings.rt60)) : 1.0f;
     }
     const float gain = dsp::dbToGain (settings.level);
-    const float p = static_cast<float> (sampleRate * 0.001 * settings.preDelay);
-    const int preDelay = p > 0.0f ? static_cast<int> (std::min (p, static_cast<float> (preDelayCapacity - 1))) : 0;
-    const bool toneOn = settings.tone < 19999.0f, highPassOn = settings.hpf > 20.5f;
     decay.setTarget (settings.decay);
 
     const float d = dampingCoefficient;
@@ -124,19 +166,21 @@ void ReverbCore::process (juce::AudioBuffer<float>& buffer, const Settings& sett
         const float loop = (rt60Mode ? 1.0f : 0.45f + 0.52f * decay.getNextValue()) * hadamardScale;
         const float xL = left[n];
         const float xR = right != nullptr ? right[n] : xL;
-        float heardL = xL, heardR = xR;
-        if (preDelay > 0)
-        {
-            heardL = preDelays[0].behind (preDelay);
-            heardR = preDelays[1].behind (preDelay);
-        }
-        preDelays[0].write (xL);
-        preDelays[1].write (xR);
-        const float u = 0.5f * (heardL + heardR);
+        // Written first, so that no pre-delay (or a glide from none) reads this sample.
+        preDelays[0].put (xL);
+        preDelays[1].put (xR);
+        const bool preDelayGlides = preDelayLength.isGliding();
+        preDelayLength.next();
+        const float p = preDelayLength.values()[0];
+        const float u = 0.5f * (readBack (preDelays[0], p, preDelayGlides) + readBack (preDelays[1], p, preDelayGlides));
+        preDelays[0].advance();
+        preDelays[1].advance();
 
+        const bool linesGlide = lengths.isGliding();
+        lengths.next();
         std::array<float, numLines> r, v;
         for (size_t i = 0; i < lines.size(); ++i)
-            r[i] = lines[i].behind (length[i]);
+            r[i] = readBack (lines[i], lengths.values()[i], linesGlide);
         for (size_t i = 0; i < lines.size(); ++i)
         {
             damped[i] = d * damped[i] + (1.0f - d) * r[i];
@@ -148,16 +192,8 @@ void ReverbCore::process (juce::AudioBuffer<float>& buffer, const Settings& sett
 
         float outL = 0.5f * (r[0] + r[2] + r[4] + r[6]);
         float outR = 0.5f * (r[1] + r[3] + r[5] + r[7]);
-        if (toneOn)
-        {
-            outL = toneLowPass.process (0, outL);
-            outR = toneLowPass.process (1, outR);
-        }
-        if (highPassOn)
-        {
-            outL = highPass.process (0, outL);
-            outR = highPass.process (1, outR);
-        }
+        toneLowPass.process (outL, outR);
+        highPass.process (outL, outR);
         left[n] = gain * outL;
         if (right != nullptr)
             right[n] = gain * outR;

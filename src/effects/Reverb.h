@@ -3,6 +3,7 @@
 #include "dsp/Biquad.h"
 #include "dsp/DelayRing.h"
 #include "dsp/LinearRamp.h"
+#include "dsp/TwoPoleGlide.h"
 #include "effects/CoreEffect.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -39,16 +40,22 @@ public:
     double tailSeconds (const Settings& settings) const noexcept;
 
 private:
-    void updateFilters (const Settings& settings) noexcept;
+    void updateFilters (const Settings& settings, bool glide) noexcept;
+    void updateLengths (const Settings& settings, bool glide) noexcept;
 
     double sampleRate = 44100.0;
     int lineCapacity = 1, preDelayCapacity = 1;
     std::array<dsp::DelayRing, numLines> lines;
     std::array<float, numLines> baseSamples {}, damped {};
     std::array<dsp::DelayRing, 2> preDelays;
+    // The lines' and the pre-delay's lengths in samples, whole while still; a change glides the reads
+    // there instead of jumping them, which crackled under modulation.
+    dsp::TwoPoleGlide<numLines> lengths;
+    std::array<float, numLines> held {};   // the lengths before rounding, for the rt60 gains
+    dsp::TwoPoleGlide<1> preDelayLength;
     float dampingCoefficient = 0.0f, dampingFor = -1.0f;
     dsp::LinearRamp decay;
-    dsp::Biquad toneLowPass, highPass;
+    dsp::GlidingBiquad toneLowPass, highPass;
     float toneFor = -1.0f, highPassFor = -1.0f;
     bool prepared = false;
 };

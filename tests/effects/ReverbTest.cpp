@@ -6,6 +6,7 @@
 #include "support/EffectSweep.h"
 #include "support/ParameterLayoutFixture.h"
 #include "support/RegisteredTypes.h"
+#include "support/Spectrum.h"
 
 #include <cmath>
 
@@ -155,6 +156,89 @@ TEST (Reverb, AMonoBufferFeedsBothSidesAndWritesOnlyTheLeft)
     const auto mono = responseOf (settings, 0.5, 1);
     for (int i = 0; i < mono.getNumSamples(); ++i)
         ASSERT_EQ (mono.getSample (0, i), stereo.getSample (0, i)) << i;
+}
+
+// A 200 Hz sine through a fresh core whose control moves once a 512-sample block, as an LFO of `hz`
+// leaves it: `amount` of its range either way from `base` (`range` maps 0..1 onto the control).
+template <typename Range>
+juce::AudioBuffer<float> modulated (float ReverbCore::Settings::*control, const Range& range, float amount, double hz,
+                                    double seconds, float base)
+{
+    ReverbCore::Settings settings;
+    settings.*control = base;
+    ReverbCore core;
+    core.prepare (rate, 512, settings);
+    const float still = range.convertTo0to1 (settings.*control);
+    auto buffer = sine (2, static_cast<int> (seconds * rate), 200.0, rate, 0.25f);
+    // Faded in over 0.1 s, so that no onset rings through the network with high frequencies.
+    const auto fade = static_cast<int> (0.1 * rate);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < fade; ++i)
+            buffer.setSample (c, i, buffer.getSample (c, i) * static_cast<float> (0.5 - 0.5 * std::cos (juce::MathConstants<double>::pi * i / fade)));
+    int start = 0;
+    processInBlocks (buffer, 512, [&] (auto& view) {
+        const double phase = juce::MathConstants<double>::twoPi * hz * start / rate;
+        const float moved = still + amount * static_cast<float> (std::sin (phase));
+        settings.*control = range.convertFrom0to1 (std::clamp (moved, 0.0f, 1.0f));
+        core.process (view, settings);
+        start += view.getNumSamples();
+    });
+    return buffer;
+}
+
+// The power of the second difference over both channels from one second on, in dB of the signal's:
+// what a jump in the signal adds to most.
+double secondDifferenceDb (const juce::AudioBuffer<float>& b)
+{
+    double sum = 0.0, power = 0.0;
+    for (int c = 0; c < 2; ++c)
+        for (int i = static_cast<int> (rate); i < b.getNumSamples(); ++i)
+        {
+            const double d = b.getSample (c, i) - 2.0 * b.getSample (c, i - 1) + b.getSample (c, i - 2);
+            sum += d * d;
+            power += static_cast<double> (b.getSample (c, i)) * b.getSample (c, i);
+        }
+    return 10.0 * std::log10 (sum / power);
+}
+
+// The share of the left channel's power above 12 kHz from one second on, in dB.
+double above12kHzDb (const juce::AudioBuffer<float>& b)
+{
+    const AveragedSpectrum spectrum (b, 0, static_cast<int> (rate), b.getNumSamples() - static_cast<int> (rate), rate);
+    return 10.0 * std::log10 (std::max (spectrum.bandPower (12000.0, 24000.0), 1e-30) / spectrum.bandPower (0.0, 24000.0));
+}
+
+TEST (Reverb, ModulatedSizeAndPreDelayMoveTheReadsWithoutCrackling)
+{
+    // The reads jumped a sample or more at block starts: 14 and 20 dB more second difference.
+    const juce::NormalisableRange<float> unit (0.0f, 1.0f), preDelay (0.0f, 200.0f);
+    const double still = secondDifferenceDb (modulated (&ReverbCore::Settings::size, unit, 0.0f, 0.5, 6.0, 0.55f));
+    EXPECT_LT (secondDifferenceDb (modulated (&ReverbCore::Settings::size, unit, 0.02f, 0.5, 6.0, 0.55f)), still + 3.0);
+    EXPECT_LT (secondDifferenceDb (modulated (&ReverbCore::Settings::preDelay, preDelay, 0.02f, 0.5, 6.0, 12.0f)), still + 3.0);
+}
+
+TEST (Reverb, ModulatedToneAndHighPassGlideWithoutZipperNoise)
+{
+    // The designs stepped once a block (and switched on and off at their edges): 90 and 75 dB more
+    // above 12 kHz from the defaults.
+    const juce::NormalisableRange<float> tone (100.0f, 20000.0f, 0.1f, 0.3f), hpf (20.0f, 10000.0f, 0.1f, 0.3f);
+    struct Case
+    {
+        const char* name;
+        float ReverbCore::Settings::*control;
+        const juce::NormalisableRange<float>& range;
+        float base;
+    };
+    const Case cases[] = {
+        { "tone from off", &ReverbCore::Settings::tone, tone, 20000.0f },
+        { "tone from 2 kHz", &ReverbCore::Settings::tone, tone, 2000.0f },
+        { "high-pass from off", &ReverbCore::Settings::hpf, hpf, 20.0f },
+    };
+    for (const auto& c : cases)
+    {
+        const double still = above12kHzDb (modulated (c.control, c.range, 0.0f, 2.0, 4.0, c.base));
+        EXPECT_LT (above12kHzDb (modulated (c.control, c.range, 0.3f, 2.0, 4.0, c.base)), still + 6.0) << c.name;
+    }
 }
 
 TEST (Reverb, StaysFiniteWithoutAllocatingOverRandomParameters)
