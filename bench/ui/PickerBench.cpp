@@ -31,6 +31,29 @@ void BM_PickerOpenToFirstPaint (benchmark::State& state)
     state.SetLabel (compact ? "compact" : "wide");
 }
 BENCHMARK (BM_PickerOpenToFirstPaint)->Arg (0)->Arg (1)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (20);
+
+// Opening the editor's own picker at a scale (in thousandths): the open, with its picture of the
+// editor beneath, and the first complete paint of the window.
+void BM_PickerOpenOverTheEditor (benchmark::State& state)
+{
+    const float scale = (float) state.range (0) / 1000.0f;
+    tolvar::TolvarAudioProcessor processor;
+    tolvar::TolvarAudioProcessorEditor editor (processor);
+    editor.setSize (juce::roundToInt (960.0f * scale), juce::roundToInt (668.0f * scale));
+    juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        editor.chainView.onPickEffect (0);
+        {
+            juce::Graphics g (image);
+            editor.paintEntireComponent (g, false);
+        }
+        state.SetIterationTime (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count());
+        editor.picker->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    }
+}
+BENCHMARK (BM_PickerOpenOverTheEditor)->Arg (1000)->Arg (1667)->ArgName ("scale_permille")->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (10);
 // The editor in a window at a scale of its design size with the picker open on slot 0, once the
 // tile loops are decoded and have played through once (the longest is 4 s), so that every frame
 // has been drawn at this scale.

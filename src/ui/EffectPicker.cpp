@@ -16,7 +16,7 @@ namespace
 // {Time & Space, Modulation}.
 const std::vector<std::vector<int>> bands { { 1, 2 }, { 0, 3, 4, 5 }, { 6, 7 } };
 
-const juce::Colour backdrop (0xcc13141a), panelFill (0xff1a1b22), panelLine (0xff2a2c36), titleColour (0xffe0e2ea),
+const juce::Colour backdropColour (0xcc13141a), panelFill (0xff1a1b22), panelLine (0xff2a2c36), titleColour (0xffe0e2ea),
     hintColour (0xff7e8290), dark (0xff13141a), tileFill (0xff21232c), tileHover (0xff2a2c36);
 
 int columnsOf (size_t entries, int rows)
@@ -259,7 +259,7 @@ void EffectPicker::close()
     hover = -1;
     frameCache.clear();
     tileLoops.clear();
-    backdropImage = {};
+    backdrop.clear();
     if (vblank != nullptr)
     {
         vblank.reset();
@@ -284,14 +284,20 @@ void EffectPicker::pick (int tileIndex)
 
 void EffectPicker::takeBackdrop()
 {
-    backdropImage = {};
+    backdrop.clear();
     auto* parent = getParentComponent();
-    if (parent == nullptr || getWidth() <= 0 || getHeight() <= 0)
+    const float m = margin();
+    if (parent == nullptr || getWidth() <= 2.0f * m || getHeight() <= 2.0f * m)
         return;
-    // Painted without the picker: transparent, and with nothing of its own, for the moment.
+    // Painted without the picker (transparent, with nothing of its own for the moment), and only
+    // the margin round the panel, the one part of it that shows.
     const juce::ScopedValueSetter<bool> aside (takingBackdrop, true);
     setOpaque (false);
-    backdropImage = parent->createComponentSnapshot (getBounds(), true, juce::Component::getApproximateScaleFactorForComponent (parent));
+    const int w = getWidth(), h = getHeight(), e = (int) std::ceil (m);
+    const float scale = juce::Component::getApproximateScaleFactorForComponent (parent);
+    for (const auto strip : { juce::Rectangle<int> (0, 0, w, e), juce::Rectangle<int> (0, h - e, w, e),
+                              juce::Rectangle<int> (0, e, e, h - 2 * e), juce::Rectangle<int> (w - e, e, e, h - 2 * e) })
+        backdrop.push_back ({ strip, parent->createComponentSnapshot (strip + getPosition(), true, scale) });
     setOpaque (true);
 }
 
@@ -526,9 +532,9 @@ void EffectPicker::paint (juce::Graphics& g)
     if (takingBackdrop)
         return;
     // Only the margin round the panel shows it.
-    if (backdropImage.isValid())
-        g.drawImage (backdropImage, getLocalBounds().toFloat());
-    g.fillAll (backdrop);
+    for (const auto& [strip, image] : backdrop)
+        g.drawImage (image, strip.toFloat());
+    g.fillAll (backdropColour);
 }
 
 void EffectPicker::Panel::paint (juce::Graphics& g)

@@ -17,8 +17,8 @@ namespace tolvar::ui
 // Hovering or holding a tile shows its description, hovering a button its tooltip; a press, or a
 // touch released, on a tile picks it. Message thread only.
 //
-// The picker is opaque: the editor under it is painted once into the backdrop when it opens, so
-// the tiles' 30 frames a second repaint the picker alone. Each tile's frames are drawn once at the
+// The picker is opaque: the strip of the editor that shows round its panel is painted once into the
+// backdrop when it opens, so the tiles' 30 frames a second repaint the picker alone. Each tile's frames are drawn once at the
 // display's pixel size and blitted after that, and only tiles whose picture changed are repainted.
 class EffectPicker : public juce::Component
 {
@@ -174,7 +174,7 @@ private:
     double clockStart = 0.0;
     int frame = -1;
     bool clockStarted = false;
-    juce::Image backdropImage;
+    std::vector<std::pair<juce::Rectangle<int>, juce::Image>> backdrop;   // the editor round the panel
     bool takingBackdrop = false;
     Shield shield;
     std::vector<const PickerLoops::Loop*> tileLoops;   // by tile, once the clock runs
