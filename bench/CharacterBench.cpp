@@ -20,7 +20,8 @@ void addParametersOf (pid::EffectType type, juce::AudioProcessorValueTreeState::
 }
 
 // One stereo 128-sample block at 48 kHz through the reflect, FM or vocoder effect; the vocoder at
-// its heaviest (32 bands, breath on, flatten below 1) when the second argument is 1.
+// its heaviest (32 bands, breath on, flatten below 1) when the second argument is 1, and with its
+// formant moved every block as a 2 Hz LFO would, so that its bands always glide, when it is 2.
 void processCharacterEffect (benchmark::State& state)
 {
     const auto type = static_cast<pid::EffectType> (state.range (0));
@@ -29,7 +30,11 @@ void processCharacterEffect (benchmark::State& state)
         for (const auto& [name, value] : { std::pair { "bands", 4.0f }, { "breath", 0.5f }, { "flatten", 0.5f }, { "chord", 7.0f }, { "shape", 0.7f } })
             rig.set (name, value);
     auto effect = rig.create (48000.0, 128);
-    bench::timeEffectBlocks (state, *effect, test::noise (2, 128, 1), 48000.0, [] (long long) {});
+    const bool moving = state.range (1) == 2;
+    bench::timeEffectBlocks (state, *effect, test::noise (2, 128, 1), 48000.0, [&rig, moving] (long long block) {
+        if (moving)
+            rig.set ("formant", 0.6f * static_cast<float> (std::sin (2.0 * 3.14159265358979 * 2.0 * 128.0 * static_cast<double> (block) / 48000.0)));
+    });
     state.SetLabel (pid::effectKeys[type - 1]);
 }
 
@@ -38,5 +43,6 @@ BENCHMARK (processCharacterEffect)
     ->Args ({ pid::Reflect, 0 })
     ->Args ({ pid::FM, 0 })
     ->Args ({ pid::Vocoder, 0 })
-    ->Args ({ pid::Vocoder, 1 });
+    ->Args ({ pid::Vocoder, 1 })
+    ->Args ({ pid::Vocoder, 2 });
 } // namespace

@@ -9,9 +9,9 @@ namespace tolvar::dsp
 // N values that follow their targets through two one-pole stages, a step per sample. The path
 // bends but never turns a corner, even where the targets step once a block as modulation leaves
 // them; a straight ramp's corners are what a moving filter or delay read makes audible as zipper
-// noise. Each stage moves to a point between where it was and where it heads, so values that are
-// all stable filter designs (whose stable set is convex) stay stable. Some 25 time constants after
-// the last change the values land exactly on their targets and the glide stops.
+// noise. Each stage moves to a point between where it was and where it heads, so filter designs
+// stay stable where the stable designs form a convex set, as a biquad's (a1, a2) do. Some 25 time
+// constants after the last change the values land exactly on their targets and the glide stops.
 template <size_t N>
 class TwoPoleGlide
 {

@@ -154,6 +154,8 @@ void VocoderCore::prepare (double newSampleRate, int, const Settings& settings)
 {
     sampleRate = newSampleRate;
     frequency.setRampLength (static_cast<int> (std::floor (0.01 * sampleRate)));
+    modulatorDesign.setTime (0.005, sampleRate);
+    carrierDesign.setTime (0.005, sampleRate);
     frequency.setCurrentAndTarget (frequency.getTargetValue());
     cached.count = 0;
     reset (settings);
@@ -184,23 +186,40 @@ void VocoderCore::layOutIfChanged (const Settings& settings) noexcept
                         && inputs.lowHz == cached.lowHz && inputs.highHz == cached.highHz;
     if (unchanged)
         return;
+    // A new band count or edge mode is a new bank, taken at once.
+    const bool glide = inputs.count == cached.count && inputs.openEdges == cached.openEdges;
     cached = inputs;
 
     const auto layout = layBands (settings, sampleRate);
     bandCount = layout.count;
     openEdges = inputs.openEdges;
+    auto modulator = modulatorDesign.targets();
+    auto carrier = carrierDesign.targets();
     for (size_t b = 0; b < static_cast<size_t> (bandCount); ++b)
     {
-        bandLevel[b] = layout.level[b];
-        carrierScale[b] = layout.level[b] * layout.gain[b];
-        const auto m = sectionAt (layout.modulatorHz[b], layout.modulatorQ[b], sampleRate, modulatorCoefficients.k[b]);
-        modulatorCoefficients.a1[b] = m.a1;
-        modulatorCoefficients.a2[b] = m.a2;
-        modulatorCoefficients.a3[b] = m.a3;
-        const auto c = sectionAt (layout.carrierHz[b], layout.carrierQ[b], sampleRate, carrierCoefficients.k[b]);
-        carrierCoefficients.a1[b] = c.a1;
-        carrierCoefficients.a2[b] = c.a2;
-        carrierCoefficients.a3[b] = c.a3;
+        auto lay = [b] (auto& lanes, const dsp::SvfCoefficients& c, float k) noexcept {
+            lanes[a1Row * maxBands + b] = c.a1;
+            lanes[a2Row * maxBands + b] = c.a2;
+            lanes[a3Row * maxBands + b] = c.a3;
+            lanes[kRow * maxBands + b] = k;
+        };
+        float k = 0.0f;
+        auto c = sectionAt (layout.modulatorHz[b], layout.modulatorQ[b], sampleRate, k);
+        lay (modulator, c, k);
+        c = sectionAt (layout.carrierHz[b], layout.carrierQ[b], sampleRate, k);
+        lay (carrier, c, k);
+        carrier[scaleRow * maxBands + b] = layout.level[b] * layout.gain[b];
+        carrier[levelRow * maxBands + b] = layout.level[b];
+    }
+    if (glide)
+    {
+        modulatorDesign.setTarget (modulator);
+        carrierDesign.setTarget (carrier);
+    }
+    else
+    {
+        modulatorDesign.setCurrentAndTarget (modulator);
+        carrierDesign.setCurrentAndTarget (carrier);
     }
 }
 
@@ -261,20 +280,22 @@ float VocoderCore::nextCarrier (const BlockValues& v) noexcept
 namespace
 {
     // One band of a bank: two sections in series, each passing on its band-pass k b, its low-pass
-    // or its high-pass output as the band's mode says.
-    template <VocoderCore::BandMode mode, typename Coefficients, typename States>
-    forcedinline float cascade (const Coefficients& c, States& s, size_t j, float x) noexcept
+    // or its high-pass output as the band's mode says. The design's rows are maxBands lanes apart.
+    template <VocoderCore::BandMode mode, typename Design, typename States>
+    forcedinline float cascade (const Design& c, States& s, size_t j, float x) noexcept
     {
+        constexpr size_t row = VocoderCore::maxBands;
+        const float k = c[3 * row + j];
         for (int section = 0; section < 2; ++section)
         {
             float b, l;
-            dsp::svfStep (c.a1[j], c.a2[j], c.a3[j], s.s1[section][j], s.s2[section][j], x, b, l);
+            dsp::svfStep (c[j], c[row + j], c[2 * row + j], s.s1[section][j], s.s2[section][j], x, b, l);
             if constexpr (mode == VocoderCore::BandMode::bandPass)
-                x = c.k[j] * b;
+                x = k * b;
             else if constexpr (mode == VocoderCore::BandMode::lowPass)
                 x = l;
             else
-                x = x - c.k[j] * b - l;
+                x = x - k * b - l;
         }
         return x;
     }
@@ -284,8 +305,9 @@ namespace
 template <VocoderCore::BandMode mode, bool flat, bool withBreath>
 forcedinline float VocoderCore::band (size_t j, const SampleInputs& in) noexcept
 {
-    const float m = cascade<mode> (modulatorCoefficients, modulatorStates, j, in.modulator);
-    const float c = cascade<mode> (carrierCoefficients, carrierStates, j, in.carrier);
+    const auto& carrierLanes = carrierDesign.values();
+    const float m = cascade<mode> (modulatorDesign.values(), modulatorStates, j, in.modulator);
+    const float c = cascade<mode> (carrierLanes, carrierStates, j, in.carrier);
 
     const float level = std::fabs (m);
     const float env = envelope[j] + (level - envelope[j]) * (level > envelope[j] ? in.attackStep : in.releaseStep);
@@ -297,9 +319,10 @@ forcedinline float VocoderCore::band (size_t j, const SampleInputs& in) noexcept
         weight = std::min (env / rms, 50.0f) * in.gain;
     else
         weight = std::min (4.0f * env * dsp::fastPow (rms, in.exponent) * in.gain, 200.0f);
-    float out = weight * c * carrierScale[j];
+    float out = weight * c * carrierLanes[scaleRow * maxBands + j];
     if constexpr (withBreath)
-        out += cascade<mode> (carrierCoefficients, breathStates, j, in.breathNoise) * env * in.breathScale * bandLevel[j];
+        out += cascade<mode> (carrierLanes, breathStates, j, in.breathNoise) * env * in.breathScale
+             * carrierLanes[levelRow * maxBands + j];
     return out;
 }
 
@@ -322,6 +345,8 @@ void VocoderCore::run (float* left, float* right, int numSamples, const BlockVal
             in.breathNoise = breathNoise;
         }
 
+        modulatorDesign.next();
+        carrierDesign.next();
         for (int j = from; j < to; ++j)
             contribution[static_cast<size_t> (j)] = band<BandMode::bandPass, flat, withBreath> (static_cast<size_t> (j), in);
         if (openEdges)

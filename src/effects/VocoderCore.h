@@ -2,6 +2,7 @@
 
 #include "SlotReadouts.h"
 #include "dsp/MultiplicativeRamp.h"
+#include "dsp/TwoPoleGlide.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -80,11 +81,22 @@ public:
     float rootFrequency() const noexcept { return frequency.getCurrentValue(); }
 
 private:
-    // The coefficients of every band of a bank, lane by lane.
-    struct Coefficients
+    // The design of every band of a bank, lane by lane in rows of maxBands: the sections' a1, a2,
+    // a3 and damping k, and for the carrier the band's output scale (level times gain) and level.
+    // A layout that moves (a modulated formant, shift or range) glides there rather than stepping
+    // once a block, which zippered; the sections between two designs of these ranges are stable
+    // (checked over them numerically).
+    enum Row : size_t
     {
-        BandValues a1 {}, a2 {}, a3 {}, k {};
+        a1Row,
+        a2Row,
+        a3Row,
+        kRow,
+        scaleRow,
+        levelRow
     };
+    using ModulatorDesign = dsp::TwoPoleGlide<4 * maxBands>;
+    using CarrierDesign = dsp::TwoPoleGlide<6 * maxBands>;
 
     // The integrator states of a bank's two cascaded sections.
     struct States
@@ -121,10 +133,11 @@ private:
     void run (float* left, float* right, int numSamples, const BlockValues& values) noexcept;
     void publishLevels() noexcept;
 
-    Coefficients modulatorCoefficients, carrierCoefficients;
+    ModulatorDesign modulatorDesign;
+    CarrierDesign carrierDesign;
     States modulatorStates, carrierStates, breathStates;
     BandValues contribution {};
-    BandValues bandLevel {}, carrierScale {}, envelope {}, carrierPower {};   // carrierScale: level times gain
+    BandValues envelope {}, carrierPower {};
     int bandCount = 0;
     bool openEdges = false;
 

@@ -262,6 +262,58 @@ std::array<int, 16> unpack (const std::array<float, 4>& packed)
     return columns;
 }
 
+// The share of the power above 12 kHz, from one second on, in dB, of a faded-in 200 Hz modulator
+// through a core whose control moves once a 512-sample block as a 2 Hz LFO leaves it: `swing`
+// either way from `base`.
+double above12kHzWhileMoving (float Settings::*control, float swing, float base = 0.0f)
+{
+    constexpr double rate = 48000.0;
+    Settings settings;
+    settings.*control = base;
+    VocoderCore core;
+    core.prepare (rate, 512, settings);
+    juce::AudioBuffer<float> buffer (1, static_cast<int> (4.0 * rate));
+    const auto fade = static_cast<int> (0.1 * rate);
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    {
+        const double in = i < fade ? 0.5 - 0.5 * std::cos (juce::MathConstants<double>::pi * i / fade) : 1.0;
+        buffer.setSample (0, i, static_cast<float> (0.25 * in * std::sin (juce::MathConstants<double>::twoPi * 200.0 * i / rate)));
+    }
+    const float still = settings.*control;
+    int start = 0;
+    test::processInBlocks (buffer, 512, [&] (auto& view) {
+        settings.*control = still + swing * static_cast<float> (std::sin (juce::MathConstants<double>::twoPi * 2.0 * start / rate));
+        core.process (view, settings);
+        start += view.getNumSamples();
+    });
+    const test::AveragedSpectrum spectrum (buffer, 0, static_cast<int> (rate), buffer.getNumSamples() - static_cast<int> (rate), rate);
+    return 10.0 * std::log10 (std::max (spectrum.bandPower (12000.0, 24000.0), 1e-30) / spectrum.bandPower (0.0, 24000.0));
+}
+
+TEST (VocoderLayout, AModulatedLayoutGlidesWithoutZipperNoise)
+{
+    // A formant that moves up puts more above 12 kHz by itself (25 dB more at +0.6), so the moving
+    // case is held to the still ones it passes through, averaged over the sweep. The bands' designs
+    // stepped once a block: 15 dB more than those for the formant.
+    struct Case
+    {
+        const char* name;
+        float Settings::*control;
+        float swing;
+    };
+    for (const auto& c : { Case { "formant", &Settings::formant, 0.6f }, Case { "shift", &Settings::shift, 7.2f } })
+    {
+        double power = 0.0;
+        constexpr int points = 8;
+        for (int k = 0; k < points; ++k)
+        {
+            const auto at = c.swing * static_cast<float> (std::sin (juce::MathConstants<double>::twoPi * (k + 0.5) / points));
+            power += std::pow (10.0, above12kHzWhileMoving (c.control, 0.0f, at) / 10.0) / points;
+        }
+        EXPECT_LT (above12kHzWhileMoving (c.control, c.swing), 10.0 * std::log10 (power) + 6.0) << c.name;
+    }
+}
+
 TEST (VocoderReadouts, ColumnsOfSixBitsRoundTripExactly)
 {
     std::mt19937 random (3);
