@@ -84,6 +84,23 @@ TEST (PickerLoops, SplitReadsRedAndGreenByPixelFormat)
     EXPECT_EQ (channels (filled (juce::Image::SingleChannel, 88, 56, juce::Colour (0x40ffffff))), std::make_pair (64, 64));
 }
 
+// A player repaints a tile only when its frame's images change: a repeated frame shares the one
+// before it, and the extent bounds what any frame covers.
+TEST (PickerLoops, SplitSharesARepeatedFrameAndBoundsWhatTheFramesCover)
+{
+    juce::Image strip (juce::Image::RGB, 88, 56 * 4, true);
+    for (auto [frame, x, y] : { std::tuple { 0, 10, 20 }, { 1, 10, 20 }, { 2, 30, 5 }, { 3, 10, 20 } })
+        strip.setPixelAt (x, 56 * frame + y, juce::Colour (200, 0, 0));
+    const auto loop = split (strip);
+    ASSERT_EQ (loop.coverage.size(), 4u);
+    EXPECT_EQ (loop.coverage[0].getPixelData(), loop.coverage[1].getPixelData());
+    EXPECT_NE (loop.coverage[1].getPixelData(), loop.coverage[2].getPixelData());
+    EXPECT_NE (loop.coverage[2].getPixelData(), loop.coverage[3].getPixelData());
+    EXPECT_EQ (loop.coverage[3].getPixelAt (10, 20).getAlpha(), 200);
+    EXPECT_EQ (loop.extent, juce::Rectangle<int>::leftTopRightBottom (10, 5, 31, 21));
+    EXPECT_TRUE (split (juce::Image (juce::Image::RGB, 88, 56, true)).extent.isEmpty());
+}
+
 TEST (PickerLoops, TileKeys)
 {
     const std::tuple<int, int, const char*> cases[] = {
