@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
 
 namespace
 {
@@ -56,22 +57,43 @@ void BM_PickerOpenOverTheEditor (benchmark::State& state)
 BENCHMARK (BM_PickerOpenOverTheEditor)->Arg (1000)->Arg (1667)->ArgName ("scale_permille")->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (10);
 // The editor in a window at a scale of its design size with the picker open on slot 0, once the
 // tile loops are decoded and have played through once (the longest is 4 s), so that every frame
-// has been drawn at this scale.
-tolvar::bench::IdleScene pickerScene (float scale)
+// has been drawn at this scale. Playing, a tone runs through a delay in slot 0 block by block, so
+// the meters, icons and scope under the picker move as with music.
+tolvar::bench::IdleScene pickerScene (float scale, bool playing = false, bool open = true)
 {
-    struct Scene
+    struct Scene : private juce::Timer
     {
+        ~Scene() override { stopTimer(); }
+        void play() { startTimer (10); }
+        void timerCallback() override
+        {
+            juce::AudioBuffer<float> block (2, 480);
+            juce::MidiBuffer midi;
+            for (int i = 0; i < block.getNumSamples(); ++i, ++n)
+                for (int c = 0; c < 2; ++c)
+                    block.setSample (c, i, 0.3f * std::sin (0.0314f * (float) n) * (n % 24000 < 6000 ? 1.0f : 0.2f));
+            processor.processBlock (block, midi);
+        }
+
         tolvar::TolvarAudioProcessor processor;
         std::unique_ptr<tolvar::TolvarAudioProcessorEditor> editor;
         juce::SharedResourcePointer<tolvar::ui::PickerLoops> loops;
+        int n = 0;
     };
     auto scene = std::make_shared<Scene>();
-    scene->processor.prepareToPlay (48000.0, 128);
+    scene->processor.prepareToPlay (48000.0, 480);
+    if (playing)
+    {
+        auto* type = scene->processor.parameters.getParameter (tolvar::pid::slotTypeID (0));
+        type->setValueNotifyingHost (type->convertTo0to1 ((float) tolvar::pid::Delay));
+        scene->play();
+    }
     scene->editor = std::make_unique<tolvar::TolvarAudioProcessorEditor> (scene->processor);
     scene->editor->setSize (juce::roundToInt (960.0f * scale), juce::roundToInt (668.0f * scale));
     scene->editor->addToDesktop (0);
     scene->editor->setVisible (true);
-    scene->editor->chainView.onPickEffect (0);
+    if (open)
+        scene->editor->chainView.onPickEffect (0);
     for (int waited = 0; ! scene->loops->isReady() && waited < 20000; waited += 50)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (4500);
@@ -80,7 +102,9 @@ tolvar::bench::IdleScene pickerScene (float scale)
 
 const bool pickerScenesAdded = tolvar::bench::addIdleScene ("picker-1.0", [] { return pickerScene (1.0f); })
                             && tolvar::bench::addIdleScene ("picker-1.333", [] { return pickerScene (1.333f); })
-                            && tolvar::bench::addIdleScene ("picker-1.667", [] { return pickerScene (1.667f); });
+                            && tolvar::bench::addIdleScene ("picker-1.667", [] { return pickerScene (1.667f); })
+                            && tolvar::bench::addIdleScene ("picker-playing-1.667", [] { return pickerScene (1.667f, true); })
+                            && tolvar::bench::addIdleScene ("editor-playing-1.667", [] { return pickerScene (1.667f, true, false); });
 
 // The open picker's cost on the message thread while its tiles play, at scales 1, 1.333 and 1.667
 // (the argument in thousandths); read it against the closed editor's BM_IdleEditorMessageThreadCpu.
