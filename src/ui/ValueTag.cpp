@@ -2,6 +2,8 @@
 
 #include "ui/Fonts.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
+
 #include <cmath>
 
 namespace tolvar::ui
@@ -74,9 +76,13 @@ void ValueTag::show (juce::Slider& slider, juce::Component& anchor, juce::Colour
     auto* parent = anchor.getParentComponent();
     if (parent == nullptr)
         return;
+    // The host is the child of the top level that holds the anchor, or, inside an editor, the
+    // editor's child: the editor scales its content, and a bubble beside the content (in the
+    // standalone's window the editor is no top level) would keep one size at every window size.
     auto* top = anchor.getTopLevelComponent();
     juce::Component* host = parent;
-    while (host->getParentComponent() != nullptr && host->getParentComponent() != top)
+    while (host->getParentComponent() != nullptr && host->getParentComponent() != top
+           && dynamic_cast<juce::AudioProcessorEditor*> (host->getParentComponent()) == nullptr)
         host = host->getParentComponent();
     if (host == &anchor || parent == top)
         return;

@@ -154,6 +154,27 @@ TEST (MasterPanel, CompressorReadoutShowsTheReductionOfALoudSignal)
     EXPECT_GT (panel.shownCompressor, held);
 }
 
+// In the standalone's window the editor is no top level: the bubble still scales with the editor.
+TEST (ValueTag, BubbleScalesWithTheEditorInsideAWindow)
+{
+    EditorRig rig;
+    juce::Component window;
+    window.addAndMakeVisible (*rig.editor);
+    auto& panel = *rig.editor->masterPanel;
+    for (auto [w, h] : { std::pair { 720, 501 }, { 960, 668 }, { 1600, 1113 } })
+    {
+        window.setSize (w, h);
+        rig.editor->setBounds (0, 0, w, h);
+        panel.valueTag.show (panel.drive.slider, panel.drive.label, juce::Colours::white);
+        auto* bubble = panel.valueTag.bubble();
+        ASSERT_NE (bubble, nullptr);
+        const auto shown = window.getLocalArea (bubble, bubble->getLocalBounds().toFloat());
+        EXPECT_NEAR (shown.getHeight(), 16.0f * (float) w / 960.0f, 0.5f) << w;
+        const auto label = window.getLocalArea (&panel, panel.drive.label.getBounds().toFloat());
+        EXPECT_NEAR (shown.getY(), label.getBottom() + (float) w / 960.0f, 1.0f) << w;
+    }
+}
+
 TEST (ValueTag, BubbleFollowsTheTouchedSliderInsideItsHost)
 {
     juce::Component top, host;
