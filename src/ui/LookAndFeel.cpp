@@ -587,9 +587,11 @@ void LookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
     juce::LookAndFeel_V2::drawLabel (g, label);
 }
 
-juce::Font LookAndFeel::getLabelFont (juce::Label&)
+juce::Font LookAndFeel::getLabelFont (juce::Label& label)
 {
-    return baseFont (13.0f, false);
+    // One height for every label, except a text whose owner sets its own (the settings' descriptions,
+    // which at 13 did not fit their space and lost their last sentence).
+    return label.getProperties()["ownFont"] ? label.getFont() : baseFont (13.0f, false);
 }
 
 //==============================================================================

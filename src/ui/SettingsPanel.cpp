@@ -15,6 +15,7 @@ void setUpLabel (juce::Label& label, const juce::String& text, juce::uint32 colo
     label.setColour (juce::Label::textColourId, juce::Colour (colour));
     label.setFont (font);
     label.setJustificationType (justification);
+    label.getProperties().set ("ownFont", true);
 }
 
 void setUpLawBox (juce::ComboBox& box, juce::AudioProcessorValueTreeState& tree, const juce::String& id,

@@ -24,7 +24,8 @@ public:
     // editor calls this as it closes.
     void release();
 
-    static constexpr int width = 300, height = 236;
+    // Tall enough for the Mix Law description's five lines.
+    static constexpr int width = 300, height = 250;
 
     juce::Label title, lowLatencyText, mixLawLabel, mixLawText, masterLabel;
     juce::ToggleButton lowLatency { "Low Latency" };

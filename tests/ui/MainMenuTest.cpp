@@ -1,4 +1,5 @@
 #include "support/EditorRig.h"
+#include "ui/LookAndFeel.h"
 #include "ui/SettingsPanel.h"
 
 #include <gtest/gtest.h>
@@ -90,15 +91,27 @@ TEST (Settings, PanelLayoutAndLowLatencySwitch)
 {
     EditorRig rig;
     ui::SettingsPanel panel (rig.processor);
-    panel.setSize (300, 236);
+    panel.setSize (ui::SettingsPanel::width, ui::SettingsPanel::height);
     const std::pair<juce::Component*, juce::Rectangle<int>> expected[] = {
         { &panel.title, { 10, 8, 280, 20 } },          { &panel.lowLatency, { 10, 34, 280, 26 } },
         { &panel.lowLatencyText, { 14, 62, 276, 48 } }, { &panel.mixLawLabel, { 10, 118, 70, 26 } },
-        { &panel.mixLaw, { 80, 118, 100, 26 } },       { &panel.mixLawText, { 14, 148, 276, 50 } },
-        { &panel.masterLabel, { 10, 202, 70, 26 } },   { &panel.masterLaw, { 80, 202, 100, 26 } },
+        { &panel.mixLaw, { 80, 118, 100, 26 } },       { &panel.mixLawText, { 14, 148, 276, 64 } },
+        { &panel.masterLabel, { 10, 216, 70, 26 } },   { &panel.masterLaw, { 80, 216, 100, 26 } },
     };
     for (const auto& [component, bounds] : expected)
         EXPECT_EQ (component->getBounds(), bounds);
+
+    // Every text whole in its place, in the font the look-and-feel draws it with.
+    ui::LookAndFeel lookAndFeel;
+    for (auto* label : { &panel.title, &panel.lowLatencyText, &panel.mixLawLabel, &panel.mixLawText, &panel.masterLabel })
+    {
+        const auto font = lookAndFeel.getLabelFont (*label);
+        const auto area = label->getBorderSize().subtractedFrom (label->getLocalBounds());
+        juce::GlyphArrangement text;
+        text.addJustifiedText (font, label->getText(), 0.0f, 0.0f, (float) area.getWidth(), juce::Justification::topLeft);
+        EXPECT_LE (text.getBoundingBox (0, -1, true).getHeight(), (float) area.getHeight()) << label->getText();
+    }
+    EXPECT_FLOAT_EQ (lookAndFeel.getLabelFont (panel.mixLawText).getHeight(), 11.5f);
 
     EXPECT_EQ (panel.mixLaw.getNumItems(), 3);
     EXPECT_EQ (panel.mixLaw.getItemText (2), "0 dB");
