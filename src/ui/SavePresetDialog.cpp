@@ -266,6 +266,12 @@ juce::PopupMenu SavePresetDialog::categoryMenu (juce::StringArray& choices) cons
 
 void SavePresetDialog::chooseCategory (int result, const juce::StringArray& choices)
 {
+    // The menu took the keyboard focus: it comes back, so Return and Escape work again at once.
+    if (isShowing())
+    {
+        categoryField.grabKeyboardFocus();
+        categoryField.moveCaretToEnd();
+    }
     if (result == 0)
         return;
     const auto index = result - 2;

@@ -293,6 +293,19 @@ TEST (SavePresetDialogCategories, MenuItemsAndChoices)
     EXPECT_EQ (dialog.categoryField.getText(), picked);
     dialog.chooseCategory (99, choices);
     EXPECT_EQ (dialog.categoryField.getText(), "");
+
+    // Once the menu has closed, with a choice or without, the keys reach the dialog again.
+    test::OnDesktop shown (dialog);
+    for (int result : { 4, 0 })
+    {
+        juce::Component::unfocusAllComponents();
+        dialog.chooseCategory (result, choices);
+        EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), &dialog.categoryField) << result;
+    }
+    ASSERT_NE (juce::Component::getCurrentlyFocusedComponent(), nullptr);
+    juce::Component::getCurrentlyFocusedComponent()->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    test::pump (20);   // a text field hands its keys on through a message
+    EXPECT_FALSE (dialog.isVisible());
 }
 
 TEST (SavePresetDialogWindow, OpensFromTheBarSavesUnderTheMouseAndRefreshesTheBrowser)
