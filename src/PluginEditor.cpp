@@ -187,7 +187,8 @@ void TolvarAudioProcessorEditor::installActions()
     };
     slotPager->onTogglePower = [this] (int slot) {
         const auto id = pid::slotEnabledID (slot);
-        ui::ParameterEdit edit (processor.undoManager);
+        auto* power = processor.parameters.getParameter (id);
+        ui::ParameterEdit edit (processor.undoManager, power != nullptr ? power->getName (64) : juce::String());
         edit.set (processor.parameters, id, 1.0f - ui::ParameterEdit::read (processor.parameters, id, 1.0f));
     };
     tabBar->onTabSelected = [this] (int tab) { selectTab (tab); };
@@ -632,7 +633,7 @@ void TolvarAudioProcessorEditor::performMenuItem (int result)
         case 7:
             if (auto* bypass = processor.parameters.getParameter ("bypass"))
             {
-                ui::ParameterEdit edit (processor.undoManager);
+                ui::ParameterEdit edit (processor.undoManager, "Bypass");
                 edit.set (processor.parameters, "bypass", bypass->getValue() >= 0.5f ? 0.0f : 1.0f);
             }
             break;

@@ -373,7 +373,7 @@ void ChainView::mouseDown (const juce::MouseEvent& e)
         const auto id = pid::slotEnabledID (s);
         if (state.getParameter (id) != nullptr && state.undoManager != nullptr)
         {
-            ParameterEdit edit (*state.undoManager);
+            ParameterEdit edit (*state.undoManager, state.getParameter (id)->getName (64));
             edit.set (state, id, 1.0f - ParameterEdit::read (state, id, 1.0f));
         }
         repaint();

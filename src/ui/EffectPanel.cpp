@@ -304,6 +304,7 @@ EffectPanel::EffectPanel (juce::AudioProcessorValueTreeState& tree, ModulationEn
             cell.sliderAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (*entryTree, e.id, *slider);
             slider->textFromValueFunction = [text = std::move (slider->textFromValueFunction)] (double v) { return tidyReadout (text (v)); };
             slider->updateText();
+            cell.editStep = std::make_unique<NamedEditStep> (*slider, *entryTree, e.id);
             cell.ring = std::make_unique<ModRing> (*entryTree, engine, e.id);
             cell.badges = std::make_unique<ModBadges> (engine, e.id);
             cell.isKnob = true;

@@ -4,6 +4,7 @@
 #include "ui/ModRing.h"
 #include "ui/SharedPoll.h"
 #include "ui/Touch.h"
+#include "ui/ParameterEdit.h"
 #include "ui/ValueTag.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -63,6 +64,7 @@ public:
         std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> comboAttachment;
         std::unique_ptr<ModRing> ring;
         std::unique_ptr<ModBadges> badges;
+        std::unique_ptr<NamedEditStep> editStep;   // a knob's; after the component, so it goes first
         bool isKnob = false, modulatable = false, segmented = false, toggle = false;
         bool tooltipSaved = false;
         juce::String savedTooltip;

@@ -144,7 +144,10 @@ void MasterPanel::setupKnob (Knob& knob, const juce::String& text, const juce::S
     addAndMakeVisible (l);
 
     if (tree.getParameter (id) != nullptr)
+    {
         sliderAttachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (tree, id, s));
+        editSteps.push_back (std::make_unique<NamedEditStep> (s, tree, id));
+    }
     valueTag.attach (s, l, [] { return juce::Colour (lit); });
 }
 
@@ -218,7 +221,7 @@ void MasterPanel::match()
 {
     if (tree.getParameter ("output_gain") == nullptr || std::abs (shownDifference) < 0.05f)
         return;
-    ParameterEdit edit (processor.undoManager);
+    ParameterEdit edit (processor.undoManager, "Match");
     edit.set (tree, "output_gain", ParameterEdit::read (tree, "output_gain", 0.0f) - shownDifference);
 }
 

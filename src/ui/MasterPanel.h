@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/Meter.h"
+#include "ui/ParameterEdit.h"
 #include "ui/SharedPoll.h"
 #include "ui/ValueTag.h"
 
@@ -80,6 +81,7 @@ private:
     juce::AudioProcessorValueTreeState& tree;
     std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>> sliderAttachments;
     std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>> buttonAttachments;
+    std::vector<std::unique_ptr<NamedEditStep>> editSteps;   // after the attachments, so they go first
     std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment>> boxAttachments;
     std::unique_ptr<juce::ParameterAttachment> positionAttachment;
 };

@@ -20,9 +20,7 @@ bool ParameterEdit::set (juce::AudioProcessorValueTreeState& tree, const juce::S
     const auto snapped = parameter->convertFrom0to1 (parameter->convertTo0to1 (value));
     // Bring the tree's stored value up to the parameter's first, outside the undo history, so the
     // step undoes to the value the parameter really had.
-    auto stored = tree.state.getChildWithProperty ("id", id);
-    if (stored.isValid())
-        stored.setProperty ("value", parameter->convertFrom0to1 (parameter->getValue()), nullptr);
+    ParameterEdit::storeInTree (tree, id, nullptr);
     parameter->beginChangeGesture();
     tree.getParameterAsValue (id).setValue (snapped);
     // Host and listeners hear of it even when the value was already the tree's.
@@ -31,10 +29,40 @@ bool ParameterEdit::set (juce::AudioProcessorValueTreeState& tree, const juce::S
     return true;
 }
 
+void ParameterEdit::storeInTree (juce::AudioProcessorValueTreeState& tree, const juce::String& id, juce::UndoManager* undo)
+{
+    // The tree's own value for the parameter, the one its flush compares with the state.
+    const auto* value = tree.getRawParameterValue (id);
+    auto stored = tree.state.getChildWithProperty ("id", id);
+    if (value != nullptr && stored.isValid())
+        stored.setProperty ("value", value->load(), undo);
+}
+
 float ParameterEdit::read (juce::AudioProcessorValueTreeState& tree, const juce::String& id, float fallback)
 {
     if (auto* parameter = tree.getParameter (id))
         return parameter->convertFrom0to1 (parameter->getValue());
     return fallback;
+}
+
+//==============================================================================
+NamedEditStep::NamedEditStep (juce::Component& c, juce::AudioProcessorValueTreeState& t, const juce::String& parameterID)
+    : control (c), tree (t), id (parameterID)
+{
+    control.addMouseListener (this, false);
+}
+
+NamedEditStep::~NamedEditStep()
+{
+    control.removeMouseListener (this);
+}
+
+void NamedEditStep::mouseDown (const juce::MouseEvent& e)
+{
+    auto* parameter = tree.getParameter (id);
+    if (tree.undoManager == nullptr || parameter == nullptr || ! e.mods.isLeftButtonDown() || e.mods.isPopupMenu())
+        return;
+    ParameterEdit::storeInTree (tree, id, nullptr);
+    tree.undoManager->beginNewTransaction (parameter->getName (64));
 }
 } // namespace tolvar::ui

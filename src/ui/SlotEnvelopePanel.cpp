@@ -1,5 +1,7 @@
 #include "ui/SlotEnvelopePanel.h"
 
+#include "ui/ParameterEdit.h"
+
 #include "ui/CurveShapes.h"
 #include "ui/FollowFilterPanel.h"
 #include "ui/Fonts.h"
@@ -539,17 +541,9 @@ juce::String SlotEnvelopePanel::compactMs (double ms, bool unit)
 // A Shuffle drag is one undo step: Shuffle's own value and the points that ride with it. The tree
 // records a parameter's value only at its timer's flush, so the step is opened at the drag's start
 // for those records, and the drag's end writes the last value into it before adding the points.
-void SlotEnvelopePanel::storeShuffleInTree (juce::UndoManager* undo)
-{
-    auto* parameter = state.getParameter (prefix + "shuffle");
-    auto stored = state.state.getChildWithProperty ("id", prefix + "shuffle");
-    if (parameter != nullptr && stored.isValid())
-        stored.setProperty ("value", parameter->convertFrom0to1 (parameter->getValue()), undo);
-}
-
 void SlotEnvelopePanel::shuffleDragStarted()
 {
-    storeShuffleInTree (nullptr);
+    ParameterEdit::storeInTree (state, prefix + "shuffle", nullptr);
     if (state.undoManager != nullptr)
         state.undoManager->beginNewTransaction ("Shuffle");
     if (curveEditor == nullptr)
@@ -578,7 +572,7 @@ void SlotEnvelopePanel::shuffleDragStarted()
 void SlotEnvelopePanel::shuffleDragEnded()
 {
     auto* undo = state.undoManager;
-    storeShuffleInTree (undo);
+    ParameterEdit::storeInTree (state, prefix + "shuffle", undo);
     if (curveEditor != nullptr)
     {
         curveEditor->followShuffle();

@@ -87,7 +87,6 @@ private:
     void refreshWidthTexts();
     void shuffleDragStarted();
     void shuffleDragEnded();
-    void storeShuffleInTree (juce::UndoManager* undo);
 
     SlotEnvelope& envelope;
     const juce::CriticalSection& editLock;

@@ -161,7 +161,7 @@ TEST (EditorRealtime, AudioThreadStaysCleanWhileTheChainAndRoutingViewsAreDragge
     drag (routing, routing.nodeCentre (0), { routing.nodeX (0), y + routing.getLaneSpacing() });   // a new branch
     test::pump (100);
     drag (routing, routing.nodeCentre (4), routing.nodeCentre (6));   // a swap
-    EXPECT_EQ (processor.undoManager.getUndoDescriptions().joinIntoString ("|"), "Swap slots|Move to a new branch|Branch level|Branch level|Split||Swap slots");
+    EXPECT_EQ (processor.undoManager.getUndoDescriptions().joinIntoString ("|"), "Swap slots|Move to a new branch|Branch level|Branch level|Split|Slot 4 Enabled|Swap slots");
     for (int i = 0; i < 7 && processor.undoManager.undo(); ++i)
         test::pump (40);
 

@@ -221,6 +221,11 @@ TEST (SlotPanel, EveryControlKindEditsAsOneGestureAndOneUndoStep)
             EXPECT_EQ (gestures.ends, 1);
         }
         ASSERT_TRUE (test::pumpUntil ([&] { return undo.canUndo() && treesWrittenBack (rig.processor); }));
+        // A knob drag names its step after its parameter, as the hint bar's undo shows it.
+        if (dynamic_cast<juce::Slider*> (cell->component.get()) != nullptr)
+        {
+            EXPECT_EQ (undo.getUndoDescription(), parameter.getName (64));
+        }
         undo.undo();
         EXPECT_TRUE (test::pumpUntil ([&] { return parameter.getValue() == before; }));
         EXPECT_FALSE (undo.canUndo());

@@ -50,6 +50,7 @@ TEST (MainMenu, ItemsFollowUndoPageAndBypass)
     const auto bypassBefore = rig.parameter ("bypass").getValue();
     editor.performMenuItem (7);
     EXPECT_EQ (rig.parameter ("bypass").getValue(), 1.0f);
+    EXPECT_EQ (rig.processor.undoManager.getUndoDescription(), "Bypass");
     items = itemsOf (editor.buildMainMenu());
     EXPECT_TRUE (items[7].ticked);
     EXPECT_TRUE (items[1].enabled);

@@ -68,6 +68,7 @@ TEST (MasterPanel, MatchMovesOutputByTheDifferenceAsOneUndoStep)
         EXPECT_NEAR (rig.value ("output_gain"), c.outputAfter, 0.006f) << c.difference << " from " << c.outputBefore;
         if (c.outputAfter != c.outputBefore)
         {
+            EXPECT_EQ (rig.processor.undoManager.getUndoDescription(), "Match");
             rig.processor.undoManager.undo();
             EXPECT_EQ (rig.processor.parameterFingerprint(), before);
             EXPECT_FALSE (rig.processor.undoManager.canUndo());
