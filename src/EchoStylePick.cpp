@@ -1,6 +1,7 @@
 #include "EchoStylePick.h"
 
 #include "PluginProcessor.h"
+#include "dsp/ClampedIndex.h"
 #include "effects/EchoChamber.h"
 #include "effects/EchoChamberStyles.h"
 
@@ -43,7 +44,7 @@ juce::String echoStyleLabel (const TolvarAudioProcessor& processor, int slot)
     const auto prefix = prefixOf (slot);
     const auto* style = processor.effectParameters.getRawParameterValue (prefix + "style");
     const float chosen = style != nullptr ? style->load() : 0.0f;
-    const int index = juce::jlimit (0, echochamber::styleCount - 1, chosen == chosen ? static_cast<int> (std::nearbyint (chosen)) : 0);
+    const int index = dsp::roundedIndex (chosen, 0, echochamber::styleCount - 1);
     const juce::String name (echochamber::styles[static_cast<size_t> (index)].name);
 
     const auto& loaded = processor.loadedStyles[static_cast<size_t> (slot)];

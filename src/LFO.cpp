@@ -28,17 +28,17 @@ void LFO::addParameters (juce::AudioProcessorValueTreeState::ParameterLayout& la
     layout.add (std::make_unique<juce::AudioParameterChoice> (
         juce::ParameterID { idFor (i, "shape"), 1 }, nameFor (i, " Shape"),
         juce::StringArray { "Sine", "Triangle", "Saw Up", "Saw Down", "Square", "S&H" }, 0));
-    layout.add (std::make_unique<juce::AudioParameterFloat> (
+    layout.add (std::make_unique<FiniteFloatParameter> (
         juce::ParameterID { idFor (i, "rate"), 1 }, nameFor (i, " Rate"),
         juce::NormalisableRange<float> (0.05f, 20.0f, 0.001f, 0.4f, false), 1.0f));
     layout.add (std::make_unique<SnappedBool> (juce::ParameterID { idFor (i, "sync"), 1 }, nameFor (i, " Sync"), false));
     layout.add (std::make_unique<juce::AudioParameterChoice> (
         juce::ParameterID { idFor (i, "division"), 1 }, nameFor (i, " Division"),
         parameterHelpers::namesOf (dsp::tempoDivisions), 8));
-    layout.add (std::make_unique<juce::AudioParameterFloat> (
+    layout.add (std::make_unique<FiniteFloatParameter> (
         juce::ParameterID { idFor (i, "depth"), 1 }, nameFor (i, " Depth"),
         juce::NormalisableRange<float> (0.0f, 1.0f, 0.001f, 1.0f, false), 1.0f));
-    layout.add (std::make_unique<juce::AudioParameterFloat> (
+    layout.add (std::make_unique<FiniteFloatParameter> (
         juce::ParameterID { idFor (i, "phase"), 1 }, nameFor (i, " Phase"),
         juce::NormalisableRange<float> (0.0f, 1.0f, 0.001f, 1.0f, false), 0.0f));
 }

@@ -244,7 +244,7 @@ void MasterSection::applyMix (juce::AudioBuffer<float>& buffer, int numSamples) 
         return;
 
     const float lawValue = read (values.mixLaw, 0.0f);
-    const int law = lawValue == lawValue ? static_cast<int> (std::nearbyint (lawValue)) : 0;
+    const int law = dsp::roundedIndex (lawValue, -1, 3);   // outside the list acts as 0
     const int channels = activeChannels (buffer);
     for (int i = 0; i < numSamples; ++i)
     {

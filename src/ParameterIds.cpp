@@ -53,10 +53,17 @@ namespace pid
     }
 } // namespace pid
 
+FiniteFloatParameter::~FiniteFloatParameter() = default;
+
+float FiniteFloatParameter::getValue() const
+{
+    const float v = get();
+    return v == v ? convertTo0to1 (v) : static_cast<const juce::AudioProcessorParameter&> (*this).getDefaultValue();
+}
+
 SnappedBool::SnappedBool (const juce::ParameterID& identifier, const juce::String& displayName, bool defaultOn)
-    : juce::AudioParameterFloat (identifier, displayName,
-                                 juce::NormalisableRange<float> (0.0f, 1.0f, 1.0f, 1.0f, false),
-                                 defaultOn ? 1.0f : 0.0f)
+    : FiniteFloatParameter (identifier, displayName, juce::NormalisableRange<float> (0.0f, 1.0f, 1.0f, 1.0f, false),
+                            defaultOn ? 1.0f : 0.0f)
 {
 }
 

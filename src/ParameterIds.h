@@ -51,9 +51,23 @@ namespace pid
     int slotOfParameter (const juce::String& identifier);
 } // namespace pid
 
+// Every float parameter of both trees. A host may send NaN from any thread, and JUCE's float
+// parameter keeps it, so the value trees, the audio side and the editor would all read it; this
+// one reads as its default instead. Whatever else a host sends already lands within the range,
+// and a choice turns NaN into its first item.
+class FiniteFloatParameter : public juce::AudioParameterFloat
+{
+public:
+    using juce::AudioParameterFloat::AudioParameterFloat;
+    ~FiniteFloatParameter() override;
+
+private:
+    float getValue() const override;
+};
+
 // The on/off parameter of both trees. Recognised elsewhere by its dynamic type, so it must stay a
 // plain float parameter (neither boolean nor discrete) whose interval keeps it at 0 or 1.
-class SnappedBool : public juce::AudioParameterFloat
+class SnappedBool : public FiniteFloatParameter
 {
 public:
     SnappedBool (const juce::ParameterID& identifier, const juce::String& displayName, bool defaultOn);

@@ -1,5 +1,6 @@
 #include "PluginProcessor.h"
 
+#include "dsp/ClampedIndex.h"
 #include "effects/EchoChamber.h"
 
 namespace tolvar
@@ -20,9 +21,10 @@ namespace
         }
     }
 
+    // Nearest, ties to even; NaN gives 0 and values beyond a million the nearer end.
     int nearestInt (float value) noexcept
     {
-        return value == value ? static_cast<int> (std::nearbyint (value)) : 0;
+        return value == value ? dsp::roundedIndex (value, -1000000, 1000000) : 0;
     }
 } // namespace
 

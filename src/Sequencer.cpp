@@ -1,8 +1,8 @@
 #include "Sequencer.h"
 
 #include "ModulationEngine.h"
-#include "dsp/TempoDivisions.h"
 #include "dsp/ClampedIndex.h"
+#include "dsp/TempoDivisions.h"
 
 #include <cmath>
 

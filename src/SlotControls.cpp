@@ -27,6 +27,10 @@ float SlotControl::getValue() const { return value.load(); }
 
 void SlotControl::setValue (float newValue)
 {
+    // A host may send anything from any thread; NaN means nothing, and the rest lands within 0..1.
+    if (! (newValue == newValue))
+        return;
+    newValue = juce::jlimit (0.0f, 1.0f, newValue);
     value.store (newValue);
 
     auto* binder = owner.load();

@@ -73,7 +73,7 @@ namespace
         auto attributes = juce::AudioParameterFloatAttributes().withLabel (label);
         if (text != nullptr)
             attributes = attributes.withStringFromValueFunction (std::move (text));
-        layout.add (std::make_unique<juce::AudioParameterFloat> (names.id (id), names.name (suffix), range,
+        layout.add (std::make_unique<FiniteFloatParameter> (names.id (id), names.name (suffix), range,
                                                                  defaultValue, attributes));
     }
 

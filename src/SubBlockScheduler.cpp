@@ -1,6 +1,7 @@
 #include "SubBlockScheduler.h"
 
 #include "Sequencer.h"
+#include "dsp/ClampedIndex.h"
 #include "dsp/TempoDivisions.h"
 
 #include <algorithm>
@@ -103,7 +104,7 @@ int SubBlockScheduler::samplesToNextEdge (const SequencerRow& row, double beat, 
     double edge = 1.0;
     if (row.gate)
     {
-        const int step = row.patternIndex (static_cast<int64_t> (counter));
+        const int step = row.patternIndex (dsp::clampedIndex (counter, int64_t { -1000000000000000 }, int64_t { 1000000000000000 }));
         const int stored = row.ratchets[static_cast<size_t> (std::clamp (step, 0, SequencerRow::maxSteps - 1))];
         const int ratchets = std::clamp (stored, 1, 4);
         const double count = ratchets;
@@ -115,7 +116,7 @@ int SubBlockScheduler::samplesToNextEdge (const SequencerRow& row, double beat, 
     }
 
     const double samples = std::ceil ((edge * duration + start - s - stepEpsilon) * stepBeats / beatsPerSample);
-    return samples >= 1.0 ? static_cast<int> (std::min (samples, 1.0e9)) : 1;
+    return dsp::clampedIndex (samples, 1, 1000000000);
 }
 
 int SubBlockScheduler::next (const Block& block, int pos, Requests& requests, Scenes& scenes,
@@ -155,7 +156,7 @@ int SubBlockScheduler::next (const Block& block, int pos, Requests& requests, Sc
     if (scenes.scheduled >= 0 && scenes.switchBeat > beat + beatEpsilon)
     {
         const double toSwitch = std::ceil ((scenes.switchBeat - beat - beatEpsilon) / beatsPerSample);
-        len = std::min (len, static_cast<int> (std::clamp (toSwitch, 1.0, 1.0e9)));
+        len = std::min (len, dsp::clampedIndex (toSwitch, 1, 1000000000));
     }
 
     if (playingRows != nullptr)

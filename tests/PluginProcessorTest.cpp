@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 namespace tolvar
 {
@@ -37,6 +38,30 @@ TEST (PluginProcessor, OwnsBothTreesWithOneUndoManager)
     EXPECT_EQ (processor.undoManager.getUndoDescription(), "edit");
     processor.undoManager.undo();
     EXPECT_FLOAT_EQ (processor.parameters.getParameter ("master.mix")->getValue(), 1.0f);
+}
+
+// A host may send anything as a normalised value: every parameter of both trees, the slot controls
+// among them, then reads back within 0..1 and puts a value within its range into its tree.
+TEST (PluginProcessor, EveryParameterStaysInItsRangeWhateverValueAHostSends)
+{
+    TolvarAudioProcessor processor;
+    for (auto* tree : { &processor.parameters, &processor.effectParameters })
+        for (auto* parameter : tree->processor.getParameters())
+        {
+            auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+            ASSERT_NE (ranged, nullptr);
+            const auto& id = ranged->getParameterID();
+            const auto& range = ranged->getNormalisableRange();
+            for (const float sent : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                                      -std::numeric_limits<float>::infinity(), -3.0f, 7.0f })
+            {
+                ranged->setValueNotifyingHost (sent);
+                const float read = ranged->getValue();
+                ASSERT_TRUE (read >= 0.0f && read <= 1.0f) << id << " read " << read << " after " << sent;
+                const float stored = tree->getRawParameterValue (id)->load();
+                ASSERT_TRUE (stored >= range.start && stored <= range.end) << id << " stored " << stored << " after " << sent;
+            }
+        }
 }
 
 TEST (PluginProcessor, BindsEverySlotAtConstructionAndAfterTypeChanges)

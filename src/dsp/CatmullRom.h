@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/ClampedIndex.h"
+
 #include <array>
 
 namespace tolvar::dsp
@@ -22,7 +24,7 @@ inline std::array<float, 4> catmullRomWeights (float t) noexcept
 // between whole samples; the delay must lie between 2 and the ring length minus 2.
 inline float readBehind (const float* ring, int length, int writeIndex, float delay) noexcept
 {
-    const int whole = static_cast<int> (delay);
+    const int whole = clampedIndex (delay, 1, length - 2);
     const float t = delay - static_cast<float> (whole);
     auto at = [ring, length] (int index) noexcept { return ring[index < 0 ? index + length : index]; };
     const int p1 = writeIndex - whole;
@@ -31,10 +33,7 @@ inline float readBehind (const float* ring, int length, int writeIndex, float de
 // A ring read at an absolute position in -length .. 2 length, its neighbours wrapping around either end.
 inline float readAround (const float* ring, int length, double position) noexcept
 {
-    // floor by truncation and a correction: the library floor is a call on baseline x86-64.
-    auto whole = static_cast<int> (position);
-    if (static_cast<double> (whole) > position)
-        --whole;
+    const int whole = clampedIndex (position, 1 - length, 2 * length - 3);
     const auto t = static_cast<float> (position - whole);
     auto at = [ring, length] (int index) noexcept
     { return ring[index < 0 ? index + length : (index >= length ? index - length : index)]; };

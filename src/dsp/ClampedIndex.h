@@ -9,22 +9,22 @@
 namespace tolvar::dsp
 {
 // The integer at or below the value, held within lo..hi: NaN gives lo, the infinities and values
-// beyond the ends the nearer end.
-template <typename Float>
-constexpr int clampedIndex (Float value, int lo, int hi) noexcept
+// beyond the ends the nearer end. The bounds' type (int, or int64_t for counters) is the result's.
+template <typename Float, typename Int>
+constexpr Int clampedIndex (Float value, Int lo, Int hi) noexcept
 {
-    static_assert (std::is_floating_point_v<Float>);
+    static_assert (std::is_floating_point_v<Float> && std::is_integral_v<Int>);
     if (! (value > static_cast<Float> (lo)))
         return lo;
     if (! (value < static_cast<Float> (hi)))
         return hi;
-    const int truncated = static_cast<int> (value);
+    const auto truncated = static_cast<Int> (value);
     return static_cast<Float> (truncated) > value ? truncated - 1 : truncated;
 }
 
 // The nearest integer (ties to even, as lrint and JUCE's roundToInt), held within lo..hi; NaN gives lo.
-template <typename Float>
-inline int roundedIndex (Float value, int lo, int hi) noexcept
+template <typename Float, typename Int>
+inline Int roundedIndex (Float value, Int lo, Int hi) noexcept
 {
     return clampedIndex (std::nearbyint (value), lo, hi);
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace tolvar::dsp
@@ -91,7 +92,7 @@ public:
     // the next one, the next of the last being the first.
     float linearAt (double position) const noexcept
     {
-        const auto i = static_cast<int> (position);
+        const int i = dsp::clampedIndex (position, 0, length() - 1);
         const int next = i + 1 == length() ? 0 : i + 1;
         const auto t = static_cast<float> (position - i);
         const float a = store[static_cast<size_t> (i)];
@@ -109,7 +110,7 @@ public:
     static Split split (double delay) noexcept
     {
         const double base = std::ceil (delay);
-        return { static_cast<int> (base), static_cast<float> (base - delay) };
+        return { dsp::clampedIndex (base, 0, std::numeric_limits<int>::max() / 2), static_cast<float> (base - delay) };
     }
 
     // A four-point read delay samples before the newest write, delay in 0 .. length() - 3.
@@ -151,7 +152,8 @@ private:
             const float* p = store.data() + first;
             return combine (p[0], p[1], p[2], p[3]);
         }
-        auto at = [this] (int back) noexcept { return behind (1 + std::max (back, 0)); };
+        // Held within the ring, whatever delay a bad value asked for.
+        auto at = [this] (int back) noexcept { return behind (1 + std::min (std::max (back, 0), length() - 2)); };
         return combine (at (whole + 1), at (whole), at (whole - 1), at (whole - 2));
     }
 

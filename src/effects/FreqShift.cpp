@@ -1,8 +1,8 @@
 #include "effects/FreqShift.h"
 
+#include "dsp/ClampedIndex.h"
 #include "effects/CoreEffect.h"
 #include "effects/EffectParameters.h"
-#include "dsp/ClampedIndex.h"
 
 #include <cmath>
 

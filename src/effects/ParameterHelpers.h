@@ -28,7 +28,7 @@ namespace parameterHelpers
         if (valueText != nullptr)
             attributes = attributes.withStringFromValueFunction (std::move (valueText));
 
-        layout.add (std::make_unique<juce::AudioParameterFloat> (parameterID (prefix, suffix), name, range,
+        layout.add (std::make_unique<FiniteFloatParameter> (parameterID (prefix, suffix), name, range,
                                                                  defaultValue, attributes));
     }
 

@@ -1,8 +1,8 @@
 #include "effects/SpectralRemap.h"
 
-#include "effects/EffectParameters.h"
-#include "dsp/PolarMath.h"
 #include "dsp/ClampedIndex.h"
+#include "dsp/PolarMath.h"
+#include "effects/EffectParameters.h"
 
 #include <algorithm>
 #include <cmath>

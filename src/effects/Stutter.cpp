@@ -1,7 +1,7 @@
 #include "effects/Stutter.h"
 
-#include "effects/EffectParameters.h"
 #include "dsp/ClampedIndex.h"
+#include "effects/EffectParameters.h"
 
 #include <algorithm>
 #include <cmath>

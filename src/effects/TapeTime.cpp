@@ -1,10 +1,10 @@
 #include "effects/TapeTime.h"
 
+#include "dsp/CatmullRom.h"
+#include "dsp/ClampedIndex.h"
 #include "dsp/OnePole.h"
 #include "effects/Delay.h"
 #include "effects/EffectParameters.h"
-#include "dsp/CatmullRom.h"
-#include "dsp/ClampedIndex.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "effects/ThrobFills.h"
 #include "dsp/ClampedIndex.h"
+#include "effects/ThrobFills.h"
 
 #include <algorithm>
 #include <array>

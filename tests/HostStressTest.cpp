@@ -1,0 +1,130 @@
+#include "PluginProcessor.h"
+#include "support/SampleChecks.h"
+
+#include <juce_events/juce_events.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <thread>
+#include <vector>
+
+// A host that pushes hard: while its audio thread plays silence and a signal, another of its
+// threads sets host parameters of every kind to random values (slot types and routing among them,
+// now and then a value outside 0..1, infinite or NaN) and changes the program, with the plug-in's
+// message loop running. Each cycle is a fresh instance.
+// Nothing may crash, the output stays finite, and every value the effects read stays in its range.
+namespace tolvar::test
+{
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int block = 256;
+constexpr int cyclesPerSeed = 10;
+constexpr auto cycleLength = std::chrono::milliseconds (300);
+
+struct CycleResult
+{
+    int blocks = 0, changes = 0, programChanges = 0;
+    std::string firstBad, firstBadValue;
+};
+
+CycleResult runCycle (juce::Random& random)
+{
+    TolvarAudioProcessor processor;
+    processor.setRateAndBufferSizeDetails (rate, block);
+    processor.prepareToPlay (rate, block);
+
+    const auto& all = processor.getParameters();
+
+    CycleResult result;
+    std::atomic<bool> stop { false }, hostDone { false };
+    const auto hostSeed = random.nextInt64();
+
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> buffer (2, block);
+        juce::MidiBuffer midi;
+        juce::Random noise (hostSeed + 1);
+        for (int b = 0; ! stop.load(); ++b)
+        {
+            // Half a second of signal (a loud sine with noise), then half a second of silence.
+            buffer.clear();
+            if ((b * block / 24000) % 2 == 0)
+                for (int c = 0; c < 2; ++c)
+                    for (int i = 0; i < block; ++i)
+                        buffer.setSample (c, i, 0.5f * std::sin (0.05f * static_cast<float> (b * block + i))
+                                                    + 0.2f * (noise.nextFloat() - 0.5f));
+            midi.clear();
+            processor.processBlock (buffer, midi);
+            if (result.firstBad.empty())
+                result.firstBad = findBadSample (buffer, 2, block);
+            // What the effects read: every parameter's published value, finite and within its range.
+            if (b % 8 == 0 && result.firstBadValue.empty())
+                for (const auto& record : processor.modulation.allRecords())
+                    if (const float v = record->value.load(); record->raw != nullptr && ! (v >= record->minValue && v <= record->maxValue))
+                    {
+                        result.firstBadValue = record->id.toStdString() + " = " + std::to_string (v);
+                        break;
+                    }
+            ++result.blocks;
+        }
+    });
+
+    std::thread host ([&] {
+        juce::Random values (hostSeed);
+        while (! stop.load())
+        {
+            if (values.nextInt (500) == 0)
+            {
+                processor.setCurrentProgram (values.nextInt (processor.getNumPrograms()));
+                ++result.programChanges;
+                continue;
+            }
+            // Now and then what a careless host sends: outside 0..1, infinite or NaN.
+            constexpr float wild[] = { -1.0f, 2.0f, 1.0e30f, -std::numeric_limits<float>::infinity(),
+                                       std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN() };
+            const float value = values.nextInt (20) == 0 ? wild[values.nextInt (6)] : values.nextFloat();
+            all[static_cast<size_t> (values.nextInt (static_cast<int> (all.size())))]->setValueNotifyingHost (value);
+            ++result.changes;
+            std::this_thread::sleep_for (std::chrono::microseconds (100));
+        }
+        hostDone = true;
+    });
+
+    const auto end = std::chrono::steady_clock::now() + cycleLength;
+    while (std::chrono::steady_clock::now() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    // A program change waits for the message thread, so the loop runs until the host thread is done.
+    stop = true;
+    while (! hostDone.load())
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    host.join();
+    audio.join();
+    return result;
+}
+
+class HostStress : public testing::TestWithParam<int>
+{
+};
+
+TEST_P (HostStress, RandomHostParametersAndProgramsFromAHostThreadWhileTheAudioThreadPlays)
+{
+    juce::Random random (GetParam());
+    for (int cycle = 0; cycle < cyclesPerSeed; ++cycle)
+    {
+        SCOPED_TRACE ("cycle " + std::to_string (cycle));
+        const auto result = runCycle (random);
+        EXPECT_TRUE (result.firstBad.empty()) << result.firstBad;
+        EXPECT_TRUE (result.firstBadValue.empty()) << result.firstBadValue;
+        EXPECT_GT (result.blocks, 0);
+        EXPECT_GT (result.changes, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Seeds, HostStress, testing::Values (1, 2, 3, 4));
+} // namespace
+} // namespace tolvar::test
