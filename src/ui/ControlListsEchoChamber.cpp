@@ -64,13 +64,13 @@ constexpr EchoRow laterPages[] = {
 
 ControlEntries echoChamberEntries (const juce::String& p, bool wide)
 {
-    const auto entry = [&p] (const char* name, const char* label, int page, const char* tooltip, int span) {
+    const auto entry = [&p] (const char* name, const char* label, int page, const juce::String& tooltip, int span) {
         auto e = described (p, name, label, tooltip, page);
         e.span = span;
         return e;
     };
     const auto pairSpan = wide ? 1 : 2;
-    auto style = entry ("style", "Style", 0, "Style: echo character; ! marks an edited style. Fine-tune on Tone and Character", pairSpan);
+    auto style = entry ("style", "Style", 0, juce::String (juce::CharPointer_UTF8 ("Style: echo character; \xe2\x80\xa2 marks an edited style. Fine-tune on Tone and Character")), pairSpan);
     auto mode = entry ("mode", "Mode", 0, "Single: one echo. Dual: a time per side. Ping-Pong: repeats cross sides. Rhythm: a pattern of taps", pairSpan);
     auto sync = entry ("sync", "Sync", 0, "Time in notes, locked to the tempo", 1);
     const auto time = entry ("time", "Time", 0, "Time between the echoes", 1);

@@ -219,7 +219,14 @@ TEST_F (PanelRules, EchoStylesLoadAsOneUndoStepAndShowWhenEdited)
     processor.markStyleAsLoaded (slot);
     const auto lowGain = value ("lowGain");
     set (pid::EchoChamber, "lowGain", lowGain + 0.01f);
-    EXPECT_EQ (ui::echoStyleText (processor, slot), juce::String ("Tape Loop") + juce::String (juce::CharPointer_UTF8 (" \xe2\x80\xa2")));
+    const juce::String marker (juce::CharPointer_UTF8 ("\xe2\x80\xa2"));
+    EXPECT_EQ (ui::echoStyleText (processor, slot), "Tape Loop " + marker);
+    // The Style control's tooltip names the marker the style's name carries.
+    for (const auto& e : ui::entriesForSlot (slot, pid::EchoChamber, false))
+        if (e.id.endsWith (".style"))
+        {
+            EXPECT_TRUE (e.tooltip.contains (marker + " marks an edited style")) << e.tooltip;
+        }
     set (pid::EchoChamber, "lowGain", lowGain + 0.005f);
     EXPECT_EQ (ui::echoStyleText (processor, slot), "Tape Loop");
 }
