@@ -369,6 +369,24 @@ void LookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& butto
 }
 
 //==============================================================================
+// The library's box is 80 % opaque, and the crossover, follower and trigger panels it holds draw no
+// background of their own: the editor showed through them.
+void LookAndFeel::drawCallOutBoxBackground (juce::CallOutBox& box, juce::Graphics& g, const juce::Path& path, juce::Image& shadow)
+{
+    if (shadow.isNull())
+    {
+        shadow = { juce::Image::ARGB, box.getWidth(), box.getHeight(), true };
+        juce::Graphics g2 (shadow);
+        juce::DropShadow (juce::Colours::black.withAlpha (0.7f), 8, { 0, 2 }).drawForPath (g2, path);
+    }
+    g.setColour (juce::Colours::black);
+    g.drawImageAt (shadow, 0, 0);
+    g.setColour (Colour (0xff1a1b22));
+    g.fillPath (path);
+    g.setColour (Colour (lineGrey));
+    g.strokePath (path, juce::PathStrokeType (2.0f));
+}
+
 void LookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
 {
     g.setColour (Colour (0xff3a3a3d));

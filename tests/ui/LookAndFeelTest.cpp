@@ -27,6 +27,17 @@ struct LookAndFeelFixture : ::testing::Test
     LookAndFeel lnf;
 };
 
+TEST_F (LookAndFeelFixture, CallOutBoxesHideWhatIsBehindThem)
+{
+    juce::Component parent, content;
+    parent.setSize (400, 300);
+    content.setSize (120, 60);   // a panel that draws no background of its own
+    juce::CallOutBox box (content, { 190, 20, 20, 10 }, &parent);
+    const auto picture = box.createComponentSnapshot (box.getLocalBounds());
+    const auto centre = box.getLocalPoint (&content, content.getLocalBounds().getCentre());
+    EXPECT_EQ (picture.getPixelAt (centre.x, centre.y).getAlpha(), 255);
+}
+
 TEST_F (LookAndFeelFixture, HoverLevelsRiseAndFallFromWhereTheyAre)
 {
     ManualClock clock;
