@@ -420,6 +420,18 @@ void LookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<in
     if (! isActive)
         colour = withAlphaScaled (colour, 0.6f);
 
+    if (isTicked)
+    {
+        // The tick, so a chosen item does not read as the hovered one.
+        const auto cy = y + h / 2.0f;
+        juce::Path tick;
+        tick.startNewSubPath (x + 9.5f, cy);
+        tick.lineTo (x + 11.5f, cy + 2.5f);
+        tick.lineTo (x + 15.0f, cy - 3.0f);
+        g.setColour (colour);
+        g.strokePath (tick, juce::PathStrokeType (1.5f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    }
+
     auto tw = juce::jmax (0.0f, w - 34.0f);
     if (hasSubMenu)
     {

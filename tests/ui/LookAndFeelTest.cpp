@@ -38,6 +38,28 @@ TEST_F (LookAndFeelFixture, CallOutBoxesHideWhatIsBehindThem)
     EXPECT_EQ (picture.getPixelAt (centre.x, centre.y).getAlpha(), 255);
 }
 
+// A ticked item carries a tick left of its text, where a hovered one shows only its fill.
+TEST_F (LookAndFeelFixture, ATickedMenuItemShowsItsTick)
+{
+    const auto draw = [this] (bool highlighted, bool ticked) {
+        juce::Image image (juce::Image::ARGB, 200, 24, true);
+        juce::Graphics g (image);
+        lnf.drawPopupMenuItem (g, { 0, 0, 200, 24 }, false, true, highlighted, ticked, false, "Item", {}, nullptr, nullptr);
+        return image;
+    };
+    const auto brightest = [] (const juce::Image& image) {
+        float b = 0.0f;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 7; x < 17; ++x)
+                b = std::max (b, image.getPixelAt (x, y).getBrightness());
+        return b;
+    };
+    EXPECT_GT (brightest (draw (false, true)), 0.8f);
+    EXPECT_GT (brightest (draw (true, true)), 0.8f);
+    EXPECT_LT (brightest (draw (true, false)), 0.5f);
+    EXPECT_LT (brightest (draw (false, false)), 0.5f);
+}
+
 TEST_F (LookAndFeelFixture, HoverLevelsRiseAndFallFromWhereTheyAre)
 {
     ManualClock clock;
