@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
 #include <type_traits>
 
 // Computed values turned into indices and counts. A plain cast is undefined for NaN, the
@@ -27,5 +28,12 @@ template <typename Float, typename Int>
 inline Int roundedIndex (Float value, Int lo, Int hi) noexcept
 {
     return clampedIndex (std::nearbyint (value), lo, hi);
+}
+// A running count computed from a position (beats over a division, samples over a slice): its
+// floor as a 64-bit integer, NaN as 0, held within 2^53 either way, where doubles still count whole.
+inline std::int64_t floorCount (double value) noexcept
+{
+    constexpr std::int64_t limit = std::int64_t { 1 } << 53;
+    return value == value ? clampedIndex (value, -limit, limit) : 0;
 }
 } // namespace tolvar::dsp

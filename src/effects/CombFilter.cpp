@@ -202,7 +202,7 @@ void CombFilterCore::process (juce::AudioBuffer<float>& buffer, const Settings& 
                 const float n = i + 1 == chunk ? next.gain : from.gain + dGain * step;
                 const float x = samples[i];
 
-                const int m = std::max (1, static_cast<int> (std::floor (d - 0.5f)));
+                const int m = dsp::clampedIndex (d - 0.5f, 1, 1 << 30);
                 const float phi = d - static_cast<float> (m);
                 const float eta = (1.0f - phi) / (1.0f + phi);
                 const float s = eta * (line.behind (m) - ch.allPass) + line.behind (m + 1);

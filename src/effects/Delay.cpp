@@ -187,7 +187,7 @@ void DelayCore::process (juce::AudioBuffer<float>& buffer, const DelayControls& 
     };
     const auto tapAt = [limit] (float time) noexcept {
         const float d = juce::jlimit (0.0f, limit, time);
-        const int whole = static_cast<int> (d);   // d >= 0, so this is its floor
+        const int whole = dsp::clampedIndex (d, 0, static_cast<int> (limit));
         return Tap { whole, d - static_cast<float> (whole) };
     };
 

@@ -309,7 +309,7 @@ void SpringReverbCore::process (juce::AudioBuffer<float>& buffer, const Settings
     };
     // Consecutive samples use different stage cells, so up to R of them run the chains side by side
     // as long as none of them hears another's output: the loop delay must exceed the group.
-    const auto shortest = static_cast<int> (std::min (delayFor (length.getCurrentValue(), 1.0f), delayFor (length.getTargetValue(), 1.0f)));
+    const auto shortest = dsp::clampedIndex (std::min (delayFor (length.getCurrentValue(), 1.0f), delayFor (length.getTargetValue(), 1.0f)), 0, 1 << 30);
     const int groupLimit = std::max (1, std::min (maxLanes, shortest - 2));
 
     float* left = buffer.getWritePointer (0);

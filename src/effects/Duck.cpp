@@ -51,11 +51,11 @@ void DuckCore::process (juce::AudioBuffer<float>& buffer, const Settings& settin
     beatClock += numSamples * beatsPerSample;
 
     const bool useSidechain = settings.source > 0.5f;
-    const double length = divisionLength (static_cast<int> (std::clamp (settings.division, 0.0f, 13.0f)));
+    const double length = divisionLength (dsp::clampedIndex (settings.division, 0, 13));
     constexpr double countTolerance = 1.0e-9;
     if (! countSet)
     {
-        lastCount = static_cast<std::int64_t> (std::floor ((start - beatsPerSample) / length + countTolerance));
+        lastCount = dsp::floorCount ((start - beatsPerSample) / length + countTolerance);
         countSet = true;
     }
 
@@ -74,7 +74,7 @@ void DuckCore::process (juce::AudioBuffer<float>& buffer, const Settings& settin
         if (! useSidechain)
         {
             // A trigger on every multiple of the division from position 0, and on every jump.
-            const auto count = static_cast<std::int64_t> (std::floor ((start + i * beatsPerSample) / length + countTolerance));
+            const auto count = dsp::floorCount ((start + i * beatsPerSample) / length + countTolerance);
             if (count != lastCount)
                 holdCounter = std::max (holdCounter, holdLength);
             lastCount = count;

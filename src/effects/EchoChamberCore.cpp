@@ -33,13 +33,13 @@ namespace
     {
         EchoChamberEffect::RhythmSettings r;
         r.sync = s.sync > 0.5f;
-        r.lengthBeats = static_cast<int> (s.lengthBeats);
+        r.lengthBeats = dsp::clampedIndex (s.lengthBeats, 0, 1 << 24);
         r.lengthMs = s.rhythmLength;
-        r.repeats = static_cast<int> (std::lround (s.repeats));
+        r.repeats = dsp::roundedIndex (s.repeats, 0, 1 << 24);
         r.warp = s.warp;
-        r.shape = static_cast<int> (s.rhythmShape);
+        r.shape = dsp::clampedIndex (s.rhythmShape, 0, 1 << 24);
         r.shapeAmount = s.shapeAmount;
-        r.panShape = static_cast<int> (s.panShape);
+        r.panShape = dsp::clampedIndex (s.panShape, 0, 1 << 24);
         r.accent = s.accent;
         r.prime = s.prime > 0.5f;
         r.primeShift = s.primeShift < 0.0f ? -1.0f : s.primeShift * 0.001f;
@@ -199,7 +199,7 @@ void EchoChamberCore::designFilters (const Settings& s, int m) noexcept
     loopScale = dsp::unflooredDbToGain (-std::max (0.0f, std::max ({ lowDb, midDb, highDb })));
 
     // 2. The style's own filters while its own model is chosen, else the model's filters.
-    const auto& style = styleAt (static_cast<int> (s.style));
+    const auto& style = styleAt (dsp::clampedIndex (s.style, 0, 1 << 24));
     const int satType = dsp::clampedIndex (s.satType, 0, 15);
     styleFilters.count = 0;
     outLowPassOn = false;
@@ -233,8 +233,8 @@ void EchoChamberCore::designFilters (const Settings& s, int m) noexcept
     }
 
     // 3. Band limits, with the loop's low resonance eased by the input correction.
-    const int highOrder = static_cast<int> (std::lround (s.bandHighOrder));
-    const int lowOrder = static_cast<int> (std::lround (s.bandLowOrder));
+    const int highOrder = dsp::roundedIndex (s.bandHighOrder, 0, 1 << 24);
+    const int lowOrder = dsp::roundedIndex (s.bandLowOrder, 0, 1 << 24);
     qCorrectionOn = s.bandLowLoopQ < s.bandLowQ && s.bandLowLoopQ > 0.0f && s.bandLowQ > 0.0f && lowOrder >= 2;
     const float lowQ = qCorrectionOn ? s.bandLowLoopQ : s.bandLowQ;
     if (qCorrectionOn)
@@ -398,7 +398,7 @@ void EchoChamberCore::control (const Settings& s) noexcept
     // 11. Drives and the saturation model.
     const float loopDriveDb = (s.decaySat - 0.5f) * 48.0f;
     const float outDriveDb = s.saturation * 30.0f + (s.outSat - 0.5f) * 48.0f;
-    const int satType = static_cast<int> (s.satType);
+    const int satType = dsp::clampedIndex (s.satType, 0, 1 << 24);
     sat.model = satType == customSatType ? customSatModels[static_cast<size_t> (dsp::clampedIndex (s.style, 0, 31))]
                                          : satModels[static_cast<size_t> (std::clamp (satType, 0, 15))];
     sat.model.ceilingDb += s.satClip;

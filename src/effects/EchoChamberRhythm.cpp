@@ -78,13 +78,13 @@ EchoChamberEffect::RhythmTapSet EchoChamberEffect::rhythmTaps (const RhythmSetti
 
     const float sp = std::max (spacingSec, 0.0005f);
     const int repeats = std::clamp (s.repeats, 1, 16);
-    taps.count = std::max (0, std::min (repeats - 1, static_cast<int> (std::floor (length / sp + 0.001f))));
+    taps.count = dsp::clampedIndex (length / sp + 0.001f, 0, repeats - 1);
     if (taps.count == 0)
         return taps;
 
     const int shape = std::clamp (s.shape, 0, 4);
     const float nEff = std::max (std::min (length / sp, static_cast<float> (repeats)), 1.0f);
-    const int nRound = static_cast<int> (std::nearbyint (nEff));
+    const int nRound = dsp::roundedIndex (nEff, 1, repeats);
     const int m = std::min (std::max (nRound, 1), 16);
     const auto position = [nEff] (int i) { return static_cast<float> (i) * 16.0f / nEff; };
     const auto patternDb = [&s] (int step) { return s.usePattern ? s.steps[static_cast<size_t> (step)] : 0.0f; };

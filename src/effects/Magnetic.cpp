@@ -62,7 +62,7 @@ void MagneticCore::updateDropout (Channel& channel, float chance, float meanLeng
     {
         const float u1 = std::max (random.fraction(), 1.0e-6f), u2 = random.fraction();
         const float z = std::sqrt (-2.0f * std::log (u1)) * std::cos (twoPi * u2);
-        channel.dropoutCountdown = static_cast<int> (std::floor (meanLength * std::exp (0.9f * z)));
+        channel.dropoutCountdown = dsp::clampedIndex (meanLength * std::exp (0.9f * z), 0, 1 << 30);
     }
     const float target = channel.dropoutCountdown > 0 ? 0.0f : 1.0f;
     channel.dropoutGain += (target - channel.dropoutGain) * smoothing;

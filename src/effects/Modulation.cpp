@@ -40,7 +40,7 @@ namespace
     {
         if (! dsp::isOn (settings.sync))
             return settings.rate;
-        const int d = static_cast<int> (std::trunc (settings.division));
+        const int d = dsp::clampedIndex (settings.division, 0, 1 << 24);
         const double period = Delay::secondsForDivision (d, settings.transport.bpm);
         return juce::jlimit (0.05f, 12.0f, static_cast<float> (1.0 / period));
     }
@@ -192,7 +192,7 @@ void ModulationCore::processPhaser (juce::AudioBuffer<float>& buffer, const Sett
     const float increment = twoPi / (0.25f * static_cast<float> (sampleRate)) * lfoRate (settings);
     const float stereoOffset = settings.stereo * pi / 180.0f;
     centreRamp.setTarget (normalisedCentre (settings));
-    const int stageCount = phaserStageCount (static_cast<int> (std::trunc (settings.stages)));
+    const int stageCount = phaserStageCount (dsp::clampedIndex (settings.stages, 0, 1 << 24));
     const bool addInput = dsp::isOn (settings.notch);
     const int numChannels = std::min (buffer.getNumChannels(), 2);
 

@@ -124,7 +124,7 @@ void ShuffleCore::process (juce::AudioBuffer<float>& buffer, const Settings& set
     const double beatsPerSample = clock.perSample;
 
     const double sliceBeats = dsp::tempoDivisionOfChoice (settings.division).beats;
-    const auto rounded = static_cast<std::int64_t> (std::round (lengthBeats (settings) / sliceBeats));
+    const auto rounded = dsp::roundedIndex (lengthBeats (settings) / sliceBeats, std::int64_t { 0 }, std::int64_t { 1 } << 40);
     const std::int64_t span = rounded < 2 ? 1 : rounded;
     sliceFrames = sliceBeats / beatsPerSample;
     const double fadeFrames = 0.003 * sampleRate;
@@ -138,9 +138,9 @@ void ShuffleCore::process (juce::AudioBuffer<float>& buffer, const Settings& set
         {
             currentSlice = slice;
             sliceStart = tape.writeCount;
-            const auto seedValue = static_cast<int> (juce::jlimit (0.0f, 99.0f, settings.seed));
-            const auto recorded = static_cast<std::int64_t> (std::floor (static_cast<double> (sliceStart) / sliceFrames + 1.0e-9));
-            const auto within = static_cast<std::int64_t> (std::floor (12.0 * sampleRate / sliceFrames));
+            const auto seedValue = dsp::clampedIndex (settings.seed, 0, 99);
+            const auto recorded = dsp::floorCount (static_cast<double> (sliceStart) / sliceFrames + 1.0e-9);
+            const auto within = dsp::floorCount (12.0 * sampleRate / sliceFrames);
             const auto candidates = std::min ({ span, recorded, within });
             decision = decide (slice, seedValue, candidates, settings.chance, settings.reverse);
             sourceStart = static_cast<double> (sliceStart) - static_cast<double> (decision.back) * sliceFrames;

@@ -66,7 +66,7 @@ namespace
     {
         if (! (type > 0.0f))
             return 0;
-        return std::min (15, static_cast<int> (type));
+        return dsp::clampedIndex (type, 0, 15);
     }
 
     // Damping of the two sections of a fourth-order Butterworth.

@@ -1,5 +1,7 @@
 #include "effects/OverloadNetwork.h"
 
+#include "dsp/ClampedIndex.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -38,9 +40,7 @@ float fastExp (float t) noexcept
 {
     t = std::min (t, 87.0f);
     const float v = t < -87.0f ? -125.514465f : t * 1.44269502f;
-    int whole = static_cast<int> (v);
-    if (static_cast<float> (whole) > v)
-        --whole;
+    const int whole = dsp::clampedIndex (v, -127, 127);
     const float phi = v - static_cast<float> (whole);
     const float p = 1.0f
                   + phi * (0.693147182f
@@ -70,7 +70,7 @@ Kernel bestKernel() noexcept { return kernelAvailable (Kernel::wide) ? Kernel::w
 void Network::setRatio (float newRatio) noexcept
 {
     ratio = std::clamp (newRatio, 1.0f, 7.0f);
-    wholeSteps = static_cast<int> (ratio);
+    wholeSteps = dsp::clampedIndex (ratio, 1, 7);
     fraction = ratio - static_cast<float> (wholeSteps);
 }
 

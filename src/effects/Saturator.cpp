@@ -64,7 +64,7 @@ void SaturatorCore::process (juce::AudioBuffer<float>& buffer, const Settings& s
     const float driveDb = drive.skip (numSamples);
     const float gain = dsp::dbToGain (driveDb);
     const float compensation = gain > 0.0f ? 1.0f / gain : 1.0f;
-    const int curve = static_cast<int> (std::clamp (settings.type, 0.0f, 2.0f));   // the fraction dropped
+    const int curve = dsp::clampedIndex (settings.type, 0, 2);   // the fraction dropped
 
     for (size_t c = 0; c < up.getNumChannels(); ++c)
     {

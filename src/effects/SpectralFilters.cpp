@@ -22,7 +22,7 @@ namespace
     // Nearest integer, ties to even, as a count.
     int roundedCount (float value) noexcept
     {
-        return static_cast<int> (std::nearbyint (value));
+        return dsp::roundedIndex (value, -(1 << 24), 1 << 24);
     }
 } // namespace
 

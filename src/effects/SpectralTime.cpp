@@ -321,7 +321,7 @@ void SpectralStretch::processFrame (Frame& frame)
     if (position > newestPosition || newestPosition - position > static_cast<double> (ringLength - 3))
         position = newestPosition;
 
-    const auto whole = static_cast<std::uint64_t> (position);
+    const auto whole = static_cast<std::uint64_t> (std::max<std::int64_t> (dsp::floorCount (position), 0));
     const std::uint64_t next = std::min (newest, whole + 1);
     const auto fraction = static_cast<float> (position - static_cast<double> (whole));
     const size_t from = static_cast<size_t> (whole % ring) * bins, to = static_cast<size_t> (next % ring) * bins;

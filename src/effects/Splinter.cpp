@@ -132,7 +132,7 @@ SplinterCore::VoiceSettings SplinterCore::voiceSettings (const Settings& s, int 
     double fade = std::min (v.period / 2.0, smoothing * sampleRate / 1000.0);
     if (! v.reverse && ratio > 1.0)
         fade = std::min (fade, v.base / (2.0 * (ratio - 1.0)));   // the head must not catch up with the writing
-    v.crossfade = fade < 2.0 ? 1 : static_cast<int> (fade);
+    v.crossfade = fade < 2.0 ? 1 : dsp::clampedIndex (fade, 2, 1 << 30);
     v.leadIn = v.rate == 0.0 ? std::min (smoothing, 1000.0) * sampleRate / 1000.0 : static_cast<double> (v.crossfade);
     return v;
 }
@@ -218,7 +218,7 @@ void SplinterCore::moveVoice (Voice& voice, const VoiceSettings& v, bool sync, d
     double target = -1.0;
     if (sync)
     {
-        const auto k = static_cast<std::int64_t> (std::floor (t / v.period));
+        const auto k = dsp::floorCount (t / v.period);
         if (k != voice.splice)
         {
             voice.splice = k;
@@ -247,7 +247,7 @@ void SplinterCore::moveVoice (Voice& voice, const VoiceSettings& v, bool sync, d
 float SplinterCore::readAt (const dsp::DelayRing& buffer, double distance) const noexcept
 {
     const double p = std::clamp (distance + readOffsetSeconds * sampleRate, 1.0, static_cast<double> (buffer.length() - 5));
-    const int n = static_cast<int> (p);
+    const int n = dsp::clampedIndex (p, 1, buffer.length() - 5);
     const auto f = static_cast<float> (p - n);
     return dsp::lagrange4 (buffer.behind (n), buffer.behind (n + 1), buffer.behind (n + 2), buffer.behind (n + 3), f);
 }

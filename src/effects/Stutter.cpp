@@ -22,11 +22,11 @@ namespace
                  [] (float start, float end, float value) { return value < start ? start : juce::jmin (end, value); } };
     }
 
-    int nearest (double value) noexcept { return static_cast<int> (std::round (value)); }
+    int nearest (double value) noexcept { return dsp::roundedIndex (value, -(1 << 30), 1 << 30); }
 
     double sliceBeatsFor (float division) noexcept
     {
-        const int j = static_cast<int> (division);
+        const int j = dsp::clampedIndex (division, 0, 18);
         if (j < 14)
             return Delay::divisions[static_cast<size_t> (std::max (j, 0))].beats;
         return Stutter::extraSlices[static_cast<size_t> (std::min (j, 18) - 14)].beats;
@@ -34,7 +34,7 @@ namespace
 
     double everyBeatsFor (float every) noexcept
     {
-        const int k = static_cast<int> (every);
+        const int k = dsp::clampedIndex (every, 0, 19);
         if (k < 1)
             return 0.0;
         const int m = std::min (k, 19);
@@ -106,7 +106,7 @@ void Stutter::reset()
 
 int64_t Stutter::Grid::sliceOf (double p) const noexcept
 {
-    return static_cast<int64_t> (std::floor (p / sliceBeats + 1.0e-9));
+    return dsp::floorCount (p / sliceBeats + 1.0e-9);
 }
 
 // The every grid restarts at each bar line; a step that does not divide the bar is cut short at it.
@@ -114,10 +114,10 @@ int64_t Stutter::Grid::everyOf (double p) const noexcept
 {
     if (everyBeats <= 0.0)
         return 0;
-    const auto bar = static_cast<int64_t> (std::floor (p / barBeats + 1.0e-9));
+    const auto bar = dsp::floorCount (p / barBeats + 1.0e-9);
     const double inBar = std::max (p - static_cast<double> (bar) * barBeats, 0.0);
-    const auto stepsPerBar = static_cast<int64_t> (std::ceil (barBeats / everyBeats - 1.0e-9));
-    const auto step = std::min (static_cast<int64_t> (std::floor (inBar / everyBeats + 1.0e-9)), stepsPerBar - 1);
+    const auto stepsPerBar = dsp::floorCount (std::ceil (barBeats / everyBeats - 1.0e-9));
+    const auto step = std::min (dsp::floorCount (inBar / everyBeats + 1.0e-9), stepsPerBar - 1);
     return bar * stepsPerBar + step;
 }
 
@@ -197,7 +197,7 @@ float Stutter::repeatSample (int channel, int at) const noexcept
     if (reversed)
         x = (length - 1.0) - x;
     x = std::clamp (x, 0.0, length - 1.0);
-    const int i = static_cast<int> (x);
+    const int i = dsp::clampedIndex (x, 0, std::max (sliceLength - 1, 0));
     const float t = static_cast<float> (x - i);
     const float* data = capture.getReadPointer (channel);
     const float a = data[i], b = i + 1 < sliceLength ? data[i + 1] : a;

@@ -310,7 +310,7 @@ void SwirlCore::process (juce::AudioBuffer<float>& buffer, const Settings& s) no
     const bool lrReverse = s.lrReverse > 0.5f, resModRev = s.resModRev > 0.5f, resOfsRev = s.resOfsRev > 0.5f;
     const float offsetOctaves = s.freqMod * s.resOfsMod < 0.0f ? s.resOfsMod : 0.0f;
 
-    const int analog = static_cast<int> (s.analog);
+    const int analog = dsp::clampedIndex (s.analog, 0, 8);
     const int analogRow = std::clamp (analog, 1, 8) - 1;
     const auto& analogStyle = throb::styles[static_cast<size_t> (analogRow)];
     const float* curve = throb::curves[static_cast<size_t> (analogRow)];

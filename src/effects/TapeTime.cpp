@@ -58,7 +58,7 @@ void TapeBuffer::clear() noexcept
 
 float TapeBuffer::read (int channel, double position) const noexcept
 {
-    const auto base = static_cast<int64_t> (std::floor (position));
+    const auto base = dsp::floorCount (position);
     const auto t = static_cast<float> (position - static_cast<double> (base));
     const int64_t lo = std::max (writeCount - capacity, int64_t (-1)) + 1;
     const int64_t hi = writeCount - 1;
@@ -103,7 +103,7 @@ void TapeBeatClock::advance (const TransportSnapshot& transport, double sampleRa
 
 int64_t TapeBeatClock::segmentOf (int sample, double segmentBeats) const noexcept
 {
-    return static_cast<int64_t> (std::floor ((start + sample * perSample) / segmentBeats + 1.0e-9));
+    return dsp::floorCount ((start + sample * perSample) / segmentBeats + 1.0e-9);
 }
 
 //==============================================================================

@@ -196,7 +196,7 @@ void ThrobCore::process (juce::AudioBuffer<float>& buffer, const Settings& s) no
     const float depth = std::clamp (s.depth, 0.0f, 1.0f);
     const float width = std::clamp (s.width, 0.0f, 1.0f);
 
-    const int styleIndex = static_cast<int> (s.style);
+    const int styleIndex = dsp::clampedIndex (s.style, 0, 8);
     const bool styled = styleIndex >= 1;
     const auto& style = throb::tremStyles[static_cast<size_t> (std::clamp (styleIndex, 1, 8) - 1)];
     const auto& offset = styleOffsets[static_cast<size_t> (std::clamp (styleIndex, 1, 8) - 1)];

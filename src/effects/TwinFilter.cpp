@@ -269,7 +269,7 @@ void TwinFilterCore::process (juce::AudioBuffer<float>& buffer, const Settings& 
                 const auto& e = *run.source;
                 const auto current = e.randomCycle;
                 const auto step = juce::jlimit ((double) current, (double) current + 15.0, std::floor (position));
-                const float v = current < 0 ? e.randomTarget : e.randomLevels[(size_t) (((int64_t) step % 16 + 16) % 16)];
+                const float v = current < 0 ? e.randomTarget : e.randomLevels[(size_t) ((dsp::floorCount (step) % 16 + 16) % 16)];
                 smoothedRandom = smoothedRandom * run.randomSmoothing + v * (1.0f - run.randomSmoothing);
             }
         }

@@ -231,7 +231,7 @@ void TwinTapCore::reset (const Settings& settings) noexcept
     for (size_t head = 0; head < 2; ++head)
     {
         delayRamps[head].setCurrentAndTarget (c.delay[head]);
-        clocks[head].setLastTap (static_cast<int> (c.delay[head]));
+        clocks[head].setLastTap (dsp::clampedIndex (c.delay[head], 0, 1 << 30));
         outputRamps[head].setCurrentAndTarget (c.outputGain[head]);
     }
     inputRamp.setCurrentAndTarget (c.inputGain);
@@ -323,7 +323,7 @@ float TwinTapCore::loopTone (ToneChain& chain, float x) const noexcept
 float TwinTapCore::readLine (const dsp::DelayRing& line, float delay) const noexcept
 {
     const float p = std::max (delay - 1.0f, 1.0f);
-    const int n = static_cast<int> (p);
+    const int n = dsp::clampedIndex (p, 1, std::max (line.length() - 8, 1));
     const float d = p - static_cast<float> (n);
     if (p < 3.0f)
         return dsp::lagrange4 (line.behind (n), line.behind (n + 1), line.behind (n + 2), line.behind (n + 3), d);
