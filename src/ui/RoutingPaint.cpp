@@ -185,6 +185,23 @@ void RoutingView::paint (juce::Graphics& g)
             g.fillRect (juce::Rectangle<float> (from, mainY - 1.0f, to - from, 2.0f));
         }
     };
+    const auto paintDryTag = [&] (const routing::Span& sp, int b) {
+        const auto tag = dryTag (sp, b);
+        g.setColour (juce::Colour (background));
+        g.fillRect (tag);
+        g.setColour (juce::Colour (dim));
+        g.setFont (baseFont (10.0f, true));
+        g.drawText ("Dry", tag, juce::Justification::centred, false);
+    };
+    // A hovered span's lanes are drawn over its dry branches' tags, which must still read.
+    const auto paintHoveredLanes = [&] (const routing::Span& sp, float x0, float x1) {
+        for (int b = 1; b <= sp.branches; ++b)
+            paintLane (g, sp, b, x0, x1, branchColour (b));
+        for (int b = 1; b <= sp.branches; ++b)
+            if (! occupied (sp, b))
+                paintDryTag (sp, b);
+    };
+
     auto lineX = lineStartX();
     for (int i = 0; i < pid::numSlots;)
     {
@@ -213,12 +230,7 @@ void RoutingView::paint (juce::Graphics& g)
                 continue;
             }
             paintGhostLane (g, sp, b, at (branchColour (b), 0x66));
-            const auto tag = dryTag (sp, b);
-            g.setColour (juce::Colour (background));
-            g.fillRect (tag);
-            g.setColour (juce::Colour (dim));
-            g.setFont (baseFont (10.0f, true));
-            g.drawText ("Dry", tag, juce::Justification::centred, false);
+            paintDryTag (sp, b);
         }
         g.setColour (juce::Colour (lineColour));
         fillDisc (g, { fx, mainY }, 5.0f);
@@ -248,14 +260,12 @@ void RoutingView::paint (juce::Graphics& g)
     if (hover.kind == Target::splitOpening && hover.index >= 0 && hover.index < (int) spans.size())
     {
         const auto& sp = spans[(size_t) hover.index];
-        for (int b = 1; b <= sp.branches; ++b)
-            paintLane (g, sp, b, forkX (sp.first), mergeX (sp), branchColour (b));
+        paintHoveredLanes (sp, forkX (sp.first), mergeX (sp));
     }
     else if (hover.kind == Target::joinPoint && hover.index >= 0 && hover.index + 1 < pid::numSlots && spanOf[(size_t) hover.index] >= 0)
     {
         const auto& sp = spans[(size_t) spanOf[(size_t) hover.index]];
-        for (int b = 1; b <= sp.branches; ++b)
-            paintLane (g, sp, b, nodeX (hover.index), nodeX (hover.index + 1), branchColour (b));
+        paintHoveredLanes (sp, nodeX (hover.index), nodeX (hover.index + 1));
     }
     else if (hover.kind == Target::line && hover.index >= 0 && hover.index + 1 < pid::numSlots)
     {

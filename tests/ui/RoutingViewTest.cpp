@@ -758,6 +758,19 @@ TEST (RoutingDrawing, LinesLanesKnobsAndNodes)
         EXPECT_TRUE (test::coloursNear (d.at (c.getPointOnCircumference (7.5f, -2.2f)), blue, 12));
         EXPECT_TRUE (test::coloursNear (d.at (c.getPointOnCircumference (7.5f, 2.2f)), juce::Colour (0xff2a2c36), 12));
     }
+    // Hovering the split's opening lights its lanes, but the dry tag on them still reads.
+    {
+        const auto tag = view.dryTag (view.getSpans()[0], 2).reduced (0.5f);
+        const Drawn plain (view);
+        view.setHover ({ RV::Target::splitOpening, 0, -1 });
+        const Drawn lit (view);
+        view.setHover ({});
+        int differing = 0;
+        for (float py = tag.getY(); py < tag.getBottom(); py += 0.5f)
+            for (float px = tag.getX(); px < tag.getRight(); px += 0.5f)
+                differing += test::coloursNear (lit.at ({ px, py }), plain.at ({ px, py })) ? 0 : 1;
+        EXPECT_EQ (differing, 0);
+    }
 
     rig.put (pid::slotTypeID (4), (float) pid::Chorus);
     rig.route ({ 0, 0, 0, 1, 2, 3 });
