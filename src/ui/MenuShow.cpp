@@ -4,9 +4,9 @@ namespace tolvar::ui
 {
 namespace
 {
-MenuShower& interceptor()
+PlacedMenuShower& interceptor()
 {
-    static MenuShower shower;
+    static PlacedMenuShower shower;
     return shower;
 }
 } // namespace
@@ -21,7 +21,7 @@ void showContextMenu (const juce::PopupMenu& menu, juce::Component& target, juce
 {
     if (const auto& shower = interceptor())
     {
-        shower (menu, target, std::move (done));
+        shower (menu, target, screenArea, std::move (done));
         return;
     }
     auto options = juce::PopupMenu::Options().withTargetComponent (&target);
@@ -31,6 +31,15 @@ void showContextMenu (const juce::PopupMenu& menu, juce::Component& target, juce
 }
 
 void interceptContextMenusForTesting (MenuShower shower)
+{
+    if (shower == nullptr)
+        interceptor() = nullptr;
+    else
+        interceptor() = [shower = std::move (shower)] (const juce::PopupMenu& menu, juce::Component& target, juce::Rectangle<int>,
+                                                       std::function<void (int)> done) { shower (menu, target, std::move (done)); };
+}
+
+void interceptPlacedContextMenusForTesting (PlacedMenuShower shower)
 {
     interceptor() = std::move (shower);
 }

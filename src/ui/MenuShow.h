@@ -14,4 +14,8 @@ void showContextMenu (const juce::PopupMenu& menu, juce::Component& target, std:
 void showContextMenu (const juce::PopupMenu& menu, juce::Component& target, juce::Rectangle<int> screenArea,
                       std::function<void (int)> done);
 void interceptContextMenusForTesting (MenuShower shower);
+// The same, also handed the screen area the menu was to open at (empty: the target's bounds).
+using PlacedMenuShower = std::function<void (const juce::PopupMenu&, juce::Component& target, juce::Rectangle<int> screenArea,
+                                             std::function<void (int)> done)>;
+void interceptPlacedContextMenusForTesting (PlacedMenuShower shower);
 } // namespace tolvar::ui

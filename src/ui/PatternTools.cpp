@@ -1,6 +1,7 @@
 #include "ui/PatternTools.h"
 
 #include "ui/DisplayRow.h"
+#include "ui/MenuShow.h"
 #include "ui/SequencerEdit.h"
 
 namespace tolvar::ui::patternTools
@@ -168,13 +169,12 @@ void run (Sequencer& sequencer, int row, int itemId, const juce::CriticalSection
     sequencer.setPattern (row, changed, -1);
 }
 
-void showMenu (Sequencer& sequencer, int row, juce::Component& target, const juce::CriticalSection* editLock)
+void showMenu (Sequencer& sequencer, int row, juce::Component& target, const juce::CriticalSection* editLock,
+               juce::Rectangle<int> screenArea)
 {
-    buildMenu (sequencer, row).showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&target),
-                                              [&sequencer, row, editLock] (int result)
-                                              {
-                                                  if (result != 0)
-                                                      run (sequencer, row, result, editLock);
-                                              });
+    showContextMenu (buildMenu (sequencer, row), target, screenArea, [&sequencer, row, editLock] (int result) {
+        if (result != 0)
+            run (sequencer, row, result, editLock);
+    });
 }
 } // namespace tolvar::ui::patternTools

@@ -26,8 +26,10 @@ juce::PopupMenu buildMenu (const Sequencer& sequencer, int row);
 // lock when one is given.
 void run (Sequencer& sequencer, int row, int itemId, const juce::CriticalSection* editLock = nullptr);
 
-// Shows the menu at the component; the answer keeps the sequencer and the row, not the component.
-void showMenu (Sequencer& sequencer, int row, juce::Component& target, const juce::CriticalSection* editLock = nullptr);
+// Shows the menu at the component, or at a screen area of it when one is given; the answer keeps the
+// sequencer and the row, not the component.
+void showMenu (Sequencer& sequencer, int row, juce::Component& target, const juce::CriticalSection* editLock = nullptr,
+               juce::Rectangle<int> screenArea = {});
 
 // The pattern clipboard is one for the whole program, shared by every editor window.
 bool clipboardHoldsPattern();

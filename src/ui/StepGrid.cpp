@@ -50,7 +50,9 @@ void StepGrid::mouseDown (const juce::MouseEvent& e)
 {
     if (isPopupClick (e.mods))
     {
-        patternTools::showMenu (sequencer, row, *this, lock);
+        // At the pointer, as the envelope menus open: the grid is wide, and its left edge can be far off.
+        const auto at = e.getScreenPosition();
+        patternTools::showMenu (sequencer, row, *this, lock, { at.x, at.y, 1, 1 });
         return;
     }
     const float x = e.position.x;

@@ -1,5 +1,7 @@
 #include "support/UiHarness.h"
 #include "ui/DisplayRow.h"
+#include "ui/MenuShow.h"
+#include "ui/PatternTools.h"
 #include "ui/StepGrid.h"
 
 #include <gtest/gtest.h>
@@ -107,6 +109,34 @@ TEST (StepGrid, EditsGoToTheEditSceneOnly)
         EXPECT_EQ (r.steps[6], scene == 5 ? 1.0f : 0.0f) << scene;
         EXPECT_EQ ((int) r.ratchets[6], scene == 5 ? 4 : 1) << scene;
     }
+}
+
+TEST (StepGrid, PatternMenuOpensAtThePointerAndAnswersTheRow)
+{
+    GridRig rig (true);
+    test::OnDesktop shown (rig.grid);
+    test::MouseDriver mouse (rig.grid);
+    juce::Component* target = nullptr;
+    juce::Rectangle<int> area;
+    std::function<void (int)> answer;
+    interceptPlacedContextMenusForTesting ([&] (const juce::PopupMenu&, juce::Component& t, juce::Rectangle<int> a,
+                                                std::function<void (int)> done) {
+        target = &t;
+        area = a;
+        answer = std::move (done);
+    });
+    for (const auto p : { rig.cell (25, 30.0f), rig.cell (2, 8.0f) })
+    {
+        area = {};
+        mouse.click (p, juce::ModifierKeys::rightButtonModifier);
+        EXPECT_EQ (target, &rig.grid);
+        EXPECT_EQ (area.getPosition(), rig.grid.localPointToGlobal (p).roundToInt()) << p.toString();
+        EXPECT_FALSE (area.isEmpty());
+    }
+    interceptContextMenusForTesting ({});
+    ASSERT_TRUE (answer != nullptr);
+    answer (patternTools::fillItem);
+    EXPECT_EQ (rig.steps (3), (std::vector<float> { 1, 1, 1 }));
 }
 
 TEST (StepGrid, CellsBeyondTheLengthAndMutedRowsAreDimmed)
