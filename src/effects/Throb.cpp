@@ -129,13 +129,13 @@ float ThrobCore::levelAt (double p) const noexcept
     {
         const auto& row = throb::shapes[pattern.shape];
         const double x = p * throb::shapeLength;
-        const int i = static_cast<int> (x);
+        const int i = dsp::clampedIndex (x, 0, throb::shapeLength - 1);
         const float a = row[i & 255], b = row[(i + 1) & 255];
         return a + (b - a) * static_cast<float> (x - i);
     }
     const int n = pattern.points;
     const double x = p * n;
-    const int i = static_cast<int> (x);
+    const int i = dsp::clampedIndex (x, 0, n - 1);
     float w = static_cast<float> (x - i);
     if (pattern.steps)
         w = std::clamp ((w - 0.875f) * 8.0f, 0.0f, 1.0f);   // hold 7/8 of the step, glide in the last 1/8
