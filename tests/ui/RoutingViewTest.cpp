@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <vector>
 
 namespace tolvar
 {
@@ -36,7 +37,7 @@ struct RoutingRig : test::EditorRig
     }
 
     // Branches for slots 0..8 (and optional start flags), written past the undo history.
-    void route (std::array<int, 9> branches, std::initializer_list<int> starts = {})
+    void route (std::array<int, 9> branches, const std::vector<int>& starts = {})
     {
         for (int n = 0; n < 9; ++n)
         {
@@ -260,7 +261,7 @@ TEST (RoutingGeometry, EveryRoutingStaysInsideTheViewAtEveryWindowSize)
     struct Routing
     {
         std::array<int, 9> branches {};
-        std::initializer_list<int> starts;
+        std::vector<int> starts;
     };
     std::vector<Routing> routings;
     for (int first = 0; first < 9; ++first)
