@@ -24,6 +24,7 @@ CrossoverPanel::CrossoverPanel (juce::AudioProcessorValueTreeState& state, Modul
         row.slider.setTooltip ("Crossover: frequency separating adjacent branches");
         row.slider.addMouseListener (this, false);
         row.attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (state, row.id, row.slider);
+        row.editStep = std::make_unique<NamedEditStep> (row.slider, state, row.id);
         addAndMakeVisible (row.label);
         addAndMakeVisible (row.slider);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/ParameterEdit.h"
 #include "ui/Touch.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -25,6 +26,7 @@ public:
         juce::Label label;
         juce::Slider slider;
         std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;   // goes before the slider
+        std::unique_ptr<NamedEditStep> editStep;
     };
 
     CrossoverPanel (juce::AudioProcessorValueTreeState& state, ModulationEngine& engine, int firstSlot, int branches);

@@ -89,7 +89,10 @@ void FollowFilterPanel::setUpSlider (juce::AudioProcessorValueTreeState& tree, j
     slider.setTooltip (tooltip);
     addAndMakeVisible (slider);
     if (tree.getParameter (id) != nullptr)
+    {
         attachment = std::make_unique<SliderAttachment> (tree, id, slider);
+        editSteps.push_back (std::make_unique<NamedEditStep> (slider, tree, id));
+    }
 }
 
 void FollowFilterPanel::resized()

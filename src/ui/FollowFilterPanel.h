@@ -1,8 +1,11 @@
 #pragma once
 
+#include "ui/ParameterEdit.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
+#include <vector>
 
 namespace tolvar::ui
 {
@@ -31,6 +34,7 @@ public:
     juce::Slider freqSlider, widthSlider, rearmSlider, holdOffSlider;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> enableAttachment;
     std::unique_ptr<SliderAttachment> freqAttachment, widthAttachment, rearmAttachment, holdOffAttachment;
+    std::vector<std::unique_ptr<NamedEditStep>> editSteps;
 
 private:
     void setUpSlider (juce::AudioProcessorValueTreeState& tree, juce::Slider& slider, const juce::String& id,

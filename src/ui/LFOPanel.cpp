@@ -270,6 +270,7 @@ LFOPanel::LFOPanel (juce::AudioProcessorValueTreeState& tree, ModulationEngine& 
         knob.slider.setTooltip (tips[k]);
         knob.slider.addMouseListener (this, false);
         knob.attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (tree, knob.parameterID, knob.slider);
+        knob.editStep = std::make_unique<NamedEditStep> (knob.slider, tree, knob.parameterID);
         addAndMakeVisible (knob.slider);
         knob.ring = std::make_unique<ModRing> (tree, engine, knob.parameterID);
         addAndMakeVisible (*knob.ring);

@@ -5,6 +5,7 @@
 #include "ui/FrameClock.h"
 #include "ui/ModBadges.h"
 #include "ui/ModRing.h"
+#include "ui/ParameterEdit.h"
 #include "ui/Touch.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -78,6 +79,7 @@ public:
         juce::Slider slider;
         juce::Label label;
         std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
+        std::unique_ptr<NamedEditStep> editStep;
         std::unique_ptr<ModRing> ring;
         std::unique_ptr<ModBadges> badges;
     };

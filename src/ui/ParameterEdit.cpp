@@ -1,5 +1,7 @@
 #include "ui/ParameterEdit.h"
 
+#include <utility>
+
 namespace tolvar::ui
 {
 ParameterEdit::ParameterEdit (juce::UndoManager& undoManager, const juce::String& name) : undo (undoManager)
@@ -46,23 +48,31 @@ float ParameterEdit::read (juce::AudioProcessorValueTreeState& tree, const juce:
 }
 
 //==============================================================================
-NamedEditStep::NamedEditStep (juce::Component& c, juce::AudioProcessorValueTreeState& t, const juce::String& parameterID)
+NamedEditStep::NamedEditStep (juce::Slider& c, juce::AudioProcessorValueTreeState& t, const juce::String& parameterID)
     : control (c), tree (t), id (parameterID)
 {
-    control.addMouseListener (this, false);
+    control.addListener (this);
+    // A bar's press lands on its value box, a child of the slider.
+    control.addMouseListener (this, true);
 }
 
 NamedEditStep::~NamedEditStep()
 {
     control.removeMouseListener (this);
+    control.removeListener (this);
 }
 
-void NamedEditStep::mouseDown (const juce::MouseEvent& e)
+void NamedEditStep::sliderDragStarted (juce::Slider*)
+{
+    dragStarted = true;
+    ParameterEdit::storeInTree (tree, id, nullptr);
+}
+
+void NamedEditStep::mouseDown (const juce::MouseEvent&)
 {
     auto* parameter = tree.getParameter (id);
-    if (tree.undoManager == nullptr || parameter == nullptr || ! e.mods.isLeftButtonDown() || e.mods.isPopupMenu())
-        return;
-    ParameterEdit::storeInTree (tree, id, nullptr);
-    tree.undoManager->beginNewTransaction (parameter->getName (64));
+    if (std::exchange (dragStarted, false) && tree.undoManager != nullptr && parameter != nullptr)
+        tree.undoManager->beginNewTransaction (parameter->getName (64));
 }
+
 } // namespace tolvar::ui

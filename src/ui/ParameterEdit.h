@@ -29,21 +29,25 @@ private:
     JUCE_DECLARE_NON_COPYABLE (ParameterEdit)
 };
 
-// Names the undo step of a knob whose attachment the trees record on their own: a press begins a
-// step under the parameter's name. The step stays open for the
-// trees' later flushes of the edit, the slot's host controls that follow it included.
-class NamedEditStep : private juce::MouseListener
+// Names the undo step of a slider whose attachment the trees record on their own. The drag's start
+// brings the tree up to the parameter before a bar's press moves the value; the press, heard after
+// the attachment has begun its unnamed step, names the step after the parameter. The step stays open
+// for the trees' later flushes of the edit, the slot's host controls that follow it included.
+class NamedEditStep : private juce::Slider::Listener, private juce::MouseListener
 {
 public:
-    NamedEditStep (juce::Component& control, juce::AudioProcessorValueTreeState& tree, const juce::String& id);
+    NamedEditStep (juce::Slider& control, juce::AudioProcessorValueTreeState& tree, const juce::String& id);
     ~NamedEditStep() override;
 
 private:
-    void mouseDown (const juce::MouseEvent& e) override;
+    void sliderValueChanged (juce::Slider*) override {}
+    void sliderDragStarted (juce::Slider*) override;
+    void mouseDown (const juce::MouseEvent&) override;
 
-    juce::Component& control;
+    juce::Slider& control;
     juce::AudioProcessorValueTreeState& tree;
     juce::String id;
+    bool dragStarted = false;
     JUCE_DECLARE_NON_COPYABLE (NamedEditStep)
 };
 } // namespace tolvar::ui

@@ -304,7 +304,12 @@ void SlotEnvelopePanel::setUpSlider (juce::Slider& slider, const juce::String& n
     const auto index = (size_t) (std::find_if (std::begin (sliderNames), std::end (sliderNames), [&name] (const char* n) { return name == n; })
                                  - std::begin (sliderNames));
     if (index < sliderAttachments.size() && state.getParameter (prefix + name) != nullptr)
+    {
         sliderAttachments[index] = std::make_unique<SliderAttachment> (state, prefix + name, slider);
+        // Shuffle names its own step, which also holds the points that ride with it.
+        if (name != "shuffle")
+            editSteps[index] = std::make_unique<NamedEditStep> (slider, state, prefix + name);
+    }
 }
 
 void SlotEnvelopePanel::showRate()

@@ -3,6 +3,7 @@
 #include "ModulationEngine.h"
 #include "ui/CurveEditor.h"
 #include "ui/GlyphButton.h"
+#include "ui/ParameterEdit.h"
 #include "ui/PolaritySwitch.h"
 #include "ui/SharedPoll.h"
 
@@ -62,6 +63,7 @@ public:
     std::unique_ptr<ComboAttachment> modeAttachment, gridAttachment, scaleAttachment, lawAttachment;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> snapAttachment;
     std::array<std::unique_ptr<SliderAttachment>, 12> sliderAttachments;
+    std::array<std::unique_ptr<NamedEditStep>, 12> editSteps;
     std::unique_ptr<juce::ParameterAttachment> rateAttachment, freeRunAttachment;
     int rateIndex = 10;
     bool freeRunOn = false;
