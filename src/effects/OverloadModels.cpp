@@ -18,21 +18,13 @@ namespace
     constexpr float germaniumPunish[5] { 14.0097f, 14.5577f, 15.2992f, 0, 0 };
     constexpr float triodePunish[5] { 14.0152f, 16.3437f, 19.1077f, 0, 0 };
     constexpr float pentodePunish[5] { 12.7851f, 17.7221f, 20.2128f, 0, 0 };
-
-    // Output trim: pairs of (input gain dB, trim dB).
-    constexpr float tapeTrim[] { 0, -0.156439f, 16.3589f, 0.355612f, 32.7909f, 0.491257f, 50.3316f, 0.0491474f };
-    constexpr float consoleTrim[] { 0, 0.0937305f, 16.5791f, 0.363371f, 33.1816f, 0.803062f, 49.1575f, 0.211869f };
-    constexpr float germaniumTrim[] { 0, 0.0487572f, 9.49077f, 1.07187f, 15.7605f, 0.222439f,
-                                      21.8278f, 1.85666f, 31.172f, 0.871609f, 46.4713f, 0.83777f };
-    constexpr float triodeTrim[] { 0, 0.217257f, 12.1772f, 0.468942f, 24.1946f, 0.591992f, 43.3023f, 0.132722f };
-    constexpr float pentodeTrim[] { 0, 0.0631822f, 14.8978f, 0.266433f, 30.3386f, 0.360604f, 50.5514f, 0.456701f };
 } // namespace
 
 const std::array<StyleModel, 5> styles { {
-    { 24, A_wih, A_whhT, A_bih, A_bhh, A_wout, A_outputBias, tapeDrive, tapePunish, A_rest, A_outAtRest, tapeTrim, 4 },
-    { 32, E_wih, E_whhT, E_bih, E_bhh, E_wout, E_outputBias, consoleDrive, consolePunish, E_rest, E_outAtRest, consoleTrim, 4 },
-    { 48, N_wih, N_whhT, N_bih, N_bhh, N_wout, N_outputBias, germaniumDrive, germaniumPunish, N_rest, N_outAtRest, germaniumTrim, 6 },
-    { 24, T_wih, T_whhT, T_bih, T_bhh, T_wout, T_outputBias, triodeDrive, triodePunish, T_rest, T_outAtRest, triodeTrim, 4 },
-    { 24, P_wih, P_whhT, P_bih, P_bhh, P_wout, P_outputBias, pentodeDrive, pentodePunish, P_rest, P_outAtRest, pentodeTrim, 4 },
+    { A_hidden, A_wih, A_whhT, A_bih, A_bhh, A_wout, A_outputBias, tapeDrive, tapePunish, A_rest, A_outAtRest, A_trim, A_trimPairs },
+    { E_hidden, E_wih, E_whhT, E_bih, E_bhh, E_wout, E_outputBias, consoleDrive, consolePunish, E_rest, E_outAtRest, E_trim, E_trimPairs },
+    { N_hidden, N_wih, N_whhT, N_bih, N_bhh, N_wout, N_outputBias, germaniumDrive, germaniumPunish, N_rest, N_outAtRest, N_trim, N_trimPairs },
+    { T_hidden, T_wih, T_whhT, T_bih, T_bhh, T_wout, T_outputBias, triodeDrive, triodePunish, T_rest, T_outAtRest, T_trim, T_trimPairs },
+    { P_hidden, P_wih, P_whhT, P_bih, P_bhh, P_wout, P_outputBias, pentodeDrive, pentodePunish, P_rest, P_outAtRest, P_trim, P_trimPairs },
 } };
 } // namespace tolvar::overload

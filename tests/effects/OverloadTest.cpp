@@ -123,15 +123,23 @@ TEST (OverloadGains, StageFromTheStyleTables)
         s.drive = drive, s.punish = punish, s.output = output, s.automatic = automatic;
         return s;
     };
+    // Trim pair i of a style: its input gain and its trim; the pairs sit at the drive table's gains.
+    const auto gainOf = [] (int style, int i) { return overload::styles[(size_t) style].trim[2 * i]; };
+    const auto trimOf = [] (int style, int i) { return overload::styles[(size_t) style].trim[2 * i + 1]; };
+    const auto between = [&] (int style, int i, float gainDb) {
+        return trimOf (style, i) + (gainDb - gainOf (style, i)) / (gainOf (style, i + 1) - gainOf (style, i))
+                                       * (trimOf (style, i + 1) - trimOf (style, i));
+    };
+    const int last = overload::styles[2].trimPairs - 1;
     const Case cases[] {
-        { "Tape at drive 0: the first trim", 0, at (0, 0, 1, 0), 0.0f, -0.156439f },
-        { "Triode at drive 0", 3, at (0, 0, 1, 0), 0.0f, 0.217257f },
-        { "Tape punished at drive 0", 0, at (0, 1, 1, 0), 13.5708f, -0.156439f + (13.5708f / 16.3589f) * (0.355612f + 0.156439f) },
-        { "Tape at drive 0.55", 0, at (0.55f, 0, 1, 0), 18.56645f, 0.355612f + (18.56645f - 16.3589f) / (32.7909f - 16.3589f) * (0.491257f - 0.355612f) },
-        { "Tape auto at drive 1", 0, at (1, 0, 1, 1), 34.1074f, 0.491257f + (34.1074f - 32.7909f) / (50.3316f - 32.7909f) * (0.0491474f - 0.491257f) - 16.104f },
-        { "Germanium beyond its last trim pair", 2, at (1, 1, 1, 0), 31.4551f + 15.2992f, 0.83777f },
-        { "output 0.5 and below its range", 1, at (0, 0, -1, 0), 0.0f, -24.0f + 0.0937305f },
-        { "out-of-range drive and style", 9, at (7, 0, 0.5f, 0), 31.4588f, -12.0f + 0.360604f + (31.4588f - 30.3386f) / (50.5514f - 30.3386f) * (0.456701f - 0.360604f) },
+        { "Tape at drive 0: the first trim", 0, at (0, 0, 1, 0), 0.0f, trimOf (0, 0) },
+        { "Triode at drive 0", 3, at (0, 0, 1, 0), 0.0f, trimOf (3, 0) },
+        { "Tape punished at drive 0", 0, at (0, 1, 1, 0), 13.5708f, between (0, 4, 13.5708f) },
+        { "Tape at drive 0.55", 0, at (0.55f, 0, 1, 0), 18.56645f, between (0, 5, 18.56645f) },
+        { "Tape auto at drive 1", 0, at (1, 0, 1, 1), 34.1074f, trimOf (0, 10) - 16.104f },
+        { "Germanium beyond its last trim pair", 2, at (1, 1, 1, 0), 31.4551f + 15.2992f, trimOf (2, last) },
+        { "output 0.5 and below its range", 1, at (0, 0, -1, 0), 0.0f, -24.0f + trimOf (1, 0) },
+        { "out-of-range drive and style", 9, at (7, 0, 0.5f, 0), 31.4588f, -12.0f + trimOf (4, 10) },
     };
     for (const auto& c : cases)
     {
@@ -149,7 +157,7 @@ TEST (OverloadGains, StageFromTheStyleTables)
     juce::AudioBuffer<float> block (2, 2048);
     block.clear();
     render (effect, block);
-    EXPECT_NEAR (juce::Decibels::gainToDecibels (effect.processing().outputGain()), -0.156439f, 1e-4f);
+    EXPECT_NEAR (juce::Decibels::gainToDecibels (effect.processing().outputGain()), overload::styles[0].trim[1], 1e-4f);
 }
 
 TEST (OverloadEffect, SmallSignalsPassAtDriveZeroOneSampleLate)
@@ -184,23 +192,80 @@ TEST (OverloadEffect, SmallSignalsPassAtDriveZeroOneSampleLate)
     }
 }
 
-TEST (OverloadEffect, AutomaticOutputKeepsTheLevelFromDriveZeroToOne)
+// Quiet signals keep the gain the effect stages for them (the networks' small-signal gain is 1), down
+// to -100 dBFS, at drive 0 and the default drive.
+TEST (OverloadEffect, QuietSignalsKeepTheirStagedGain)
 {
     for (int style = 0; style < 5; ++style)
-    {
-        float levels[2] {};
-        for (int d = 0; d < 2; ++d)
+        for (const float drive : { 0.0f, 0.3f })
         {
             OwnValues own;
-            own.set ("drive", (float) d).set ("style", (float) style).set ("auto", 1.0f);
+            own.set ("drive", drive).set ("style", (float) style);
+            const auto staged = OverloadCore::gains (style, [drive] { OverloadCore::Settings s; s.drive = drive; return s; }());
+            for (float level = -100.0f; level <= -40.0f; level += 10.0f)
+            {
+                OverloadEffect effect (own.lookup());
+                effect.prepare (48000.0, 256);
+                juce::AudioBuffer<float> in (2, 12000);
+                fillSine (in, 440.0, 48000.0, juce::Decibels::decibelsToGain (level, -200.0f));
+                const auto out = render (effect, in);
+                EXPECT_NEAR (rmsDb (out, 0, 6000, 6000) - rmsDb (in, 0, 6000, 6000), staged.inputDb + staged.outputDb, 0.5f)
+                    << style << " at drive " << drive << ", " << level << " dBFS";
+            }
+        }
+}
+
+TEST (OverloadEffect, AutomaticOutputKeepsTheLevelOverTheDriveRange)
+{
+    for (int style = 0; style < 5; ++style)
+        for (int step = 0; step <= 20; ++step)
+        {
+            OwnValues own;
+            own.set ("drive", (float) step / 20.0f).set ("style", (float) style).set ("auto", 1.0f);
             OverloadEffect effect (own.lookup());
             effect.prepare (48000.0, 256);
-            juce::AudioBuffer<float> in (2, 24000);
+            juce::AudioBuffer<float> in (2, 12000);
             fillSine (in, 1000.0, 48000.0, juce::Decibels::decibelsToGain (-18.0f));
             const auto out = render (effect, in);
-            levels[d] = rmsDb (out, 0, 12000, 12000);
+            EXPECT_NEAR (rmsDb (out, 0, 6000, 6000), rmsDb (in, 0, 6000, 6000), 1.0f) << style << " at drive " << step / 20.0;
         }
-        EXPECT_NEAR (levels[1], levels[0], 1.5f) << style;
+}
+
+// No DC from a symmetric input at any drive, nor once a loud note has ended: below -80 dBFS where the
+// network is odd by construction; Triode and Pentode, whose even harmonics pass the built-in DC
+// blocker, reach -72.6 and -75.9 dBFS at full drive.
+TEST (OverloadEffect, NoDcFromASymmetricInputNorAfterANote)
+{
+    const auto mean = [] (const juce::AudioBuffer<float>& b, int start, int length) {
+        double sum = 0.0;
+        for (int i = start; i < start + length; ++i)
+            sum += b.getSample (0, i);
+        return std::abs (sum / length);
+    };
+    const double limitsDb[] { -80.0, -80.0, -80.0, -72.0, -75.0 };
+    for (int style = 0; style < 5; ++style)
+    {
+        const double limit = juce::Decibels::decibelsToGain (limitsDb[style]);
+        for (const float drive : { 0.0f, 0.5f, 1.0f })
+        {
+            OwnValues own;
+            own.set ("drive", drive).set ("style", (float) style);
+            OverloadEffect effect (own.lookup());
+            effect.prepare (48000.0, 256);
+            juce::AudioBuffer<float> in (2, 48000);
+            fillSine (in, 1000.0, 48000.0, juce::Decibels::decibelsToGain (-18.0f));
+            EXPECT_LT (mean (render (effect, in), 36000, 12000), limit) << style << " at drive " << drive;
+        }
+
+        OwnValues own;
+        own.set ("drive", 1.0f).set ("style", (float) style);
+        OverloadEffect effect (own.lookup());
+        effect.prepare (48000.0, 256);
+        juce::AudioBuffer<float> note (2, 24000);
+        fillSine (note, 220.0, 48000.0, juce::Decibels::decibelsToGain (-6.0f));
+        for (int c = 0; c < 2; ++c)
+            juce::FloatVectorOperations::clear (note.getWritePointer (c, 4800), 19200);
+        EXPECT_LT (mean (render (effect, note), 19200, 4800), limit) << style << " after a note";
     }
 }
 
@@ -218,14 +283,15 @@ TEST (OverloadEffect, SilenceStaysSilentAtEveryRateAndAfterABurst)
             const int second = (int) sr;
             juce::AudioBuffer<float> zeros (2, sr == 48000.0 ? 10 * second : second);
             zeros.clear();
-            EXPECT_LT (peakFrom (render (effect, zeros, 512), 0), 1e-6f) << style << " at " << sr;
+            EXPECT_EQ (peakFrom (render (effect, zeros, 512), 0), 0.0f) << style << " at " << sr;
 
             // Without thump's 20 Hz resonance, whose ring at +48 dB of input gain outlasts a second.
             own.set ("thump", 0.0f);
             auto burst = noise (2, second / 10 + second, 9);
             for (int c = 0; c < 2; ++c)
                 juce::FloatVectorOperations::clear (burst.getWritePointer (c, second / 10), second);
-            EXPECT_LT (peakFrom (render (effect, burst, 512), second / 10 + second - second / 20), 1e-6f)
+            // Triode and Pentode keep rounding residue near -110 dBFS in their slow units.
+            EXPECT_LT (peakFrom (render (effect, burst, 512), second / 10 + second - second / 20), 1e-5f)
                 << style << " at " << sr << " after a burst";
         }
 }
@@ -245,7 +311,8 @@ TEST (OverloadEffect, CommittedRestStatesAreFixedPointsOnEveryKernel)
             float out[2] {};
             for (int i = 0; i < 1000; ++i)
                 network.step (model, silence, out, 2);
-            EXPECT_LT (std::abs (out[0]), 1e-8f) << s;
+            EXPECT_EQ (out[0], 0.0f) << s;
+            EXPECT_EQ (out[1], 0.0f) << s;
             const float* h = network.channel (0).history[network.channel (0).newest];
             for (int j = 0; j < model.hidden; ++j)
                 EXPECT_EQ (h[j], model.rest[j]) << s << " unit " << j;

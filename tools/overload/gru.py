@@ -58,13 +58,21 @@ def step_exact(model, hp, x):
     return gates(model, gi, gh, hp)
 
 
-def rest_state(model, limit=200000):
-    """Steps silence from zero until the state stops changing; returns it and the steps taken."""
-    h = np.zeros(model["hidden"], dtype=F)
+def rest_state(model, start=None, limit=400000):
+    """Steps silence (from zero, or from an estimate) until the state stops changing; returns it and
+    the steps taken."""
+    h = np.zeros(model["hidden"], dtype=F) if start is None else np.asarray(start, dtype=F).copy()
+    seen = {}
     for i in range(limit):
         nxt = step_exact(model, h, F(0))
         if np.array_equal(nxt, h):
             return h, i
+        key = nxt.tobytes()
+        if key in seen:
+            return None, i   # rounding keeps it going round a cycle of states
+        if len(seen) > 4096:
+            seen.clear()
+        seen[key] = i
         h = nxt
     raise RuntimeError("the rest state does not settle")
 
@@ -77,17 +85,26 @@ def output_exact(model, h, out_at_rest):
 
 
 def out_at_rest(model):
-    """outputBias + wout . rest, picked among its neighbouring floats for the smallest C++ output."""
+    """outputBias + wout . rest, picked so that the C++ output at rest is exactly zero (None when
+    no value near it does)."""
     total = F(0)
     for j in range(model["hidden"]):
         total = F(total + model["wout"][j] * model["rest"][j])
     centre = F(F(model["outputBias"]) + total)
-    candidates = [centre]
-    up = down = centre
-    for _ in range(4):
-        up, down = np.nextafter(up, F(np.inf)), np.nextafter(down, F(-np.inf))
-        candidates += [up, down]
-    return float(min(candidates, key=lambda c: abs(float(output_exact(model, model["rest"], c)))))
+    # The output is (outputBias - outAtRest) + the sum in unit order: move by what is left over,
+    # trying the neighbouring floats of each value on the way.
+    for _ in range(40):
+        left = output_exact(model, model["rest"], centre)
+        if left == 0:
+            return float(centre)
+        up = down = centre
+        for _ in range(8):
+            up, down = np.nextafter(up, F(np.inf)), np.nextafter(down, F(-np.inf))
+            for c in (up, down):
+                if output_exact(model, model["rest"], c) == 0:
+                    return float(c)
+        centre = F(centre + left)
+    return None
 
 
 def spectral_radius(model):
@@ -118,15 +135,22 @@ def spectral_radius(model):
 
 
 def run32(model, x):
-    """The network's output for signals (batch x time), at 48 kHz, from rest."""
+    """The network's output for signals (batch x time), at 48 kHz, from rest, as the C++ step computes
+    it: every sum in unit order, the fast exponential, float32 throughout."""
     x = np.atleast_2d(np.asarray(x, dtype=F))
     u0, u1 = features(x)
     gi_all = input_part(model, u0, u1)
     h = np.repeat(model["rest"][None, :], x.shape[0], axis=0).astype(F)
     y = np.empty(x.shape, dtype=F)
-    bias = F(model["outputBias"]) - F(model["outAtRest"])
+    bias = F(F(model["outputBias"]) - F(model["outAtRest"]))
+    whh, bhh, wout = model["whhT"], model["bhh"], model["wout"]
     for t in range(x.shape[1]):
-        gh = (model["bhh"] + h @ model["whhT"]).astype(F)
+        gh = np.repeat(bhh[None, :], x.shape[0], axis=0)
+        for m in range(model["hidden"]):
+            gh += h[:, m:m + 1] * whh[m]
         h = gates(model, gi_all[:, t], gh, h)
-        y[:, t] = bias + h @ model["wout"]
+        acc = np.full(x.shape[0], bias, dtype=F)
+        for j in range(model["hidden"]):
+            acc += wout[j] * h[:, j]
+        y[:, t] = acc
     return y

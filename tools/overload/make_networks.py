@@ -1,17 +1,19 @@
 #!/usr/bin/python3
-"""Makes Overload's five style networks and writes src/effects/OverloadWeights.h.
+"""Trains Overload's five style networks and writes src/effects/OverloadWeights.h.
 
-Each style's network learns a reference drive built from shapers the program itself defines
-(see README.md): the shaper is scaled to unity small-signal gain and its drive fitted so that a
--18 dBFS 1 kHz sine rises from drive 0 to drive 1 by what the style's automatic output takes
-back. The networks are stand-ins fitted to these analytic targets, not measurements of any device.
+Each style's gated recurrent network learns a reference drive built from shapers the program itself
+defines (see README.md), time behaviour included: the shaper is scaled to unity small-signal gain
+and its drive fitted so that a -18 dBFS 1 kHz sine rises from drive 0 to drive 1 by what the style's
+automatic output takes back. Every figure is measured on the float32 network as the effect's
+portable kernel runs it (gru.py).
 
-Needs Debian's python3-numpy (tools/overload/setup.sh). Deterministic: every random draw comes from
-a fixed seed and numpy runs single-threaded, so re-running reproduces the header byte for byte.
+Needs Debian's python3-torch and python3-numpy (tools/overload/setup.sh). Deterministic: fixed
+seeds, one thread per style and deterministic algorithms, so re-running reproduces the header.
 
-    /usr/bin/python3 tools/overload/make_networks.py [--check]
+    /usr/bin/python3 tools/overload/make_networks.py [--check | --figures] [--jobs N]
 
---check regenerates in memory and fails when the committed header differs.
+--check trains again in memory and fails when the committed header differs or a target is missed;
+--figures measures the committed header without training.
 """
 
 import os
@@ -21,12 +23,14 @@ for var in ("OMP_NUM_THREADS", "OPENBLAS_NUM_THREADS", "MKL_NUM_THREADS"):
 
 import argparse
 import math
+import multiprocessing
 import sys
 
 import numpy as np
 
 import gru
 import references
+import train
 
 SR = 48000.0
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -35,11 +39,11 @@ HEADER = os.path.join(ROOT, "src", "effects", "OverloadWeights.h")
 # Per style: letter, hidden size, drive-table gain at drive 1 (dB), autoOutput at drive 1 (punish
 # off), and the drive table, which the acceptance check stages gains with.
 STYLES = [
-    ("Tape", "A", 24, [0, 3.49412, 6.85549, 10.2171, 13.5118, 16.8732, 20.2597, 23.658, 27.1157, 30.6072, 34.1074],
+    ("Tape", "A", 16, [0, 3.49412, 6.85549, 10.2171, 13.5118, 16.8732, 20.2597, 23.658, 27.1157, 30.6072, 34.1074],
      [1, 0.84, 0.672, 0.502, 0.329]),
-    ("Console", "E", 32, [0, 2.65498, 6.04738, 9.3607, 12.6061, 15.8572, 19.0347, 22.1634, 25.2564, 28.0153, 30.2967],
+    ("Console", "E", 16, [0, 2.65498, 6.04738, 9.3607, 12.6061, 15.8572, 19.0347, 22.1634, 25.2564, 28.0153, 30.2967],
      [1, 0.875, 0.756, 0.616, 0.493]),
-    ("Germanium", "N", 48, [0, 3.18919, 6.30122, 9.41788, 12.5325, 15.6566, 18.7933, 21.9423, 25.0961, 28.2776, 31.4551],
+    ("Germanium", "N", 24, [0, 3.18919, 6.30122, 9.41788, 12.5325, 15.6566, 18.7933, 21.9423, 25.0961, 28.2776, 31.4551],
      [1, 0.857, 0.71, 0.549, 0.406]),
     ("Triode", "T", 24, [0, 2.31895, 4.71754, 7.11099, 9.47992, 11.8603, 14.2329, 16.5917, 18.9436, 21.284, 23.609],
      [1, 0.863, 0.774, 0.653, 0.54]),
@@ -47,20 +51,19 @@ STYLES = [
      [1, 0.866, 0.728, 0.588, 0.454]),
 ]
 
-TRIMS = {
-    "Tape": [(0, -0.156439), (16.3589, 0.355612), (32.7909, 0.491257), (50.3316, 0.0491474)],
-    "Console": [(0, 0.0937305), (16.5791, 0.363371), (33.1816, 0.803062), (49.1575, 0.211869)],
-    "Germanium": [(0, 0.0487572), (9.49077, 1.07187), (15.7605, 0.222439), (21.8278, 1.85666), (31.172, 0.871609),
-                  (46.4713, 0.83777)],
-    "Triode": [(0, 0.217257), (12.1772, 0.468942), (24.1946, 0.591992), (43.3023, 0.132722)],
-    "Pentode": [(0, 0.0631822), (14.8978, 0.266433), (30.3386, 0.360604), (50.5514, 0.456701)],
-}
-
 SEED = 20261219
-UPDATE_BIAS = -5.0      # the fallback's fixed update gate: z = 0.0067, a pole far above the audio band
-OUTPUT_WEIGHT_PENALTY = 0.05
-REST_PENALTY = 3.0
-MAX_INPUT = 450.0       # full scale after the largest input gain (+52 dB) and some headroom
+SYMMETRIC = {"Tape": True, "Console": True, "Germanium": True, "Triode": False, "Pentode": False}
+# The reference's slow memory, in seconds: the DC blockers (5 Hz) and the valve's bias recovery.
+SLOW = {"Tape": [], "Console": [], "Germanium": [], "Triode": [0.15295], "Pentode": []}
+# Styles whose reference ends in the 5 Hz DC blocker: their last unit is that blocker, built in.
+BLOCKER = {"Tape": False, "Console": False, "Germanium": False, "Triode": True, "Pentode": True}
+# Training: sequence length (s), chunk of truncated back-propagation, sequences, batch, iterations.
+TRAINING = {"Tape": (0.02, 480, 768, 64, 1200), "Console": (0.02, 480, 768, 64, 1200),
+            "Germanium": (0.02, 480, 768, 64, 1200), "Triode": (0.3, 480, 192, 32, 600),
+            "Pentode": (0.3, 480, 192, 32, 600)}
+BLOCKER_EXPORT_GAIN = 0.1
+BLOCKER_OFFSET = 1e-3
+TOP_GAIN_DB = 52.0      # the largest input gain: drive 1 with punish
 
 
 def interpolate(table, position):
@@ -71,8 +74,7 @@ def interpolate(table, position):
     return table[i] + (table[i + 1] - table[i]) * (a - i)
 
 
-def trim(style, gain_db):
-    pairs = TRIMS[style]
+def trim_at(pairs, gain_db):
     if gain_db <= pairs[0][0]:
         return pairs[0][1]
     for i in range(1, len(pairs)):
@@ -96,14 +98,14 @@ def settled(y):
 
 
 def rise_db(drive, scale, top_db):
-    s = sine(-18.0)
+    s = sine(-18.0, 0.4)
     return rms_db(settled(drive(s * 10 ** (top_db / 20), scale))) - rms_db(settled(drive(s, scale)))
 
 
 def calibrate(drive, top_db, take_back_db):
     """The drive scale at which the -18 dBFS sine rises by the take-back from drive 0 to 1."""
     low, high = math.log(1e-3), math.log(1e4)   # the rise falls as the scale grows
-    for _ in range(60):
+    for _ in range(40):
         middle = 0.5 * (low + high)
         if rise_db(drive, math.exp(middle), top_db) > take_back_db:
             low = middle
@@ -112,134 +114,228 @@ def calibrate(drive, top_db, take_back_db):
     return math.exp(0.5 * (low + high))
 
 
-def fit_static(curve, hidden, rng):
-    """Least-squares fit of the candidate units to a static curve: W_n, b_n and the output weights
-    by Levenberg-Marquardt from a seeded start, errors relative to the curve so small signals count."""
-    x = np.concatenate([-np.logspace(-4, math.log10(MAX_INPUT), 300)[::-1], np.logspace(-4, math.log10(MAX_INPUT), 300)])
-    target = curve(x)
-    weight = 1.0 / (np.abs(target) + 1e-4)
-    u = np.stack([np.arcsinh(x), 0.5 * np.arcsinh(16 * x)], axis=1)
-
-    angle = rng.uniform(0, np.pi, hidden)
-    size = np.exp(rng.uniform(math.log(0.3), math.log(3.0), hidden))
-    w = np.stack([np.cos(angle), np.sin(angle)], axis=1) * size[:, None]
-    b = rng.uniform(-2.5, 2.5, hidden)
-
-    def outputs(w, b):
-        return np.tanh(u @ w.T + b) - np.tanh(b)
-
-    def solve_out(w, b):
-        a = outputs(w, b) * weight[:, None]
-        return np.linalg.lstsq(a.T @ a + 1e-8 * np.eye(hidden), a.T @ (target * weight), rcond=None)[0]
-
-    v = solve_out(w, b)
-
-    def residual(p):
-        w, b, v = p[:2 * hidden].reshape(hidden, 2), p[2 * hidden:3 * hidden], p[3 * hidden:]
-        # Small output weights keep the float sum at rest (and so the output of silence) exact.
-        return np.concatenate([(outputs(w, b) @ v - target) * weight, REST_PENALTY * v * np.tanh(b), 0.01 * b,
-                               OUTPUT_WEIGHT_PENALTY * 0.1 * v])
-
-    p = np.concatenate([w.ravel(), b, v])
-    damping = 1e-2
-    r = residual(p)
-    for _ in range(400):
-        jac = np.empty((len(r), len(p)))
-        for k in range(len(p)):
-            d = np.zeros_like(p)
-            d[k] = 1e-6 * max(1.0, abs(p[k]))
-            jac[:, k] = (residual(p + d) - r) / d[k]
-        g = jac.T @ jac
-        step = np.linalg.solve(g + damping * np.diag(np.diag(g) + 1e-9), -jac.T @ r)
-        trial = residual(p + step)
-        if trial @ trial < r @ r:
-            p, r, damping = p + step, trial, max(damping * 0.3, 1e-9)
+def training_data(rng, seconds, chunk, count, reference):
+    """Notes of sines and coloured noise at random levels and input gains, some fading out, some
+    quiet; the targets, and per sequence its mean target power times the chunk length."""
+    n = int(seconds * SR)
+    t = np.arange(n) / SR
+    x = np.zeros((count, n))
+    for b in range(count):
+        if rng.uniform() < 0.6:
+            s = np.zeros(n)
+            for _ in range(rng.integers(1, 4)):
+                s += rng.uniform(0.3, 1) * np.sin(2 * np.pi * math.exp(rng.uniform(math.log(30), math.log(12000))) * t
+                                                  + rng.uniform(0, 2 * np.pi))
         else:
-            damping *= 10
-            if damping > 1e8:
-                break
-    w, b, v = p[:2 * hidden].reshape(hidden, 2), p[2 * hidden:3 * hidden], p[3 * hidden:]
-    fit = (outputs(w, b) @ v - target) * weight
-    return w, b, v, math.sqrt(np.mean(np.square(fit)))
+            s = rng.standard_normal(n)
+            a = math.exp(-2 * math.pi * math.exp(rng.uniform(math.log(200), math.log(20000))) / SR)
+            s = references.run_first_order(s, (1 - a, 0.0, -a)) / math.sqrt((1 - a) / (1 + a))
+        s /= math.sqrt(np.mean(np.square(s))) + 1e-12
+        envelope = np.ones(n)
+        if rng.uniform() < 0.6:   # a note: attack, hold, release into silence
+            on, off = rng.uniform(0, 0.2) * n, rng.uniform(0.4, 0.8) * n
+            attack, release = rng.uniform(0.0005, 0.01) * SR, rng.uniform(0.002, 0.05) * SR
+            i = np.arange(n)
+            envelope = np.clip((i - on) / attack, 0, 1) * np.clip(1 - (i - off) / release, 0, 1)
+        if rng.uniform() < 0.15:
+            level, gain = rng.uniform(-70, -45), rng.uniform(0, 30)
+        else:
+            level, gain = rng.uniform(-40, 0), rng.uniform(0, TOP_GAIN_DB)
+        x[b] = s * envelope * 10 ** ((level + gain) / 20)
+    targets = reference(x)
+    norm = np.mean(np.square(targets), axis=1) * chunk + 1e-20
+    return x.astype(np.float32), targets.astype(np.float32), norm.astype(np.float32)
 
 
-def fallback_model(w, b, v):
-    """A gated network with no recurrence: a fixed update gate smooths each candidate unit."""
-    hidden = len(b)
-    rows = 3 * hidden
-    wih = np.zeros((rows, 2))
-    wih[2 * hidden:] = w
-    bih = np.zeros(rows)
-    bih[hidden:2 * hidden] = UPDATE_BIAS
-    bih[2 * hidden:] = b
-    model = {
-        "hidden": hidden,
-        "wih": wih,
-        "whhT": np.zeros((hidden, rows)),
-        "bih": bih,
-        "bhh": np.zeros(rows),
-        "wout": v,
-        "outputBias": -float(np.dot(v, np.tanh(b))),
-    }
-    return {k: (np.asarray(x, dtype=np.float32) if isinstance(x, np.ndarray) else x) for k, x in model.items()}
+def clear_of_breaks(model, rest, symmetric):
+    """Moves the biases of rows whose argument at rest lies where the fast exponential steps (its
+    base-2 argument crosses a whole number: the gates at multiples of ln 2, the candidates at
+    multiples of ln 2 / 2, zero included) by just enough that a signal below -85 dBFS stays on one
+    side: the step of about 4e-6 would otherwise add to the quietest signals, while above that it is
+    lost in them. True when nothing had to move."""
+    h = model["hidden"]
+    gi = model["bih"].astype(np.float64)
+    gh = model["bhh"].astype(np.float64) + rest.astype(np.float64) @ model["whhT"].astype(np.float64)
+    r = 1 / (1 + np.exp(-(gi[:h] + gh[:h])))
+    arguments = [gi[:h] + gh[:h], gi[h:2 * h] + gh[h:2 * h], gi[2 * h:] + r * gh[2 * h:]]
+    steps = [math.log(2), math.log(2), math.log(2) / 2]
+    x = 10 ** (-85 / 20) * 10 ** (12 / 20)   # -85 dBFS at the default drive's gain, with room
+    clean = True
+    for g, (a, step) in enumerate(zip(arguments, steps)):
+        w = model["wih"][g * h:(g + 1) * h].astype(np.float64)
+        reach = 2 * (np.abs(w[:, 0]) * x + np.abs(w[:, 1]) * 8 * x)
+        for j in range(h // 2 if symmetric else h):
+            nearest = round(a[j] / step) * step
+            if abs(a[j] - nearest) < reach[j]:
+                move = np.float32((reach[j] - (a[j] - nearest) if a[j] >= nearest else -reach[j] - (a[j] - nearest)) * 1.5)
+                model["bih"][g * h + j] += move
+                if symmetric:   # the pair's candidate is odd, its gates even
+                    model["bih"][g * h + j + h // 2] += -move if g == 2 else move
+                clean = False
+    return clean
 
 
-def acceptance(style, drive_table, autos, model, reference):
-    """The figures the effect is held to, measured on the float32 network as the effect stages it:
-    the small-signal gain at drive 0, the spread of a -18 dBFS sine's level over the drive range with
-    the automatic output on, and the error-to-signal ratio against the reference."""
-    length = 0.1
-    signals = [sine(-40.0, length)]
+def exact_rest(model, estimate, symmetric, blocker):
+    """The float32 fixed point of the C++ step on silence, with every row clear of the fast
+    exponential's steps there, and the output at rest that makes the output of silence exactly zero
+    (an output weight moves by a few ulps where no output at rest does)."""
+    h = model["hidden"]
+
+    def fixed_point():
+        # Where rounding makes silence go round a cycle of states, the update biases move by ulps
+        # (alike for both units of a pair) until one state is fixed.
+        base = model["bih"][h:2 * h].copy()
+        for attempt in range(1000):
+            model["bih"][h:2 * h] = base + np.float32(attempt * 1e-6)
+            found = gru.rest_state(model, estimate)
+            if found[0] is not None:
+                return found
+        raise RuntimeError("no fixed rest state")
+
+    for _ in range(20):
+        rest, iterations = fixed_point()
+        if clear_of_breaks(model, rest, symmetric):
+            break
+        estimate = rest
+    else:
+        rest, iterations = fixed_point()
+    if blocker:
+        # The blocker unit as the effect runs it: a tenth of the output rather than the training's
+        # twentieth (linear enough still, and its steps in the fast tanh count for half as much), and
+        # its candidate a thousandth clear of the tanh's step of 4e-6 at zero. Centred on zero, a
+        # state an ulp off rest after a loud note left that step in the blocker for good: -81 dBFS
+        # of DC. The rest is found again with it.
+        h, s = model["hidden"], model["hidden"] - 1
+        column = 2 * h + s
+        model["whhT"][:, column] *= np.float32(BLOCKER_EXPORT_GAIN / train.BLOCKER_GAIN)
+        model["wout"][s] = np.float32(-1 / BLOCKER_EXPORT_GAIN)
+        total = np.float32(0)
+        for m in range(h):
+            total = np.float32(total + rest[m] * model["whhT"][m, column])
+        model["bhh"][column] = np.float32(BLOCKER_OFFSET) - total
+        estimate = rest
+        rest, iterations = fixed_point()
+    model["rest"] = rest
+    j = max(i for i in range(len(rest)) if rest[i] != 0)   # the last unit whose weight counts at rest
+    last = model["wout"][j]
+    for k in range(2000):   # that output weight moves by a few ulps where the sum needs it
+        w = last
+        for _ in range(k // 2 + k % 2):
+            w = np.nextafter(w, np.float32(np.inf if k % 2 else -np.inf))
+        model["wout"][j] = w
+        value = gru.out_at_rest(model)
+        if value is not None:
+            model["outAtRest"] = value
+            return iterations
+    raise RuntimeError("no output at rest gives exact silence")
+
+
+def fit_trim(style, drive_table, autos, model):
+    """Trim pairs at the drive table's gains so that, with the automatic output on, a -18 dBFS 1 kHz
+    sine comes out at its own level over the whole drive range."""
+    s = sine(-18.0, 0.1)
     gains = [interpolate(drive_table, d) for d in np.linspace(0, 1, 11)]
-    signals += [sine(-18.0, length) * 10 ** (g / 20) for g in gains]
-    rng = np.random.default_rng(SEED + 1)
-    for g in (0.0, 12.0, 24.0, 36.0, 48.0):
-        for s in (sine(-18.0, length, 220.0), sine(-6.0, length, 3000.0), 0.1 * rng.standard_normal(len(signals[0]))):
-            signals.append(s * 10 ** (g / 20))
-    x = np.stack(signals)
-    net = gru.run32(model, x).astype(np.float64)
-
-    small_gain = rms_db(settled(net[0])) - rms_db(settled(x[0]))
-    levels = []
+    y = gru.run32(model, np.stack([s * 10 ** (g / 20) for g in gains])).astype(np.float64)
+    pairs = []
     for i, (d, g) in enumerate(zip(np.linspace(0, 1, 11), gains)):
-        out_db = trim(style, g) + (min(interpolate(autos, d), 1) * 24 - 24)
-        levels.append(rms_db(settled(net[1 + i])) + out_db)
-    auto_spread = max(abs(level - levels[0]) for level in levels)
+        auto = min(interpolate(autos, d), 1) * 24 - 24
+        pairs.append((round(g, 4), round(rms_db(s) - rms_db(settled(y[i])) - auto, 4)))
+    return pairs
 
-    ref = reference(x[12:])
-    esr = np.sum(np.square(settled(net[12:] - ref))) / np.sum(np.square(settled(ref)))
-    return small_gain, auto_spread, esr
+
+def acceptance(style, drive_table, autos, model, reference, trims):
+    """The figures the effect is held to, on the float32 network as the effect runs and stages it."""
+    length = 0.1
+    figures = {}
+    rng = np.random.default_rng(SEED + 1)
+    esr_set = []
+    for g in (0.0, 12.0, 24.0, 36.0, 48.0):
+        for s in (sine(-18.0, length, 220.0), sine(-6.0, length, 3000.0), 0.1 * rng.standard_normal(int(length * SR))):
+            esr_set.append(s * 10 ** (g / 20))
+    levels = list(range(-100, -39, 10))
+    small = [sine(level, length, 440.0) * 10 ** (interpolate(drive_table, d) / 20) for d in (0.0, 0.3) for level in levels]
+    drives = np.linspace(0, 1, 21)
+    gains = [interpolate(drive_table, d) for d in drives]
+    auto_set = [sine(-18.0, length) * 10 ** (g / 20) for g in gains]
+    # A second of the -18 dBFS sine at each tenth of the drive range, and a 100 ms note at full
+    # drive followed by 400 ms of silence.
+    dc_set = [sine(-18.0, 1.0) * 10 ** (interpolate(drive_table, d) / 20) for d in np.linspace(0, 1, 11)]
+    note = np.concatenate([sine(-6.0, 0.1, 220.0), np.zeros(int(0.9 * SR))]) * 10 ** (drive_table[-1] / 20)
+    x = np.stack(esr_set + small + auto_set)
+    net = gru.run32(model, x).astype(np.float64)
+    net_dc = gru.run32(model, np.stack(dc_set + [note])).astype(np.float64)
+
+    e = net[:15]
+    ref = reference(x[:15])
+    figures["esr"] = float(np.sum(np.square(settled(e - ref))) / np.sum(np.square(settled(ref))))
+    figures["worst_esr"] = max(float(np.sum(np.square(settled(e[i] - ref[i]))) / np.sum(np.square(settled(ref[i]))))
+                               for i in range(15))
+    ref_small = reference(x[15:15 + len(small)])
+    deviation = [rms_db(settled(net[15 + i])) - rms_db(settled(ref_small[i])) for i in range(len(small))]
+    figures["small_signal"] = max(deviation, key=abs)
+    out = net[15 + len(small):]
+    level = []
+    for i, (d, g) in enumerate(zip(drives, gains)):
+        level.append(rms_db(settled(out[i])) + trim_at(trims, g) + min(interpolate(autos, d), 1) * 24 - 24
+                     - rms_db(auto_set[0]))
+    figures["auto"] = max(level, key=abs)
+    dc = max(abs(float(np.mean(y[-int(0.25 * SR):]))) for y in net_dc[:-1])
+    figures["dc"] = 20 * math.log10(max(dc, 1e-30))
+    tail = net_dc[-1][int(0.4 * SR):int(0.5 * SR)]
+    figures["dc_after"] = 20 * math.log10(max(abs(float(np.mean(tail))), 1e-30))
+    figures["silence"] = float(np.max(np.abs(gru.run32(model, np.zeros((1, 4800)))))) == 0.0
+    return figures
+
+
+TARGETS = {"esr": 0.05, "small_signal": 0.5, "dc": -80.0, "dc_after": -80.0, "auto": 1.0}
+
+
+def meets(f):
+    return (f["esr"] <= TARGETS["esr"] and abs(f["small_signal"]) <= TARGETS["small_signal"] and f["dc"] <= TARGETS["dc"]
+            and f["dc_after"] <= TARGETS["dc_after"] and abs(f["auto"]) <= TARGETS["auto"] and f["silence"])
+
+
+def style_reference(entry):
+    name, _, _, drive_table, autos = entry
+    shaper = references.SHAPERS[name]
+    scale = calibrate(shaper, drive_table[-1], 24 - autos[-1] * 24)
+    return scale, lambda x: shaper(x, scale)
+
+
+def evaluate(entry, model, trims, iterations):
+    name, _, hidden, drive_table, autos = entry
+    scale, reference = style_reference(entry)
+    f = acceptance(name, drive_table, autos, model, reference, trims)
+    radius = gru.spectral_radius(model)
+    report = (f"{name:10s} H {model['hidden']:2d}  scale {scale:8.4f}  ESR {f['esr']:.4f} (worst {f['worst_esr']:.4f})  "
+              f"small-signal {f['small_signal']:+.2f} dB  auto {f['auto']:+.2f} dB  DC {f['dc']:.0f} dBFS, "
+              f"after a note {f['dc_after']:.0f} dBFS  silence {'exact' if f['silence'] else 'NOT exact'}  "
+              f"rest after {iterations} steps  radius {radius:.4f}")
+    return report, meets(f)
 
 
 def make_style(entry):
+    import torch
+
+    torch.set_num_threads(1)
+    torch.use_deterministic_algorithms(True)
     name, letter, hidden, drive_table, autos = entry
     rng = np.random.default_rng(SEED + hidden + ord(letter))
-    shaper = references.SHAPERS[name]
-    static = references.STATIC[name]
-    take_back = 24 - autos[-1] * 24
+    _, reference = style_reference(entry)
+    seconds, chunk, count, batch, iterations = TRAINING[name]
+    data = training_data(rng, seconds, chunk, count, reference)
+    model, estimate = train.train(name, hidden, SYMMETRIC[name], SLOW[name], data, SEED + ord(letter), iterations, chunk,
+                                  batch, lambda text: print(text, file=sys.stderr, flush=True), BLOCKER[name])
+    iterations = exact_rest(model, estimate, SYMMETRIC[name], BLOCKER[name])
+    trims = fit_trim(name, drive_table, autos, model)
+    report, ok = evaluate(entry, model, trims, iterations)
+    return letter, model, trims, report, ok
 
-    # The fallback network has no memory, so its drive scale is fitted on the memoryless part it
-    # models: the level rule then holds for what the network does.
-    def static_drive(x, k):
-        return static(k * x) / k
 
-    scale = calibrate(static_drive, drive_table[-1], take_back)
-    rise = rise_db(static_drive, scale, drive_table[-1])
-
-    def reference(x):
-        return shaper(x, scale)
-
-    w, b, v, static_error = fit_static(lambda x: static(x * scale) / scale, hidden, rng)
-    model = fallback_model(w, b, v)
-    rest, iterations = gru.rest_state(model)
-    model["rest"] = rest
-    model["outAtRest"] = gru.out_at_rest(model)
-    radius = gru.spectral_radius(model)
-    small_gain, auto_spread, esr = acceptance(name, drive_table, autos, model, reference)
-    report = (f"{name:10s} H {hidden:2d}  scale {scale:8.4f}  rise {rise:6.2f} dB (take-back {take_back:5.2f})  "
-              f"static fit {static_error:.2e}  ESR {esr:.4f}  small-signal {small_gain:+.3f} dB  "
-              f"auto spread {auto_spread:.2f} dB  rest after {iterations} steps  radius {radius:.4f}")
-    return letter, model, report
+def figures_style(entry):
+    model, trims = load_header(HEADER)[entry[1]]
+    _, iterations = gru.rest_state(model, model["rest"])
+    return evaluate(entry, model, trims, iterations)
 
 
 def array_text(name, values):
@@ -264,32 +360,70 @@ def float_text(v):
 def header(models, reports):
     out = ["// Generated by tools/overload/make_networks.py; do not edit. Re-running the script reproduces it.",
            "//",
-           "// Overload's style networks. They are stand-ins fitted to analytic reference drives built from",
+           "// Overload's style networks: gated recurrent networks trained on reference drives built from",
            "// shapers this program defines (tools/overload/README.md), not measurements of any device.",
+           "// Figures on the float32 network as the effect runs it:",
            "//"]
     out += ["// " + r for r in reports]
     out += ["", "#pragma once", "", "namespace tolvar::overload", "{"]
-    for letter, model in models:
+    for letter, model, trims in models:
         for field in ("wih", "whhT", "bih", "bhh", "wout", "rest"):
             out.append(array_text(f"{letter}_{field}", model[field]))
         out.append(f"constexpr float {letter}_outputBias = {float_text(model['outputBias'])};")
         out.append(f"constexpr float {letter}_outAtRest = {float_text(model['outAtRest'])};")
+        out.append("// Output trim: pairs of (input gain dB, trim dB).")
+        out.append(array_text(f"{letter}_trim", [v for pair in trims for v in pair]))
+        out.append(f"constexpr int {letter}_hidden = {model['hidden']};")
+        out.append(f"constexpr int {letter}_trimPairs = {len(trims)};")
         out.append("")
     out.append("} // namespace tolvar::overload")
     return "\n".join(out) + "\n"
 
 
+def load_header(path):
+    """The models of a header this script wrote: letter -> model and trim pairs."""
+    import re
+    text = open(path).read()
+    arrays = {m.group(1): np.array([float(v.rstrip("f")) for v in re.findall(r"-?[0-9][0-9.e+-]*f", m.group(2))],
+                                   dtype=np.float32)
+              for m in re.finditer(r"constexpr float (\w+)\[\d+\] = \{(.*?)\};", text, re.S)}
+    scalars = {m.group(1): float(m.group(2).rstrip("f"))
+               for m in re.finditer(r"constexpr (?:float|int) (\w+) = (-?[0-9][0-9.e+-]*f?);", text)}
+    models = {}
+    for _, letter, hidden, _, _ in STYLES:
+        h = len(arrays[f"{letter}_wout"])
+        model = {"hidden": h, "wih": arrays[f"{letter}_wih"].reshape(3 * h, 2), "whhT": arrays[f"{letter}_whhT"].reshape(h, 3 * h),
+                 "bih": arrays[f"{letter}_bih"], "bhh": arrays[f"{letter}_bhh"], "wout": arrays[f"{letter}_wout"],
+                 "rest": arrays[f"{letter}_rest"], "outputBias": scalars[f"{letter}_outputBias"],
+                 "outAtRest": scalars[f"{letter}_outAtRest"]}
+        trim = arrays.get(f"{letter}_trim")
+        models[letter] = (model, None if trim is None else [tuple(p) for p in trim.reshape(-1, 2).tolist()])
+    return models
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--check", action="store_true")
+    parser.add_argument("--figures", action="store_true", help="measure the committed header without training")
+    parser.add_argument("--jobs", type=int, default=4, help="styles trained at once, one thread each")
     args = parser.parse_args()
-    models, reports = [], []
-    for entry in STYLES:
-        letter, model, report = make_style(entry)
-        print(report, flush=True)
-        models.append((letter, model))
-        reports.append(report)
+    if args.figures:
+        with multiprocessing.get_context("spawn").Pool(args.jobs) as pool:
+            results = pool.map(figures_style, STYLES, chunksize=1)
+        for report, _ in results:
+            print(report)
+        good = all(ok for _, ok in results)
+        print("every style meets its targets" if good else "a style misses a target (see README.md)")
+        return 0
+    models, reports, good = [], [], True
+    with multiprocessing.get_context("spawn").Pool(args.jobs) as pool:
+        for letter, model, trims, report, ok in pool.map(make_style, STYLES, chunksize=1):
+            print(report, flush=True)
+            models.append((letter, model, trims))
+            reports.append(report)
+            good = good and ok
     text = header(models, reports)
+    print("every style meets its targets" if good else "a style misses a target (see README.md)")
     if args.check:
         with open(HEADER) as f:
             same = f.read() == text

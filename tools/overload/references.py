@@ -92,7 +92,9 @@ def triode_static(x):
 
 
 def triode(x, k):
-    """One valve stage with its bias recovery at 48 kHz."""
+    """One valve stage with its bias recovery at 48 kHz, taken from its resting output at the
+    present bias (so the recovery after a note is silent) and coupled out through the 5 Hz DC
+    blocker."""
     kc = -0.0003521
     kl = -1 / (SR * 0.15295)
     u_in = k * x
@@ -100,9 +102,9 @@ def triode(x, k):
     bias = np.zeros(u_in.shape[:-1])
     for i in range(u_in.shape[-1]):
         u = u_in[..., i] / 2.6599 + bias
-        y[..., i] = valve_g(u) * 2.6599
+        y[..., i] = (valve_g(u) - valve_g(bias)) * 2.6599
         bias = bias + np.maximum(u - 0.18213, 0) * kc + kl * bias
-    return y / k
+    return dc_block(y) / k
 
 
 def pentode_static(x):
@@ -110,10 +112,9 @@ def pentode_static(x):
     return 0.02 * y * y + y
 
 
-def pentode(x, k):
-    """"Amp 2": the static shaper, its even-harmonic term and its 5 Hz DC blocker."""
-    t = pentode_static(k * x)
-    r = math.exp(-2 * math.pi * 5 / SR)
+def dc_block(t, hz=5.0):
+    """The echo chamber's DC blocker: y[n] = t[n] - t[n-1] + R y[n-1], R = exp(-2 pi hz / SR)."""
+    r = math.exp(-2 * math.pi * hz / SR)
     y = np.empty_like(t)
     previous_t = np.zeros(t.shape[:-1])
     previous_y = np.zeros(t.shape[:-1])
@@ -121,7 +122,12 @@ def pentode(x, k):
         previous_y = t[..., i] - previous_t + r * previous_y
         previous_t = t[..., i]
         y[..., i] = previous_y
-    return y / k
+    return y
+
+
+def pentode(x, k):
+    """"Amp 2": the static shaper, its even-harmonic term and its 5 Hz DC blocker."""
+    return dc_block(pentode_static(k * x)) / k
 
 
 SHAPERS = {"Tape": tape, "Console": console, "Germanium": germanium, "Triode": triode, "Pentode": pentode}

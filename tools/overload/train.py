@@ -1,0 +1,176 @@
+"""Trains one style's gated recurrent network with PyTorch against its full reference drive.
+
+The network is PyTorch's GRU, whose gate order (reset, update, candidate) and equations are the
+effect's. A style whose reference is odd-symmetric gets a tied network: its units come in pairs
+(j, j + H/2) whose weights make the step commute with negating the input and the state, so its
+output is exactly odd and a symmetric input gives no DC, whatever the training reached.
+"""
+
+import math
+import time
+
+import numpy as np
+import torch
+
+SR = 48000.0
+BLOCKER_POLE = math.exp(-2 * math.pi * 5 / SR)   # the echo chamber's 5 Hz DC blocker
+BLOCKER_GAIN = 0.05  # what the blocker unit takes of the output: small enough to stay linear, large enough to stay clear of rounding
+
+
+def features(x):
+    return torch.stack([torch.asinh(x), 0.5 * torch.asinh(16 * x)], dim=-1)
+
+
+class StyleNet(torch.nn.Module):
+    def __init__(self, hidden, symmetric, slow_seconds, generator, blocker=False):
+        super().__init__()
+        self.hidden, self.symmetric, self.blocker, self.slow = hidden, symmetric, blocker, list(slow_seconds)
+        self.register_buffer("centre", torch.zeros(hidden))
+        rows = hidden // 2 if symmetric else hidden
+
+        def init(*shape, scale):
+            return torch.nn.Parameter((torch.rand(*shape, generator=generator) * 2 - 1) * scale)
+
+        s = 1 / math.sqrt(hidden)
+        # Per gate (reset, update, candidate): input weights, recurrent weights, the two biases.
+        self.w = init(3, rows, 2, scale=1.0)
+        self.u = init(3, rows, hidden, scale=s)
+        self.bi = init(3, rows, scale=s)
+        self.bh = init(3, rows, scale=s)
+        self.out = init(rows, scale=0.3)
+        with torch.no_grad():
+            self.bi[2] = (torch.rand(rows, generator=generator) * 2 - 1) * 1.5
+            # Most units follow their candidate quickly; the slow ones hold the reference's memory.
+            self.bi[1] = -3.0 + torch.rand(rows, generator=generator)
+            self.bh[1] = 0.0
+            for i, seconds in enumerate(slow_seconds):
+                self.bi[1, i] = math.log(seconds * SR - 1)
+                self.w[1, i] = 0.0
+                self.u[1, i] = 0.0
+
+    def full(self):
+        """The weights in the effect's layout: wih (3H x 2), whh (3H x H), bih, bhh, wout."""
+        if not self.symmetric:
+            w, u, bi, bh, out = self.w, self.u, self.bi, self.bh, self.out
+            if self.slow:   # the slow units keep their time constants: a learned one drifted towards 1
+                w, u, bi, bh = w.clone(), u.clone(), bi.clone(), bh.clone()
+                for i, seconds in enumerate(self.slow):
+                    w[1, i], u[1, i], bh[1, i] = 0.0, 0.0, 0.0
+                    bi[1, i] = math.log(seconds * SR - 1)
+            if self.blocker:
+                w, u, bi, bh, out = self.with_blocker(w, u, bi, bh, out)
+            return (w.reshape(-1, 2), u.reshape(-1, self.hidden), bi.reshape(-1), bh.reshape(-1), out)
+        half = self.hidden // 2
+        wih, whh, bih, bhh = [], [], [], []
+        for g in range(3):
+            a, b = self.u[g][:, :half], self.u[g][:, half:]
+            if g < 2:   # gates: even under the pairing
+                wih.append(torch.cat([self.w[g], -self.w[g]]))
+                whh.append(torch.cat([self.u[g], torch.cat([-b, -a], dim=1)]))
+                bih.append(torch.cat([self.bi[g], self.bi[g]]))
+                bhh.append(torch.cat([self.bh[g], self.bh[g]]))
+            else:       # candidate: odd
+                wih.append(torch.cat([self.w[g], self.w[g]]))
+                whh.append(torch.cat([self.u[g], torch.cat([b, a], dim=1)]))
+                bih.append(torch.cat([self.bi[g], -self.bi[g]]))
+                bhh.append(torch.cat([self.bh[g], -self.bh[g]]))
+        return torch.cat(wih), torch.cat(whh), torch.cat(bih), torch.cat(bhh), torch.cat([self.out, self.out])
+
+    def with_blocker(self, *weights):
+        """The last unit made the DC blocker after the others: its candidate is a small multiple of
+        their output (from its value at rest), its update gate the blocker's pole and its reset gate
+        open, so that it holds the output's low-passed past and taking it from the output blocks DC
+        exactly as (1 - z^-1) / (1 - R z^-1). The other units do not see it."""
+        s = self.hidden - 1
+        w, u, bi, bh, out = (p.clone() for p in weights)
+        w[:, s] = 0
+        u[:, :, s] = 0
+        u[:, s] = 0
+        out[s] = 0
+        u[2, s] = BLOCKER_GAIN * out
+        bi[0, s], bh[0, s] = 20.0, 0.0
+        bi[1, s], bh[1, s] = math.log(BLOCKER_POLE / (1 - BLOCKER_POLE)), 0.0
+        bi[2, s] = 0.0
+        bh[2, s] = -BLOCKER_GAIN * (out @ self.centre)
+        out[s] = -1 / BLOCKER_GAIN
+        return w, u, bi, bh, out
+
+    def step0(self, weights, h):
+        """One step on silence."""
+        wih, whh, bih, bhh, _ = weights
+        gi, gh = bih, bhh + h @ whh.T
+        H = self.hidden
+        r = torch.sigmoid(gi[:H] + gh[:H])
+        z = torch.sigmoid(gi[H:2 * H] + gh[H:2 * H])
+        n = torch.tanh(gi[2 * H:] + r * gh[2 * H:])
+        return (1 - z) * n + z * h
+
+    def rest(self, weights, start):
+        """The fixed point of a silent step, by Newton's method from an estimate."""
+        h = start.detach().clone()
+        w = tuple(x.detach() for x in weights)
+        for _ in range(8):
+            jac = torch.autograd.functional.jacobian(lambda v: self.step0(w, v) - v, h)
+            h = h - torch.linalg.solve(jac, self.step0(w, h) - h)
+        for _ in range(50):
+            h = self.step0(w, h)
+        return h
+
+    def forward(self, x, h0, rest, weights):
+        """x: batch x time; h0: batch x H. Returns the output (from the output at rest) and the state."""
+        wih, whh, bih, bhh, wout = weights
+        flat = [wih, whh, bih, bhh]
+        y, h = torch._VF.gru(features(x), h0[None], flat, True, 1, 0.0, self.training, False, True)
+        return (y - rest) @ wout, h[0]
+
+
+def train(name, hidden, symmetric, slow_seconds, data, seed, iterations, chunk, batch, log, blocker=False):
+    """data: (inputs, targets, weights) float32 arrays, sequences x time."""
+    torch.manual_seed(seed)
+    generator = torch.Generator().manual_seed(seed)
+    net = StyleNet(hidden, symmetric, slow_seconds, generator, blocker)
+    x_all, t_all, norm_all = (torch.from_numpy(a) for a in data)
+    batches, length = x_all.shape[0], x_all.shape[1]
+    optimiser = torch.optim.Adam(net.parameters(), lr=1e-2)
+    schedule = torch.optim.lr_scheduler.OneCycleLR(optimiser, max_lr=1e-2, total_steps=iterations, pct_start=0.1,
+                                                   final_div_factor=100)
+    rest = torch.zeros(hidden)
+    started = time.time()
+    order = torch.randperm(batches, generator=generator)
+    position, cursor, h, pick = length, 0, None, None
+    for step in range(iterations):
+        weights = net.full()
+        if position >= length:
+            rest = net.rest(weights, rest)
+            if blocker:   # centre the blocker's candidate on the others' output at rest
+                net.centre.copy_(rest)
+                weights = net.full()
+                rest = net.rest(weights, rest)
+            if cursor + batch > batches:
+                order, cursor = torch.randperm(batches, generator=generator), 0
+            pick = order[cursor:cursor + batch]
+            cursor += batch
+            h, position = rest.repeat(len(pick), 1), 0
+        end = min(position + chunk, length)
+        y, h = net(x_all[pick, position:end], h, rest, weights)
+        h = h.detach()
+        err = torch.square(y - t_all[pick, position:end]).sum(dim=1) / norm_all[pick]
+        loss = err.mean()
+        optimiser.zero_grad()
+        loss.backward()
+        torch.nn.utils.clip_grad_norm_(net.parameters(), 1.0)
+        optimiser.step()
+        schedule.step()
+        position = end
+        if step % 200 == 0 or step == iterations - 1:
+            log(f"{name}: step {step} loss {loss.item():.5f} ({time.time() - started:.0f} s)")
+    with torch.no_grad():
+        weights = net.full()
+        rest = net.rest(weights, rest)
+        if blocker:
+            net.centre.copy_(rest)
+            weights = net.full()
+            rest = net.rest(weights, rest)
+    wih, whh, bih, bhh, wout = (w.detach().numpy().astype(np.float32) for w in weights)
+    return {"hidden": hidden, "wih": wih, "whhT": np.ascontiguousarray(whh.T), "bih": bih, "bhh": bhh,
+            "wout": wout, "outputBias": 0.0}, rest.numpy().astype(np.float32)
