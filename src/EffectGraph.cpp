@@ -509,10 +509,35 @@ void EffectGraph::install (std::shared_ptr<Core> core)
     core->prepare (sampleRate, blockSize);
     current.store (core.get(), std::memory_order_seq_cst);
 
+    std::vector<std::shared_ptr<Core>> freed;
+    {
+        const juce::ScopedLock sl (lock);
+        if (owner != nullptr)
+            retired.push_back (std::move (owner));
+        owner = std::move (core);
+        // Rebuilds faster than the timer, as when a host steps through its programs, would keep
+        // every core until it fires: past a few, those no thread is inside go now. A thread names
+        // a core before it enters and enters only if the core is still current then (enter), so a
+        // replaced core nobody names is never entered again.
+        if (retired.size() + graveyard.size() > maxWaitingCores)
+        {
+            for (auto* waiting : { &graveyard, &retired })
+            {
+                for (auto& waitingCore : *waiting)
+                    if (! isInUse (waitingCore.get()))
+                        freed.push_back (std::move (waitingCore));
+                waiting->erase (std::remove (waiting->begin(), waiting->end(), nullptr), waiting->end());
+            }
+        }
+    }
+    // Released outside the lock, as by the timer.
+    freed.clear();
+}
+
+size_t EffectGraph::waitingCores() const
+{
     const juce::ScopedLock sl (lock);
-    if (owner != nullptr)
-        retired.push_back (std::move (owner));
-    owner = std::move (core);
+    return retired.size() + graveyard.size();
 }
 
 void EffectGraph::timerCallback()

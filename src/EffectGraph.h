@@ -166,6 +166,10 @@ public:
 
     void timerCallback() override;
 
+    // Replaced cores not yet freed; at most maxWaitingCores beyond those a thread is still inside.
+    size_t waitingCores() const;
+    static constexpr size_t maxWaitingCores = 4;
+
     // Slots reset because their output was not finite, over the whole process.
     static std::atomic<int> nonFiniteResets;
 
@@ -179,7 +183,7 @@ private:
     std::atomic<Core*> current { nullptr };
     mutable std::array<std::atomic<Core*>, numUsers> inUse {};
     std::shared_ptr<Core> owner;
-    juce::CriticalSection lock;
+    mutable juce::CriticalSection lock;
     std::vector<std::shared_ptr<Core>> retired;
     std::vector<std::shared_ptr<Core>> graveyard;
     double sampleRate = 44100.0;

@@ -341,6 +341,13 @@ juce::ValueTree ModulationState::capture (const ModulationEngine& engine)
 void ModulationState::apply (ModulationEngine& engine, const juce::ValueTree& state)
 {
     const juce::ScopedLock sl (engine.getEditLock());
+    // The audio thread takes the routes and every scene once, as they end.
+    engine.matrix().beginBatch();
+    engine.sequencer().beginBatch();
+    const juce::ScopeGuard publishOnce { [&engine] {
+        engine.matrix().endBatch();
+        engine.sequencer().endBatch();
+    } };
 
     engine.matrix().publish (std::make_shared<ModMatrix::Core>());
     for (int s = 0; s < Sequencer::numScenes; ++s)

@@ -94,6 +94,13 @@ public:
     juce::ValueTree getFullState() const;
     void setFullState (const juce::ValueTree& state);   // any stored version; invalid trees are ignored
     void changeStateKeepingUndo (const std::function<void()>& change);
+
+    // The full state now, as getFullState gives it, without the parameters named in leftOut.
+    SoundRecord recordSound (const juce::StringArray& leftOut);
+    // The full state a record holds.
+    juce::ValueTree stateOf (const SoundRecord& record) const;
+    // setFullState of the state a record holds.
+    void applySound (const SoundRecord& record);
     // Writes the live parameter values into both trees past the undo manager, so their deferred
     // write-back finds nothing left to record.
     void writeTreesWithoutUndo();

@@ -684,7 +684,7 @@ juce::String PresetManager::shownKey() const
 //==============================================================================
 PresetManager::Shown PresetManager::currentShown() const
 {
-    return { LoadAction::soundOnly (processor.getFullState()), shownKey(), shownName() };
+    return { processor.recordSound (LoadAction::keptLive()), shownKey(), shownName() };
 }
 
 void PresetManager::loadUndoably (const juce::ValueTree& state, const juce::String& name, int index,
@@ -743,7 +743,7 @@ void PresetManager::restoreCurrent (const juce::String& key, const juce::String&
 
 void PresetManager::restore (const Shown& shown)
 {
-    processor.changeStateKeepingUndo ([this, &shown] { processor.setFullState (shown.sound); });
+    processor.changeStateKeepingUndo ([this, &shown] { processor.applySound (shown.sound); });
     restoreCurrent (shown.key, shown.name);
     processor.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withProgramChanged (true));
 }
@@ -805,9 +805,15 @@ bool PresetManager::LoadAction::undo()
     return true;
 }
 
+const juce::StringArray& PresetManager::LoadAction::keptLive()
+{
+    static const juce::StringArray ids { "bypass", "master.bass.solo" };
+    return ids;
+}
+
 juce::ValueTree PresetManager::LoadAction::soundOnly (juce::ValueTree tree)
 {
-    for (const char* id : { "bypass", "master.bass.solo" })
+    for (const auto& id : keptLive())
     {
         const auto child = tree.getChildWithProperty ("id", id);
         if (child.isValid())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SoundRecord.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
@@ -27,7 +29,7 @@ public:
     // One side of a load in the undo history: the sound and which preset was current.
     struct Shown
     {
-        juce::ValueTree sound;
+        SoundRecord sound;
         juce::String key;
         juce::String name;
     };
@@ -43,7 +45,9 @@ public:
         bool undo() override;
         int getSizeInUnits() override { return 1000; }
 
-        // The tree without "bypass" and "master.bass.solo", which a load never brings back. In place.
+        // "bypass" and "master.bass.solo", which a load never brings back.
+        static const juce::StringArray& keptLive();
+        // The tree without them. In place.
         static juce::ValueTree soundOnly (juce::ValueTree tree);
 
     private:

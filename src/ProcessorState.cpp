@@ -9,8 +9,10 @@
 #include "StateTree.h"
 #include "XmlTextWriter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -42,9 +44,10 @@ namespace
     // so that the tree's own deferred write-back finds nothing left to record.
     void writeCurrentValues (juce::AudioProcessorValueTreeState& tree, const ParameterIndex& index, bool effectTree)
     {
+        int place = 0;
         for (auto child : tree.state)
         {
-            const auto* entry = index.find (child.getProperty (idProperty).toString());
+            const auto* entry = index.findAt (effectTree, place++, child.getProperty (idProperty).toString());
             if (entry == nullptr || entry->effect != effectTree)
                 continue;
             const auto* parameter = entry->parameter;
@@ -95,7 +98,7 @@ namespace
     }
 
     // One child of a state being applied: its parameter, if any, and its value as a number. A
-    // PARAM the reader left as texts has no tree until one is needed.
+    // PARAM the reader left as texts, or one the state lacks, has no tree until one is needed.
     struct StateChild
     {
         juce::ValueTree tree;
@@ -104,15 +107,20 @@ namespace
         const PlainXmlDeferral::Param* text = nullptr;
     };
 
+    juce::ValueTree paramOf (const juce::String& id, const juce::var& value)
+    {
+        static const juce::Identifier paramType { "PARAM" };
+        juce::ValueTree tree (paramType);
+        tree.setProperty (idProperty, id, nullptr);
+        tree.setProperty (valueProperty, value, nullptr);
+        return tree;
+    }
+
     // The PARAM the reader makes of these texts.
     juce::ValueTree treeOf (const PlainXmlDeferral::Param& param)
     {
-        static const juce::Identifier paramType { "PARAM" };
         const auto textOf = [] (std::string_view text) { return juce::String::fromUTF8 (text.data(), static_cast<int> (text.size())); };
-        juce::ValueTree tree (paramType);
-        tree.setProperty (idProperty, textOf (param.id), nullptr);
-        tree.setProperty (valueProperty, textOf (param.value), nullptr);
-        return tree;
+        return paramOf (textOf (param.id), textOf (param.value));
     }
 
     bool isPlainParam (const juce::ValueTree& tree)
@@ -133,6 +141,11 @@ namespace
     {
         const auto text = a.toString();
         return std::string_view (text.toRawUTF8(), text.getNumBytesAsUTF8()) == b;
+    }
+
+    bool sameText (const juce::var& a, const juce::String& b)
+    {
+        return std::strcmp (a.toString().toRawUTF8(), b.toRawUTF8()) == 0;
     }
 
     // Whether the parameter tree's state can take the new root properties and children in place,
@@ -169,11 +182,46 @@ namespace
                     return false;
                 continue;
             }
+            if (! next.tree.isValid())
+            {
+                if (! sameText (*existingId, next.entry->parameter->paramID))
+                    return false;
+                continue;
+            }
             const auto* nextId = next.tree.getPropertyPointer (idProperty);
             if (! isPlainParam (next.tree) || ! nextId->isString() || ! sameText (*existingId, *nextId))
                 return false;
         }
         return true;
+    }
+
+    // The children as a tree lists them: in the order of a fresh tree's PARAMs, then those that
+    // name no parameter as they came. One place per parameter unless some parameter comes twice.
+    void putInTreeOrder (std::vector<StateChild*>& children, int places)
+    {
+        std::vector<StateChild*> placed (static_cast<size_t> (places), nullptr), unnamed;
+        for (auto* child : children)
+        {
+            if (child->entry == nullptr)
+            {
+                unnamed.push_back (child);
+                continue;
+            }
+            auto& place = placed[static_cast<size_t> (child->entry->treeOrder)];
+            if (place != nullptr)
+            {
+                const auto rank = [places] (const StateChild* c) { return c->entry != nullptr ? c->entry->treeOrder : places; };
+                std::stable_sort (children.begin(), children.end(),
+                                  [&rank] (const StateChild* a, const StateChild* b) { return rank (a) < rank (b); });
+                return;
+            }
+            place = child;
+        }
+        children.clear();
+        for (auto* child : placed)
+            if (child != nullptr)
+                children.push_back (child);
+        children.insert (children.end(), unnamed.begin(), unnamed.end());
     }
 
     bool isIdentical (const juce::var& a, const juce::var& b)
@@ -303,13 +351,12 @@ void TolvarAudioProcessor::applyFullState (juce::ValueTree copy, const std::vect
         // because the parameter tree resets a parameter that its new state does not list.
         const auto& id = entry.parameter->paramID;
         const bool keepsLive = id == "bypass" || id == "master.bass.solo";
-        const float normalised = keepsLive ? entry.parameter->getValue() : entry.parameter->getDefaultValue();
-        const auto value = static_cast<double> (entry.parameter->convertFrom0to1 (normalised));
-        juce::ValueTree param ("PARAM");
-        param.setProperty (idProperty, id, nullptr);
-        param.setProperty (valueProperty, value, nullptr);
+        const auto value = ! keepsLive && entry.fixedDefault
+                               ? entry.defaultValue
+                               : static_cast<double> (entry.parameter->convertFrom0to1 (keepsLive ? entry.parameter->getValue()
+                                                                                                  : entry.parameter->getDefaultValue()));
         firstChild[static_cast<size_t> (entry.position)] = static_cast<int> (children.size());
-        children.push_back ({ param, &entry, value });
+        children.push_back ({ {}, &entry, value });
     }
 
     const auto childOf = [&] (const juce::String& id) -> StateChild*
@@ -335,6 +382,12 @@ void TolvarAudioProcessor::applyFullState (juce::ValueTree copy, const std::vect
     std::vector<StateChild*> effectChildren, hostChildren;
     for (auto& child : children)
         (child.entry != nullptr && child.entry->effect ? effectChildren : hostChildren).push_back (&child);
+    // Each tree lists its PARAMs in one order, a fresh tree's, whatever order the state gives them
+    // in (the factory files list only what differs from the defaults): so states that differ only
+    // in order end as the same trees, and a tree mostly takes the next state in place. What names
+    // no parameter follows, as it came.
+    putInTreeOrder (effectChildren, parameterIndex.treeSize (true));
+    putInTreeOrder (hostChildren, parameterIndex.treeSize (false));
     struct Install
     {
         juce::AudioProcessorValueTreeState& tree;
@@ -346,10 +399,17 @@ void TolvarAudioProcessor::applyFullState (juce::ValueTree copy, const std::vect
                                  { parameters, hostChildren, takesInPlace (parameters.state, copy, hostChildren) } };
     // A tree installed whole is made of the children's own trees.
     for (const auto& install : installs)
-        if (! install.inPlace)
-            for (auto* child : install.children)
-                if (child->text != nullptr)
-                    child->tree = treeOf (*child->text);
+    {
+        if (install.inPlace)
+            continue;
+        for (auto* child : install.children)
+        {
+            if (child->text != nullptr)
+                child->tree = treeOf (*child->text);
+            else if (! child->tree.isValid())
+                child->tree = paramOf (child->entry->parameter->paramID, *child->value);
+        }
+    }
     for (const auto& install : installs)
     {
         auto* excluded = connectionListenerOf (install.tree);
@@ -360,8 +420,8 @@ void TolvarAudioProcessor::applyFullState (juce::ValueTree copy, const std::vect
             if (child.entry == nullptr)
                 continue;
             auto* parameter = child.entry->parameter;
-            const auto fallback = parameter->convertFrom0to1 (parameter->getDefaultValue());
-            const auto value = child.value.has_value() ? static_cast<float> (*child.value) : fallback;
+            const auto value = child.value.has_value() ? static_cast<float> (*child.value)
+                                                       : parameter->convertFrom0to1 (parameter->getDefaultValue());
             parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
             const auto stored = static_cast<double> (parameter->convertFrom0to1 (parameter->getValue()));
             if (install.inPlace)
@@ -418,6 +478,69 @@ void TolvarAudioProcessor::applyFullState (juce::ValueTree copy, const std::vect
 
     for (int slot = 0; slot < pid::numSlots; ++slot)
         markStyleAsLoaded (slot);
+}
+
+SoundRecord TolvarAudioProcessor::recordSound (const juce::StringArray& leftOut)
+{
+    // As copyState, the trees first take the values still pending, and record them for undo.
+    takePendingValues (parameters);
+    takePendingValues (effectParameters);
+    if (! parameterIndex.isBuilt())
+        parameterIndex.build (getParameters(), effectHost.getParameters());
+    const auto& entries = parameterIndex.entries();
+
+    SoundRecord record;
+    record.values.reserve (entries.size());
+    // Normalised: the conversion to the stored value costs more than the reading, and only a
+    // record applied again needs it.
+    for (const auto& entry : entries)
+        record.values.push_back (entry.parameter->getValue());
+    for (const auto& id : leftOut)
+        if (const auto* entry = parameterIndex.find (id))
+            record.values[static_cast<size_t> (entry->position)] = std::numeric_limits<float>::quiet_NaN();
+
+    record.rest = juce::ValueTree (parameters.state.getType());
+    record.rest.copyPropertiesFrom (parameters.state, nullptr);
+    record.rest.setProperty (versionProperty, currentStateVersion, nullptr);
+    // The trees hold one PARAM per parameter; anything else in them is kept as it is.
+    std::vector<bool> seen (entries.size());
+    for (auto* tree : { &parameters, &effectParameters })
+    {
+        const bool effect = tree == &effectParameters;
+        int place = 0;
+        for (const auto& child : tree->state)
+        {
+            const auto* entry = parameterIndex.findAt (effect, place++, child.getProperty (idProperty).toString());
+            if (entry != nullptr && entry->effect == effect && isPlainParam (child)
+                && ! seen[static_cast<size_t> (entry->position)])
+                seen[static_cast<size_t> (entry->position)] = true;
+            else
+                record.rest.appendChild (child.createCopy(), nullptr);
+        }
+    }
+    record.rest.appendChild (ModulationState::capture (modulation), nullptr);
+    return record;
+}
+
+juce::ValueTree TolvarAudioProcessor::stateOf (const SoundRecord& record) const
+{
+    const auto& entries = parameterIndex.entries();
+    jassert (record.values.size() == entries.size());
+    juce::ValueTree state (record.rest.getType());
+    state.copyPropertiesFrom (record.rest, nullptr);
+    for (size_t i = 0; i < record.values.size() && i < entries.size(); ++i)
+        if (! std::isnan (record.values[i]))
+            state.appendChild (paramOf (entries[i].parameter->paramID,
+                                        static_cast<double> (entries[i].parameter->convertFrom0to1 (record.values[i]))),
+                               nullptr);
+    for (const auto& child : record.rest)
+        state.appendChild (child.createCopy(), nullptr);
+    return state;
+}
+
+void TolvarAudioProcessor::applySound (const SoundRecord& record)
+{
+    applyFullState (stateOf (record));
 }
 
 void TolvarAudioProcessor::changeStateKeepingUndo (const std::function<void()>& change)

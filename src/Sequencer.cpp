@@ -57,7 +57,7 @@ ModMatrix::~ModMatrix()
 std::shared_ptr<ModMatrix::Core> ModMatrix::cloneOwner() const
 {
     auto copy = std::make_shared<Core>();
-    copy->routes.assign (owner->routes.begin(), owner->routes.end());
+    copy->routes.assign (owned().routes.begin(), owned().routes.end());
     return copy;
 }
 
@@ -65,14 +65,28 @@ void ModMatrix::publish (std::shared_ptr<Core> next)
 {
     if (next == nullptr)
         return;
+    if (batching > 0)
+    {
+        batched = std::move (next);
+        return;
+    }
     // The audio thread switches first; it never waits for the lock below.
     current.store (next.get(), std::memory_order_release);
     retire.replace (owner, std::move (next));
 }
 
+void ModMatrix::endBatch()
+{
+    if (batching <= 0 || --batching > 0 || batched == nullptr)
+        return;
+    auto next = std::move (batched);
+    if (! (next->routes.empty() && owner->routes.empty()))
+        publish (std::move (next));
+}
+
 int ModMatrix::addRoute (const ModRoute& route)
 {
-    if ((int) owner->routes.size() >= maxRoutes)
+    if ((int) owned().routes.size() >= maxRoutes)
         return -1;
     auto copy = cloneOwner();
     copy->routes.push_back (route);
@@ -254,8 +268,25 @@ void Sequencer::publish (int scene, std::shared_ptr<Core> next)
 {
     if (next == nullptr || scene < 0 || scene >= numScenes)
         return;
+    if (batching > 0)
+    {
+        batchedScenes[(size_t) scene] = std::move (next);
+        return;
+    }
     currentScenes[(size_t) scene].store (next.get(), std::memory_order_release);
     retire.replace (sceneOwners[(size_t) scene], std::move (next));
+}
+
+void Sequencer::endBatch()
+{
+    if (batching <= 0 || --batching > 0)
+        return;
+    for (int s = 0; s < numScenes; ++s)
+    {
+        auto next = std::move (batchedScenes[(size_t) s]);
+        if (next != nullptr && ! (next->rows.empty() && sceneOwners[(size_t) s]->rows.empty()))
+            publish (s, std::move (next));
+    }
 }
 
 int Sequencer::selectedSceneClamped() const noexcept

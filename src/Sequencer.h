@@ -174,6 +174,13 @@ public:
     // Appends a route; -1 (and no change) when the list is full.
     int addRoute (const ModRoute& route);
 
+    // Edits between the two reach the audio thread together at the end, as one snapshot: a state
+    // load adds its routes one by one, and each published snapshot waits for the timer to go.
+    void beginBatch() { ++batching; }
+    void endBatch();
+    // Replaced snapshots the timer has not freed yet.
+    size_t waitingSnapshots() const { return retire.waiting(); }
+
     void timerCallback() override;
 
     // The published list, for the audio thread and for readers that only look.
@@ -186,6 +193,9 @@ public:
 
 private:
     std::shared_ptr<Core> owner;
+    std::shared_ptr<Core> batched;   // the latest edit of the open batch, not yet published
+    int batching = 0;
+    const Core& owned() const { return batched != nullptr ? *batched : *owner; }
     RetireLists<Core> retire;
 
     JUCE_DECLARE_NON_COPYABLE (ModMatrix)
@@ -274,8 +284,20 @@ public:
     void setPattern (int row, const SequencerRow& source, int scene);
     void rotate (int row, int n);
 
-    // The rows the message thread owns for a scene (0..7).
-    const Core& ownedScene (int scene) const { return *sceneOwners[(size_t) juce::jlimit (0, numScenes - 1, scene)]; }
+    // The rows the message thread owns for a scene (0..7), edits of an open batch included.
+    const Core& ownedScene (int scene) const
+    {
+        const auto s = (size_t) juce::jlimit (0, numScenes - 1, scene);
+        return batchedScenes[s] != nullptr ? *batchedScenes[s] : *sceneOwners[s];
+    }
+
+    // Edits between the two reach the audio thread together at the end, one snapshot per scene: a
+    // state load makes dozens of edits, each replacing all eight scenes, and each published
+    // snapshot waits for the timer to go.
+    void beginBatch() { ++batching; }
+    void endBatch();
+    // Replaced snapshots the timer has not freed yet.
+    size_t waitingSnapshots() const { return retire.waiting(); }
     int rowCount() const { return (int) ownedScene (0).rows.size(); }
 
     // The beat a scene asked for at beat takes over: the next bar (mode 0, a bar of at least one
@@ -310,6 +332,8 @@ private:
     bool validRow (int row) const { return row >= 0 && row < rowCount(); }
 
     std::array<std::shared_ptr<Core>, numScenes> sceneOwners;
+    std::array<std::shared_ptr<Core>, numScenes> batchedScenes;   // the open batch's, not yet published
+    int batching = 0;
     RetireLists<Core> retire;
 
     JUCE_DECLARE_NON_COPYABLE (Sequencer)

@@ -489,6 +489,31 @@ TEST (EffectGraphExchange, ReplacedCoresAreFreedOnTheMessageThreadHalfASecondToA
     EXPECT_EQ (offThread.load(), 0);
 }
 
+// A host stepping through its programs rebuilds many times before the message loop turns again:
+// the cores replaced in between must not wait for the timer, each holding its effects' memory.
+TEST (EffectGraphExchange, RebuildsInABurstKeepOnlyAFewReplacedCores)
+{
+    std::vector<std::unique_ptr<Rig>> rigs;
+    std::atomic<int> destroyed { 0 }, offThread { 0 };
+    EffectGraph graph;
+    constexpr int rebuilds = 40;
+    for (int i = 0; i < rebuilds; ++i)
+    {
+        auto& rig = *rigs.emplace_back (std::make_unique<Rig>());
+        auto core = rig.build ("M M");
+        for (auto* effect : rig.effects)
+            if (effect != nullptr)
+            {
+                effect->destroyedCount = &destroyed;
+                effect->destroyedOffMessageThread = &offThread;
+            }
+        graph.install (std::move (core));
+        EXPECT_LE (graph.waitingCores(), EffectGraph::maxWaitingCores);
+    }
+    EXPECT_GE (destroyed.load(), 2 * (rebuilds - 1 - static_cast<int> (EffectGraph::maxWaitingCores)));
+    EXPECT_EQ (offThread.load(), 0);
+}
+
 TEST (EffectGraphExchange, PreparingAndResettingReachTheRunningCore)
 {
     EffectGraph graph;

@@ -171,6 +171,28 @@ TEST (ModulationState, RoundTripThroughXmlTextIsExact)
     EXPECT_EQ (restored.engine->matrix().published()->routes[1].destSlot, restored.index ("slot.2.filterladder.cutoff"));
 }
 
+// A state load makes dozens of edits of the routes and the scenes, each of which used to replace
+// what the audio thread reads; it is given each once, as the load ends, so a load leaves the timer
+// a snapshot per scene to free instead of hundreds.
+TEST (ModulationState, ApplyingReplacesTheRoutesAndEachSceneOnce)
+{
+    std::mt19937 random (17);
+    test::ModulationTrees source;
+    fillEngine (source, random);
+    const auto state = ModulationState::capture (*source.engine);
+
+    test::ModulationTrees restored;
+    ModulationState::apply (*restored.engine, state);
+    EXPECT_LE (restored.engine->matrix().waitingSnapshots(), 1u);
+    EXPECT_LE (restored.engine->sequencer().waitingSnapshots(), static_cast<size_t> (Sequencer::numScenes));
+    EXPECT_EQ (toXml (ModulationState::capture (*restored.engine)), toXml (state));
+
+    test::ModulationTrees empty;
+    ModulationState::apply (*empty.engine, ModulationState::capture (*empty.engine));
+    EXPECT_EQ (empty.engine->matrix().waitingSnapshots(), 0u);
+    EXPECT_EQ (empty.engine->sequencer().waitingSnapshots(), 0u);
+}
+
 TEST (ModulationState, RestoringReadsLenientlyAndSafely)
 {
     using Check = std::function<void (const ModulationEngine&)>;

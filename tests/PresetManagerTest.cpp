@@ -632,6 +632,61 @@ namespace tolvar
 {
 namespace
 {
+// The undo history keeps each side of a load as a record of values, not as a tree: every step of a
+// long run of loads must still bring back exactly the sound before it, modulation and anything the
+// state held that names no parameter included.
+TEST (PresetLoad, EveryStepOfALongRunOfLoadsUndoesToTheSoundBeforeIt)
+{
+    test::UserDataFolder data;
+    TolvarAudioProcessor processor;
+    auto& library = processor.presets;
+    const auto modulationOf = [] (const juce::ValueTree& state) { return state.getChildWithName ("ModulationState"); };
+
+    auto start = processor.getFullState();
+    start.appendChild (juce::ValueTree::fromXml ("<PARAM id=\"retired.knob\" value=\"0.25\"/>"), nullptr);
+    start.appendChild (juce::ValueTree ("Foreign"), nullptr);
+    processor.setFullState (start);
+    settle (processor);
+    library.loadPreset (indexOf (library, "Old Twin Follower"));
+    ASSERT_TRUE (processor.undoManager.undo());
+    const auto undone = processor.getFullState();
+    EXPECT_EQ (undone.getChildWithProperty ("id", "retired.knob").getProperty ("value").toString(), "0.25");
+    EXPECT_TRUE (undone.getChildWithName ("Foreign").isValid());
+
+    struct Before { juce::uint64 fingerprint; juce::ValueTree modulation; juce::String name; };
+    std::vector<Before> befores;
+    constexpr int loads = 40, kept = 30;
+    for (int i = 0; i < loads; ++i)
+    {
+        befores.push_back ({ processor.parameterFingerprint(), modulationOf (processor.getFullState()), library.shownName() });
+        library.loadPreset ((i * 211) % factoryCount);
+    }
+    for (int i = loads; --i >= loads - kept;)
+    {
+        ASSERT_TRUE (processor.undoManager.undo()) << i;
+        const auto& before = befores[(size_t) i];
+        EXPECT_EQ (processor.parameterFingerprint(), before.fingerprint) << i;
+        EXPECT_TRUE (modulationOf (processor.getFullState()).isEquivalentTo (before.modulation)) << i;
+        EXPECT_EQ (library.shownName(), before.name) << i;
+    }
+}
+
+// A factory preset lists only what differs from the defaults, in an order of its own: the trees
+// still take it in place, keeping the PARAMs the parameters are bound to.
+TEST (PresetLoad, ATreeTakesSparsePresetsInPlace)
+{
+    test::UserDataFolder data;
+    TolvarAudioProcessor processor;
+    auto& library = processor.presets;
+    const auto hostChild = processor.parameters.state.getChild (3);
+    const auto effectChild = processor.effectParameters.state.getChild (100);
+    library.loadPreset (indexOf (library, "Half Plate"));
+    library.loadPreset (indexOf (library, "Gentle Glue"));
+    ASSERT_TRUE (processor.undoManager.undo());
+    EXPECT_EQ (hostChild.getParent(), processor.parameters.state);
+    EXPECT_EQ (effectChild.getParent(), processor.effectParameters.state);
+}
+
 TEST (PresetLoad, OldFactoryPresetsArriveInThePresentLayout)
 {
     test::UserDataFolder data;
