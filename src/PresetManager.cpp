@@ -9,6 +9,12 @@
 #include <cstring>
 #include <filesystem>
 #include <set>
+#include <string>
+#include <string_view>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tolvar
 {
@@ -87,29 +93,143 @@ namespace
 
     // Every preset file below the folder. Links are followed only while they stay inside the
     // folder, and each real directory is visited once, so loops end and nothing outside is read.
-    void collectPresetFiles (const juce::File& folder, const std::string& root, std::set<std::string>& visited,
-                             juce::Array<juce::File>& found, int depth)
+    // The entries' types come with the directory listing: only links cost a look-up of their own.
+    void collectPresetFiles (const juce::File& folder, const std::string& real, const std::string& root,
+                             std::set<std::string>& visited, juce::Array<juce::File>& found, int depth)
     {
-        const auto real = canonicalPath (folder);
         if (! isWithin (real, root) || ! visited.insert (real).second)
             return;
 
-        for (const auto& child : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*",
-                                                        juce::File::FollowSymlinks::yes))
+        std::error_code error;
+        for (std::filesystem::directory_iterator it (real, error), end; ! error && it != end; it.increment (error))
         {
-            if (child.isDirectory())
+            const auto& entry = *it;
+            const auto name = juce::String::fromUTF8 (entry.path().filename().c_str());
+            std::error_code typeError;
+            auto type = entry.symlink_status (typeError).type();
+            auto target = real + "/" + entry.path().filename().string();
+            if (type == std::filesystem::file_type::symlink)
+            {
+                target = canonicalPath (juce::File (target));
+                type = target.empty() ? std::filesystem::file_type::not_found : std::filesystem::status (target, typeError).type();
+            }
+            if (typeError)
+                continue;
+            const auto child = folder.getChildFile (name);
+            if (type == std::filesystem::file_type::directory)
             {
                 if (depth < maxFolderDepth)
-                    collectPresetFiles (child, root, visited, found, depth + 1);
+                    collectPresetFiles (child, target, root, visited, found, depth + 1);
             }
-            else if (child.getFileName().matchesWildcard ("*" + presetExtension, ! juce::File::areFileNamesCaseSensitive()))
+            else if (type == std::filesystem::file_type::regular && isWithin (target, root)
+                     && name.matchesWildcard ("*" + presetExtension, ! juce::File::areFileNamesCaseSensitive()))
             {
-                const auto target = canonicalPath (child);
-                if (isWithin (target, root) && isRegularFile (target))
-                    found.add (child);
+                found.add (child);
             }
         }
     }
+
+    // The first bytes of a regular file, at most `wanted`, and its size; false when it cannot be
+    // opened or is no regular file. Opened without blocking, so a pipe that took a preset's place
+    // is never waited on.
+    bool readStart (const juce::File& file, size_t wanted, std::string& bytes, juce::int64& size)
+    {
+        const int fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        struct stat info {};
+        const bool regular = ::fstat (fd, &info) == 0 && S_ISREG (info.st_mode);
+        size = regular ? static_cast<juce::int64> (info.st_size) : 0;
+        bytes.resize (regular ? std::min (wanted, static_cast<size_t> (info.st_size)) : 0);
+        size_t got = 0;
+        while (got < bytes.size())
+        {
+            const auto n = ::read (fd, bytes.data() + got, bytes.size() - got);
+            if (n <= 0)
+                break;
+            got += static_cast<size_t> (n);
+        }
+        bytes.resize (got);
+        ::close (fd);
+        return regular;
+    }
+
+    // What the scan reads of a preset file: its root's attributes, when the file begins as the
+    // program writes them (an optional declaration, the root's start tag, the start of a first
+    // child). `unsure` for anything else, which is read whole.
+    enum class Header { preset, notPreset, unsure };
+
+    bool isNameStart (char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':'; }
+    bool isNameChar (char c) { return isNameStart (c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
+    bool isXmlSpace (char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+    Header readHeader (std::string_view text, juce::ValueTree& root)
+    {
+        size_t i = 0;
+        const auto skipSpace = [&] { while (i < text.size() && isXmlSpace (text[i])) ++i; };
+        skipSpace();
+        if (text.substr (i, 5) == "<?xml")
+        {
+            const auto end = text.find ("?>", i);
+            if (end == std::string_view::npos)
+                return Header::unsure;
+            i = end + 2;
+            skipSpace();
+        }
+        if (i + 1 >= text.size() || text[i] != '<' || ! isNameStart (text[i + 1]))
+            return Header::unsure;
+        const auto nameStart = ++i;
+        while (i < text.size() && isNameChar (text[i]))
+            ++i;
+        const auto tag = text.substr (nameStart, i - nameStart);
+        for (;;)
+        {
+            skipSpace();
+            if (i >= text.size())
+                return Header::unsure;
+            if (text[i] == '>')
+                break;
+            if (text[i] == '/')
+                return Header::notPreset; // a root without children holds no state
+            if (! isNameStart (text[i]))
+                return Header::unsure;
+            while (i < text.size() && isNameChar (text[i]))
+                ++i;
+            skipSpace();
+            if (i + 1 >= text.size() || text[i] != '=')
+                return Header::unsure;
+            ++i;
+            skipSpace();
+            if (i >= text.size() || (text[i] != '"' && text[i] != '\''))
+                return Header::unsure;
+            const auto close = text.find (text[i], i + 1);
+            if (close == std::string_view::npos)
+                return Header::unsure;
+            i = close + 1;
+        }
+        const auto startTagEnd = ++i;
+        skipSpace();
+        if (i + 1 >= text.size() || text[i] != '<')
+            return Header::unsure;
+        if (text[i + 1] == '/')
+            return Header::notPreset;
+        if (! isNameStart (text[i + 1]))
+            return Header::unsure;
+
+        // The start tag closed at once, read by the reader whole files go through.
+        std::string closed (text.substr (0, startTagEnd));
+        closed.append ("</").append (tag).append (">");
+        auto tree = parseOutsideTree (closed.data(), closed.size());
+        if (! tree.isValid())
+            return Header::unsure;
+        if (! tree.getType().toString().equalsIgnoreCase ("TolvarPreset"))
+            return Header::notPreset;
+        root = tree;
+        return Header::preset;
+    }
+
+    // Preset files begin with their root's start tag: this much holds it in all but odd files.
+    constexpr size_t headerBytes = 4096;
 
     // The older edition's presets; links are not copied, so a loop there cannot run away.
     void copyFolder (const juce::File& source, const juce::File& destination, int depth)
@@ -231,6 +351,27 @@ juce::ValueTree PresetManager::readPresetDocument (const juce::String& text)
     return juce::ValueTree::fromXml (*xml);
 }
 
+juce::ValueTree PresetManager::readPresetFile (const juce::File& file)
+{
+    std::string bytes;
+    juce::int64 size = 0;
+    if (! readStart (file, static_cast<size_t> (maxPresetBytes) + 1, bytes, size) || size > maxPresetBytes
+        || static_cast<juce::int64> (bytes.size()) > maxPresetBytes)
+        return {};
+    return readPresetDocument (textFromOutsideBytes (bytes.data(), bytes.size()));
+}
+
+juce::ValueTree PresetManager::stateOf (int index) const
+{
+    if (index < 0 || index >= static_cast<int> (presets.size()))
+        return {};
+    const auto& preset = presets[static_cast<size_t> (index)];
+    if (preset.state.isValid() || preset.file.isEmpty())
+        return preset.state;
+    const auto document = readPresetFile (juce::File (preset.file));
+    return document.isValid() ? document.getChild (0) : juce::ValueTree();
+}
+
 juce::String PresetManager::presetFileText (const juce::String& name, const juce::String& category,
                                             const juce::ValueTree& state)
 {
@@ -322,10 +463,11 @@ juce::MemoryBlock PresetManager::exportPresets (const std::vector<int>& indices,
     {
         if (index < 0 || index >= static_cast<int> (presets.size()))
             return {};
-        const auto& preset = presets[static_cast<size_t> (index)];
-        if (! preset.state.isValid())
+        const auto state = stateOf (index);
+        if (! state.isValid())
             return {};
-        return presetFileText (preset.name, withoutUserPrefix (preset.category), preset.state);
+        const auto& preset = presets[static_cast<size_t> (index)];
+        return presetFileText (preset.name, withoutUserPrefix (preset.category), state);
     };
 
     if (indices.size() == 1)
@@ -466,12 +608,15 @@ void PresetManager::importDocument (const juce::String& text, ImportCounts& coun
     const auto category = document.getProperty ("category").toString().trim();
 
     const auto incoming = stateText (state);
-    for (const auto& preset : presets)
-        if (! preset.factory && preset.name.equalsIgnoreCase (name) && stateText (preset.state) == incoming)
+    for (size_t i = 0; i < presets.size(); ++i)
+    {
+        const auto& preset = presets[i];
+        if (! preset.factory && preset.name.equalsIgnoreCase (name) && stateText (stateOf (static_cast<int> (i))) == incoming)
         {
             ++counts.alreadyHere;
             return;
         }
+    }
 
     if (incoming.isEmpty() || addUserPreset (makeUniqueName (name), category, state) < 0)
     {
@@ -492,7 +637,6 @@ int PresetManager::addUserPreset (const juce::String& name, const juce::String& 
     Preset preset;
     preset.name = name;
     preset.category = category.isEmpty() ? juce::String ("User") : "User/" + category;
-    preset.state = state.createCopy();
     preset.factory = false;
     preset.file = file.getFullPathName();
     presets.push_back (std::move (preset));
@@ -519,14 +663,21 @@ void PresetManager::appendUserPresets (const juce::File& folder)
     const auto root = canonicalPath (folder);
     std::set<std::string> visited;
     juce::Array<juce::File> files;
-    collectPresetFiles (folder, root, visited, files, 0);
+    collectPresetFiles (folder, root, root, visited, files, 0);
 
+    std::string start;
     for (const auto& file : files)
     {
-        juce::FileInputStream in (file);
-        if (! in.openedOk())
+        // Only the root's attributes are kept; the state stays in the file until it is loaded.
+        juce::int64 size = 0;
+        if (! readStart (file, headerBytes, start, size) || size > maxPresetBytes)
             continue;
-        auto document = readPresetDocument (readCappedText (in));
+        juce::ValueTree document;
+        const auto header = readHeader (start, document);
+        if (header == Header::notPreset)
+            continue;
+        if (header == Header::unsure)
+            document = readPresetFile (file);
         if (! document.isValid())
             continue;
 
@@ -534,7 +685,6 @@ void PresetManager::appendUserPresets (const juce::File& folder)
         preset.name = document.hasProperty ("name") ? document.getProperty ("name").toString()
                                                     : file.getFileNameWithoutExtension();
         preset.category = "User/" + document.getProperty ("category").toString();
-        preset.state = document.getChild (0);
         preset.factory = false;
         preset.file = file.getFullPathName();
         presets.push_back (std::move (preset));
@@ -699,12 +849,13 @@ void PresetManager::loadUndoably (const juce::ValueTree& state, const juce::Stri
     processor.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withProgramChanged (true));
 }
 
-void PresetManager::loadPreset (int index)
+bool PresetManager::loadPreset (int index)
 {
-    if (index < 0 || index >= static_cast<int> (presets.size()))
-        return;
-    const auto& preset = presets[static_cast<size_t> (index)];
-    loadUndoably (preset.state, preset.name, index, {});
+    const auto state = stateOf (index);
+    if (! state.isValid())
+        return false;
+    loadUndoably (state, presets[static_cast<size_t> (index)].name, index, {});
+    return true;
 }
 
 void PresetManager::restoreCurrent (const juce::String& key, const juce::String& name)

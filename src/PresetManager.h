@@ -21,7 +21,10 @@ public:
     {
         juce::String name;
         juce::String category; // factory: "Category/Sub-folder"; user: "User/" + the file's category
-        juce::ValueTree state; // the full state as read; migrated only when applied
+        // Factory: the full state as read, migrated only when applied. User: none; the state is
+        // read from the file when it is needed (stateOf), so a library of full files costs nothing
+        // until one is loaded.
+        juce::ValueTree state;
         bool factory = false;
         juce::String file;     // absolute path of a user preset's file
     };
@@ -74,6 +77,12 @@ public:
 
     // A preset document's root, or an invalid tree when the text is not an acceptable preset.
     static juce::ValueTree readPresetDocument (const juce::String& text);
+    // The same read from a file: invalid when it is missing, no regular file, over the cap or not
+    // an acceptable preset.
+    static juce::ValueTree readPresetFile (const juce::File& file);
+    // The preset's state: a factory preset's as read, a user preset's from its file as it is now;
+    // an invalid tree for an invalid index or a file that is gone or unreadable.
+    juce::ValueTree stateOf (int index) const;
     // The text of a preset file: XML declaration, CRLF line ends.
     static juce::String presetFileText (const juce::String& name, const juce::String& category,
                                         const juce::ValueTree& state);
@@ -130,7 +139,8 @@ public:
 
     void loadUndoably (const juce::ValueTree& state, const juce::String& name, int index,
                        const juce::String& unlistedName);
-    void loadPreset (int index);
+    // False, and nothing changes, when there is no such preset or its state cannot be read.
+    bool loadPreset (int index);
     void restoreCurrent (const juce::String& key, const juce::String& name);
 
     // The presets' names for any thread: hosts list them as programs one call per name, hundreds

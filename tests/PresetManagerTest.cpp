@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <future>
 
 #include <sys/stat.h>
@@ -185,6 +186,11 @@ TEST (PresetManager, UserFolderScanReadsNestedFilesAndSkipsTheRest)
         ASSERT_TRUE (folder.getChildFile ("BadUtf8.tolvar").replaceWithData (cut, sizeof (cut) - 1));
     }
     write (folder.getChildFile ("Other.txt"), presetXml ("name=\"Other\""));
+    // Files that do not begin as the program writes them are read whole.
+    write (folder.getChildFile ("Commented.tolvar"), "<!-- by hand --><TolvarPreset name=\"Commented\" category=\"Bass\"><TolvarState/></TolvarPreset>");
+    write (folder.getChildFile ("Angle.tolvar"), presetXml ("name='a > b' category=\"Keys\""));
+    write (folder.getChildFile ("Late.tolvar"), presetXml ("name=\"Late\" note=\"" + juce::String::repeatedString ("x", 6000) + "\""));
+    ASSERT_TRUE (folder.getChildFile ("Wide16.tolvar").replaceWithText (presetXml ("name=\"Wide16\""), true, true, nullptr));
     folder.getChildFile ("Folder.tolvar").createDirectory();
     ASSERT_EQ (::mkfifo (folder.getChildFile ("Pipe.tolvar").getFullPathName().toRawUTF8(), 0600), 0);
     link (folder, folder.getChildFile ("Bass/Loop"));
@@ -217,9 +223,13 @@ TEST (PresetManager, UserFolderScanReadsNestedFilesAndSkipsTheRest)
     EXPECT_EQ (found.size(), before - 1);
     EXPECT_EQ (found.joinIntoString ("\n"),
                "Case|User/|user:Case.tolvar\n"
+               "Commented|User/Bass|user:Commented.tolvar\n"
+               "Late|User/|user:Late.tolvar\n"
                "Sub|User/|user:Bass/Deeper/Sub.tolvar\n"
                "Top|User/Bass|user:Top.tolvar\n"
-               "Wide|User/Bass|user:Bass/Wide.tolvar");
+               "Wide16|User/|user:Wide16.tolvar\n"
+               "Wide|User/Bass|user:Bass/Wide.tolvar\n"
+               "a > b|User/Keys|user:Angle.tolvar");
 }
 
 TEST (PresetManager, OlderEditionPresetsAreCopiedOnceWhenTheFolderIsNew)
@@ -685,6 +695,84 @@ TEST (PresetLoad, ATreeTakesSparsePresetsInPlace)
     ASSERT_TRUE (processor.undoManager.undo());
     EXPECT_EQ (hostChild.getParent(), processor.parameters.state);
     EXPECT_EQ (effectChild.getParent(), processor.effectParameters.state);
+}
+
+// A user preset is listed from its file's first lines; its state is read when it is loaded. A file
+// as the save dialog has always written it (every parameter) loads exactly as applying its state.
+TEST (PresetLoad, UserPresetsAreReadFromTheirFilesWhenLoaded)
+{
+    test::UserDataFolder data;
+    const auto file = data.presets().getChildFile ("Full.tolvar");
+    TolvarAudioProcessor source, reference;
+    {
+        juce::Random random (5);
+        for (auto* parameter : source.getParameters())
+            parameter->setValueNotifyingHost (random.nextFloat());
+        for (auto* parameter : source.effectHost.getParameters())
+            parameter->setValueNotifyingHost (random.nextFloat());
+        const auto full = source.getFullState();
+        ASSERT_TRUE (PresetManager::writePresetFile (file, "Full", "Keys", full));
+        reference.setFullState (full);
+    }
+
+    TolvarAudioProcessor processor;
+    auto& library = processor.presets;
+    const int index = indexOf (library, "Full");
+    ASSERT_EQ (index, factoryCount);
+    EXPECT_EQ (library.presets[(size_t) index].category, "User/Keys");
+    EXPECT_FALSE (library.presets[(size_t) index].state.isValid());
+    ASSERT_TRUE (library.loadPreset (index));
+    EXPECT_EQ (processor.parameterFingerprint(), reference.parameterFingerprint());
+    EXPECT_TRUE (processor.getFullState().getChildWithName ("ModulationState")
+                     .isEquivalentTo (reference.getFullState().getChildWithName ("ModulationState")));
+    EXPECT_EQ (library.shownKey(), "user:Full.tolvar");
+
+    // Changed on disk after the scan: a load takes what the file holds now.
+    write (file, presetXml ("name=\"Full\"", "<TolvarState stateVersion=\"15\"><PARAM id=\"input_gain\" value=\"4.5\"/></TolvarState>"));
+    ASSERT_TRUE (library.loadPreset (index));
+    EXPECT_EQ (valueOf (processor, "input_gain"), 4.5f);
+}
+
+// Between the scan and a load a file may go or change into something that is not a preset: the
+// load then does nothing (the sound, the undo history, the current preset and the list stay), it
+// says so, and the file is left as it is.
+TEST (PresetLoad, AUserPresetWhoseFileWentOrTurnedUnreadableLoadsNothing)
+{
+    struct Case { const char* what; std::function<void (const juce::File&)> spoil; };
+    const Case cases[] = {
+        { "deleted", [] (const juce::File& f) { ASSERT_TRUE (f.deleteFile()); } },
+        { "garbage", [] (const juce::File& f) { write (f, "\x01\x02garbage<<<"); } },
+        { "body cut", [] (const juce::File& f) { write (f, presetXml ("name=\"Mine\"").dropLastCharacters (30)); } },
+        { "another root", [] (const juce::File& f) { write (f, presetXml ("name=\"Mine\"", "<TolvarState/>", "Other")); } },
+        { "folder", [] (const juce::File& f) { ASSERT_TRUE (f.deleteFile()); ASSERT_TRUE (f.createDirectory()); } },
+        { "pipe", [] (const juce::File& f) { ASSERT_TRUE (f.deleteFile()); ASSERT_EQ (::mkfifo (f.getFullPathName().toRawUTF8(), 0600), 0); } },
+        { "over the cap", [] (const juce::File& f) { ASSERT_EQ (::truncate (f.getFullPathName().toRawUTF8(), 100 * 1024 * 1024), 0); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        test::UserDataFolder data;
+        const auto file = data.presets().getChildFile ("Mine.tolvar");
+        write (file, presetXml ("name=\"Mine\"", "<TolvarState stateVersion=\"15\"><PARAM id=\"input_gain\" value=\"3\"/></TolvarState>"));
+        TolvarAudioProcessor processor;
+        auto& library = processor.presets;
+        const int index = indexOf (library, "Mine");
+        ASSERT_EQ (index, factoryCount);
+        library.loadPreset (indexOf (library, "Half Plate"));
+        c.spoil (file);
+        const auto bytes = file.existsAsFile() ? file.getSize() : -1;
+
+        const auto before = processor.parameterFingerprint();
+        const auto steps = processor.undoManager.getUndoDescriptions().size();
+        EXPECT_FALSE (library.loadPreset (index));
+        processor.setCurrentProgram (index);
+        EXPECT_EQ (processor.parameterFingerprint(), before);
+        EXPECT_EQ (processor.undoManager.getUndoDescriptions().size(), steps);
+        EXPECT_EQ (library.shownName(), "Half Plate");
+        EXPECT_EQ (library.presets.size(), static_cast<size_t> (factoryCount + 1));
+        EXPECT_TRUE (library.exportPresets ({ index }).isEmpty());
+        EXPECT_EQ (file.existsAsFile() ? file.getSize() : -1, bytes);
+    }
 }
 
 TEST (PresetLoad, OldFactoryPresetsArriveInThePresentLayout)

@@ -89,7 +89,7 @@ TEST (PresetExport, OneIndexIsTheFileTextAndSeveralAreAnArchiveInCategoryFolders
     const auto single = library.exportPresets ({ indexOf (library, "Kick") }, &written);
     EXPECT_EQ (written, 1);
     EXPECT_EQ (single.toString(), PresetManager::presetFileText ("Kick", "Drums/Loops",
-                                                                 library.presets[(size_t) indexOf (library, "Kick")].state));
+                                                                 library.stateOf (indexOf (library, "Kick"))));
     EXPECT_TRUE (library.exportPresets ({ -1 }, &written).isEmpty());
     EXPECT_EQ (written, 0);
     EXPECT_TRUE (library.exportPresets ({}, &written).isEmpty());

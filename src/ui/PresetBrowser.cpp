@@ -90,7 +90,9 @@ PresetBrowser::PresetBrowser (PresetManager& library) : manager (library)
         const auto index = shownAt (row);
         if (index < 0)
             return;
-        manager.loadPreset (index);
+        // A user preset's file is read now: it may have gone, or changed into something else.
+        if (! manager.loadPreset (index) && juce::isPositiveAndBelow (index, (int) manager.presets.size()))
+            setStatus ("Couldn't read \"" + manager.presets[(size_t) index].name + "\": its file is gone or unreadable");
         presetColumn->repaint();
         if (onPresetLoaded)
             onPresetLoaded();

@@ -211,7 +211,6 @@ void SavePresetDialog::overwrite()
     if (! PresetManager::writePresetFile (juce::File (preset.file), preset.name, category, state))
         return;
     preset.category = category.isEmpty() ? juce::String ("User") : "User/" + category;
-    preset.state = state;
     saved (index);
 }
 
