@@ -464,8 +464,13 @@ void TolvarAudioProcessor::applyFullState (juce::ValueTree copy, const std::vect
         slotControls.bind (slot);
     slotControls.resumeForwarding();
 
-    ModulationState::apply (modulation, modulationState);
-    modulation.syncSlotGateRows();
+    {
+        // The slot gates' rows are edits too: the audio thread takes the scenes once, after them.
+        modulation.sequencer().beginBatch();
+        const juce::ScopeGuard publishOnce { [this] { modulation.sequencer().endBatch(); } };
+        ModulationState::apply (modulation, modulationState);
+        modulation.syncSlotGateRows();
+    }
 
     // No scene change is pending after a load.
     auto* scene = parameters.getParameter ("seq.scene");

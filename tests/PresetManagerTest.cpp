@@ -681,6 +681,25 @@ TEST (PresetLoad, EveryStepOfALongRunOfLoadsUndoesToTheSoundBeforeIt)
     }
 }
 
+// A load edits the routes and the scenes many times (the state's rows, then the slot gates'); the
+// audio thread is given each once, so a host stepping through programs leaves the timer a few
+// snapshots per load to free, not a hundred and more.
+TEST (PresetLoad, ALoadReplacesTheRoutesAndEachSceneOnce)
+{
+    test::UserDataFolder data;
+    TolvarAudioProcessor processor;
+    auto& library = processor.presets;
+    auto& sequencer = processor.modulation.sequencer();
+    auto& matrix = processor.modulation.matrix();
+    for (int i = 0; i < 20; ++i)
+    {
+        const auto scenes = sequencer.waitingSnapshots(), routes = matrix.waitingSnapshots();
+        library.loadPreset ((i * 173) % factoryCount);
+        EXPECT_LE (sequencer.waitingSnapshots() - scenes, static_cast<size_t> (Sequencer::numScenes)) << i;
+        EXPECT_LE (matrix.waitingSnapshots() - routes, 1u) << i;
+    }
+}
+
 // A factory preset lists only what differs from the defaults, in an order of its own: the trees
 // still take it in place, keeping the PARAMs the parameters are bound to.
 TEST (PresetLoad, ATreeTakesSparsePresetsInPlace)
