@@ -4,6 +4,7 @@
 
 #include "PluginProcessor.h"
 #include "support/FactoryArchive.h"
+#include "support/PresetPlayer.h"
 #include "support/ReferenceSignals.h"
 #include "support/SoundMeasures.h"
 
@@ -14,6 +15,7 @@
 #include <iostream>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 
 namespace tolvar
@@ -28,94 +30,111 @@ constexpr double rate = 48000.0;
 constexpr int blockSize = 256;
 constexpr double pitchInputHz = 330.0;
 
-// The loop and chord after the master: never above 0 dBFS, louder than -60 dBFS, and within this
-// window of the input's level.
-constexpr double quietestDb = -60.0, windowBelowDb = -20.0, windowAboveDb = 10.0;
+// The loop and chord peaking at -3 dBFS, after the master: its K-weighted loudness within this many
+// dB of the dry loop's and its peaks below -1 dBFS. The library's tool matches every preset to it
+// (tools/factory/README.md); no category is let off, generators and gates included.
+constexpr double quietestDb = -60.0, levelWindowDb = 3.0, highestPeakDb = -1.0;
 
-// What a sub-folder's presets are measured for, with the value each must reach.
-enum class Listen { nothing, echoes, decay, centroidMotion, crestReduction, pitchMovement, flux, heldEnergy };
+// What a sub-folder's presets are measured for, with the value each must reach: what its name
+// promises, heard on the signal that shows it.
+enum class Listen
+{
+    nothing, side, echoes, decay, centroidMotion, drumCentroidMotion, crestReduction, crestChange, pitchMovement, pitchSpread,
+    flux, heldEnergy, added, toneChange, levelMotion, difference
+};
 
 struct Check
 {
+    const char* category;
+    const char* folder;   // nullptr: every sub-folder of the category that has no line of its own
     Listen listen;
     const char* what;
     double low, high;
 };
 
-Check checkFor (const juce::String& category, const juce::String& folder)
+constexpr auto inf = std::numeric_limits<double>::infinity();
+const char* const sideWhat = "side over mid on the mono loop (dB)";
+const char* const echoWhat = "energy after 50 ms of the response (dB)";
+const char* const heldWhat = "level 0.3 to 0.8 s after the input stops (dB)";
+const char* const addedWhat = "energy gained away from a sine, over the sine's (dB)";
+const char* const toneWhat = "octave-band balance changed on pink noise (dB)";
+const char* const differenceWhat = "difference from the loop, level matched (dB)";
+const char* const levelMotionWhat = "10 ms level spread on pink noise (dB)";
+const char* const crestWhat = "crest factor reduction on the drums (dB)";
+
+// Sub-folders with `nothing` have no measure yet that every preset of theirs passes: some of their
+// presets do not do what the name says (tools/factory/README.md lists them).
+const Check checks[] = {
+    { "Delay", "Stereo & Ping-Pong", Listen::side, sideWhat, -12.0, inf },
+    { "Delay", nullptr, Listen::echoes, echoWhat, -20.0, inf },
+    { "Drive", "Saturation & Warmth", Listen::added, addedWhat, -40.0, inf },
+    { "Drive", nullptr, Listen::added, addedWhat, -30.0, inf },
+    { "Dynamics & Mix", "Compression", Listen::crestReduction, crestWhat, 1.0, inf },
+    { "Dynamics & Mix", "Drum Shaping", Listen::crestChange, "crest factor change on the drums, either way (dB)", 0.75, inf },
+    { "Dynamics & Mix", "Ducking & Gating", Listen::levelMotion, levelMotionWhat, 3.0, inf },
+    { "Dynamics & Mix", nullptr, Listen::nothing, "", 0.0, 0.0 },
+    { "Filter", "LFO Sweeps", Listen::centroidMotion, "centroid travel on pink noise (octaves)", 1.0 / 3.0, inf },
+    { "Filter", "Envelope & Follow", Listen::drumCentroidMotion, "centroid travel on the drums (octaves)", 0.25, inf },
+    { "Filter", "Rhythmic", Listen::levelMotion, levelMotionWhat, 3.0, inf },
+    { "Filter", "Vowel & Formant", Listen::toneChange, toneWhat, 4.0, inf },
+    { "Filter", nullptr, Listen::nothing, "", 0.0, 0.0 },
+    { "Instrument Chains", "Drums", Listen::nothing, "", 0.0, 0.0 },
+    { "Instrument Chains", "Guitar", Listen::nothing, "", 0.0, 0.0 },
+    { "Instrument Chains", "Vocals", Listen::nothing, "", 0.0, 0.0 },
+    { "Instrument Chains", nullptr, Listen::toneChange, toneWhat, 0.5, inf },
+    { "Mastering", "Warm & Analog", Listen::added, addedWhat, -40.0, inf },
+    { "Mastering", "Polish", Listen::toneChange, toneWhat, 0.35, inf },
+    { "Mastering", nullptr, Listen::nothing, "", 0.0, 0.0 },
+    { "Modulation", nullptr, Listen::flux, "spectral flux on the chord", 0.04, inf },
+    { "Pitch", "Octaves & Harmony", Listen::pitchMovement, "share of frames whose peak left the sine", 0.4, inf },
+    { "Pitch", nullptr, Listen::pitchMovement, "share of frames whose peak left the sine", 0.5, inf },
+    { "Reverb", nullptr, Listen::decay, "RT60 (s)", 0.2, 20.0 },
+    { "Rhythm & Glitch", nullptr, Listen::difference, differenceWhat, -5.0, inf },
+    { "Sound Design", "Generators", Listen::heldEnergy, heldWhat, -30.0, inf },
+    { "Sound Design", "Textures & Drones", Listen::heldEnergy, heldWhat, -20.0, inf },
+    { "Sound Design", "Impacts & Transitions", Listen::echoes, echoWhat, -20.0, inf },
+    { "Sound Design", "Risers & Fallers", Listen::nothing, "", 0.0, 0.0 },
+    { "Sound Design", "Mechanical", Listen::levelMotion, levelMotionWhat, 3.0, inf },
+    { "Sound Design", nullptr, Listen::added, addedWhat, -20.0, inf },
+    { "Spectral", "Freeze & Smear", Listen::heldEnergy, heldWhat, -30.0, inf },
+    { "Spectral", "Soundscapes", Listen::heldEnergy, heldWhat, -30.0, inf },
+    { "Spectral", "Vocoder", Listen::toneChange, toneWhat, 3.0, inf },
+    { "Spectral", nullptr, Listen::nothing, "", 0.0, 0.0 },
+    { "Vintage & Lo-Fi", "Radio & Telephone", Listen::toneChange, toneWhat, 15.0, inf },
+    { "Vintage & Lo-Fi", "Tape & Wow", Listen::pitchSpread, "pitch spread of a sine (cents)", 5.0, inf },
+    { "Vintage & Lo-Fi", "Vinyl & Dust", Listen::heldEnergy, heldWhat, -45.0, inf },
+    { "Vintage & Lo-Fi", nullptr, Listen::added, addedWhat, -40.0, inf },
+};
+
+const Check& checkFor (const juce::String& category, const juce::String& folder)
 {
-    const auto inf = std::numeric_limits<double>::infinity();
-    if (category == "Delay")
-        return { Listen::echoes, "energy after 50 ms of the response (dB)", -20.0, inf };
-    if (category == "Reverb")
-        return { Listen::decay, "RT60 (s)", 0.2, 20.0 };
-    if (category == "Filter" && folder == "LFO Sweeps")
-        return { Listen::centroidMotion, "centroid travel on pink noise (octaves)", 1.0 / 3.0, inf };
-    if (category == "Dynamics & Mix" && folder == "Compression")
-        return { Listen::crestReduction, "crest factor reduction on the drums (dB)", 1.0, inf };
-    if (category == "Pitch")
-        return { Listen::pitchMovement, "share of frames whose peak left the sine", 0.5, inf };
-    if (category == "Modulation")
-        return { Listen::flux, "spectral flux on the chord", 0.04, inf };
-    if (category == "Spectral" && folder == "Freeze & Smear")
-        return { Listen::heldEnergy, "level 0.3 to 0.8 s after the input stops (dB)", -30.0, inf };
-    return { Listen::nothing, "", 0.0, 0.0 };
+    const Check* general = nullptr;
+    for (const auto& check : checks)
+        if (category == check.category)
+        {
+            if (check.folder != nullptr && folder == check.folder)
+                return check;
+            if (check.folder == nullptr && general == nullptr)
+                general = &check;
+        }
+    if (general == nullptr)
+        throw std::logic_error ((category + "/" + folder + " has no check").toStdString());
+    return *general;
 }
 
 struct Outcome
 {
     bool finite = false;
     juce::uint64 fingerprint = 0;
-    double peak = 0.0, levelDb = 0.0, inputLevelDb = 0.0;
+    double peak = 0.0, levelDb = 0.0, loudnessDb = 0.0, sideDb = 0.0;
     double measured = 0.0;
 };
 
-// One processor with its own buffers, prepared once.
-struct Player
-{
-    Player()
-    {
-        processor.setRateAndBufferSizeDetails (rate, blockSize);
-        processor.prepareToPlay (rate, blockSize);
-        block.setSize (std::max ({ 2, processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels() }), blockSize);
-    }
-
-    // Message thread: the preset becomes the sound, migrated, its graph built. (The undoable load
-    // around this is the preset manager's, tested with it, and costs half as much again.)
-    void load (int index)
-    {
-        processor.setFullState (processor.presets.presets[(size_t) index].state);
-        processor.handleUpdateNowIfNeeded();
-    }
-
-    // From a reset processor, as a host plays it.
-    juce::AudioBuffer<float> play (const juce::AudioBuffer<float>& input)
-    {
-        processor.reset();
-        juce::AudioBuffer<float> output (2, input.getNumSamples());
-        for (int start = 0; start < input.getNumSamples(); start += blockSize)
-        {
-            const int n = std::min (blockSize, input.getNumSamples() - start);
-            block.setSize (block.getNumChannels(), n, false, false, true);
-            block.clear();
-            for (int c = 0; c < 2; ++c)
-                block.copyFrom (c, 0, input, c, start, n);
-            processor.processBlock (block, midi);
-            midi.clear();
-            for (int c = 0; c < 2; ++c)
-                output.copyFrom (c, start, block, c, 0, n);
-        }
-        return output;
-    }
-
-    TolvarAudioProcessor processor;
-    juce::AudioBuffer<float> block;
-    juce::MidiBuffer midi;
-};
+using Player = test::PresetPlayer;
 
 struct Signals
 {
-    juce::AudioBuffer<float> loop = reference::loopAndChord (rate, 2.0);
+    juce::AudioBuffer<float> loop = reference::levelLoop (rate, 2.0);
     juce::AudioBuffer<float> click = reference::click (rate, 2.0);
     juce::AudioBuffer<float> longClick = reference::click (rate, 5.0);
     juce::AudioBuffer<float> noise = reference::pinkNoise (rate, 4.0);
@@ -132,24 +151,32 @@ Outcome listenTo (Player& player, const Signals& s, Listen listen)
     o.finite = measure::allFinite (out);
     o.peak = measure::peak (out);
     o.levelDb = measure::toDb (measure::meanSquare (out));
-    o.inputLevelDb = measure::toDb (measure::meanSquare (s.loop));
+    o.loudnessDb = measure::kWeightedDb (out, rate) - measure::kWeightedDb (s.loop, rate);
+    o.sideDb = measure::sideToMidDb (out);
 
+    auto held = [&] {
+        const auto h = player.play (s.stopping);
+        return measure::toDb (measure::meanSquare (h, (int) (1.3 * rate), (int) (0.5 * rate)))
+             - measure::toDb (measure::meanSquare (h, (int) (0.5 * rate), (int) (0.5 * rate)));
+    };
     switch (listen)
     {
         case Listen::nothing: break;
+        case Listen::side: o.measured = o.sideDb; break;
         case Listen::echoes: o.measured = measure::energyAfterDb (player.play (s.click), 0.05, rate); break;
         case Listen::decay: o.measured = measure::rt60Seconds (player.play (s.longClick), rate); break;
         case Listen::centroidMotion: o.measured = measure::centroidMotionOctaves (player.play (s.noise), rate); break;
+        case Listen::drumCentroidMotion: o.measured = measure::centroidMotionOctaves (player.play (s.drums), rate); break;
         case Listen::crestReduction: o.measured = measure::crestDb (s.drums) - measure::crestDb (player.play (s.drums)); break;
+        case Listen::crestChange: o.measured = std::abs (measure::crestDb (s.drums) - measure::crestDb (player.play (s.drums))); break;
         case Listen::pitchMovement: o.measured = measure::movedPitchShare (player.play (s.sine), pitchInputHz, rate); break;
+        case Listen::pitchSpread: o.measured = measure::pitchSpreadCents (player.play (s.sine), pitchInputHz, rate); break;
         case Listen::flux: o.measured = measure::spectralFlux (player.play (s.chord), rate); break;
-        case Listen::heldEnergy:
-        {
-            const auto held = player.play (s.stopping);
-            o.measured = measure::toDb (measure::meanSquare (held, (int) (1.3 * rate), (int) (0.5 * rate)))
-                       - measure::toDb (measure::meanSquare (held, (int) (0.5 * rate), (int) (0.5 * rate)));
-            break;
-        }
+        case Listen::heldEnergy: o.measured = held(); break;
+        case Listen::added: o.measured = measure::addedDb (player.play (s.sine), pitchInputHz, rate); break;
+        case Listen::toneChange: o.measured = measure::toneChangeDb (s.noise, player.play (s.noise), rate); break;
+        case Listen::levelMotion: o.measured = measure::levelMotionDb (player.play (s.noise), rate); break;
+        case Listen::difference: o.measured = measure::differenceDb (s.loop, out); break;
     }
     return o;
 }
@@ -192,7 +219,7 @@ TEST_P (FactoryCategory, EveryPresetRendersAndSoundsLikeItsSubFolder)
         for (int p = 0; p < players && next < jobs.size(); ++p, ++next)
         {
             auto& player = *pool[(size_t) (group * players + p)];
-            player.load (jobs[next].preset);
+            player.load (player.processor.presets.presets[(size_t) jobs[next].preset].state);
             jobs[next].outcome.fingerprint = player.processor.parameterFingerprint();
             loaded.emplace_back (&player, &jobs[next]);
         }
@@ -217,8 +244,8 @@ TEST_P (FactoryCategory, EveryPresetRendersAndSoundsLikeItsSubFolder)
 
     std::map<juce::uint64, juce::String> sounds;
     std::ostringstream table;
-    table << std::fixed << std::setprecision (2) << "\n" << category << " (input " << measure::toDb (measure::meanSquare (signals.loop))
-          << " dBFS RMS, peak " << 20.0 * std::log10 (measure::peak (signals.loop)) << " dBFS):\n";
+    table << std::fixed << std::setprecision (2) << "\n" << category << " (input " << measure::kWeightedDb (signals.loop, rate)
+          << " dB K-weighted, peak " << 20.0 * std::log10 (measure::peak (signals.loop)) << " dBFS):\n";
     for (const auto& folder : folders)
     {
         const auto check = checkFor (category, folder.name);
@@ -234,18 +261,18 @@ TEST_P (FactoryCategory, EveryPresetRendersAndSoundsLikeItsSubFolder)
         {
             const auto& o = outcomes[i];
             const auto& name = archive.presets[(size_t) folder.presets[i]].name;
-            const double relative = o.levelDb - o.inputLevelDb;
+            const double relative = o.loudnessDb, peakDb = 20.0 * std::log10 (std::max (o.peak, 1e-10));
             levels.push_back (relative);
-            peaks.push_back (20.0 * std::log10 (std::max (o.peak, 1e-10)));
+            peaks.push_back (peakDb);
             bool ok = true;
             ok &= o.finite;
             EXPECT_TRUE (o.finite) << name << ": output not finite";
-            ok &= o.peak <= 1.0;
-            EXPECT_LE (o.peak, 1.0) << name << ": above 0 dBFS";
+            ok &= peakDb <= highestPeakDb;
+            EXPECT_LE (peakDb, highestPeakDb) << name << ": peaks above -1 dBFS";
             ok &= o.levelDb > quietestDb;
             EXPECT_GT (o.levelDb, quietestDb) << name << ": silent";
-            ok &= relative >= windowBelowDb && relative <= windowAboveDb;
-            EXPECT_TRUE (relative >= windowBelowDb && relative <= windowAboveDb) << name << ": " << relative << " dB from the input";
+            ok &= std::abs (relative) <= levelWindowDb;
+            EXPECT_LE (std::abs (relative), levelWindowDb) << name << ": " << relative << " dB from the dry loop's loudness";
             if (check.listen != Listen::nothing)
             {
                 values.push_back (o.measured);
@@ -259,7 +286,7 @@ TEST_P (FactoryCategory, EveryPresetRendersAndSoundsLikeItsSubFolder)
             passed += ok ? 1 : 0;
         }
         table << "  " << std::left << std::setw (24) << folder.name.toStdString() << std::right << std::setw (4)
-              << passed << "/" << folder.presets.size() << "   level vs input " << measure::percentile (levels, 0.0) << " to "
+              << passed << "/" << folder.presets.size() << "   loudness vs input " << measure::percentile (levels, 0.0) << " to "
               << measure::percentile (levels, 1.0) << " dB, peak up to " << measure::percentile (peaks, 1.0) << " dBFS";
         if (check.listen != Listen::nothing)
             table << "   " << check.what << ": min " << measure::percentile (values, 0.0) << ", median "

@@ -600,7 +600,7 @@ TEST (PresetLoad, MasterLockKeepsTheFifteenMasterParameters)
     // Live values before the load, and what "Gentle Glue" gives (its own values, else defaults).
     struct Master { const char* id; float live; float loaded; };
     const Master masters[] = {
-        { "input_gain", 3.0f, 0.0f }, { "output_gain", -2.0f, 0.0f }, { "master.mix", 70.0f, 100.0f },
+        { "input_gain", 3.0f, 0.0f }, { "output_gain", -2.0f, -4.97f }, { "master.mix", 70.0f, 100.0f },
         { "master.recycle", 12.0f, 0.0f }, { "magnitude", 55.0f, 100.0f }, { "master.drive.on", 1.0f, 0.0f },
         { "master.drive.mode", 4.0f, 0.0f }, { "master.drive.amount", 20.0f, 50.0f }, { "master.drive.tone", 10.0f, 0.0f },
         { "master.drive.position", 1.0f, 0.0f }, { "master.comp.on", 0.0f, 1.0f }, { "master.comp.mode", 2.0f, 0.0f },

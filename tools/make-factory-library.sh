@@ -6,4 +6,4 @@ cd "$(dirname "$0")/.."
 build_dir=${TOLVAR_BUILD_DIR:-build}
 [[ -f "$build_dir/build.ninja" ]] || cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build_dir" --target tolvar_make_factory --parallel "${TOLVAR_JOBS:-$(nproc)}"
-"$build_dir/tools/factory/tolvar_make_factory" tools/factory/recipes resources/presets
+"$build_dir/tools/factory/tolvar_make_factory" -j"${TOLVAR_JOBS:-5}" tools/factory/recipes resources/presets

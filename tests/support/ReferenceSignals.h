@@ -66,6 +66,14 @@ inline juce::AudioBuffer<float> loopAndChord (double sampleRate, double seconds)
     return buffer;
 }
 
+// The loop and chord raised to peak at -3 dBFS: what a preset's level and peak are measured on.
+inline juce::AudioBuffer<float> levelLoop (double sampleRate, double seconds)
+{
+    auto buffer = loopAndChord (sampleRate, seconds);
+    buffer.applyGain (std::pow (10.0f, -3.0f / 20.0f) / buffer.getMagnitude (0, buffer.getNumSamples()));
+    return buffer;
+}
+
 inline juce::AudioBuffer<float> drumLoop (double sampleRate, double seconds)
 {
     auto buffer = silence (sampleRate, seconds);

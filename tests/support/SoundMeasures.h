@@ -26,6 +26,41 @@ inline double meanSquare (const juce::AudioBuffer<float>& b, int start, int leng
 
 inline double meanSquare (const juce::AudioBuffer<float>& b) { return meanSquare (b, 0, b.getNumSamples()); }
 
+// Loudness as the broadcast loudness measure weighs it (a +4 dB shelf above 1.7 kHz and a high-pass
+// at 38 Hz, the K-weighting), ungated, as the mean square of both channels in dB: what the factory
+// library's levels are matched by, since plain RMS ranks a bass boost far louder than it sounds.
+inline double kWeightedDb (const juce::AudioBuffer<float>& b, double sampleRate)
+{
+    const double shelfW = juce::MathConstants<double>::twoPi * 1681.974450955533 / sampleRate;
+    const double passW = juce::MathConstants<double>::twoPi * 38.13547087602444 / sampleRate;
+    double sum = 0.0;
+    for (int c = 0; c < 2; ++c)
+    {
+        dsp::BiquadSection<double> shelf, pass;
+        shelf.c = dsp::biquad::highShelf<double> (3.999843853973347, shelfW, 0.7071752369554196);
+        pass.c = dsp::biquad::normalised<double> (dsp::cookbook::highPass (passW, std::sin (passW) / (2.0 * 0.5003270373238773)));
+        for (int i = 0; i < b.getNumSamples(); ++i)
+        {
+            const double y = pass.process (shelf.process (b.getSample (c, i)));
+            sum += y * y;
+        }
+    }
+    return toDb (sum / (2.0 * std::max (1, b.getNumSamples())));
+}
+
+// The side's energy over the mid's, in dB: how far a render leaves the centre.
+inline double sideToMidDb (const juce::AudioBuffer<float>& b)
+{
+    double m = 0.0, s = 0.0;
+    for (int i = 0; i < b.getNumSamples(); ++i)
+    {
+        const double l = b.getSample (0, i), r = b.getSample (1, i);
+        m += 0.25 * (l + r) * (l + r);
+        s += 0.25 * (l - r) * (l - r);
+    }
+    return toDb (s) - toDb (m);
+}
+
 inline double peak (const juce::AudioBuffer<float>& b)
 {
     return std::max (b.getMagnitude (0, 0, b.getNumSamples()), b.getMagnitude (1, 0, b.getNumSamples()));
@@ -163,5 +198,89 @@ inline double movedPitchShare (const juce::AudioBuffer<float>& b, double input, 
         moved += std::abs (12.0 * std::log2 (std::max (hz, 1.0) / input)) >= 0.5 ? 1 : 0;
     }
     return heard > 0 ? static_cast<double> (moved) / heard : 0.0;
+}
+// The energy of the mid's spectrum away from `input` (more than 4 % off it), over the energy near
+// it, in dB, from 0.25 s on: harmonics, aliasing and noise that a sine gained.
+inline double addedDb (const juce::AudioBuffer<float>& b, double input, double sampleRate)
+{
+    double near = 0.0, away = 0.0;
+    for (const auto& frame : frames (b, -1, 12, 4096, static_cast<int> (0.25 * sampleRate)))
+        for (size_t k = 1; k < frame.size(); ++k)
+        {
+            const double hz = static_cast<double> (k) * sampleRate / 4096.0;
+            (std::abs (hz - input) <= 0.04 * input + 12.0 ? near : away) += static_cast<double> (frame[k]) * frame[k];
+        }
+    return toDb (away) - toDb (near);
+}
+
+// Octave-band levels of the mid from 62.5 Hz to 16 kHz, in dB, from 0.25 s on.
+inline std::vector<double> octaveLevels (const juce::AudioBuffer<float>& b, double sampleRate)
+{
+    std::vector<double> bands (9, 0.0);
+    for (const auto& frame : frames (b, -1, 12, 2048, static_cast<int> (0.25 * sampleRate)))
+        for (size_t k = 1; k < frame.size(); ++k)
+        {
+            const double octave = std::log2 (static_cast<double> (k) * sampleRate / 4096.0 / 62.5);
+            const auto band = static_cast<long> (std::floor (octave + 0.5));
+            if (band >= 0 && band < 9)
+                bands[static_cast<size_t> (band)] += static_cast<double> (frame[k]) * frame[k];
+        }
+    for (auto& band : bands)
+        band = toDb (band);
+    return bands;
+}
+
+// How far the output's octave-band balance departs from the input's, with the overall level taken
+// out: the largest band's difference from the mean difference, in dB.
+inline double toneChangeDb (const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& output, double sampleRate)
+{
+    const auto in = octaveLevels (input, sampleRate), out = octaveLevels (output, sampleRate);
+    double mean = 0.0;
+    for (size_t i = 0; i < in.size(); ++i)
+        mean += (out[i] - in[i]) / static_cast<double> (in.size());
+    double largest = 0.0;
+    for (size_t i = 0; i < in.size(); ++i)
+        largest = std::max (largest, std::abs (out[i] - in[i] - mean));
+    return largest;
+}
+
+// How much the level moves: the spread between the 90th and 10th percentiles of the 10 ms levels
+// of both channels from 0.25 s on, in dB.
+inline double levelMotionDb (const juce::AudioBuffer<float>& b, double sampleRate)
+{
+    const int hop = static_cast<int> (0.01 * sampleRate);
+    std::vector<double> levels;
+    for (int start = static_cast<int> (0.25 * sampleRate); start + hop <= b.getNumSamples(); start += hop)
+        levels.push_back (toDb (meanSquare (b, start, hop)));
+    return percentile (levels, 0.9) - percentile (levels, 0.1);
+}
+
+// How unlike the input the output is, with its level matched: the energy of the difference over the
+// input's, in dB (0 dB for a signal unrelated to the input).
+inline double differenceDb (const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& output)
+{
+    const double scale = std::sqrt (meanSquare (input) / std::max (meanSquare (output), 1e-30));
+    double difference = 0.0;
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < input.getNumSamples(); ++i)
+            difference += std::pow (scale * output.getSample (c, i) - input.getSample (c, i), 2.0);
+    return toDb (difference / (2.0 * input.getNumSamples())) - toDb (meanSquare (input));
+}
+
+// The spread of the mid's frequency around a sine input, 90th minus 10th percentile in cents, over
+// 85 ms frames from 0.25 s on: how much wow, vibrato or drift moves it.
+inline double pitchSpreadCents (const juce::AudioBuffer<float>& b, double input, double sampleRate)
+{
+    std::vector<double> cents;
+    for (const auto& frame : frames (b, -1, 12, 1024, static_cast<int> (0.25 * sampleRate)))
+    {
+        const auto near = static_cast<size_t> (input * 4096.0 / sampleRate);
+        const auto best = static_cast<size_t> (std::max_element (frame.begin() + (long) near - 3, frame.begin() + (long) near + 4) - frame.begin());
+        const double a = std::log (frame[best - 1] + 1e-30), m = std::log (frame[best] + 1e-30), c = std::log (frame[best + 1] + 1e-30);
+        const double d = a - 2.0 * m + c;
+        const double hz = (static_cast<double> (best) + (d < 0.0 ? 0.5 * (a - c) / d : 0.0)) * sampleRate / 4096.0;
+        cents.push_back (1200.0 * std::log2 (std::max (hz, 1.0) / input));
+    }
+    return percentile (cents, 0.9) - percentile (cents, 0.1);
 }
 } // namespace tolvar::test::measure

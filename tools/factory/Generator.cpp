@@ -199,7 +199,7 @@ juce::ValueTree Generator::storedState (const Sound& sound) const
     return state;
 }
 
-juce::String Generator::drawName (const SubFolder& folder, juce::Random& random)
+juce::String Generator::drawName (const SubFolder& folder, juce::Random& random, bool distinctWords)
 {
     for (int attempt = 0; attempt < 400; ++attempt)
     {
@@ -209,7 +209,7 @@ juce::String Generator::drawName (const SubFolder& folder, juce::Random& random)
                 words.add (list[random.nextInt (list.size())]);
         words.removeEmptyStrings();
         const auto name = words.joinIntoString (" ");
-        if (name.isNotEmpty() && names.insert (name.toLowerCase()).second)
+        if (name.isNotEmpty() && ! (distinctWords && repeatsWord (name)) && names.insert (name.toLowerCase()).second)
             return name;
     }
     return {};
@@ -227,6 +227,79 @@ int Generator::drawVersion (juce::Random& random) const
     return 15;
 }
 
+bool Generator::addExtra (const Extra& extra, int slot, Sound& sound, juce::Random& random, juce::String& problem) const
+{
+    const int type = typeOfKey (extra.effect);
+    if (type < 0 || slot >= pid::numSlots)
+    {
+        problem = type < 0 ? "no effect type " + extra.effect : "no slot left for " + extra.effect;
+        return false;
+    }
+    sound[pid::slotTypeID (slot)] = static_cast<float> (type);
+    for (auto entry : extra.values)
+    {
+        entry.id = entry.id.replace ("@", juce::String (slot));
+        if (! setValue (sound, entry, random, problem))
+            return false;
+    }
+    return true;
+}
+
+juce::String chainOf (const Sound& sound)
+{
+    juce::StringArray parts;
+    for (int slot = 0; slot < pid::numSlots; ++slot)
+    {
+        const auto found = sound.find (pid::slotTypeID (slot));
+        const int type = found == sound.end() ? 0 : (int) found->second;
+        parts.add (type > 0 ? juce::String (pid::effectKeys[(size_t) type - 1]) : "-");
+    }
+    auto chain = parts.joinIntoString (" ");
+    for (const auto& [id, value] : sound)
+        if (id.startsWith ("route.") || (id.startsWith ("split.") && id.endsWith (".mode")))
+            chain << " " << id << "=" << numberText (value);
+    return chain;
+}
+
+bool repeatsWord (const juce::String& name)
+{
+    juce::StringArray words;
+    words.addTokens (name.toLowerCase(), " ", "");
+    words.removeEmptyStrings();
+    for (int i = 0; i < words.size(); ++i)
+        for (int j = i + 1; j < words.size(); ++j)
+            if (words[i] == words[j]
+                || (words[i].length() >= 4 && words[j].length() >= 4 && words[i].substring (0, 4) == words[j].substring (0, 4)))
+                return true;
+    return false;
+}
+
+juce::ValueTree Generator::present (const GeneratedPreset& preset) const
+{
+    auto state = storedState (preset.sound);
+    if (preset.modulation.isValid())
+        state.appendChild (preset.modulation.createCopy(), nullptr);
+    return state;
+}
+
+void Generator::store (GeneratedPreset& preset) const
+{
+    const auto now = present (preset);
+    for (;;)
+    {
+        auto stored = now.createCopy();
+        if (preset.version == 15
+            || (ageState (stored, preset.version)
+                && migratesBackTo (stored, preset.version, now, [this] (const juce::String& id) { return defaultOf (id); })))
+        {
+            stored.setProperty ("stateVersion", preset.version, nullptr);
+            preset.state = stored;
+            return;
+        }
+        preset.version = preset.version < 9 ? 9 : preset.version < 10 ? 10 : preset.version < 14 ? 14 : 15;
+    }
+}
+
 bool Generator::generate (const Recipe& recipe, std::vector<GeneratedPreset>& out, juce::String& problem)
 {
     for (size_t f = 0; f < recipe.subFolders.size(); ++f)
@@ -234,6 +307,10 @@ bool Generator::generate (const Recipe& recipe, std::vector<GeneratedPreset>& ou
         const auto& folder = recipe.subFolders[f];
         const auto where = recipe.category + "/" + folder.name + ": ";
         juce::Random random (recipe.seed * 1000 + (juce::int64) f);
+        // The extras and the names drawn again draw from a stream of their own, so that the
+        // presets of the main stream keep their draws, and their names, whatever the extras are.
+        juce::Random variation (recipe.seed * 1000 + (juce::int64) f + 0x5eed0000);
+        std::map<const Template*, int> uses;
 
         std::vector<const Template*> all, withModulation;
         for (const auto& t : folder.templates)
@@ -256,18 +333,17 @@ bool Generator::generate (const Recipe& recipe, std::vector<GeneratedPreset>& ou
             const auto& pool = modulated ? withModulation : all;
             Sound sound;
             juce::ValueTree modulation;
-            juce::String fingerprint;
+            const Template* chosen = nullptr;
             bool fresh = false;
             for (int attempt = 0; attempt < 200 && ! fresh; ++attempt)
             {
-                const auto& chosen = *pool[(size_t) random.nextInt ((int) pool.size())];
-                if (! draw (folder, chosen, modulated, random, sound, modulation, problem))
+                chosen = pool[(size_t) random.nextInt ((int) pool.size())];
+                if (! draw (folder, *chosen, modulated, random, sound, modulation, problem))
                 {
                     problem = where + problem;
                     return false;
                 }
-                fingerprint = storedState (sound).toXmlString();
-                fresh = fingerprints.insert (fingerprint).second;
+                fresh = fingerprints.insert (storedState (sound).toXmlString()).second;
             }
             if (! fresh)
             {
@@ -275,8 +351,20 @@ bool Generator::generate (const Recipe& recipe, std::vector<GeneratedPreset>& ou
                 return false;
             }
 
+            // Each template goes through the folder's extras in turn: without one, then with each.
+            const int variant = uses[chosen]++ % ((int) folder.extras.size() + 1);
+            if (variant > 0)
+            {
+                if (! addExtra (folder.extras[(size_t) variant - 1], chosen->chain.size(), sound, variation, problem))
+                {
+                    problem = where + problem;
+                    return false;
+                }
+                fingerprints.insert (storedState (sound).toXmlString());
+            }
+
             GeneratedPreset preset;
-            preset.name = drawName (folder, random);
+            preset.name = drawName (folder, random, false);
             if (preset.name.isEmpty())
             {
                 problem = where + "the words give too few different names";
@@ -284,30 +372,26 @@ bool Generator::generate (const Recipe& recipe, std::vector<GeneratedPreset>& ou
             }
             preset.category = recipe.category + "/" + folder.name;
             preset.modulated = modulated;
+            preset.chain = chainOf (sound);
 
-            auto present = storedState (sound);
-            if (modulation.isValid())
-                present.appendChild (modulation, nullptr);
             bool twin = false;   // the old twin filter's conversion reads the version: keep them present
             for (int slot = 0; slot < pid::numSlots; ++slot)
                 twin = twin || (int) sound[pid::slotTypeID (slot)] == pid::TwinFilter;
             preset.version = twin ? 15 : drawVersion (random);
-            for (;;)
-            {
-                auto stored = present.createCopy();
-                if (preset.version == 15
-                    || (ageState (stored, preset.version)
-                        && migratesBackTo (stored, preset.version, present,
-                                           [this] (const juce::String& id) { return defaultOf (id); })))
-                {
-                    stored.setProperty ("stateVersion", preset.version, nullptr);
-                    preset.state = stored;
-                    break;
-                }
-                preset.version = preset.version < 9 ? 9 : preset.version < 10 ? 10 : preset.version < 14 ? 14 : 15;
-            }
+            preset.sound = std::move (sound);
+            preset.modulation = modulation;
             out.push_back (std::move (preset));
         }
+
+        // Names that repeat a word are drawn again once the folder's own draws have taken theirs, so
+        // that a new name cannot take one that a later preset drew before.
+        for (auto p = out.end() - made; p != out.end(); ++p)
+            if (repeatsWord (p->name))
+                if ((p->name = drawName (folder, variation, true)).isEmpty())
+                {
+                    problem = where + "the words give too few different names";
+                    return false;
+                }
     }
     return true;
 }

@@ -82,6 +82,25 @@ namespace
             return true;
         }
 
+        bool extras (const juce::var& v, std::vector<Extra>& out, const juce::String& where)
+        {
+            if (v.isVoid())
+                return true;
+            if (! v.isArray())
+                return fail (where, "\"extras\" is a list of { \"effect\", \"values\" }");
+            for (const auto& e : *v.getArray())
+            {
+                Extra extra;
+                extra.effect = e["effect"].toString();
+                if (extra.effect.isEmpty())
+                    return fail (where, "an extra needs an \"effect\"");
+                if (! values (e["values"], extra.values, where + " extra " + extra.effect))
+                    return false;
+                out.push_back (std::move (extra));
+            }
+            return true;
+        }
+
         juce::StringArray strings (const juce::var& v)
         {
             juce::StringArray out;
@@ -161,6 +180,9 @@ bool readRecipe (const juce::File& file, Recipe& recipe, juce::String& problem)
     recipe.seed = static_cast<juce::int64> (root["seed"]);
     if (recipe.category.isEmpty())
         return reader.fail (where, "no \"category\""), problem = reader.problem, false;
+    std::vector<Extra> categoryExtras;
+    if (! reader.extras (root["extras"], categoryExtras, where))
+        return problem = reader.problem, false;
 
     if (auto* folders = root["subFolders"].getArray())
         for (const auto& f : *folders)
@@ -183,6 +205,8 @@ bool readRecipe (const juce::File& file, Recipe& recipe, juce::String& problem)
                         break;
                     folder.templates.push_back (std::move (entry));
                 }
+            if (reader.problem.isEmpty() && reader.extras (f["extras"], folder.extras, at) && folder.extras.empty())
+                folder.extras = categoryExtras;
             if (reader.problem.isEmpty())
             {
                 if (folder.name.isEmpty() || folder.count <= 0 || folder.modulated < 0 || folder.modulated > folder.count)

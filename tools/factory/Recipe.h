@@ -60,6 +60,14 @@ struct Template
     Modulation modulation;
 };
 
+// An effect that finishes a template's chain in the slot after it: "@" in its values' identifiers
+// stands for that slot.
+struct Extra
+{
+    juce::String effect;
+    std::vector<ValueEntry> values;
+};
+
 struct SubFolder
 {
     juce::String name;
@@ -68,6 +76,7 @@ struct SubFolder
     juce::StringArray keep;       // hand-made presets in this folder that the tool leaves alone
     std::vector<juce::StringArray> words;
     std::vector<Template> templates;
+    std::vector<Extra> extras;    // the folder's own, else the category's
 };
 
 struct Recipe
