@@ -1,5 +1,5 @@
 // Mends the LV2 description that JUCE 7.0.5's helper writes into the bundle (rewritten in place), so
-// that it validates against the LV2 specification and hosts show what the editor shows:
+// that it passes lv2_validate against the installed LV2 vocabularies and hosts show what the editor shows:
 // dsp.ttl
 // - an enumerated parameter declares its minimum and maximum in its own units but gives its scale
 //   points normalised values (a choice of 8 runs 0 to 7, its points 0, 0.142857 ... 1), so hosts

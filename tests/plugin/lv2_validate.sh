@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The LV2 bundle's description against the installed LV2 specification (lv2_validate from Debian's
+# The LV2 bundle's description against the installed LV2 vocabularies (lv2_validate from Debian's
 # lv2-dev, which runs sord_validate from sordi): no errors.
 set -euo pipefail
 bundle=$1
