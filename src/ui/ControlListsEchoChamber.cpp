@@ -99,7 +99,8 @@ ControlEntries echoChamberEntries (const juce::String& p, bool wide)
     {
         auto e = entry (r.name, r.label, r.page, r.tooltip, 1);
         e.group = r.group;
-        e.newRow = r.newRow || (wide && juce::StringRef (r.name) == juce::StringRef ("midGain"));
+        // Tone's three bands break into rows at their own edges, by the panel's grouping.
+        e.newRow = r.newRow;
         list.push_back (e);
     }
     return list;

@@ -10,8 +10,10 @@
 #include "ui/ModBadges.h"
 #include "ui/ModulationMenu.h"
 #include "ui/PopupClick.h"
+#include "ui/Readable.h"
 
 #include <cmath>
+#include <limits>
 #include <map>
 
 namespace tolvar::ui
@@ -425,6 +427,183 @@ void EffectPanel::setSideView (juce::Component* view, int width, int height)
 }
 
 //==============================================================================
+namespace
+{
+// Rows of grid cells (indices into the laid-out list) with their column units and sizes, and how
+// well the cells read in them.
+struct GridPlan
+{
+    std::vector<std::vector<size_t>> rows;
+    std::vector<bool> hasHeader, toggleRow;
+    int U = 1, cw = 0, rh = 0;
+    bool explicitRows = false;
+    int smallestKnob = std::numeric_limits<int>::max();
+    bool fits = true;         // every label's text fits at the readable height, every control its row
+    bool fullLabels = true;   // and at the look's own height
+};
+
+struct GridInput
+{
+    const std::vector<EffectPanel::Cell*>& cells;
+    const std::vector<float>& labelWidths;   // at the look's height; 0 for a cell without a label
+    float shrinkableTo;   // how far a label may shrink to fit: the readable height over the look's
+    bool explicitRows;
+    int knobSize, C, R, minColumnWidth;
+};
+
+// Automatic rows keep a group's cells together unless the group alone is wider than a row.
+std::vector<std::vector<size_t>> fillRows (const std::vector<EffectPanel::Cell*>& L, int per)
+{
+    std::vector<std::vector<size_t>> rows (1);
+    int sum = 0;
+    for (size_t i = 0; i < L.size();)
+    {
+        auto end = i + 1;
+        int block = L[i]->span;
+        if (L[i]->group.isNotEmpty())
+            for (; end < L.size() && L[end]->group == L[i]->group; ++end)
+                block += L[end]->span;
+        if (block > per)
+            end = i + 1, block = L[i]->span;
+        if (sum > 0 && sum + block > per)
+        {
+            rows.emplace_back();
+            sum = 0;
+        }
+        for (; i < end; ++i)
+            rows.back().push_back (i);
+        sum += block;
+    }
+    return rows;
+}
+
+GridPlan planGrid (const GridInput& in, std::vector<std::vector<size_t>> rows, int U)
+{
+    GridPlan plan;
+    plan.rows = std::move (rows);
+    plan.U = std::max (U, 1);
+    int Hc = 0, Tc = 0;
+    for (const auto& row : plan.rows)
+    {
+        plan.hasHeader.push_back (std::any_of (row.begin(), row.end(), [&] (size_t i) { return in.cells[i]->group.isNotEmpty(); }));
+        plan.toggleRow.push_back (in.explicitRows && plan.rows.size() >= 2
+                                  && std::all_of (row.begin(), row.end(), [&] (size_t i) { return in.cells[i]->toggle; }));
+        Hc += plan.hasHeader.back() ? 1 : 0;
+        Tc += plan.toggleRow.back() ? 1 : 0;
+    }
+    plan.cw = in.C / plan.U;
+    const auto normalRows = (int) plan.rows.size() - Tc;
+    plan.rh = (in.R - 14 * Hc - 22 * Tc) / (normalRows >= 2 ? normalRows : 1);
+    for (size_t r = 0; r < plan.rows.size(); ++r)
+        if (! plan.toggleRow[r])
+            for (auto i : plan.rows[r])
+            {
+                const auto& cell = *in.cells[i];
+                const auto w = cell.span * plan.cw, h = plan.rh;
+                // The same arithmetic as placeCell and placeMenu, relative to the row's top.
+                const auto d = std::min ({ in.knobSize, w - 22, h - 23 });
+                const auto kt = h / 2 - (d + 15) / 2, cy = kt + d / 2;
+                const bool labelled = cell.labelComponent != nullptr;
+                int top = cy - (labelled ? 30 : 13), bottom = cy + 13;
+                if (cell.isKnob)
+                {
+                    plan.smallestKnob = std::min (plan.smallestKnob, d);
+                    top = kt;
+                    bottom = kt + d + 15;
+                }
+                else if (cell.isChoiceStack)
+                {
+                    const auto n = static_cast<const ChoiceStack&> (*cell.component).numTiles();
+                    const auto k = std::min (std::max (n, 1), 3);
+                    top = cy - (labelled ? 40 : 23);
+                    bottom = cy - 23 + std::min (n == 4 ? 46 : 24 * ((n + k - 1) / k) - 2, h - 22);
+                }
+                else if (cell.toggle)
+                    top = cy - 11, bottom = cy + 11;
+                else if (cell.stackPartner != nullptr)
+                {
+                    const auto b = cell.stackPartner->labelComponent != nullptr ? 51 : 34;
+                    top -= b / 2;
+                    bottom += b - b / 2;
+                }
+                const auto room = (float) (w - 4) + 0.5f;
+                // A label above a menu or choice may reach into the free edge of the row above or of
+                // the group strip over its row (a knob leaves 4 units; a strip draws its line at 7).
+                plan.fits = plan.fits && in.labelWidths[i] * in.shrinkableTo <= room && top >= -7 && bottom <= h;
+                plan.fullLabels = plan.fullLabels && in.labelWidths[i] <= room;
+            }
+    return plan;
+}
+
+bool reads (const GridPlan& plan, int knobSize)
+{
+    return plan.fits && plan.smallestKnob >= std::min (knobSize, readable::knobDiameter);
+}
+
+bool better (const GridPlan& a, const GridPlan& b, int knobSize)
+{
+    if (reads (a, knobSize) != reads (b, knobSize))
+        return reads (a, knobSize);
+    if (a.fullLabels != b.fullLabels)
+        return a.fullLabels;
+    return a.smallestKnob > b.smallestKnob;
+}
+
+// The rows the panel has always balanced; when they leave a knob too small or a label too narrow,
+// the balance of rows and columns that reads best in the grid.
+GridPlan bestGrid (const GridInput& in)
+{
+    const auto& L = in.cells;
+    if (in.explicitRows)
+    {
+        std::vector<std::vector<size_t>> rows;
+        for (size_t i = 0; i < L.size(); ++i)
+        {
+            if (rows.empty() || (L[i]->newRow && ! rows.back().empty()))
+                rows.emplace_back();
+            rows.back().push_back (i);
+        }
+        int U = 1;
+        for (const auto& row : rows)
+        {
+            int sum = 0;
+            for (auto i : row)
+                sum += L[i]->span + L[i]->indent;
+            U = std::max (U, sum);
+        }
+        auto plan = planGrid (in, std::move (rows), U);
+        plan.explicitRows = true;
+        if (reads (plan, in.knobSize))
+            return plan;
+        // The rows asked for leave the controls unreadable here: balanced rows may not.
+        auto balanced = bestGrid ({ in.cells, in.labelWidths, in.shrinkableTo, false, in.knobSize, in.C, in.R, in.minColumnWidth });
+        return better (balanced, plan, in.knobSize) ? balanced : plan;
+    }
+    int S = 0, widest = 1;
+    for (auto* c : L)
+    {
+        S += c->span;
+        widest = std::max (widest, c->span);
+    }
+    const auto maxCols = in.C / std::max (in.minColumnWidth, 1);
+    const auto cols = maxCols > 0 ? std::min (S, maxCols) : 1;
+    const auto n = std::max ((S + cols - 1) / cols, S >= 7 ? 2 : 1);
+    auto per = (S + n - 1) / n;
+    auto rows = fillRows (L, per);
+    const bool grouped = std::any_of (L.begin(), L.end(), [] (const EffectPanel::Cell* c) { return c->group.isNotEmpty(); });
+    while (grouped && (int) rows.size() > n && per < S)
+        rows = fillRows (L, ++per);
+    auto plan = planGrid (in, std::move (rows), per);
+    if (reads (plan, in.knobSize))
+        return plan;
+    // From the fewest rows down, so that of two that read alike the one with fewer rows stays.
+    for (int p = S; p >= widest; --p)
+        if (auto candidate = planGrid (in, fillRows (L, p), p); better (candidate, plan, in.knobSize))
+            plan = std::move (candidate);
+    return plan;
+}
+} // namespace
+
 void EffectPanel::resized()
 {
     if (cells.empty())
@@ -453,40 +632,10 @@ void EffectPanel::resized()
             }
         R -= T;
     }
-    const auto top = std::min (R, 8);
-    R -= top;
+    const auto topMargin = std::min (R, 8);
+    R -= topMargin;
     R -= std::min (R, 10);
-    auto y = T + top;
-
-    const bool sideShown = sideView != nullptr && sideView->isVisible();
-    const bool topShown = topView != nullptr && topView->isVisible();
-    const bool beside = topViewBeside && sideShown;
-    if (topShown && ! beside)
-    {
-        const auto th = std::min (R, topViewHeight);
-        topView->setBounds (14, y, C, th);
-        const auto gap = std::min (R - th, 10);
-        y += th + gap;
-        R -= th + gap;
-    }
-    if (sideShown)
-    {
-        const auto sw = std::min (C, sideViewWidth);
-        C -= sw;
-        const auto columnX = 14 + C;
-        auto bandY = y, bandH = R;
-        if (beside && topShown)
-        {
-            const auto th = std::min ({ R / 3, topViewHeight, R });
-            topView->setBounds (columnX, y, sw, th);
-            const auto g = std::min (R - th, 6);
-            bandY = y + th + g;
-            bandH = R - th - g;
-        }
-        const auto sh = std::min (bandH, sideViewHeight);
-        sideView->setBounds (columnX + (sw - sideViewWidth) / 2, bandY + (bandH - sh) / 2, sideViewWidth, sh);
-        C -= std::min (C, 16);
-    }
+    const auto y0 = T + topMargin;
 
     std::vector<Cell*> L;
     for (auto& cell : cells)
@@ -501,6 +650,95 @@ void EffectPanel::resized()
         }
         L.push_back (&cell);
     }
+    std::vector<float> labelWidths;
+    float shrinkableTo = 1.0f;
+    for (auto* c : L)
+    {
+        labelWidths.push_back (0.0f);
+        if (c->labelComponent == nullptr)
+            continue;
+        c->labelComponent->getProperties().remove ("ownFont");
+        const auto font = getLookAndFeel().getLabelFont (*c->labelComponent);
+        labelWidths.back() = font.getStringWidthFloat (c->label);
+        shrinkableTo = std::min (1.0f, readable::textHeight / font.getHeight());
+    }
+    const bool explicitRows = std::any_of (L.begin(), L.end(), [] (const Cell* c) { return c->newRow; });
+
+    // The views as asked for; then, when the controls do not read beside them, without the side
+    // view (and a top view that sits above it), and last without any view.
+    const bool sideWanted = sideView != nullptr && sideView->isVisible();
+    const bool topWanted = topView != nullptr && topView->isVisible();
+    struct Arrangement
+    {
+        bool side, top;
+        int y, C, R;
+        GridPlan plan;
+    };
+    const auto arrange = [&] (bool side, bool above) {
+        Arrangement a { side, above, y0, C, R, {} };
+        if (above && ! (topViewBeside && side))
+        {
+            const auto th = std::min (a.R, topViewHeight);
+            const auto gap = std::min (a.R - th, 10);
+            a.y += th + gap;
+            a.R -= th + gap;
+        }
+        if (side)
+        {
+            a.C -= std::min (a.C, sideViewWidth);
+            a.C -= std::min (a.C, 16);
+        }
+        if (! L.empty())
+            a.plan = bestGrid ({ L, labelWidths, shrinkableTo, explicitRows, knobSize, a.C, a.R, minColumnWidth });
+        return a;
+    };
+    auto chosen = arrange (sideWanted, topWanted);
+    if (! L.empty() && ! reads (chosen.plan, knobSize))
+        for (auto [side, above] : { std::pair { false, topWanted && ! (topViewBeside && sideWanted) }, std::pair { false, false } })
+        {
+            if (side == chosen.side && above == chosen.top)
+                continue;
+            auto next = arrange (side, above);
+            if (better (next.plan, chosen.plan, knobSize))
+                chosen = std::move (next);
+            if (reads (chosen.plan, knobSize))
+                break;
+        }
+
+    // A view left out keeps its visibility (its owner decides that) but takes no room.
+    auto y = y0;
+    if (topWanted && ! chosen.top)
+        topView->setBounds ({});
+    if (sideWanted && ! chosen.side)
+        sideView->setBounds ({});
+    const bool beside = topViewBeside && chosen.side;
+    if (chosen.top && ! beside)
+    {
+        const auto th = std::min (R, topViewHeight);
+        topView->setBounds (14, y, C, th);
+        const auto gap = std::min (R - th, 10);
+        y += th + gap;
+        R -= th + gap;
+    }
+    if (chosen.side)
+    {
+        const auto sw = std::min (C, sideViewWidth);
+        C -= sw;
+        const auto columnX = 14 + C;
+        auto bandY = y, bandH = R;
+        if (beside && chosen.top)
+        {
+            const auto th = std::min ({ R / 3, topViewHeight, R });
+            topView->setBounds (columnX, y, sw, th);
+            const auto g = std::min (R - th, 6);
+            bandY = y + th + g;
+            bandH = R - th - g;
+        }
+        const auto sh = std::min (bandH, sideViewHeight);
+        sideView->setBounds (columnX + (sw - sideViewWidth) / 2, bandY + (bandH - sh) / 2, sideViewWidth, sh);
+        C -= std::min (C, 16);
+    }
+
     groupHeaders.clear();
     if (L.empty())
     {
@@ -508,83 +746,30 @@ void EffectPanel::resized()
         return;
     }
 
-    std::vector<std::vector<Cell*>> rows;
-    int U = 1;
-    const bool explicitRows = std::any_of (L.begin(), L.end(), [] (const Cell* c) { return c->newRow; });
-    if (! explicitRows)
+    const auto& plan = chosen.plan;
+    const auto cw = plan.cw, rh = plan.rh;
+    for (size_t r = 0; r < plan.rows.size(); ++r)
     {
-        int S = 0;
-        for (auto* c : L)
-            S += c->span;
-        const auto maxCols = C / std::max (minColumnWidth, 1);
-        const auto cols = maxCols > 0 ? std::min (S, maxCols) : 1;
-        const auto n = std::max ((S + cols - 1) / cols, S >= 7 ? 2 : 1);
-        const auto per = (S + n - 1) / n;
-        int sum = 0;
-        rows.emplace_back();
-        for (auto* c : L)
-        {
-            if (sum > 0 && sum + c->span > per)
-            {
-                rows.emplace_back();
-                sum = 0;
-            }
-            rows.back().push_back (c);
-            sum += c->span;
-        }
-        U = per;
-    }
-    else
-    {
-        for (auto* c : L)
-        {
-            if (rows.empty() || (c->newRow && ! rows.back().empty()))
-                rows.emplace_back();
-            rows.back().push_back (c);
-        }
-        for (const auto& row : rows)
-        {
-            int sum = 0;
-            for (auto* c : row)
-                sum += c->span + c->indent;
-            U = std::max (U, sum);
-        }
-    }
-
-    std::vector<bool> hasHeader, toggleRow;
-    int Hc = 0, Tc = 0;
-    for (const auto& row : rows)
-    {
-        hasHeader.push_back (std::any_of (row.begin(), row.end(), [] (const Cell* c) { return c->group.isNotEmpty(); }));
-        toggleRow.push_back (explicitRows && rows.size() >= 2 && std::all_of (row.begin(), row.end(), [] (const Cell* c) { return c->toggle; }));
-        Hc += hasHeader.back() ? 1 : 0;
-        Tc += toggleRow.back() ? 1 : 0;
-    }
-    const auto cw = C / U;
-    const auto normalRows = (int) rows.size() - Tc;
-    const auto rh = (R - 14 * Hc - 22 * Tc) / (normalRows >= 2 ? normalRows : 1);
-
-    for (size_t r = 0; r < rows.size(); ++r)
-    {
-        if (hasHeader[r])
+        if (plan.hasHeader[r])
             y += 14;
-        const auto rowHeight = toggleRow[r] ? 22 : rh;
+        const auto rowHeight = plan.toggleRow[r] ? 22 : rh;
         int col = 0;
-        for (size_t i = 0; i < rows[r].size(); ++i)
+        const auto& row = plan.rows[r];
+        for (size_t i = 0; i < row.size(); ++i)
         {
-            auto& cell = *rows[r][i];
-            if (explicitRows)
+            auto& cell = *L[row[i]];
+            if (plan.explicitRows)
                 col += cell.indent;
             const juce::Rectangle<int> area (14 + col * cw, y, cell.span * cw, rowHeight);
-            if (hasHeader[r] && cell.group.isNotEmpty())
+            if (plan.hasHeader[r] && cell.group.isNotEmpty())
             {
                 const juce::Rectangle<int> strip (14 + col * cw, y - 14, cell.span * cw, 14);
-                if (i > 0 && rows[r][i - 1]->group == cell.group && ! groupHeaders.empty())
+                if (i > 0 && L[row[i - 1]]->group == cell.group && ! groupHeaders.empty())
                     groupHeaders.back().area = groupHeaders.back().area.getUnion (strip);
                 else
                     groupHeaders.push_back ({ cell.group, strip });
             }
-            if (toggleRow[r])
+            if (plan.toggleRow[r])
             {
                 const auto d = std::min ({ knobSize, cw - 22, rh - 23 });
                 cell.component->getProperties().set ("small", true);
@@ -613,7 +798,10 @@ void EffectPanel::placeCell (int K, Cell& cell, juce::Rectangle<int> area)
         if (cell.ring != nullptr)
             cell.ring->setBounds (slider.getBounds());
         if (cell.labelComponent != nullptr)
+        {
             cell.labelComponent->setBounds (slider.getX() + d / 2 - (w - 4) / 2, kt + d + 1, w - 4, 14);
+            readable::fitText (*cell.labelComponent);
+        }
         if (cell.badges != nullptr)
             cell.badges->placeBeside (slider);
         return;
@@ -637,7 +825,10 @@ void EffectPanel::placeCell (int K, Cell& cell, juce::Rectangle<int> area)
         height = std::min (height, h - 22);
         cell.component->setBounds (x + w / 2 - width / 2, cy - 23, width, height);
         if (cell.labelComponent != nullptr)
+        {
             cell.labelComponent->setBounds (x + w / 2 - (w - 4) / 2, cy - 40, w - 4, 14);
+            readable::fitText (*cell.labelComponent);
+        }
         return;
     }
     if (auto* partner = cell.stackPartner)
@@ -669,7 +860,10 @@ void EffectPanel::placeMenu (Cell& cell, int cy, juce::Rectangle<int> area)
     const auto width = cell.segmented ? std::min (w, 72) - 8 : std::min (cell.span >= 2 ? 150 : 110, w - 8);
     cell.component->setBounds (x + w / 2 - width / 2, cy - 13, width, 26);
     if (cell.labelComponent != nullptr)
+    {
         cell.labelComponent->setBounds (x + w / 2 - (w - 4) / 2, cy - 30, w - 4, 14);
+        readable::fitText (*cell.labelComponent);
+    }
 }
 
 //==============================================================================

@@ -10,6 +10,7 @@
 #include "ui/OnScreen.h"
 #include "ui/ModulationMenu.h"
 #include "ui/PopupClick.h"
+#include "ui/Readable.h"
 
 #include <cmath>
 
@@ -17,6 +18,7 @@ namespace tolvar::ui
 {
 namespace
 {
+constexpr int valueBoxHeight = 14;   // the value text under each dial
 const juce::Colour panelColour (0xff1a1b22), lineColour (0xff2a2c36), accentColour (0xff5aa9ff), quietText (0xff7e8290);
 
 const std::atomic<float>* recordValue (const ModulationEngine& engine, const juce::String& id)
@@ -281,6 +283,7 @@ LFOPanel::LFOPanel (juce::AudioProcessorValueTreeState& tree, ModulationEngine& 
         knob.label.setColour (juce::Label::textColourId, quietText);
         knob.label.setFont (baseFont (11.0f, false));
         knob.label.setInterceptsMouseClicks (false, false);
+        knob.label.setBorderSize ({});
         addAndMakeVisible (knob.label);
     }
 
@@ -345,7 +348,7 @@ LFOPanel::~LFOPanel()
 void LFOPanel::styleKnob (juce::Slider& slider)
 {
     slider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
-    slider.setTextBoxStyle (juce::Slider::TextBoxBelow, true, 64, 14);
+    slider.setTextBoxStyle (juce::Slider::TextBoxBelow, true, 64, valueBoxHeight);
     slider.setRotaryParameters (1.25f * juce::MathConstants<float>::pi, 2.75f * juce::MathConstants<float>::pi, true);
     slider.setColour (juce::Slider::textBoxTextColourId, quietText);
     slider.setColour (juce::Slider::textBoxOutlineColourId, juce::Colours::transparentBlack);
@@ -401,7 +404,8 @@ void LFOPanel::resized()
     shapeBox->setBounds (shapeSlot.getX() + (shapeSlot.getWidth() - 46) / 2, buttonY, 46, 22);
 
     juce::Rectangle<int> body (14, y0, innerW, bodyH);
-    const int K = juce::jmin (bodyH / 2, 78);
+    // A short panel (the wide layout's) gives the wave less room before the knobs go below readable.
+    const int K = juce::jmin (juce::jmax (bodyH / 2, 14 + readable::knobDiameter + valueBoxHeight), 78, bodyH);
     auto knobRow = body.removeFromBottom (K);
     body.removeFromBottom (6);
     waveView->setBounds (body);
@@ -412,7 +416,15 @@ void LFOPanel::resized()
         auto column = knobRow.removeFromLeft (c);
         column = { column.getX() + 4, column.getY(), juce::jmax (column.getWidth() - 8, 0), column.getHeight() };
         knob.label.setBounds (column.removeFromTop (juce::jmin (K, 14)));
+        readable::fitText (knob.label);
         knob.slider.setBounds (column);
+        // The value under the dial keeps its text readable in a narrow column.
+        for (auto* child : knob.slider.getChildren())
+            if (auto* box = dynamic_cast<juce::Label*> (child))
+            {
+                box->setBorderSize ({ 1, 1, 1, 1 });
+                readable::fitText (*box);
+            }
         knob.ring->setBounds (column.withHeight (column.getHeight() < 15 ? 0 : column.getHeight() - 14));
         knob.badges->placeBeside (knob.slider);
     }

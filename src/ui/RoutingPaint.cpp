@@ -3,6 +3,7 @@
 #include "ModulationEngine.h"
 #include "ui/ChainView.h"
 #include "ui/Fonts.h"
+#include "ui/Readable.h"
 
 #include <cmath>
 
@@ -70,6 +71,46 @@ juce::String RoutingView::knobLabel (int s, int b) const
     return count == 1 ? juce::String ("Wet") : juce::String::charToString ((juce::juce_wchar) (64 + b));
 }
 
+juce::Rectangle<float> RoutingView::levelKnobBox (int s, int b) const
+{
+    return { nodeX (spans[(size_t) s].last) + 14.0f, laneY (b) - 9.0f, 18.0f, 18.0f };
+}
+
+// Inside an 18-unit knob a label is too small to read; above it, it has the readable height.
+juce::Rectangle<float> RoutingView::levelLabelArea (int s, int b) const
+{
+    const auto box = levelKnobBox (s, b);
+    return { box.getCentreX() - 14.0f, box.getY() - 13.0f, 28.0f, 12.0f };
+}
+
+juce::Font RoutingView::levelLabelFont()
+{
+    return baseFont (readable::textHeight, true);
+}
+
+juce::String RoutingView::modeName (int s) const
+{
+    return juce::String (modeNames[(size_t) juce::jlimit (0, 3, modes[(size_t) s])]) + " split";
+}
+
+juce::Font RoutingView::modeNameFont()
+{
+    return baseFont (10.5f, true);
+}
+
+juce::Rectangle<float> RoutingView::modeNameBox (int s) const
+{
+    const auto& sp = spans[(size_t) s];
+    const auto fx = forkX (sp.first), mx = mergeX (sp);
+    const auto width = modeNameFont().getStringWidthFloat (modeName (s));
+    auto box = juce::Rectangle<float> (width, 14.0f).withCentre ({ (fx + mx) / 2.0f, mainY - 23.0f });
+    // A one-slot split centres its name over the main line's level label: the name moves left of it.
+    const auto limit = levelLabelArea (s, 1).getX() - 2.0f;
+    if (box.getRight() > limit)
+        box.setX (limit - width);
+    return box;
+}
+
 void RoutingView::paintLane (juce::Graphics& g, const routing::Span& span, int b, float x0, float x1, juce::Colour colour) const
 {
     if (! (x0 < x1))
@@ -95,7 +136,7 @@ void RoutingView::paintKnob (juce::Graphics& g, int s, int b) const
     const auto db = std::isnan (live) ? 0.0f : live;
     const bool off = db <= -60.0f;
     const auto norm = (db + 60.0f) / 72.0f;
-    const juce::Rectangle<float> box (nodeX (sp.last) + 14.0f, laneY (b) - 9.0f, 18.0f, 18.0f);
+    const auto box = levelKnobBox (s, b);
     const auto c = box.getCentre();
 
     g.setColour (juce::Colour (face));
@@ -112,8 +153,8 @@ void RoutingView::paintKnob (juce::Graphics& g, int s, int b) const
     if (label.isNotEmpty())
     {
         g.setColour (juce::Colour (off ? dim : bright));
-        g.setFont (baseFont (label.length() <= 2 ? 8.5f : 7.5f, true));
-        g.drawText (label, box, juce::Justification::centred, false);
+        g.setFont (levelLabelFont());
+        g.drawText (label, levelLabelArea (s, b), juce::Justification::centred, false);
     }
 
     if (levelSpan == s && levelBranch == b)
@@ -238,9 +279,8 @@ void RoutingView::paint (juce::Graphics& g)
         if (modes[(size_t) s] > 0)
         {
             g.setColour (juce::Colour (dim));
-            g.setFont (baseFont (10.5f, true));
-            g.drawText (juce::String (modeNames[(size_t) modes[(size_t) s]]) + " split",
-                        juce::Rectangle<float> (fx, mainY - 30.0f, mx - fx, 14.0f), juce::Justification::centred, false);
+            g.setFont (modeNameFont());
+            g.drawText (modeName (s), modeNameBox (s), juce::Justification::centred, false);
         }
         i = sp.last + 1;
     }

@@ -139,6 +139,14 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
     juce::String knobLabel (int span, int branch) const;
+    // A level knob's box, the area its label is drawn in and the label's font.
+    juce::Rectangle<float> levelKnobBox (int span, int branch) const;
+    juce::Rectangle<float> levelLabelArea (int span, int branch) const;
+    static juce::Font levelLabelFont();
+    // A Frequency, Mid/Side or Left/Right split's name above it: the text's box and font.
+    juce::String modeName (int span) const;
+    juce::Rectangle<float> modeNameBox (int span) const;
+    static juce::Font modeNameFont();
 
     void poll() override;
 

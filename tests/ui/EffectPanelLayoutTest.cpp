@@ -1,5 +1,6 @@
 #include "PluginProcessor.h"
 #include "ui/EffectPanel.h"
+#include "ui/Readable.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +57,28 @@ protected:
         for (auto& [y, n] : rows)
             counts.push_back (n);
         return counts;
+    }
+
+    // The smallest knob shown, and whether every label's text fits its label.
+    static int smallestKnob (const EffectPanel& p)
+    {
+        int d = 1000;
+        for (const auto& c : p.getCells())
+            if (c.isKnob && c.component->isVisible())
+                d = std::min ({ d, c.component->getWidth(), c.component->getHeight() });
+        return d;
+    }
+    static bool labelsFit (const EffectPanel& p)
+    {
+        for (const auto& c : p.getCells())
+            if (auto* label = c.labelComponent.get(); label != nullptr && label->isVisible())
+            {
+                const auto font = label->getLookAndFeel().getLabelFont (*label);
+                if (font.getStringWidthFloat (label->getText()) > (float) label->getWidth() + 0.5f
+                    || font.getHeight() < ui::readable::textHeight)
+                    return false;
+            }
+        return true;
     }
 
     static inline TolvarAudioProcessor* processor = nullptr;
@@ -138,6 +161,84 @@ TEST_F (PanelLayout, StackedMenusPagesAndTheHeader)
     EXPECT_TRUE (p->getCells()[0].component->getBounds().isEmpty());
     p = panel ({ law, entry (pid::Duck, "amount", "Amount") }, 400, 200, "T");
     EXPECT_EQ (p->getCells()[0].component->getBounds(), juce::Rectangle<int> (14 + 372 - 120, 3, 120, 22));
+}
+
+// Where the balanced rows leave knobs too small or labels too narrow, the grid takes the rows and
+// columns that read, and views beside the grid give way when even those do not.
+TEST_F (PanelLayout, KnobsAndLabelsStayReadableInSmallGrids)
+{
+    struct Case
+    {
+        const char* what;
+        int knobs, w, h;
+        bool newRows;
+        std::vector<int> rows;
+    };
+    const Case cases[] = {
+        // Nine knobs 183 by 182: two rows of 5 and 4 would be 14 across.
+        { "nine in a narrow grid", 9, 211, 228, false, { 3, 3, 3 } },
+        // Three explicit rows of four leave 28-unit knobs 154 high: balanced rows do not.
+        { "explicit rows too tall", 12, 600, 200, true, { 6, 6 } },
+        // Room enough: the rows as always.
+        { "nine in a wide grid", 9, 428, 300, false, { 5, 4 } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto list = knobs (c.knobs);
+        if (c.newRows)
+            for (size_t i = 4; i < list.size(); i += 4)
+                list[i].newRow = true;
+        auto p = panel (list, c.w, c.h, "T");
+        EXPECT_EQ (rowCounts (*p), c.rows);
+        EXPECT_GE (smallestKnob (*p), ui::readable::knobDiameter);
+        EXPECT_TRUE (labelsFit (*p));
+    }
+
+    // The side view stays while the grid beside it reads, and gives way (keeping its visibility)
+    // when it does not; a wider panel brings it back.
+    juce::Component side;
+    auto p = panel (knobs (12), 463, 228, "T");
+    p->setSideView (&side, 236, 188);
+    EXPECT_TRUE (side.getBounds().isEmpty());
+    EXPECT_TRUE (side.isVisible());
+    EXPECT_GE (smallestKnob (*p), ui::readable::knobDiameter);
+    p->setSize (1012, 228);
+    EXPECT_EQ (side.getBounds(), juce::Rectangle<int> (1012 - 14 - 236, 28 + 8 + (182 - 188 + 6) / 2, 236, 182));
+    EXPECT_GE (smallestKnob (*p), ui::readable::knobDiameter);
+    EXPECT_LT (p->getCells().back().component->getRight(), side.getX());
+}
+
+// A group's controls stay in one row: three bands of 3, 4 and 3 in two rows break between bands.
+TEST_F (PanelLayout, GroupsStayTogetherInBalancedRows)
+{
+    auto list = knobs (10);
+    for (size_t i = 0; i < list.size(); ++i)
+        list[i].group = i < 3 ? "Low" : i < 7 ? "Mid" : "High";
+    auto p = panel (list, 466, 300);
+    EXPECT_EQ (rowCounts (*p), std::vector<int> ({ 7, 3 }));
+    ASSERT_EQ (p->getGroupHeaders().size(), 3u);
+    EXPECT_EQ (p->getGroupHeaders()[1].area.getY(), p->getGroupHeaders()[0].area.getY());
+}
+
+// A label a little narrow for its text draws it smaller, never below the readable height, and goes
+// back to the look's height when there is room again.
+TEST_F (PanelLayout, NarrowLabelsShrinkToTheReadableHeight)
+{
+    auto list = knobs (4);
+    list[0].newRow = true;   // one row of four, however narrow
+    list[3].label = "Resonance";
+    auto p = panel (list, 28 + 4 * 120, 300);
+    auto& label = *p->getCells()[3].labelComponent;
+    const auto font = [&] { return label.getLookAndFeel().getLabelFont (label); };
+    const auto full = font().getHeight();
+    p->setSize (28 + 4 * 58, 300);
+    ASSERT_EQ (rowCounts (*p), std::vector<int> ({ 4 }));
+    EXPECT_LT (font().getHeight(), full);
+    EXPECT_GE (font().getHeight(), ui::readable::textHeight);
+    EXPECT_TRUE (labelsFit (*p));
+    p->setSize (28 + 4 * 120, 300);
+    EXPECT_FLOAT_EQ (font().getHeight(), full);
 }
 
 // Disabling keeps the first tooltip; enabling brings it back; an empty reason leaves the tooltip.
