@@ -40,7 +40,7 @@ constexpr double quietestDb = -60.0, levelWindowDb = 3.0, highestPeakDb = -1.0;
 enum class Listen
 {
     nothing, side, echoes, decay, centroidMotion, drumCentroidMotion, crestReduction, crestChange, pitchMovement, pitchSpread,
-    flux, heldEnergy, added, toneChange, levelMotion, difference
+    flux, heldEnergy, added, toneChange, levelMotion, difference, resonance, drumShaping, guitarShaping, voiceShaping
 };
 
 struct Check
@@ -61,6 +61,7 @@ const char* const toneWhat = "octave-band balance changed on pink noise (dB)";
 const char* const differenceWhat = "difference from the loop, level matched (dB)";
 const char* const levelMotionWhat = "10 ms level spread on pink noise (dB)";
 const char* const crestWhat = "crest factor reduction on the drums (dB)";
+const char* const shapingWhat = "octave-band balance or crest factor changed on the instrument (dB)";
 
 // Sub-folders with `nothing` have no measure yet that every preset of theirs passes: some of their
 // presets do not do what the name says (tools/factory/README.md lists them).
@@ -77,10 +78,11 @@ const Check checks[] = {
     { "Filter", "Envelope & Follow", Listen::drumCentroidMotion, "centroid travel on the drums (octaves)", 0.25, inf },
     { "Filter", "Rhythmic", Listen::levelMotion, levelMotionWhat, 3.0, inf },
     { "Filter", "Vowel & Formant", Listen::toneChange, toneWhat, 4.0, inf },
+    { "Filter", "Resonant & Comb", Listen::resonance, "1/12-octave peak-to-notch on pink noise (dB)", 4.0, inf },
     { "Filter", nullptr, Listen::nothing, "", 0.0, 0.0 },
-    { "Instrument Chains", "Drums", Listen::nothing, "", 0.0, 0.0 },
-    { "Instrument Chains", "Guitar", Listen::nothing, "", 0.0, 0.0 },
-    { "Instrument Chains", "Vocals", Listen::nothing, "", 0.0, 0.0 },
+    { "Instrument Chains", "Drums", Listen::drumShaping, shapingWhat, 1.0, inf },
+    { "Instrument Chains", "Guitar", Listen::guitarShaping, shapingWhat, 1.0, inf },
+    { "Instrument Chains", "Vocals", Listen::voiceShaping, shapingWhat, 1.0, inf },
     { "Instrument Chains", nullptr, Listen::toneChange, toneWhat, 0.5, inf },
     { "Mastering", "Warm & Analog", Listen::added, addedWhat, -40.0, inf },
     { "Mastering", "Polish", Listen::toneChange, toneWhat, 0.35, inf },
@@ -139,6 +141,8 @@ struct Signals
     juce::AudioBuffer<float> longClick = reference::click (rate, 5.0);
     juce::AudioBuffer<float> noise = reference::pinkNoise (rate, 4.0);
     juce::AudioBuffer<float> drums = reference::drumLoop (rate, 2.0);
+    juce::AudioBuffer<float> strummed = reference::strummedChord (rate, 2.0);
+    juce::AudioBuffer<float> sung = reference::sungLine (rate, 2.0);
     juce::AudioBuffer<float> sine = reference::sine (pitchInputHz, rate, 2.0);
     juce::AudioBuffer<float> chord = reference::chord (rate, 3.0);
     juce::AudioBuffer<float> stopping = reference::loopThenSilence (rate, 1.0, 2.0);
@@ -177,6 +181,10 @@ Outcome listenTo (Player& player, const Signals& s, Listen listen)
         case Listen::toneChange: o.measured = measure::toneChangeDb (s.noise, player.play (s.noise), rate); break;
         case Listen::levelMotion: o.measured = measure::levelMotionDb (player.play (s.noise), rate); break;
         case Listen::difference: o.measured = measure::differenceDb (s.loop, out); break;
+        case Listen::resonance: o.measured = measure::resonanceDb (s.noise, player.play (s.noise), rate); break;
+        case Listen::drumShaping: o.measured = measure::shapingDb (s.drums, player.play (s.drums), rate); break;
+        case Listen::guitarShaping: o.measured = measure::shapingDb (s.strummed, player.play (s.strummed), rate); break;
+        case Listen::voiceShaping: o.measured = measure::shapingDb (s.sung, player.play (s.sung), rate); break;
     }
     return o;
 }

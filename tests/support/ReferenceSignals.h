@@ -107,6 +107,67 @@ inline juce::AudioBuffer<float> pinkNoise (double sampleRate, double seconds)
     return buffer;
 }
 
+// Harmonics of `hz` up to 12 kHz, the n-th at 1/n times `fading`^n (the upper ones fading first
+// for a fading below 1), in fixed scattered phases that keep the peaks moderate.
+inline double harmonics (double phase, double hz, double fading = 1.0)
+{
+    double s = 0.0, gain = 1.0;
+    for (int n = 1; n * hz < 12000.0; ++n)
+    {
+        gain *= fading;
+        s += gain / n * std::sin (n * phase + 0.7 * n * n);
+    }
+    return s;
+}
+
+// A guitar's stand-in: the chord over a low A, strummed every half second (the strings 12 ms apart),
+// each string's upper harmonics dying first. Peaks near -6 dBFS.
+inline juce::AudioBuffer<float> strummedChord (double sampleRate, double seconds)
+{
+    constexpr double strings[] = { 110.0, 220.0, 277.18, 329.63, 440.0 };
+    auto buffer = silence (sampleRate, seconds);
+    const int strum = static_cast<int> (0.5 * sampleRate), apart = static_cast<int> (0.012 * sampleRate);
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    {
+        double s = 0.0;
+        for (int k = 0; k < 5; ++k)
+        {
+            const int since = (i % strum) - k * apart;
+            if (since < 0)
+                continue;
+            const double t = since / sampleRate;
+            s += std::exp (-3.0 * t) * harmonics (juce::MathConstants<double>::twoPi * strings[k] * i / sampleRate, strings[k], std::exp (-1.5 * t));
+        }
+        for (int c = 0; c < buffer.getNumChannels(); ++c)
+            buffer.setSample (c, i, static_cast<float> (s));
+    }
+    buffer.applyGain (0.5f / buffer.getMagnitude (0, buffer.getNumSamples()));
+    return buffer;
+}
+
+// A voice's stand-in: a melody of syllables on a harmonic tone with vibrato, sung louder and softer
+// by 12 dB in turn, with short breaths between. Peaks near -6 dBFS.
+inline juce::AudioBuffer<float> sungLine (double sampleRate, double seconds)
+{
+    constexpr double notes[] = { 146.83, 164.81, 196.0, 220.0, 196.0, 164.81, 130.81, 146.83 };
+    auto buffer = silence (sampleRate, seconds);
+    const int syllable = static_cast<int> (0.4 * sampleRate);
+    double phase = 0.0;
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    {
+        const int which = i / syllable;
+        const double t = (i % syllable) / sampleRate;
+        const double hz = notes[which % 8] * std::pow (2.0, 0.25 / 12.0 * std::sin (juce::MathConstants<double>::twoPi * 5.5 * i / sampleRate));
+        phase += juce::MathConstants<double>::twoPi * hz / sampleRate;
+        const double shape = std::min ({ 1.0, t / 0.03, std::max (0.0, (0.32 - t) / 0.05) });
+        const double s = (which % 2 == 0 ? 1.0 : 0.25) * shape * harmonics (phase, hz);
+        for (int c = 0; c < buffer.getNumChannels(); ++c)
+            buffer.setSample (c, i, static_cast<float> (s));
+    }
+    buffer.applyGain (0.5f / buffer.getMagnitude (0, buffer.getNumSamples()));
+    return buffer;
+}
+
 inline juce::AudioBuffer<float> sine (double frequency, double sampleRate, double seconds)
 {
     auto buffer = silence (sampleRate, seconds);

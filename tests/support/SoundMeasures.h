@@ -235,13 +235,66 @@ inline std::vector<double> octaveLevels (const juce::AudioBuffer<float>& b, doub
 inline double toneChangeDb (const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& output, double sampleRate)
 {
     const auto in = octaveLevels (input, sampleRate), out = octaveLevels (output, sampleRate);
+    // Only the bands the input holds: a band it leaves empty would compare an effect's faintest noise with nothing.
+    const double floor = *std::max_element (in.begin(), in.end()) - 40.0;
     double mean = 0.0;
+    int held = 0;
     for (size_t i = 0; i < in.size(); ++i)
-        mean += (out[i] - in[i]) / static_cast<double> (in.size());
+        if (in[i] >= floor)
+        {
+            mean += out[i] - in[i];
+            ++held;
+        }
+    mean /= std::max (1, held);
     double largest = 0.0;
     for (size_t i = 0; i < in.size(); ++i)
-        largest = std::max (largest, std::abs (out[i] - in[i] - mean));
+        if (in[i] >= floor)
+            largest = std::max (largest, std::abs (out[i] - in[i] - mean));
     return largest;
+}
+
+// How audibly a chain shapes an instrument's signal: the larger of its octave-band balance change
+// (equalising, drive, space) and its crest factor change either way (compression, transient
+// shaping), in dB.
+inline double shapingDb (const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& output, double sampleRate)
+{
+    return std::max (toneChangeDb (input, output, sampleRate), std::abs (crestDb (input) - crestDb (output)));
+}
+
+// The peaks and notches a filter puts into a broad input, in dB: the output's power over the input's
+// in 1/12-octave bands from 100 Hz to 10 kHz (170 ms frames from 0.25 s on), each band taken against
+// the mean of the octave around it so that slopes and shelves do not count, the highest less the
+// lowest. Octave bands average a comb's teeth and a resonance's peak away; these resolve them.
+inline double resonanceDb (const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& output, double sampleRate)
+{
+    constexpr int order = 13, perOctave = 12, half = perOctave / 2;
+    constexpr double lowest = 100.0, highest = 10000.0;
+    const int bands = static_cast<int> (std::floor (std::log2 (highest / lowest) * perOctave)) + 1;
+    auto levels = [&] (const juce::AudioBuffer<float>& b) {
+        std::vector<double> power (static_cast<size_t> (bands), 0.0);
+        for (const auto& frame : frames (b, -1, order, 1 << (order - 1), static_cast<int> (0.25 * sampleRate)))
+            for (size_t k = 1; k < frame.size(); ++k)
+            {
+                const auto band = static_cast<long> (std::floor (std::log2 (static_cast<double> (k) * sampleRate / (1 << order) / lowest) * perOctave + 0.5));
+                if (band >= 0 && band < bands)
+                    power[static_cast<size_t> (band)] += static_cast<double> (frame[k]) * frame[k];
+            }
+        return power;
+    };
+    const auto in = levels (input), out = levels (output);
+    std::vector<double> response;
+    for (size_t i = 0; i < in.size(); ++i)
+        response.push_back (toDb (out[i]) - toDb (in[i]));
+    double high = -1e9, low = 1e9;
+    for (int i = half; i + half < bands; ++i)
+    {
+        double around = 0.0;
+        for (int j = i - half; j <= i + half; ++j)
+            around += response[static_cast<size_t> (j)] / (2 * half + 1);
+        high = std::max (high, response[static_cast<size_t> (i)] - around);
+        low = std::min (low, response[static_cast<size_t> (i)] - around);
+    }
+    return high - low;
 }
 
 // How much the level moves: the spread between the 90th and 10th percentiles of the 10 ms levels
