@@ -331,12 +331,26 @@ void FxScope::updateLevels (juce::uint32 pos, float dt)
 }
 
 //==============================================================================
+juce::Rectangle<float> FxScope::pictureArea (int width, int height)
+{
+    // The picture ends 6 units above the 20-unit button row.
+    return { 0.0f, 0.0f, (float) std::max (width, 0), (float) std::max (height - 26, 0) };
+}
+
+juce::Rectangle<float> FxScope::iconArea (int width, int height)
+{
+    // Above the grid's labels and a unit inside the frame, clear of its rounded corners: icons draw
+    // up to the edges of their areas, so an area reaching past the frame would cut them off there.
+    const auto picture = pictureArea (width, height);
+    return picture.withHeight (std::max (picture.getHeight() - 12.0f, 0.0f)).reduced (1.0f);
+}
+
 void FxScope::paint (juce::Graphics& g)
 {
-    const float w = (float) getWidth();
-    const float h = (float) std::max (getHeight() - 26, 0);
+    const auto picture = pictureArea (getWidth(), getHeight());
+    const float w = picture.getWidth(), h = picture.getHeight();
     juce::Path frameShape;
-    frameShape.addRoundedRectangle (0.0f, 0.0f, w, h, 4.0f);
+    frameShape.addRoundedRectangle (picture, pictureCorner);
 
     {
         juce::Graphics::ScopedSaveState state (g);
@@ -375,10 +389,7 @@ void FxScope::paint (juce::Graphics& g)
         }
 
         if (icon != nullptr)
-        {
-            const float iw = w / 0.9f, ih = std::max (h - 12.0f, 0.0f) / 0.9f;
-            icon->paint (g, { -0.05f * iw, -0.05f * ih, iw, ih }, accent);
-        }
+            icon->paint (g, iconArea (getWidth(), getHeight()), accent);
     }
     g.setColour (juce::Colour (0xff2a2c36));
     g.strokePath (frameShape, juce::PathStrokeType (1.0f));

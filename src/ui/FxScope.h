@@ -56,6 +56,12 @@ public:
     // The analysis of one frame in modes 1 to 3; allocates nothing.
     void analyse (float dt);
 
+    // The picture above the buttons of a scope of the given size, its corner radius, and the area
+    // its icon is painted in.
+    static juce::Rectangle<float> pictureArea (int width, int height);
+    static constexpr float pictureCorner = 4.0f;
+    static juce::Rectangle<float> iconArea (int width, int height);
+
     const float* spectrumColumns() const noexcept { return spectrum.data(); }
     float peakAt (int column) const noexcept { return peakHistory[(size_t) column]; }
     float rmsAt (int column) const noexcept { return rmsHistory[(size_t) column]; }
