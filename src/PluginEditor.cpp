@@ -525,7 +525,8 @@ void TolvarAudioProcessorEditor::openPickerFor (int slot)
 
 void TolvarAudioProcessorEditor::applyPick (int slot, pid::EffectType type, int variant)
 {
-    ui::ParameterEdit edit (processor.undoManager);
+    ui::ParameterEdit edit (processor.undoManager, type == pid::None ? "Clear slot " + juce::String (slot + 1)
+                                                                     : juce::String ("Pick ") + pid::effectNames[(size_t) type - 1]);
     if (isFilterType (type) && variant >= 0)
     {
         static constexpr float modeOfVariant[] = { 0.0f, 2.0f, 1.0f };

@@ -73,9 +73,10 @@ juce::Colour withAlphaOf (juce::Colour c, float a)
 }
 } // namespace
 
-ChoiceStack::ChoiceStack (juce::RangedAudioParameter& parameter, juce::UndoManager* undoManager, Picture pictureToUse,
+ChoiceStack::ChoiceStack (juce::RangedAudioParameter& parameterToUse, juce::UndoManager* undoManager, Picture pictureToUse,
                           juce::StringArray itemNames, std::atomic<float>* live)
-    : attachment (parameter, [this] (float v) { current = juce::roundToInt (v); repaint(); }, undoManager),
+    : attachment (parameterToUse, [this] (float v) { current = juce::roundToInt (v); repaint(); }, undoManager),
+      parameter (parameterToUse), undo (undoManager),
       picture (std::move (pictureToUse)),
       items (std::move (itemNames)),
       liveValue (live),
@@ -166,7 +167,10 @@ void ChoiceStack::mouseUp (const juce::MouseEvent& e)
         return;
     const auto i = tileAt (e.position);
     if (i >= 0 && i != current)
+    {
         attachment.setValueAsCompleteGesture ((float) i);
+        nameStep (undo, parameter);
+    }
 }
 
 juce::String ChoiceStack::getTooltip()

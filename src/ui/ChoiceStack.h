@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/ParameterEdit.h"
 #include "ui/SharedPoll.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -58,6 +59,8 @@ private:
     void grid (int& cols, int& rows, float& tw, float& th) const;
 
     juce::ParameterAttachment attachment;
+    juce::RangedAudioParameter& parameter;
+    juce::UndoManager* undo;
     Picture picture;
     juce::StringArray items;
     std::atomic<float>* liveValue = nullptr;

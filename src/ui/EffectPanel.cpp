@@ -287,7 +287,7 @@ EffectPanel::EffectPanel (juce::AudioProcessorValueTreeState& tree, ModulationEn
                 button = std::make_unique<ModulatableToggle> (e.label);
             button->setTooltip (tooltipOf (e, *parameter));
             button->addMouseListener (this, false);
-            cell.buttonAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (*entryTree, e.id, *button);
+            cell.buttonAttachment = std::make_unique<SwitchAttachment> (*entryTree, e.id, *button);
             cell.modulatable = true;
             cell.toggle = ! cell.segmented;
             if (cell.toggle)
@@ -329,7 +329,7 @@ EffectPanel::EffectPanel (juce::AudioProcessorValueTreeState& tree, ModulationEn
                     box->setTooltip (e.tooltip);
                 giveMenuHints (*box, e.id);
                 box->getProperties().set ("justify", e.inHeader ? "right" : "centred");
-                cell.comboAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (*entryTree, e.id, *box);
+                cell.comboAttachment = std::make_unique<ChoiceBoxAttachment> (*entryTree, e.id, *box);
                 cell.component = std::move (box);
             }
         }
@@ -1075,6 +1075,7 @@ void EffectPanel::setOwnModulation (const juce::String& id, const juce::String& 
             cell.badges->ownSource = source;
             cell.badges->ownAmountText = amountText;
             cell.badges->ownChoice = choice;
+            cell.badges->ownUndo = apvts.undoManager;
             cell.badges->timerCallback();
         }
 }

@@ -60,8 +60,8 @@ public:
         std::unique_ptr<juce::Component> component;
         std::unique_ptr<juce::Label> labelComponent;
         std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> sliderAttachment;
-        std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> buttonAttachment;
-        std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> comboAttachment;
+        std::unique_ptr<SwitchAttachment> buttonAttachment;
+        std::unique_ptr<ChoiceBoxAttachment> comboAttachment;
         std::unique_ptr<ModRing> ring;
         std::unique_ptr<ModBadges> badges;
         std::unique_ptr<NamedEditStep> editStep;   // a knob's; after the component, so it goes first

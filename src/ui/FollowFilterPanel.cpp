@@ -54,7 +54,7 @@ FollowFilterPanel::FollowFilterPanel (juce::AudioProcessorValueTreeState& tree, 
                                      : "Followers listen to a band of the input instead of all of it");
     addAndMakeVisible (enableButton);
     if (tree.getParameter (set + ".filter.on") != nullptr)
-        enableAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (tree, set + ".filter.on", enableButton);
+        enableAttachment = std::make_unique<SwitchAttachment> (tree, set + ".filter.on", enableButton);
 
     setUpSlider (tree, freqSlider, set + ".filter.hz", freqAttachment, "Frequency: centre of the detector band, in Hz");
     setUpSlider (tree, widthSlider, set + ".filter.width", widthAttachment, "Width: detector band in octaves; 10 passes the full spectrum");

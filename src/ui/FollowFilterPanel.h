@@ -32,7 +32,7 @@ public:
     juce::Label titleLabel, noteLabel;
     juce::ToggleButton enableButton { "On" };
     juce::Slider freqSlider, widthSlider, rearmSlider, holdOffSlider;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> enableAttachment;
+    std::unique_ptr<SwitchAttachment> enableAttachment;
     std::unique_ptr<SliderAttachment> freqAttachment, widthAttachment, rearmAttachment, holdOffAttachment;
     std::vector<std::unique_ptr<NamedEditStep>> editSteps;
 

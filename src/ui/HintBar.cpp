@@ -28,7 +28,7 @@ HintBar::HintBar (TolvarAudioProcessor& owner) : processor (owner)
     bypass.setTooltip ("Bypass all processing, to compare with the dry signal");
     addAndMakeVisible (bypass);
     if (processor.parameters.getParameter ("bypass") != nullptr)
-        bypassAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.parameters, "bypass", bypass);
+        bypassAttachment = std::make_unique<SwitchAttachment> (processor.parameters, "bypass", bypass);
 
     addAndMakeVisible (hintText);
     shownFingerprint = processor.parameterFingerprint();

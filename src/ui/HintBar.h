@@ -2,6 +2,7 @@
 
 #include "ui/GlyphButton.h"
 #include "ui/HintText.h"
+#include "ui/ParameterEdit.h"
 #include "ui/WindowListener.h"
 #include "ui/SharedPoll.h"
 
@@ -74,7 +75,7 @@ private:
     PointerListener pointerListener { *this };
     WindowListener pointerEvents { pointerListener };
     TolvarAudioProcessor& processor;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> bypassAttachment;
+    std::unique_ptr<SwitchAttachment> bypassAttachment;
     juce::Component::SafePointer<juce::Component> touched;
     juce::uint64 shownFingerprint = 0;
 };

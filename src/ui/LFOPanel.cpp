@@ -233,7 +233,7 @@ LFOPanel::LFOPanel (juce::AudioProcessorValueTreeState& tree, ModulationEngine& 
     if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (tree.getParameter (prefix + "shape")))
         shapeBox->addItemList (choice->choices, 1);
     addAndMakeVisible (*shapeBox);
-    shapeAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (tree, prefix + "shape", *shapeBox);
+    shapeAttachment = std::make_unique<ChoiceBoxAttachment> (tree, prefix + "shape", *shapeBox);
     const char* shapeHints[] = { "Sine: a smooth rise and fall", "Triangle: a straight rise and fall",
                                  "Saw Up: ramps up, then drops back", "Saw Down: jumps to the top, then ramps down",
                                  "Square: switches between high and low", "S&H: holds a new random level each cycle" };
@@ -252,7 +252,7 @@ LFOPanel::LFOPanel (juce::AudioProcessorValueTreeState& tree, ModulationEngine& 
     {
         carryRateAcrossSync (on, rateParameter, divisionParameter, engine.getTempo().bpm.load (std::memory_order_relaxed));
     };
-    syncAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (tree, prefix + "sync", *syncButton);
+    syncAttachment = std::make_unique<SwitchAttachment> (tree, prefix + "sync", *syncButton);
     addAndMakeVisible (*syncButton);
 
     waveView = std::make_unique<WaveView> (engine.lfo (juce::jlimit (0, ModulationEngine::numLfos - 1, index)),
@@ -314,9 +314,12 @@ LFOPanel::LFOPanel (juce::AudioProcessorValueTreeState& tree, ModulationEngine& 
             divisionSlider.setValue (position, juce::dontSendNotification);
             divisionSlider.updateText();
         });
-        divisionSlider.onDragStart = [this] { divisionAttachment->beginGesture(); };
+        divisionSlider.onDragStart = [this, undo = tree.undoManager] {
+            divisionAttachment->beginGesture();
+            nameStep (undo, *divisionParameter);
+        };
         divisionSlider.onDragEnd = [this] { divisionAttachment->endGesture(); };
-        divisionSlider.onValueChange = [this]
+        divisionSlider.onValueChange = [this, undo = tree.undoManager]
         {
             const float d = (float) dsp::tempoDivisionsByLength[(size_t) clampedDivisionPosition (divisionSlider.getValue())];
             if (divisionSlider.isMouseButtonDown())
@@ -328,6 +331,7 @@ LFOPanel::LFOPanel (juce::AudioProcessorValueTreeState& tree, ModulationEngine& 
             else
             {
                 divisionAttachment->setValueAsCompleteGesture (d);
+                nameStep (undo, *divisionParameter);
             }
         };
         divisionAttachment->sendInitialUpdate();

@@ -110,8 +110,8 @@ public:
     juce::RangedAudioParameter* divisionParameter = nullptr;
     std::unique_ptr<ShapeBox> shapeBox;
     std::unique_ptr<SyncButton> syncButton;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> shapeAttachment;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> syncAttachment;
+    std::unique_ptr<ChoiceBoxAttachment> shapeAttachment;
+    std::unique_ptr<SwitchAttachment> syncAttachment;
     std::unique_ptr<WaveView> waveView;
     std::array<Knob, 3> knobs;
     juce::Slider divisionSlider;

@@ -87,7 +87,8 @@ MasterPanel::MasterPanel (TolvarAudioProcessor& owner)
         });
         positionAttachment->sendInitialUpdate();
         drivePosition.onClick = [this, position] {
-            positionAttachment->setValueAsCompleteGesture (position->convertFrom0to1 (position->getValue() < 0.5f ? 1.0f : 0.0f));
+            editAsStep (tree, *positionAttachment, "master.drive.position",
+                        position->convertFrom0to1 (position->getValue() < 0.5f ? 1.0f : 0.0f));
         };
     }
 
@@ -96,7 +97,7 @@ MasterPanel::MasterPanel (TolvarAudioProcessor& owner)
     solo.setClickingTogglesState (true);
     solo.setTooltip ("Solo: hear only the clean bass");
     if (tree.getParameter ("master.bass.solo") != nullptr)
-        buttonAttachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (tree, "master.bass.solo", solo));
+        buttonAttachments.push_back (std::make_unique<SwitchAttachment> (tree, "master.bass.solo", solo));
 
     for (auto* meter : { &inputLeft, &inputRight, &outputLeft, &outputRight })
         addAndMakeVisible (meter);
@@ -159,7 +160,7 @@ void MasterPanel::setupPower (juce::ToggleButton& button, const juce::String& te
     button.setTooltip (tooltip);
     addAndMakeVisible (button);
     if (tree.getParameter (id) != nullptr)
-        buttonAttachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (tree, id, button));
+        buttonAttachments.push_back (std::make_unique<SwitchAttachment> (tree, id, button));
 }
 
 void MasterPanel::setupMode (juce::ComboBox& box, const juce::String& id, const juce::String& tooltip)
@@ -170,7 +171,7 @@ void MasterPanel::setupMode (juce::ComboBox& box, const juce::String& id, const 
     box.setTooltip (tooltip);
     addAndMakeVisible (box);
     if (tree.getParameter (id) != nullptr)
-        boxAttachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (tree, id, box));
+        boxAttachments.push_back (std::make_unique<ChoiceBoxAttachment> (tree, id, box));
 }
 
 //==============================================================================

@@ -80,9 +80,9 @@ private:
     TolvarAudioProcessor& processor;
     juce::AudioProcessorValueTreeState& tree;
     std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>> sliderAttachments;
-    std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>> buttonAttachments;
+    std::vector<std::unique_ptr<SwitchAttachment>> buttonAttachments;
     std::vector<std::unique_ptr<NamedEditStep>> editSteps;   // after the attachments, so they go first
-    std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment>> boxAttachments;
+    std::vector<std::unique_ptr<ChoiceBoxAttachment>> boxAttachments;
     std::unique_ptr<juce::ParameterAttachment> positionAttachment;
 };
 } // namespace tolvar::ui

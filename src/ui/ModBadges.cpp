@@ -5,6 +5,7 @@
 #include "ui/Fonts.h"
 #include "ui/LookAndFeel.h"
 #include "ui/MenuShow.h"
+#include "ui/ParameterEdit.h"
 #include "ui/PointerPosition.h"
 #include "ui/PopupClick.h"
 #include "ui/SequencerRowOpener.h"
@@ -343,7 +344,10 @@ void ModBadges::mouseDown (const juce::MouseEvent& e)
     dragStart = b.amount;
     dragOwn = b.own;
     if (dragOwn && ownAmount != nullptr)
+    {
         ownAmount->beginChangeGesture();
+        nameStep (ownUndo, *ownAmount);
+    }
     juce::Component* host = findParentComponentOfClass<juce::AudioProcessorEditor>();
     if (host == nullptr)
         host = getTopLevelComponent();
@@ -434,6 +438,7 @@ void ModBadges::showSourceMenu()
             return;
         auto* choice = self->ownChoice;
         choice->beginChangeGesture();
+        nameStep (self->ownUndo, *choice);
         choice->setValueNotifyingHost (choice->convertTo0to1 ((float) (r - 1)));
         choice->endChangeGesture();
         self->refresh();

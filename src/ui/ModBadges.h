@@ -93,6 +93,7 @@ public:
     std::function<SourceRef()> ownSource;
     std::function<juce::String (float)> ownAmountText;
     juce::AudioParameterChoice* ownChoice = nullptr;
+    juce::UndoManager* ownUndo = nullptr;   // the one of the tree the two belong to
 
 private:
     void build (std::vector<Badge>& list) const;

@@ -75,4 +75,88 @@ void NamedEditStep::mouseDown (const juce::MouseEvent&)
         tree.undoManager->beginNewTransaction (parameter->getName (64));
 }
 
+void nameStep (juce::UndoManager* undo, const juce::RangedAudioParameter& parameter)
+{
+    if (undo != nullptr)
+        undo->beginNewTransaction (parameter.getName (64));
+}
+
+void editAsStep (juce::AudioProcessorValueTreeState& tree, juce::ParameterAttachment& attachment, const juce::String& id, float value)
+{
+    if (auto* parameter = tree.getParameter (id))
+    {
+        // The step undoes to the value the parameter really had, even one the trees have not
+        // flushed yet.
+        ParameterEdit::storeInTree (tree, id, nullptr);
+        nameStep (tree.undoManager, *parameter);
+    }
+    attachment.setValueAsCompleteGesture (value);
+}
+
+//==============================================================================
+namespace
+{
+juce::RangedAudioParameter& parameterOf (juce::AudioProcessorValueTreeState& tree, const juce::String& id)
+{
+    auto* parameter = tree.getParameter (id);
+    jassert (parameter != nullptr);
+    return *parameter;
+}
+} // namespace
+
+SwitchAttachment::SwitchAttachment (juce::AudioProcessorValueTreeState& t, const juce::String& parameterID, juce::Button& b)
+    : tree (t), id (parameterID), button (b), attachment (parameterOf (t, parameterID), [this] (float v) { show (v); })
+{
+    attachment.sendInitialUpdate();
+    button.addListener (this);
+}
+
+SwitchAttachment::~SwitchAttachment()
+{
+    button.removeListener (this);
+}
+
+void SwitchAttachment::show (float value)
+{
+    // Listeners hear the change as a click, as with JUCE's attachment; this one ignores it.
+    const juce::ScopedValueSetter<bool> guard (showing, true);
+    button.setToggleState (value >= 0.5f, juce::sendNotificationSync);
+}
+
+void SwitchAttachment::buttonClicked (juce::Button*)
+{
+    if (! showing)
+        editAsStep (tree, attachment, id, button.getToggleState() ? 1.0f : 0.0f);
+}
+
+ChoiceBoxAttachment::ChoiceBoxAttachment (juce::AudioProcessorValueTreeState& t, const juce::String& parameterID, juce::ComboBox& b)
+    : tree (t), id (parameterID), box (b), parameter (parameterOf (t, parameterID)),
+      attachment (parameter, [this] (float v) { show (v); })
+{
+    attachment.sendInitialUpdate();
+    box.addListener (this);
+}
+
+ChoiceBoxAttachment::~ChoiceBoxAttachment()
+{
+    box.removeListener (this);
+}
+
+void ChoiceBoxAttachment::show (float value)
+{
+    const auto index = juce::roundToInt (parameter.convertTo0to1 (value) * (float) (box.getNumItems() - 1));
+    if (index == box.getSelectedItemIndex())
+        return;
+    const juce::ScopedValueSetter<bool> guard (showing, true);
+    box.setSelectedItemIndex (index, juce::sendNotificationSync);
+}
+
+void ChoiceBoxAttachment::comboBoxChanged (juce::ComboBox*)
+{
+    if (showing)
+        return;
+    const auto items = box.getNumItems();
+    const auto normalised = items > 1 ? (float) box.getSelectedItemIndex() / (float) (items - 1) : 0.0f;
+    editAsStep (tree, attachment, id, parameter.convertFrom0to1 (normalised));
+}
 } // namespace tolvar::ui

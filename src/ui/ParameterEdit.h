@@ -50,4 +50,52 @@ private:
     bool dragStarted = false;
     JUCE_DECLARE_NON_COPYABLE (NamedEditStep)
 };
+
+// Begins the undo step of a gesture on one parameter, named after it, for controls whose attachment
+// opens the step unnamed or not at all: call it once the attachment has begun the gesture. The trees
+// record the value at their next flush, inside this step.
+void nameStep (juce::UndoManager* undo, const juce::RangedAudioParameter& parameter);
+
+// One complete gesture of a control through its attachment (made without an undo manager) as such a
+// step. It stays open for the trees' flushes of what the edit moves along with it.
+void editAsStep (juce::AudioProcessorValueTreeState& tree, juce::ParameterAttachment& attachment, const juce::String& id, float value);
+
+// A toggle button or a choice box bound to a parameter as JUCE's attachments bind them, except that
+// a click or a pick is one undo step named after the parameter: JUCE's open it without a name.
+class SwitchAttachment : private juce::Button::Listener
+{
+public:
+    SwitchAttachment (juce::AudioProcessorValueTreeState& tree, const juce::String& id, juce::Button& button);
+    ~SwitchAttachment() override;
+
+private:
+    void buttonClicked (juce::Button*) override;
+    void show (float value);
+
+    juce::AudioProcessorValueTreeState& tree;
+    juce::String id;
+    juce::Button& button;
+    juce::ParameterAttachment attachment;
+    bool showing = false;
+    JUCE_DECLARE_NON_COPYABLE (SwitchAttachment)
+};
+
+class ChoiceBoxAttachment : private juce::ComboBox::Listener
+{
+public:
+    ChoiceBoxAttachment (juce::AudioProcessorValueTreeState& tree, const juce::String& id, juce::ComboBox& box);
+    ~ChoiceBoxAttachment() override;
+
+private:
+    void comboBoxChanged (juce::ComboBox*) override;
+    void show (float value);
+
+    juce::AudioProcessorValueTreeState& tree;
+    juce::String id;
+    juce::ComboBox& box;
+    juce::RangedAudioParameter& parameter;
+    juce::ParameterAttachment attachment;
+    bool showing = false;
+    JUCE_DECLARE_NON_COPYABLE (ChoiceBoxAttachment)
+};
 } // namespace tolvar::ui

@@ -17,8 +17,8 @@ const char* const tips[] = { "Unipolar: the curve pushes the knob one way",
 const juce::Colour face (0xff21232c), line (0xff2a2c36), quietText (0xff7e8290), brightText (0xffe0e2ea);
 } // namespace
 
-PolaritySwitch::PolaritySwitch (juce::RangedAudioParameter& polarity)
-    : attachment (polarity, [this] (float v)
+PolaritySwitch::PolaritySwitch (juce::RangedAudioParameter& polarity, juce::UndoManager* undoManager)
+    : parameter (polarity), undo (undoManager), attachment (polarity, [this] (float v)
                   {
                       value = std::isfinite (v) ? juce::jlimit (0, 2, (int) std::nearbyint (v)) : 0;
                       repaint();
@@ -69,7 +69,10 @@ void PolaritySwitch::mouseUp (const juce::MouseEvent& e)
         return;
     const int s = segmentAt (e.position);
     if (s >= 0 && s != value)
+    {
         attachment.setValueAsCompleteGesture ((float) s);
+        nameStep (undo, parameter);
+    }
 }
 
 juce::String PolaritySwitch::getTooltip()

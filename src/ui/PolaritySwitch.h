@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/ParameterEdit.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
@@ -11,7 +13,8 @@ namespace tolvar::ui
 class PolaritySwitch : public juce::Component, public juce::TooltipClient
 {
 public:
-    explicit PolaritySwitch (juce::RangedAudioParameter& polarity);
+    // With an undo manager a click is an undo step named after the parameter.
+    explicit PolaritySwitch (juce::RangedAudioParameter& polarity, juce::UndoManager* undo = nullptr);
 
     // The segment holding a point, or -1.
     int segmentAt (juce::Point<float> p) const;
@@ -30,6 +33,8 @@ public:
 private:
     juce::Rectangle<float> segment (int i) const;
 
+    juce::RangedAudioParameter& parameter;
+    juce::UndoManager* undo;
     juce::ParameterAttachment attachment;
 };
 } // namespace tolvar::ui

@@ -61,7 +61,7 @@ SceneBar::SceneBar (juce::AudioProcessorValueTreeState& tree, Sequencer& s, cons
     for (int i = 0; i < juce::jmin (switchBox.getNumItems(), 3); ++i)
         menuHints::set (switchBox, switchBox.getItemId (i), hints[i]);
     if (state.getParameter ("seq.scene_switch") != nullptr)
-        switchAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (state, "seq.scene_switch", switchBox);
+        switchAttachment = std::make_unique<ChoiceBoxAttachment> (state, "seq.scene_switch", switchBox);
     addAndMakeVisible (switchBox);
 
     copyButton.setTooltip ("Copy this scene's patterns to another scene");
@@ -81,6 +81,7 @@ void SceneBar::selectScene (int scene)
     if (auto* p = state.getParameter ("seq.scene"))
     {
         p->beginChangeGesture();
+        nameStep (state.undoManager, *p);
         p->setValueNotifyingHost (p->convertTo0to1 ((float) scene));
         p->endChangeGesture();
     }

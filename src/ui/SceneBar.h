@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Sequencer.h"
+#include "ui/ParameterEdit.h"
 #include "ui/SharedPoll.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -38,7 +39,7 @@ public:
     juce::TextButton bareButton { "Bare" }, fullButton { "Full" };
     std::array<juce::TextButton, Sequencer::numScenes> sceneButtons;
     juce::ComboBox switchBox;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> switchAttachment;
+    std::unique_ptr<ChoiceBoxAttachment> switchAttachment;
     juce::TextButton copyButton { "Copy to" };
 
 private:

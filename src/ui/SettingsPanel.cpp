@@ -19,7 +19,7 @@ void setUpLabel (juce::Label& label, const juce::String& text, juce::uint32 colo
 }
 
 void setUpLawBox (juce::ComboBox& box, juce::AudioProcessorValueTreeState& tree, const juce::String& id,
-                  std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment>& attachment)
+                  std::unique_ptr<ChoiceBoxAttachment>& attachment)
 {
     if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (tree.getParameter (id)))
         box.addItemList (choice->choices, 1);
@@ -31,7 +31,7 @@ void setUpLawBox (juce::ComboBox& box, juce::AudioProcessorValueTreeState& tree,
     for (int i = 0; i < std::min (box.getNumItems(), 3); ++i)
         menuHints::set (box, box.getItemId (i), hints[i]);
     if (tree.getParameter (id) != nullptr)
-        attachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (tree, id, box);
+        attachment = std::make_unique<ChoiceBoxAttachment> (tree, id, box);
 }
 } // namespace
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/ParameterEdit.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace tolvar
@@ -35,6 +37,6 @@ private:
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
 
     TolvarAudioProcessor* processor;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> mixLawAttachment, masterLawAttachment;
+    std::unique_ptr<ChoiceBoxAttachment> mixLawAttachment, masterLawAttachment;
 };
 } // namespace tolvar::ui

@@ -95,8 +95,7 @@ SlotEnvelopePanel::SlotEnvelopePanel (juce::AudioProcessorValueTreeState& tree, 
             *rate, [this] (float v) {
                 rateIndex = nearest (v);
                 showRate();
-            },
-            state.undoManager);
+            });
         if (auto* freeRun = state.getParameter (prefix + "freeRun"))
         {
             rateBox.addItem ("Free run", freeRunId);
@@ -104,8 +103,7 @@ SlotEnvelopePanel::SlotEnvelopePanel (juce::AudioProcessorValueTreeState& tree, 
                 *freeRun, [this] (float v) {
                     freeRunOn = v > 0.5f;
                     showRate();
-                },
-                state.undoManager);
+                });
             freeRunAttachment->sendInitialUpdate();
         }
         rateAttachment->sendInitialUpdate();
@@ -128,7 +126,7 @@ SlotEnvelopePanel::SlotEnvelopePanel (juce::AudioProcessorValueTreeState& tree, 
     snapButton.setTooltip ("Snap nodes to the grid");
     addAndMakeVisible (snapButton);
     if (state.getParameter (prefix + "gridSnap") != nullptr)
-        snapAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (state, prefix + "gridSnap", snapButton);
+        snapAttachment = std::make_unique<SwitchAttachment> (state, prefix + "gridSnap", snapButton);
 
     pencilButton.setClickingTogglesState (true);
     pencilButton.setTooltip ("Pencil: drag to paint one level per grid step; turn off to edit points and curves");
@@ -154,7 +152,7 @@ SlotEnvelopePanel::SlotEnvelopePanel (juce::AudioProcessorValueTreeState& tree, 
 
     if (auto* polarity = state.getParameter (prefix + "polarity"))
     {
-        polaritySwitch = std::make_unique<PolaritySwitch> (*polarity);
+        polaritySwitch = std::make_unique<PolaritySwitch> (*polarity, state.undoManager);
         addAndMakeVisible (*polaritySwitch);
     }
 
@@ -323,6 +321,9 @@ void SlotEnvelopePanel::rateChosen()
     const int id = rateBox.getSelectedId();
     if (id < 1)
         return;
+    // One pick is one step, though it can move both the rate and the free-run switch.
+    if (auto* rate = state.getParameter (prefix + "rate"))
+        nameStep (state.undoManager, *rate);
     if (freeRunAttachment != nullptr)
         freeRunAttachment->setValueAsCompleteGesture (id == freeRunId ? 1.0f : 0.0f);
     if (rateAttachment != nullptr)

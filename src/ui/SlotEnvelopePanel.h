@@ -58,10 +58,10 @@ public:
     GlyphButton shapesButton { "Shapes", GlyphButton::Glyph::wave };
     GlyphButton filterButton { "Follower filter", GlyphButton::Glyph::band };
 
-    using ComboAttachment = juce::AudioProcessorValueTreeState::ComboBoxAttachment;
+    using ComboAttachment = ChoiceBoxAttachment;
     using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
     std::unique_ptr<ComboAttachment> modeAttachment, gridAttachment, scaleAttachment, lawAttachment;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> snapAttachment;
+    std::unique_ptr<SwitchAttachment> snapAttachment;
     std::array<std::unique_ptr<SliderAttachment>, 12> sliderAttachments;
     std::array<std::unique_ptr<NamedEditStep>, 12> editSteps;
     std::unique_ptr<juce::ParameterAttachment> rateAttachment, freeRunAttachment;

@@ -163,7 +163,7 @@ struct GestureCount : juce::AudioProcessorParameter::Listener
     int begins = 0, ends = 0;
 };
 
-// Each kind of control changes its parameter as one host gesture, undone in one step.
+// Each kind of control changes its parameter as one host gesture, undone in one step named after it.
 TEST (SlotPanel, EveryControlKindEditsAsOneGestureAndOneUndoStep)
 {
     ShownRig rig;
@@ -221,11 +221,8 @@ TEST (SlotPanel, EveryControlKindEditsAsOneGestureAndOneUndoStep)
             EXPECT_EQ (gestures.ends, 1);
         }
         ASSERT_TRUE (test::pumpUntil ([&] { return undo.canUndo() && treesWrittenBack (rig.processor); }));
-        // A knob drag names its step after its parameter, as the hint bar's undo shows it.
-        if (dynamic_cast<juce::Slider*> (cell->component.get()) != nullptr)
-        {
-            EXPECT_EQ (undo.getUndoDescription(), parameter.getName (64));
-        }
+        // Every kind names its step after its parameter, as the hint bar's undo shows it.
+        EXPECT_EQ (undo.getUndoDescriptions().joinIntoString ("|"), parameter.getName (64));
         undo.undo();
         EXPECT_TRUE (test::pumpUntil ([&] { return parameter.getValue() == before; }));
         EXPECT_FALSE (undo.canUndo());
