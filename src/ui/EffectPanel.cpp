@@ -429,6 +429,40 @@ void EffectPanel::setSideView (juce::Component* view, int width, int height)
 //==============================================================================
 namespace
 {
+// A choice stack's tiles: 4 in two rows of two, otherwise up to three a row.
+juce::Point<int> stackSize (int n, int w, int h)
+{
+    if (n == 4)
+        return { std::min (w - 4, 70), std::min (46, h - 22) };
+    const auto k = std::min (std::max (n, 1), 3);
+    return { std::min (w - 4, 36 * k - 2), std::min (24 * ((n + k - 1) / k) - 2, h - 22) };
+}
+
+// How far a cell other than a knob reaches above and below the line it is centred on, its label
+// and a menu stacked under it included.
+std::pair<int, int> reachOf (const EffectPanel::Cell& cell, int w, int h)
+{
+    const bool labelled = cell.labelComponent != nullptr;
+    if (cell.isChoiceStack)
+        return { labelled ? 40 : 23, stackSize (static_cast<const ChoiceStack&> (*cell.component).numTiles(), w, h).y - 23 };
+    if (cell.toggle)
+        return { 11, 11 };
+    if (cell.stackPartner != nullptr)
+    {
+        const auto b = cell.stackPartner->labelComponent != nullptr ? 51 : 34;
+        return { b / 2 + (labelled ? 30 : 13), b - b / 2 + 13 };
+    }
+    return { labelled ? 30 : 13, 13 };
+}
+
+// Where a row's labels may reach above it: into the margin over the first row or the free half
+// of a group strip; under another row they keep 3 units below its edge, as the knobs' labels of
+// that row end 4 units above it, else "Balance" over "Pan" reads as one label.
+int allowanceAbove (bool firstRow, bool underGroupStrip)
+{
+    return firstRow || underGroupStrip ? 7 : -3;
+}
+
 // Rows of grid cells (indices into the laid-out list) with their column units and sizes, and how
 // well the cells read in them.
 struct GridPlan
@@ -500,36 +534,20 @@ GridPlan planGrid (const GridInput& in, std::vector<std::vector<size_t>> rows, i
             {
                 const auto& cell = *in.cells[i];
                 const auto w = cell.span * plan.cw, h = plan.rh;
-                // The same arithmetic as placeCell and placeMenu, relative to the row's top.
+                // The same arithmetic as placeCell, relative to the row's top.
                 const auto d = std::min ({ in.knobSize, w - 22, h - 23 });
                 const auto kt = h / 2 - (d + 15) / 2, cy = kt + d / 2;
-                const bool labelled = cell.labelComponent != nullptr;
-                int top = cy - (labelled ? 30 : 13), bottom = cy + 13;
+                const auto allowed = -allowanceAbove (r == 0, plan.hasHeader[r]);
+                bool inside = true;
                 if (cell.isKnob)
-                {
                     plan.smallestKnob = std::min (plan.smallestKnob, d);
-                    top = kt;
-                    bottom = kt + d + 15;
-                }
-                else if (cell.isChoiceStack)
+                else
                 {
-                    const auto n = static_cast<const ChoiceStack&> (*cell.component).numTiles();
-                    const auto k = std::min (std::max (n, 1), 3);
-                    top = cy - (labelled ? 40 : 23);
-                    bottom = cy - 23 + std::min (n == 4 ? 46 : 24 * ((n + k - 1) / k) - 2, h - 22);
-                }
-                else if (cell.toggle)
-                    top = cy - 11, bottom = cy + 11;
-                else if (cell.stackPartner != nullptr)
-                {
-                    const auto b = cell.stackPartner->labelComponent != nullptr ? 51 : 34;
-                    top -= b / 2;
-                    bottom += b - b / 2;
+                    const auto [up, down] = reachOf (cell, w, h);
+                    inside = std::max (cy - up, allowed) + up + down <= h;
                 }
                 const auto room = (float) (w - 4) + 0.5f;
-                // A label above a menu or choice may reach into the free edge of the row above or of
-                // the group strip over its row (a knob leaves 4 units; a strip draws its line at 7).
-                plan.fits = plan.fits && in.labelWidths[i] * in.shrinkableTo <= room && top >= -7 && bottom <= h;
+                plan.fits = plan.fits && in.labelWidths[i] * in.shrinkableTo <= room && inside;
                 plan.fullLabels = plan.fullLabels && in.labelWidths[i] <= room;
             }
     return plan;
@@ -753,6 +771,7 @@ void EffectPanel::resized()
         if (plan.hasHeader[r])
             y += 14;
         const auto rowHeight = plan.toggleRow[r] ? 22 : rh;
+        rowAllowance = allowanceAbove (r == 0, plan.hasHeader[r]);
         int col = 0;
         const auto& row = plan.rows[r];
         for (size_t i = 0; i < row.size(); ++i)
@@ -806,27 +825,18 @@ void EffectPanel::placeCell (int K, Cell& cell, juce::Rectangle<int> area)
             cell.badges->placeBeside (slider);
         return;
     }
+    // Other controls sit on the knobs' centre line, lowered where their label would otherwise
+    // reach too far above the row.
+    const auto [up, down] = reachOf (cell, w, h);
+    juce::ignoreUnused (down);
+    const auto line = std::max (cy, y - rowAllowance + up);
     if (cell.isChoiceStack)
     {
-        const auto n = static_cast<ChoiceStack&> (*cell.component).numTiles();
-        int width, height;
-        if (n == 4)
-        {
-            width = std::min (w - 4, 70);
-            height = 46;
-        }
-        else
-        {
-            const auto k = std::min (std::max (n, 1), 3);
-            const auto r = (n + k - 1) / k;
-            width = std::min (w - 4, 36 * k - 2);
-            height = 24 * r - 2;
-        }
-        height = std::min (height, h - 22);
-        cell.component->setBounds (x + w / 2 - width / 2, cy - 23, width, height);
+        const auto size = stackSize (static_cast<ChoiceStack&> (*cell.component).numTiles(), w, h);
+        cell.component->setBounds (x + w / 2 - size.x / 2, line - 23, size.x, size.y);
         if (cell.labelComponent != nullptr)
         {
-            cell.labelComponent->setBounds (x + w / 2 - (w - 4) / 2, cy - 40, w - 4, 14);
+            cell.labelComponent->setBounds (x + w / 2 - (w - 4) / 2, line - 40, w - 4, 14);
             readable::fitText (*cell.labelComponent);
         }
         return;
@@ -835,11 +845,11 @@ void EffectPanel::placeCell (int K, Cell& cell, juce::Rectangle<int> area)
     {
         const auto b = partner->labelComponent != nullptr ? 51 : 34;
         const auto half = b / 2;
-        placeMenu (cell, cy - half, area);
-        placeMenu (*partner, cy - half + b, area);
+        placeMenu (cell, line - half, area);
+        placeMenu (*partner, line - half + b, area);
         return;
     }
-    placeMenu (cell, cy, area);
+    placeMenu (cell, line, area);
 }
 
 void EffectPanel::placeMenu (Cell& cell, int cy, juce::Rectangle<int> area)

@@ -184,6 +184,7 @@ private:
     bool topViewBeside = false;
     int topViewHeight = 0, sideViewWidth = 0, sideViewHeight = 0;
     std::function<void (int)> onPageChanged;
+    int rowAllowance = 0;   // how far above its row the row being placed may reach
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EffectPanel)
 };

@@ -282,7 +282,8 @@ void MasterPanel::resized()
         const auto [at, c] = take (width);
         knob.slider.setBounds (at + c / 2 - 22, 4, 44, 44);
         knob.label.setBounds (at, 48, c, 14);
-        readable::fitText (knob.label);
+        // Two units clear of each neighbour's text, so that two labels never read as one.
+        readable::fitText (knob.label, 2.0f);
     };
     const auto meters = [&] (Meter& l, Meter& r) {
         const auto [at, w] = take (12);
@@ -332,7 +333,7 @@ void MasterPanel::resized()
     const auto outputX = right - 36 - 24 - 54;
     output.slider.setBounds (outputX + 27 - 22, 4, 44, 44);
     output.label.setBounds (outputX, 48, 54, 14);
-    readable::fitText (output.label);
+    readable::fitText (output.label, 2.0f);
     outputLeft.setBounds (outputX - 12, 8, 5, 42);
     outputRight.setBounds (outputX - 12 + 7, 8, 5, 42);
     matchButton.setBounds ((output.slider.getRight() + matchReadout.getX() + 2) / 2 - 9, output.slider.getBounds().getCentreY() - 9, 18, 18);

@@ -2,7 +2,7 @@
 
 namespace tolvar::ui::readable
 {
-void fitText (juce::Label& label)
+void fitText (juce::Label& label, float sideMargin)
 {
     // The look draws every label at its own height unless the label carries "ownFont"; a look that
     // draws the label's font gets that back at the height it had before it was shrunk.
@@ -12,7 +12,7 @@ void fitText (juce::Label& label)
     properties.remove ("fitFrom");
     properties.remove ("ownFont");
     const auto font = label.getLookAndFeel().getLabelFont (label);
-    const auto room = (float) label.getBorderSize().subtractedFrom (label.getLocalBounds()).getWidth();
+    const auto room = (float) label.getBorderSize().subtractedFrom (label.getLocalBounds()).getWidth() - 2.0f * sideMargin;
     const auto widthAt = [&] (float height) { return font.withHeight (height).getStringWidthFloat (label.getText()); };
     auto height = font.getHeight();
     // Widths grow nearly in proportion to the height; a few steps absorb the hinting.

@@ -10,7 +10,8 @@ namespace tolvar::ui::readable
 constexpr int knobDiameter = 32;
 constexpr float textHeight = 10.0f;
 
-// A label too narrow for its text at the look's height is drawn smaller, down to the readable
-// height; one wide enough goes back to the look's height. Call it after the label's bounds are set.
-void fitText (juce::Label& label);
+// A label too narrow for its text at the look's height (less a margin each side) is drawn smaller,
+// down to the readable height; one wide enough goes back to the look's height. Call it after the
+// label's bounds are set.
+void fitText (juce::Label& label, float sideMargin = 0.0f);
 } // namespace tolvar::ui::readable

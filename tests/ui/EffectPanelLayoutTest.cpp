@@ -221,6 +221,26 @@ TEST_F (PanelLayout, GroupsStayTogetherInBalancedRows)
     EXPECT_EQ (p->getGroupHeaders()[1].area.getY(), p->getGroupHeaders()[0].area.getY());
 }
 
+// A labelled menu under a row of knobs keeps its label clear of theirs, lowered off the knobs'
+// centre line when the row is short: "Balance" over "Pan" read as one label.
+TEST_F (PanelLayout, AMenuLabelKeepsClearOfTheKnobLabelAbove)
+{
+    auto balance = entry (pid::Multiband, "lowGain", "Balance");
+    auto pan = entry (pid::Duck, "source", "Pan");
+    pan.comboLabel = true;
+    pan.newRow = true;
+    for (int height : { 158, 300 })   // rows of 70, where a knob is 47, and of 141
+    {
+        SCOPED_TRACE (height);
+        auto p = panel ({ balance, pan }, 200, height);
+        const auto& above = *p->getCells()[0].labelComponent;
+        const auto& under = *p->getCells()[1].labelComponent;
+        EXPECT_GE (under.getY() - above.getBottom(), 6);
+        EXPECT_EQ (p->getCells()[1].component->getY(), under.getBottom() + 3);
+        EXPECT_LE (p->getCells()[1].component->getBottom(), height - 10);
+    }
+}
+
 // A label a little narrow for its text draws it smaller, never below the readable height, and goes
 // back to the look's height when there is room again.
 TEST_F (PanelLayout, NarrowLabelsShrinkToTheReadableHeight)

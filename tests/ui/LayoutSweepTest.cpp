@@ -66,6 +66,10 @@ juce::Rectangle<float> textBounds (juce::Label& label)
     return text.withPosition (x, area.getCentreY() - text.getHeight() / 2.0f);
 }
 
+// Closer than this, two labels read as one: side by side, or one over the other ("Balance" over
+// "Pan" read as one label).
+constexpr float besideGap = 3.0f, underGap = 6.0f;
+
 // One view as a user meets it: inside the window's content, its knobs no smaller than readable,
 // every label's text inside the label (and so inside the control's area) and clear of the others.
 void inspect (const juce::Component& content, juce::Component& view, const juce::String& where, const juce::String& size,
@@ -114,7 +118,7 @@ void inspect (const juce::Component& content, juce::Component& view, const juce:
     walk (view);
     for (size_t i = 0; i < texts.size(); ++i)
         for (size_t j = 0; j < i; ++j)
-            if (texts[i].first.reduced (0.5f).intersects (texts[j].first.reduced (0.5f)))
+            if (texts[i].first.expanded (besideGap / 2.0f, underGap / 2.0f).intersects (texts[j].first.expanded (besideGap / 2.0f, underGap / 2.0f)))
                 found.add (where, "\"" + texts[i].second + "\" runs into \"" + texts[j].second + "\"");
 }
 
