@@ -70,6 +70,16 @@ void NamedEditStep::sliderDragStarted (juce::Slider*)
 
 void NamedEditStep::mouseDown (const juce::MouseEvent&)
 {
+    nameStartedStep();
+}
+
+void NamedEditStep::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&)
+{
+    nameStartedStep();
+}
+
+void NamedEditStep::nameStartedStep()
+{
     auto* parameter = tree.getParameter (id);
     if (std::exchange (dragStarted, false) && tree.undoManager != nullptr && parameter != nullptr)
         tree.undoManager->beginNewTransaction (parameter->getName (64));

@@ -43,6 +43,9 @@ private:
     void sliderValueChanged (juce::Slider*) override {}
     void sliderDragStarted (juce::Slider*) override;
     void mouseDown (const juce::MouseEvent&) override;
+    // A wheel turn is a drag without a press.
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    void nameStartedStep();
 
     juce::Slider& control;
     juce::AudioProcessorValueTreeState& tree;

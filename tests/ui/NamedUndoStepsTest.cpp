@@ -94,10 +94,11 @@ void pickNextItem (juce::ComboBox& box)
     box.setSelectedItemIndex ((box.getSelectedItemIndex() + 1) % box.getNumItems());
 }
 
-// A click on each kind of switch and choice control of the panels, and a pick or clear in the
-// effect picker, is one undo step of its own named after the control or the action: the step
-// before it stays apart even when left open, and undoing it returns the control's parameter.
-TEST (NamedUndoSteps, EverySwitchClickAndEffectPickIsItsOwnNamedStep)
+// A click on each kind of switch and choice control of the panels, a wheel turn on a knob, the drags
+// that are no knob's, and a pick or clear in the effect picker, are each one undo step of its own
+// named after the control or the action: the step before it stays apart even when left open, and
+// undoing it returns the control's parameter.
+TEST (NamedUndoSteps, EveryOtherGestureIsItsOwnStepNamedAfterItsControl)
 {
     test::EditorRig rig;
     auto& processor = rig.processor;
@@ -160,6 +161,12 @@ TEST (NamedUndoSteps, EverySwitchClickAndEffectPickIsItsOwnNamedStep)
                  mouse.drag (from.translated (0.0f, -6.0f * (float) i));
              mouse.release (from.translated (0.0f, -48.0f));
          }, "lfo0.division", name ("lfo0.division") },
+        { "LFO knob wheel", lfo, [&] (test::MouseDriver& mouse) {
+             auto& s = lfo.knobs[1].slider;
+             const auto at = mouse.pointOf (s, s.getLocalBounds().getCentre().toFloat());
+             mouse.move (at);
+             mouse.wheel (at, -0.2f);
+         }, lfo.knobs[1].parameterID, name (lfo.knobs[1].parameterID) },
         { "envelope snap", envelope, click (envelope.snapButton), env + "gridSnap", name (env + "gridSnap") },
         { "envelope mode", envelope, nextItem (envelope.modeBox), env + "mode", name (env + "mode") },
         { "envelope rate", envelope, nextItem (envelope.rateBox), env + "rate", name (env + "rate") },

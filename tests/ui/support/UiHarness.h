@@ -97,6 +97,14 @@ public:
         press (p, buttons);
         release (p);
     }
+    void wheel (juce::Point<float> p, float deltaY)
+    {
+        auto* peer = top.getPeer();
+        ASSERT_NE (peer, nullptr) << "the component is not on the desktop";
+        time += 20;
+        juce::MouseWheelDetails details { 0.0f, deltaY, false, false, false };
+        peer->handleMouseWheel (type, p, time, details);
+    }
     void click (juce::Component& component, juce::Point<float> local,
                 juce::ModifierKeys buttons = juce::ModifierKeys::leftButtonModifier)
     {
