@@ -177,6 +177,36 @@ void put (EditorRig& rig, const juce::String& id, float value)
     p.setValueNotifyingHost (p.convertTo0to1 (value));
 }
 
+// The settings a panel is looked at in, as choices and switches show and hide its controls: as it
+// opens, then each choice and switch of the effect at each of its values in turn, and the echo
+// chamber's four modes free and synced.
+struct Variant
+{
+    juce::String name;
+    std::vector<std::pair<juce::String, float>> settings;
+};
+
+std::vector<Variant> variantsOf (EditorRig& rig, pid::EffectType type)
+{
+    std::vector<Variant> variants (1);
+    const auto prefix = pid::effectPrefix (0, type);
+    for (const auto& child : rig.processor.effectParameters.state)
+    {
+        const auto id = child.getProperty ("id").toString();
+        auto* parameter = rig.processor.effectParameters.getParameter (id);
+        if (! id.startsWith (prefix) || parameter == nullptr)
+            continue;
+        const auto* choice = dynamic_cast<juce::AudioParameterChoice*> (parameter);
+        const auto values = choice != nullptr ? choice->choices.size() : parameter->getNumSteps() == 2 ? 2 : 0;
+        for (int v = 0; v < values; ++v)
+            variants.push_back ({ " " + id.fromLastOccurrenceOf (".", false, false) + " " + juce::String (v), { { id, (float) v } } });
+    }
+    if (type == pid::EchoChamber)
+        for (int mode = 0; mode < 4; ++mode)
+            variants.push_back ({ " mode " + juce::String (mode) + " synced", { { prefix + "mode", (float) mode }, { prefix + "sync", 1.0f } } });
+    return variants;
+}
+
 // The sizes the editor allows: its limits at the fixed ratio (every normal window, a taller one too,
 // scales one design layout, so these two stand for all), and the wide layout a host that ignores the
 // ratio reaches, from its narrowest content (877 x 501: 665 units) to its widest (1600 x 501: 1214).
@@ -201,25 +231,18 @@ TEST (LayoutSweep, EveryEffectPageStaysReadableAtEverySize)
         {
             putType (rig, 0, (pid::EffectType) type);
             editor.resized();
-            // The echo chamber shows other controls in each of its four modes, free or synced.
-            const auto prefix = pid::effectPrefix (0, (pid::EffectType) type);
-            const bool echo = type == pid::EchoChamber;
-            for (int variant = 0; variant < (echo ? 8 : 1); ++variant)
+            for (const auto& variant : variantsOf (rig, (pid::EffectType) type))
             {
                 auto& panel = *editor.effectPanel;
-                if (echo)
-                {
-                    put (rig, prefix + "mode", (float) (variant % 4));
-                    put (rig, prefix + "sync", (float) (variant / 4));
-                    panel.timerCallback();
-                }
+                for (const auto& [id, value] : variant.settings)
+                    put (rig, id, value);
+                panel.timerCallback();
                 for (int page = 0; page < std::max (1, panel.numPageButtons()); ++page)
                 {
                     if (panel.numPageButtons() > 0)
                         panel.pageButton (page)->onClick();
-                    auto where = nameOf (size) + " " + pid::effectKeys[(size_t) type - 1] + " page " + juce::String (page);
-                    if (echo)
-                        where << " mode " << variant % 4 << (variant >= 4 ? " synced" : "");
+                    const auto where = nameOf (size) + " " + pid::effectKeys[(size_t) type - 1] + " page " + juce::String (page)
+                                     + variant.name;
                     inspect (editor.content, panel, where, nameOf (size), found);
                     // The normal layout has room for the slot's visual beside the controls.
                     if (! editor.wide)
@@ -236,6 +259,8 @@ TEST (LayoutSweep, EveryEffectPageStaysReadableAtEverySize)
                     if (page == 0 && editor.slotStrip != nullptr)
                         inspect (editor.content, *editor.slotStrip, where + " strip", nameOf (size), found);
                 }
+                for (const auto& [id, value] : variant.settings)
+                    put (rig, id, rig.parameter (id).convertFrom0to1 (rig.parameter (id).getDefaultValue()));
             }
         }
     }
