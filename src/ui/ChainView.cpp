@@ -2,6 +2,7 @@
 
 #include "EffectGraph.h"
 #include "ModulationEngine.h"
+#include "dsp/Conversions.h"
 #include "ui/EffectPicker.h"
 #include "ui/Fonts.h"
 #include "ui/LookAndFeel.h"
@@ -76,13 +77,13 @@ void ChainView::setSelectedSlot (int slot)
 int ChainView::readType (int slot) const
 {
     const auto* value = slots[(size_t) slot].typeValue;
-    return value == nullptr ? 0 : juce::jlimit (0, pid::numEffectTypes, (int) value->load());
+    return value == nullptr ? 0 : dsp::truncatedChoiceIndex (value->load(), pid::numEffectTypes + 1);
 }
 
 int ChainView::readBranch (int slot) const
 {
     const auto* value = slots[(size_t) slot].branchValue;
-    return value == nullptr ? 0 : juce::jlimit (0, 3, juce::roundToInt (value->load()));
+    return value == nullptr ? 0 : dsp::choiceIndex (value->load(), 4);
 }
 
 int ChainView::gateRowOf (int slot) const

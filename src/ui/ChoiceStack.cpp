@@ -1,5 +1,6 @@
 #include "ui/ChoiceStack.h"
 
+#include "dsp/Conversions.h"
 #include "ui/HoverFade.h"
 #include "ui/LookAndFeel.h"
 #include "ui/PointerPosition.h"
@@ -75,7 +76,7 @@ juce::Colour withAlphaOf (juce::Colour c, float a)
 
 ChoiceStack::ChoiceStack (juce::RangedAudioParameter& parameterToUse, juce::UndoManager* undoManager, Picture pictureToUse,
                           juce::StringArray itemNames, std::atomic<float>* live)
-    : attachment (parameterToUse, [this] (float v) { current = juce::roundToInt (v); repaint(); }, undoManager),
+    : attachment (parameterToUse, [this] (float v) { current = dsp::choiceIndex (v, numItems); repaint(); }, undoManager),
       parameter (parameterToUse), undo (undoManager),
       picture (std::move (pictureToUse)),
       items (std::move (itemNames)),

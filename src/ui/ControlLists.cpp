@@ -1,5 +1,7 @@
 #include "ui/ControlListBuilders.h"
 
+#include "dsp/Conversions.h"
+
 namespace tolvar::ui
 {
 namespace controls
@@ -60,7 +62,7 @@ void typeAndSlopePictures (EffectPanel::ControlEntry& typeEntry, EffectPanel::Co
         filterGlyph::draw (g, area, passes[(size_t) k], 4, colour);
     };
     slopeEntry.picture = [passes] (juce::Graphics& g, juce::Rectangle<float> area, int item, juce::Colour colour, float live) {
-        const auto k = juce::jlimit (0, (int) passes.size() - 1, juce::roundToInt (live));
+        const auto k = dsp::choiceIndex (live, (int) passes.size());
         filterGlyph::draw (g, area, passes[(size_t) k], 2 * item + 2, colour);
     };
     slopeEntry.liveValueId = typeEntry.id;

@@ -1,6 +1,7 @@
 #include "ui/CurveEditor.h"
 
 #include "ModulationEngine.h"
+#include "dsp/Conversions.h"
 #include "ui/CurveGrid.h"
 #include "ui/CurveShapes.h"
 #include "ui/LookAndFeel.h"
@@ -86,7 +87,7 @@ int CurveEditor::gridDivisions() const
     if (gridValue == nullptr)
         return 16;
     const float raw = gridValue->load (std::memory_order_relaxed);
-    const int index = std::isfinite (raw) ? juce::jlimit (0, SlotEnvelope::numGridDivisions - 1, (int) raw) : 0;
+    const int index = dsp::truncatedChoiceIndex (raw, SlotEnvelope::numGridDivisions);
     return SlotEnvelope::gridDivisions[index];
 }
 
@@ -103,7 +104,7 @@ int CurveEditor::mode() const
     if (envelope.modeValue == nullptr)
         return SlotEnvelope::drawMode;
     const float raw = envelope.modeValue->load (std::memory_order_relaxed);
-    return std::isfinite (raw) ? juce::jlimit (0, 4, (int) raw) : 0;
+    return dsp::truncatedChoiceIndex (raw, 5);
 }
 
 bool CurveEditor::inTraceMode() const
@@ -114,14 +115,14 @@ bool CurveEditor::inTraceMode() const
 
 int CurveEditor::polarity() const
 {
-    return envelope.polarityValue != nullptr ? juce::roundToInt (envelope.polarityValue->load (std::memory_order_relaxed)) : 0;
+    return envelope.polarityValue != nullptr ? dsp::choiceIndex (envelope.polarityValue->load (std::memory_order_relaxed), 3) : 0;
 }
 
 int CurveEditor::scaleIndex() const
 {
     if (envelope.scaleValue == nullptr)
         return 0;
-    return juce::jlimit (0, pid::numScales - 1, juce::roundToInt (envelope.scaleValue->load (std::memory_order_relaxed)));
+    return dsp::choiceIndex (envelope.scaleValue->load (std::memory_order_relaxed), pid::numScales);
 }
 
 //==============================================================================
@@ -483,7 +484,7 @@ void CurveEditor::repaintPlayhead (const Look& before, const Look& now)
 {
     for (const auto* look : { &before, &now })
     {
-        const int x = (int) pointOf (look->phase, 0.0f).x;
+        const int x = dsp::clampedIndex (pointOf (look->phase, 0.0f).x, 0, getWidth());
         repaint (x - 5, 0, 11, getHeight());
     }
 }
@@ -685,7 +686,7 @@ void CurveEditor::paintPlayhead (juce::Graphics& g, juce::Colour accent) const
         if (h > 0.0f)
         {
             g.setColour (darkOf (accent).withAlpha ((juce::uint8) 0xb2));
-            g.fillRect ((float) (int) x, inset, 1.0f, h);
+            g.fillRect ((float) dsp::clampedIndex (x, 0, getWidth()), inset, 1.0f, h);
         }
         g.setColour (accent);
         const float y = pointOf (0.0f, envelope.output.load (std::memory_order_relaxed)).y;

@@ -1,5 +1,6 @@
 #include "ui/EchoChamberView.h"
 
+#include "dsp/ClampedIndex.h"
 #include "effects/EchoChamber.h"
 #include "ui/Fonts.h"
 
@@ -24,10 +25,10 @@ const juce::Colour teal (0xff4fd1c5), orange (0xfff2b46b), lineColour (0xff2a2c3
 // A division choice, past the shared tempo divisions into the echo chamber's own note values.
 const Delay::Division& divisionAt (float choice)
 {
-    const int d = (int) choice;
+    const int d = dsp::clampedIndex (choice, 0, 18);
     if (d < 14)
-        return Delay::divisions[(size_t) std::max (d, 0)];
-    return EchoChamberEffect::extraNotes[(size_t) (std::min (d, 18) - 14)];
+        return Delay::divisions[(size_t) d];
+    return EchoChamberEffect::extraNotes[(size_t) (d - 14)];
 }
 
 float logPosition (float hz)
@@ -83,7 +84,7 @@ int EchoChamberView::segmentsFor (float plotWidth)
 //==============================================================================
 std::vector<EchoChamberView::Echo> EchoChamberView::train (float& horizon, double hostBpm) const
 {
-    const int mode = juce::jlimit (0, 3, (int) value ("mode"));
+    const int mode = dsp::clampedIndex (value ("mode"), 0, 3);
     const double beatsPerMinute = std::max (hostBpm, 20.0);
     float t1, t2;
     if (value ("sync") > 0.5f)
@@ -137,13 +138,13 @@ std::vector<EchoChamberView::Echo> EchoChamberView::train (float& horizon, doubl
     {
         EchoChamberEffect::RhythmSettings settings;
         settings.sync = value ("sync") > 0.5f;
-        settings.lengthBeats = (int) value ("lengthBeats");
+        settings.lengthBeats = dsp::clampedIndex (value ("lengthBeats"), 0, 1 << 24);
         settings.lengthMs = value ("rhythmLength");
-        settings.repeats = (int) std::lround (value ("repeats"));
+        settings.repeats = dsp::roundedIndex (value ("repeats"), 0, 1 << 24);
         settings.warp = value ("warp");
-        settings.shape = (int) value ("rhythmShape");
+        settings.shape = dsp::clampedIndex (value ("rhythmShape"), 0, 1 << 24);
         settings.shapeAmount = value ("shapeAmount");
-        settings.panShape = (int) value ("panShape");
+        settings.panShape = dsp::clampedIndex (value ("panShape"), 0, 1 << 24);
         settings.accent = value ("accent");
         settings.prime = value ("prime") > 0.5f;
         const float primeShift = value ("primeShift");
@@ -222,9 +223,9 @@ std::vector<EchoChamberView::Echo> EchoChamberView::train (float& horizon, doubl
 
 juce::String EchoChamberView::infoText() const
 {
-    const int mode = juce::jlimit (0, 3, (int) value ("mode"));
+    const int mode = dsp::clampedIndex (value ("mode"), 0, 3);
     const auto time = value ("sync") > 0.5f ? juce::String (divisionAt (value ("division")).name)
-                                             : juce::String (juce::roundToInt (value ("time"))) + " ms";
+                                             : juce::String (dsp::roundedIndex (value ("time"), 0, 1 << 24)) + " ms";
     const float g = EchoChamberEffect::feedbackGain (juce::jlimit (0.0f, 1.0f, value ("feedback")));
     const float gdb = g <= 0.0f ? -100.0f : std::max (20.0f * std::log10 (g), -100.0f);
     const auto repeat = gdb >= -0.05f ? juce::String ("each repeat as loud (or louder)")

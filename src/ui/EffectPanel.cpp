@@ -2,6 +2,7 @@
 
 #include "ModulationEngine.h"
 #include "ParameterIds.h"
+#include "dsp/ClampedIndex.h"
 #include "ui/ChoiceStack.h"
 #include "ui/Fonts.h"
 #include "ui/LookAndFeel.h"
@@ -212,7 +213,7 @@ juce::String tidyNumber (double v)
     const auto scale = std::pow (10.0, places);
     const auto rounded = std::round (v * scale) / scale;
     if (places == 0)
-        return juce::String (juce::roundToInt (rounded));
+        return juce::String (dsp::floorCount (rounded));
     auto text = juce::String (rounded == 0.0 ? 0.0 : rounded, places);
     while (text.endsWithChar ('0') && text.length() - text.indexOfChar ('.') > 2)
         text = text.dropLastCharacters (1);

@@ -1,5 +1,7 @@
 #include "ui/EnvelopeClipboard.h"
 
+#include "dsp/ClampedIndex.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <charconv>
@@ -136,7 +138,7 @@ std::optional<SlotEnvelope::Node> readNode (std::string_view token)
 void appendFixed (juce::String& out, float value)
 {
     const double v = (double) value;
-    const auto scaled = (long long) std::llround (std::abs (v) * 100000.0);
+    const auto scaled = dsp::floorCount (std::abs (v) * 100000.0 + 0.5);
     if (v < 0.0)
         out << "-";
     out << juce::String (scaled / 100000) << "." << juce::String (scaled % 100000).paddedLeft ('0', 5);

@@ -1,5 +1,6 @@
 #include "ui/FollowFilterPanel.h"
 
+#include "dsp/ClampedIndex.h"
 #include "ui/Fonts.h"
 
 #include <cmath>
@@ -8,7 +9,7 @@ namespace tolvar::ui
 {
 namespace
 {
-juce::String roundedToEven (double v) { return juce::String ((long long) std::nearbyint (v)); }
+juce::String roundedToEven (double v) { return juce::String (dsp::floorCount (std::nearbyint (v))); }
 
 void withTexts (juce::Slider& slider, juce::String (*toText) (double), double (*fromText) (const juce::String&))
 {

@@ -1,6 +1,7 @@
 #include "ui/FxScope.h"
 
 #include "ModulationEngine.h"
+#include "dsp/ClampedIndex.h"
 #include "ui/ChoiceStyle.h"
 #include "ui/Fonts.h"
 #include "ui/OnScreen.h"
@@ -30,6 +31,9 @@ constexpr juce::uint32 gridLine = 0x24262d, gridLabel = 0x4b4e58;
 constexpr float stallSeconds = 0.15f;
 // What the pictures can show: the spectrum and sonogram from -96 to -6 dB, the levels down to -60 dB.
 constexpr float spectrumFloorDb = -96.0f, spectrumTopDb = -6.0f, levelFloorDb = -60.0f;
+// Samples are held within +60 dB, far above what the pictures show: one NaN or infinite sample
+// otherwise runs through the transform into every column, and the smoothing keeps it there.
+constexpr float loudestSample = 1000.0f;
 
 juce::Colour withAlphaByte (juce::uint32 rgb, int alpha)
 {
@@ -175,7 +179,8 @@ void FxScope::analyse (float dt)
         lastWritePos = pos;
         for (juce::uint32 k = 0; k < (juce::uint32) copyLength; ++k)
         {
-            samples[k] = tap->ring[(pos - (juce::uint32) copyLength + k) & ScopeTap::ringMask].load (std::memory_order_relaxed);
+            const float v = tap->ring[(pos - (juce::uint32) copyLength + k) & ScopeTap::ringMask].load (std::memory_order_relaxed);
+            samples[k] = v == v ? juce::jlimit (-loudestSample, loudestSample, v) : 0.0f;
             silent = silent && samples[k] == 0.0f;
         }
         copySilent = silent;
@@ -206,7 +211,9 @@ void FxScope::analyse (float dt)
 
 void FxScope::transform()
 {
-    analyser.binHz = std::max (tap->sampleRate.load (std::memory_order_relaxed), 1000.0f) / (float) ScopeAnalyser::size;
+    // A rate that is no number reads as the usual one; it would leave every column at NaN for good.
+    const float rate = tap->sampleRate.load (std::memory_order_relaxed);
+    analyser.binHz = (std::isfinite (rate) ? std::max (rate, 1000.0f) : 48000.0f) / (float) ScopeAnalyser::size;
     float* time = analyser.fft.time();
     for (size_t k = 0; k < (size_t) ScopeAnalyser::size; ++k)
         time[k] = samples[k] * analyser.window[k];
@@ -233,14 +240,14 @@ void FxScope::smoothSpectrum (float dt)
         if (bHi - bLo < 1.0f)
         {
             const float m = 0.5f * (bLo + bHi);
-            const int k0 = std::max ((int) m, 0);
+            const int k0 = dsp::clampedIndex (m, 0, last);
             const int k = std::min (k0, last);
             const float f = juce::jlimit (0.0f, 1.0f, m - (float) k);
             v = db[(size_t) k] + (db[(size_t) (std::min (k0, last - 1) + 1)] - db[(size_t) k]) * f;
         }
         else
         {
-            for (int k = std::max ((int) std::ceil (bLo), 0), end = std::min ((int) bHi, last); k <= end; ++k)
+            for (int k = dsp::clampedIndex (std::ceil (bLo), 0, last + 1), end = dsp::clampedIndex (bHi, -1, last); k <= end; ++k)
                 v = std::max (v, db[(size_t) k]);
         }
         v += 4.5f * std::log2 (std::sqrt (fLo * fHi) / 1000.0f);
@@ -289,7 +296,7 @@ void FxScope::writeSonogramRows (int rows)
         for (int j = 0; j < columns; ++j)
         {
             const float t = juce::jlimit (0.0f, 1.0f, (spectrum[(size_t) j] + 96.0f) / 90.0f);
-            line[j] = lut[(size_t) juce::jlimit (0, 255, (int) std::lround (t * 255.0f))];
+            line[j] = lut[(size_t) dsp::roundedIndex (t * 255.0f, 0, 255)];
         }
         sonogramRow = (sonogramRow + 1) % sonogramRows;
     }

@@ -1,5 +1,6 @@
 #include "ui/LFOPanel.h"
 
+#include "dsp/Conversions.h"
 #include "dsp/TempoDivisions.h"
 #include "ui/Clock.h"
 #include "ui/Fonts.h"
@@ -34,7 +35,7 @@ float loaded (const std::atomic<float>* value, float fallback)
     return value != nullptr ? value->load (std::memory_order_relaxed) : fallback;
 }
 
-int clampedDivisionPosition (double v) { return std::isfinite (v) ? juce::jlimit (0, 13, (int) v) : 0; }
+int clampedDivisionPosition (double v) { return dsp::clampedIndex (v, 0, 13); }
 
 // Only a change worth a host notification is written while the knob is held.
 bool nearlySame (float a, float b)
@@ -137,7 +138,7 @@ float LFOPanel::WaveView::levelAt (double q, int s, float offset) const
     if (s == 5)
     {
         // Phases beyond the current cycle keep the current step.
-        const int back = (int) juce::jmin (std::floor (q), 0.0);
+        const int back = dsp::clampedIndex (q, -32, 0);   // NaN: -32, the current step too
         const int index = (lfoState.heldHead.load (std::memory_order_relaxed) + back) & 31;
         return lfoState.heldHistory[(size_t) index].load (std::memory_order_relaxed);
     }
@@ -165,7 +166,7 @@ LFOPanel::WaveView::Picture LFOPanel::WaveView::pictureAt (double now)
     picture.span = juce::jlimit (0.5, 10.0, 2.0 / r) * r;
     picture.phase = (double) shownPhase + dt * r;
     const float rawShape = loaded (shape, 0.0f);
-    picture.shape = std::isfinite (rawShape) ? juce::jlimit (0, 5, (int) rawShape) : 0;
+    picture.shape = dsp::truncatedChoiceIndex (rawShape, 6);
     picture.depth = loaded (depth, 1.0f);
     picture.offset = loaded (phase, 0.0f);
     picture.heldHead = picture.shape == 5 ? lfoState.heldHead.load (std::memory_order_relaxed) : 0;
@@ -303,7 +304,7 @@ LFOPanel::LFOPanel (juce::AudioProcessorValueTreeState& tree, ModulationEngine& 
     {
         divisionAttachment = std::make_unique<juce::ParameterAttachment> (*divisionParameter, [this] (float value)
         {
-            const int v = std::isfinite (value) ? (int) value : -1;
+            const int v = dsp::clampedIndex (value, -1, 1 << 24);
             int position = 0;
             for (int p = 0; p <= 13; ++p)
                 if (dsp::tempoDivisionsByLength[(size_t) p] == v)

@@ -1,5 +1,6 @@
 #include "ui/LFOSync.h"
 
+#include "dsp/ClampedIndex.h"
 #include "dsp/TempoDivisions.h"
 
 #include <cmath>
@@ -43,7 +44,7 @@ int divisionNearestRate (double cyclesPerSecond, double beatsPerMinute)
 
 double rateOfDivision (float divisionValue, double beatsPerMinute)
 {
-    const int k = std::isfinite (divisionValue) ? juce::jlimit (0, dsp::lastTempoDivision, (int) divisionValue) : 0;
+    const int k = dsp::clampedIndex (divisionValue, 0, dsp::lastTempoDivision);
     return beatsPerSecond (beatsPerMinute) / (double) dsp::tempoDivision (k).beats;
 }
 

@@ -177,12 +177,15 @@ void MasterPanel::setupMode (juce::ComboBox& box, const juce::String& id, const 
 //==============================================================================
 void MasterPanel::poll()
 {
-    const float g = processor.getMeters().compressorReduction.load (std::memory_order_relaxed);
+    // A reading that is no number or beyond any level would stay in the smoothing for good, and Match
+    // would move the output gain by it.
+    const auto sane = [] (float dB) { return dB == dB ? juce::jlimit (-200.0f, 200.0f, dB) : 0.0f; };
+    const float g = sane (processor.getMeters().compressorReduction.load (std::memory_order_relaxed));
     shownCompressor = std::abs (shownCompressor) < std::abs (g) ? g : shownCompressor + 0.1f * (g - shownCompressor);
 
     const auto I = processor.getMeters().matchInput.load (std::memory_order_relaxed);
     const auto O = processor.getMeters().matchOutput.load (std::memory_order_relaxed);
-    const auto d = I > 0.0f && O > 0.0f ? 10.0f * std::log10 (O / I) : 0.0f;
+    const auto d = I > 0.0f && O > 0.0f ? sane (10.0f * std::log10 (O / I)) : 0.0f;
     shownDifference += 0.25f * (d - shownDifference);
 
     const std::pair<juce::ToggleButton*, Knob*> greyed[] = { { &driveOn, &drive }, { &driveOn, &tone },

@@ -17,7 +17,10 @@ float Meter::barFor (float level, float innerHeight)
 
 void Meter::poll()
 {
-    held = std::max (held * 0.82f, peak.load (std::memory_order_relaxed));
+    // Held within +120 dB, from where an infinite peak falls in two seconds instead of holding the
+    // bar for good; a NaN peak is passed over.
+    constexpr float loudest = 1.0e6f;
+    held = std::max (held * 0.82f, std::min (peak.load (std::memory_order_relaxed), loudest));
     const auto bar = barFor (held, (float) getHeight() - 2.0f);
     if (std::abs (bar - shownBar) >= 0.05f)
     {

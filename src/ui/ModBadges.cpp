@@ -1,6 +1,7 @@
 #include "ui/ModBadges.h"
 
 #include "ModulationEngine.h"
+#include "dsp/ClampedIndex.h"
 #include "ui/EffectPicker.h"
 #include "ui/Fonts.h"
 #include "ui/LookAndFeel.h"
@@ -44,7 +45,7 @@ int editScene (const ModulationEngine& engine)
 
 juce::String percentText (float amount)
 {
-    const auto p = juce::roundToInt (amount * 100.0f);
+    const auto p = dsp::roundedIndex (amount * 100.0f, -(1 << 24), 1 << 24);
     return signOf ((float) p) + juce::String (std::abs (p)) + "%";
 }
 
@@ -229,7 +230,7 @@ juce::Colour ModBadges::fillColour (int i) const
         if (s >= 0 && s < pid::numSlots)
             if (const auto* record = engine.slotBlock (s).typeRecord; record != nullptr && record->raw != nullptr)
             {
-                const auto type = juce::roundToInt (record->raw->load());
+                const auto type = dsp::roundedIndex (record->raw->load(), 0, pid::numEffectTypes);
                 if (type >= 1 && type <= pid::numEffectTypes)
                     source = EffectPicker::colourOf (type);
             }
@@ -357,9 +358,8 @@ void ModBadges::mouseDown (const juce::MouseEvent& e)
     popup->value = juce::jlimit (-1.0f, 1.0f, dragStart);
     const auto p = host->getLocalPoint (this, e.position);
     const auto w = std::min (host->getWidth(), 56), h = std::min (host->getHeight(), 248);
-    const auto left = juce::jlimit (0, std::max (0, host->getWidth() - w), juce::roundToInt (p.x - 28.0f));
-    const auto top = juce::jlimit (0, std::max (0, host->getHeight() - h),
-                                   juce::roundToInt (p.y - (24.0f + (1.0f - popup->value) * 100.0f)));
+    const auto left = dsp::roundedIndex (p.x - 28.0f, 0, std::max (0, host->getWidth() - w));
+    const auto top = dsp::roundedIndex (p.y - (24.0f + (1.0f - popup->value) * 100.0f), 0, std::max (0, host->getHeight() - h));
     popup->setBounds (left, top, w, h);
     host->addAndMakeVisible (*popup);
     popup->toFront (false);

@@ -1,5 +1,6 @@
 #include "ui/PolaritySwitch.h"
 
+#include "dsp/Conversions.h"
 #include "ui/Fonts.h"
 #include "ui/PointerPosition.h"
 #include "ui/PopupClick.h"
@@ -20,7 +21,7 @@ const juce::Colour face (0xff21232c), line (0xff2a2c36), quietText (0xff7e8290),
 PolaritySwitch::PolaritySwitch (juce::RangedAudioParameter& polarity, juce::UndoManager* undoManager)
     : parameter (polarity), undo (undoManager), attachment (polarity, [this] (float v)
                   {
-                      value = std::isfinite (v) ? juce::jlimit (0, 2, (int) std::nearbyint (v)) : 0;
+                      value = dsp::choiceIndex (v, 3);
                       repaint();
                       if (onChange)
                           onChange (value);

@@ -1,6 +1,7 @@
 #include "ui/RoutingView.h"
 
 #include "ModulationEngine.h"
+#include "dsp/ClampedIndex.h"
 #include "ui/ChainView.h"
 #include "ui/ParameterEdit.h"
 
@@ -23,7 +24,7 @@ juce::String modeID (int firstSlot)
 
 int nearestClamped (const std::atomic<float>* value, int low, int high)
 {
-    return value == nullptr ? 0 : juce::jlimit (low, high, juce::roundToInt (value->load()));
+    return value == nullptr ? 0 : dsp::roundedIndex (value->load(), low, high);
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "ui/RowStrip.h"
 
 #include "ParameterIds.h"
+#include "dsp/Conversions.h"
 #include "ui/ChoiceStyle.h"
 #include "ui/DisplayRow.h"
 #include "ui/EffectPicker.h"
@@ -288,7 +289,7 @@ void RowStrip::chooseLane (StepGrid::Lane lane)
 bool RowStrip::refresh()
 {
     const float raw = slotTypeValue != nullptr ? slotTypeValue->load() : -1.0f;
-    const int type = slotTypeValue == nullptr ? -1 : std::isfinite (raw) ? juce::jlimit (0, pid::numEffectTypes, (int) raw) : 0;
+    const int type = slotTypeValue == nullptr ? -1 : dsp::truncatedChoiceIndex (raw, pid::numEffectTypes + 1);
     const bool changed = type != shownType && refreshCaption (type);
     refreshMute();
     return changed;

@@ -1,6 +1,7 @@
 #include "ui/SequencerPageHelpers.h"
 
 #include "ParameterIds.h"
+#include "dsp/Conversions.h"
 
 #include <cmath>
 
@@ -35,7 +36,7 @@ juce::String describeDestination (juce::AudioProcessorValueTreeState& mainTree, 
     {
         const auto* typeValue = mainTree.getRawParameterValue (pid::slotTypeID (slot));
         const float raw = typeValue != nullptr ? typeValue->load() : 0.0f;
-        const int type = std::isfinite (raw) ? juce::jlimit (0, pid::numEffectTypes, (int) raw) : 0;
+        const int type = dsp::truncatedChoiceIndex (raw, pid::numEffectTypes + 1);
         const juce::String effect = type == 0 ? juce::String ("Empty") : juce::String (pid::effectNames[(size_t) type - 1]);
         const auto prefix = juce::String (slot + 1) + " " + effect + " - ";
 

@@ -1,5 +1,6 @@
 #include "ui/SlotEnvelopePanel.h"
 
+#include "dsp/Conversions.h"
 #include "ui/ParameterEdit.h"
 
 #include "ui/CurveShapes.h"
@@ -21,7 +22,7 @@ enum Mode { drawMode = 0, followMode, triggerMode, randomMode, adsrMode };
 constexpr int freeRate = 36;
 
 // Nearest integer, halves to even.
-int nearest (double v) { return (int) std::nearbyint (v); }
+int nearest (double v) { return dsp::roundedIndex (v, -(1 << 24), 1 << 24); }
 
 void barStyle (juce::Slider& slider)
 {
@@ -342,7 +343,7 @@ int SlotEnvelopePanel::followLaw() const
 
 void SlotEnvelopePanel::updateModeVisibility()
 {
-    const int m = (int) raw ("mode", 0.0f);
+    const int m = dsp::truncatedChoiceIndex (raw ("mode", 0.0f), 5);
     const bool F = isFreeRate();
     const int L = followLaw();
     shownMode = m;
@@ -374,7 +375,7 @@ void SlotEnvelopePanel::updateModeVisibility()
 
 void SlotEnvelopePanel::timerCallback()
 {
-    const int m = modeValue != nullptr ? (int) modeValue->load() : 0;
+    const int m = modeValue != nullptr ? dsp::truncatedChoiceIndex (modeValue->load(), 5) : 0;
     if (m != shownMode || isFreeRate() != shownFree || followLaw() != shownLaw)
     {
         updateModeVisibility();

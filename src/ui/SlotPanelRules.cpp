@@ -1,6 +1,7 @@
 #include "ui/SlotPanelRules.h"
 
 #include "PluginProcessor.h"
+#include "dsp/Conversions.h"
 #include "effects/Delay.h"
 #include "effects/EchoChamber.h"
 #include "effects/EchoChamberStyles.h"
@@ -19,7 +20,7 @@ bool on (float v) { return v > 0.5f; }
 bool off (float v) { return v < 0.5f; }
 
 // A half goes to the even neighbour, as the echo mode and the envelope choice round.
-int nearestEven (float v) { return (int) std::nearbyint (v); }
+int nearestEven (float v) { return dsp::roundedIndex (v, -(1 << 24), 1 << 24); }
 
 // The filters, the delay and the stutter show the strip's Stereo (the delay its mode in its place).
 bool showsStripStereo (pid::EffectType type)
@@ -274,7 +275,7 @@ juce::String splinterTimeText (double knob, const std::atomic<float>* sync, int 
     const auto x = juce::jlimit (0.0, 1.0, knob);
     if (sync != nullptr && sync->load() > 0.5f)
     {
-        const auto n = longestExponent - (int) std::nearbyint (x * longestExponent);
+        const auto n = longestExponent - dsp::roundedIndex (x * longestExponent, 0, longestExponent);
         if (n >= 7)
             return "0 notes";
         if (n == 0)
@@ -340,7 +341,7 @@ juce::String echoStyleText (TolvarAudioProcessor& processor, int slot)
     auto& tree = processor.effectParameters;
     const auto prefix = effectPrefix (slot, EchoChamber);
     const auto* styleValue = tree.getRawParameterValue (prefix + "style");
-    const auto r = juce::jlimit (0, echochamber::styleCount - 1, styleValue != nullptr ? juce::roundToInt (styleValue->load()) : 0);
+    const auto r = styleValue != nullptr ? dsp::choiceIndex (styleValue->load(), echochamber::styleCount) : 0;
     const juce::String name (echochamber::styles[(size_t) r].name);
     const auto& names = EchoChamberEffect::styleParameterNames();
     const auto& loaded = processor.loadedStyles[(size_t) juce::jlimit (0, pid::numSlots - 1, slot)];

@@ -1,5 +1,6 @@
 #include "ui/StepGrid.h"
 
+#include "dsp/ClampedIndex.h"
 #include "ui/DisplayRow.h"
 #include "ui/Fonts.h"
 #include "ui/LookAndFeel.h"
@@ -187,7 +188,7 @@ void StepGrid::repaintPlayhead (const SequencerRow& r)
     const int step = r.playStep.load (std::memory_order_relaxed);
     repaint (juce::Rectangle<float> ((float) step * cw, 0.0f, cw + 1.0f, (float) getHeight()).getSmallestIntegerContainer());
     const float x = juce::jlimit (0.0f, (float) juce::jmax (r.length, 0), r.playPosition.load (std::memory_order_relaxed)) * cw;
-    repaint ((int) std::floor (x) - 2, 0, 5, getHeight());
+    repaint (dsp::clampedIndex (x, 0, getWidth()) - 2, 0, 5, getHeight());
 }
 
 // Thirty-two grids on one page: a still row is not drawn again, a moving one only where the
@@ -288,7 +289,7 @@ void StepGrid::paint (juce::Graphics& g)
             {
                 g.setColour (juce::Colour (0xffe0e2ea).withAlpha (alphaOf (0.8f * a)));
                 g.setFont (baseFont (9.0f, false));
-                g.drawText (juce::String (juce::roundToInt (p * 100.0f)),
+                g.drawText (juce::String (dsp::roundedIndex (p * 100.0f, 0, 100)),
                             juce::Rectangle<float> (x + 1.0f, 2.0f, cw - 2.0f, h - 4.0f).toNearestInt(), juce::Justification::centredTop, false);
             }
         }

@@ -1,6 +1,7 @@
 #include "ModulationEngine.h"
 #include "PluginProcessor.h"
 #include "support/AllocationCounter.h"
+#include "support/FiniteCheck.h"
 #include "support/UiHarness.h"
 #include "ui/Clock.h"
 #include "ui/FxScope.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace tolvar::ui
 {
@@ -311,6 +313,56 @@ TEST (FxScope, RendersGridSpectrumAndIconAtBothScales)
         // Noise around -40 dB lifts the filled curve well above the floor: the lower rows are lit.
         EXPECT_FALSE (test::coloursNear (spectrum.at (gridX + 6.0f, 150.0f), juce::Colours::black, 2)) << scale;
     }
+}
+
+// A tap that hands over samples or a rate that are no numbers, or samples beyond any level: every
+// mode still paints finite shapes, and a sine that follows shows as it does on a fresh scope. One
+// NaN sample or rate left every spectrum column at NaN for good.
+TEST (FxScope, SamplesAndRatesThatAreNoNumbersPassAndTheNextSoundShowsAsOnAFreshScope)
+{
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        const char* what;
+        float sample, rate;
+    } cases[] = { { "a NaN sample", nan, 48000.0f },  { "a +inf sample", inf, 48000.0f }, { "a -inf sample", -inf, 48000.0f },
+                  { "huge samples", 1.0e30f, 48000.0f }, { "a NaN rate", 0.5f, nan },        { "a +inf rate", 0.5f, inf },
+                  { "a -inf rate", 0.5f, -inf },       { "a huge rate", 0.5f, 1.0e30f } };
+    constexpr float dt = 1.0f / 60.0f;
+    const auto tone = sine (1000.0, 0.5f);
+    for (int mode : { FxScope::spectrumMode, FxScope::sonogramMode, FxScope::levelMode })
+        for (const auto& c : cases)
+        {
+            const auto where = std::string (c.what) + " in mode " + std::to_string (mode);
+            ScopeRig rig (mode), fresh (mode);
+            write (rig.tap, 4096, [&] (juce::uint32 n) { return n % 64 == 7 || c.sample > 1.0f ? c.sample : 0.5f; }, c.rate);
+            write (fresh.tap, 4096, [] (juce::uint32) { return 0.0f; });
+            for (int f = 0; f < 5; ++f)
+                for (auto* r : { &rig, &fresh })
+                    r->scope.analyse (dt);
+            juce::Image image (juce::Image::ARGB, 236, 188, true);
+            test::FiniteCheck renderer (image);
+            {
+                juce::Graphics g (renderer);
+                rig.scope.paintEntireComponent (g, true);
+            }
+            EXPECT_TRUE (renderer.finite) << where;
+
+            // Six seconds of the sine: the level history has scrolled the bad samples out.
+            for (int f = 0; f < 360; ++f)
+                for (auto* r : { &rig, &fresh })
+                {
+                    write (r->tap, 800, tone);
+                    r->scope.analyse (dt);
+                }
+            for (int i = 0; i < FxScope::columns; ++i)
+                ASSERT_NEAR (rig.scope.spectrumColumns()[i], fresh.scope.spectrumColumns()[i], 0.01f) << where << ", column " << i;
+            for (int i = 0; i < FxScope::levelColumns; ++i)
+            {
+                ASSERT_EQ (rig.scope.peakAt (i), fresh.scope.peakAt (i)) << where << ", level column " << i;
+                ASSERT_EQ (rig.scope.rmsAt (i), fresh.scope.rmsAt (i)) << where << ", level column " << i;
+            }
+        }
 }
 } // namespace
 } // namespace tolvar::ui

@@ -1,6 +1,9 @@
 #include "support/EditorRig.h"
+#include "support/FiniteCheck.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace tolvar::ui
 {
@@ -153,6 +156,51 @@ TEST (MasterPanel, CompressorReadoutShowsTheReductionOfALoudSignal)
     play (0.9f);
     EXPECT_EQ (rig.processor.getMeters().compressorReduction.load(), 0.0f);
     EXPECT_GT (panel.shownCompressor, held);
+}
+
+// Peaks, a gain reduction or loudness averages that are no numbers or beyond any level: the panel
+// paints finite shapes, and once sane readings return the meters fall and both readouts come back
+// to 0.0 as they would. An infinite peak held its meter's bar for good, and the readouts stayed at
+// NaN after one NaN or infinite reading.
+TEST (MasterPanel, ReadingsThatAreNoNumbersPassAndTheReadoutsAndMetersRecover)
+{
+    EditorRig rig;
+    auto& panel = *rig.editor->masterPanel;
+    auto& meters = rig.processor.meters;
+    Meter* const all[] = { &panel.inputLeft, &panel.inputRight, &panel.outputLeft, &panel.outputRight };
+    const auto readAll = [&] (float peak, float reduction, float in, float out) {
+        for (auto& p : meters.inputPeak)
+            p = peak;
+        for (auto& p : meters.outputPeak)
+            p = peak;
+        meters.compressorReduction = reduction;
+        meters.matchInput = in;
+        meters.matchOutput = out;
+        panel.poll();
+        for (auto* m : all)
+            m->poll();
+    };
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    for (const float bad : { nan, inf, -inf, 1.0e30f, -1.0e30f })
+        for (const bool asInput : { true, false })
+        {
+            const auto where = std::to_string (bad) + (asInput ? " as the input average" : " as the output average");
+            readAll (bad, bad, asInput ? bad : 1.0f, asInput ? 1.0f : bad);
+            juce::Image image (juce::Image::ARGB, panel.getWidth(), panel.getHeight(), true);
+            test::FiniteCheck renderer (image);
+            {
+                juce::Graphics g (renderer);
+                panel.paintEntireComponent (g, true);
+            }
+            EXPECT_TRUE (renderer.finite) << where;
+
+            for (int tick = 0; tick < 150; ++tick)   // five seconds
+                readAll (0.0f, 0.0f, 1.0f, 1.0f);
+            EXPECT_EQ (MasterPanel::readoutText (panel.shownCompressor), "0.0") << where;
+            EXPECT_EQ (MasterPanel::readoutText (panel.shownDifference), "0.0") << where;
+            for (auto* m : all)
+                EXPECT_LT (m->heldLevel(), 1.0e-3f) << where;
+        }
 }
 
 // In the standalone's window the editor is no top level: the bubble still scales with the editor.

@@ -1,5 +1,6 @@
 #include "ui/icons/AutoPanIcon.h"
 
+#include "dsp/ClampedIndex.h"
 #include "effects/Tremolo.h"
 #include "ui/icons/DynamicsIcons.h"
 #include "ui/icons/IconBindings.h"
@@ -132,7 +133,7 @@ float AutoPanIcon::veerixAt (double phase) const
     if (pattern.on())
     {
         const double q = fraction (phase) * 16.0;
-        const int i = std::clamp ((int) std::floor (q), 0, 15);
+        const int i = dsp::clampedIndex (q, 0, 15);
         const auto t = (float) (q - i);
         const float a = points[(size_t) i].get(), b = points[(size_t) ((i + 1) % 16)].get();
         const float u = a + (b - a) * 0.5f * (1.0f - std::cos (juce::MathConstants<float>::pi * t));

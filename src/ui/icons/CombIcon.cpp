@@ -1,5 +1,6 @@
 #include "ui/icons/CombIcon.h"
 
+#include "dsp/ClampedIndex.h"
 #include "ui/icons/DynamicsIcons.h"
 
 #include <cmath>
@@ -222,8 +223,8 @@ void CombIcon::paintPicture (juce::Graphics& g, juce::Rectangle<float> area, con
     const auto gradient = [&] (bool envelope, float scale) {
         const auto stop = [&] (int k) {
             const float fade = picture.fade[(size_t) k];
-            const float a = std::nearbyint ((float) colour.getAlpha() * scale * (envelope ? fade : 1.0f - fade));
-            return colour.withAlpha ((juce::uint8) std::clamp (a, 0.0f, 255.0f));
+            const float a = (float) colour.getAlpha() * scale * (envelope ? fade : 1.0f - fade);
+            return colour.withAlpha ((juce::uint8) dsp::roundedIndex (a, 0, 255));
         };
         juce::ColourGradient fill (stop (0), x0, 0.0f, stop (96), x1, 0.0f, false);
         for (int k = 1; k < 96; k += 8)

@@ -1,5 +1,7 @@
 #include "ui/icons/CurveLevelIcon.h"
 
+#include "dsp/ClampedIndex.h"
+
 #include <cmath>
 
 namespace tolvar::ui
@@ -105,7 +107,7 @@ void CurveLevelIcon::paint (juce::Graphics& g, juce::Rectangle<float> area, juce
     if (live.dotAlpha > 0.0f)
     {
         const float f = std::clamp ((live.dotIn + 60.0f) / 66.0f, 0.0f, 1.0f) * 66.0f;
-        const int j = std::min ((int) std::floor (f), 65);
+        const int j = dsp::clampedIndex (f, 0, 65);
         const auto a = point (j), b = point (j + 1);
         dyn::levelDot (g, a + (b - a) * (f - (float) j), s, accent, live.dotAlpha);
     }

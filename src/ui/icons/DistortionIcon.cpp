@@ -1,6 +1,7 @@
 #include "ui/icons/DistortionIcon.h"
 
 #include "MasterDriveEngine.h"
+#include "dsp/ClampedIndex.h"
 #include "effects/Distortion.h"
 #include "ui/icons/DynamicsIcons.h"
 
@@ -87,7 +88,7 @@ DistortionIcon::Reading DistortionIcon::read() const noexcept
     r.targets = { d, t, pitchOf (low), pitchOf (high) };
     r.offsets = { driveParam.offset (d), toneParam.offset (t), pitchOf (lowCutParam.shown (low)) - r.targets[2],
                   pitchOf (highCutParam.shown (high)) - r.targets[3] };
-    r.mode = std::clamp ((int) roundHalfAway (dyn::load (modeRaw, 0.0f)), 0, 17);
+    r.mode = dsp::clampedIndex (roundHalfAway (dyn::load (modeRaw, 0.0f)), 0, 17);
     return r;
 }
 
@@ -160,7 +161,7 @@ void DistortionIcon::computeWave (Wave& out, int modeIn, float drive, float tone
     if (voicing)
     {
         const float tt = 4.0f * drive;
-        const int k = std::clamp ((int) tt, 0, 3);
+        const int k = dsp::clampedIndex (tt, 0, 3);
         const float lambda = std::clamp (tt - (float) k, 0.0f, 1.0f);
         const auto& a = row->points[(size_t) k];
         const auto& b = row->points[(size_t) k + 1];

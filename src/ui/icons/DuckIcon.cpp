@@ -1,5 +1,6 @@
 #include "ui/icons/DuckIcon.h"
 
+#include "dsp/ClampedIndex.h"
 #include "effects/Delay.h"
 #include "ui/icons/CurveLevelIcon.h"
 #include "ui/icons/TimeIcons.h"
@@ -100,7 +101,7 @@ void DuckIcon::paint (juce::Graphics& g, juce::Rectangle<float> area, juce::Colo
     if (dotAlpha > 0.0f)
     {
         const float f = std::clamp (phase, 0.0f, 1.0f) * 64.0f;
-        const int j = std::min ((int) std::floor (f), 63);
+        const int j = dsp::clampedIndex (f, 0, 63);
         const auto a = point (j), b = point (j + 1);
         dyn::levelDot (g, a + (b - a) * (f - (float) j), s, accent, dotAlpha);
     }

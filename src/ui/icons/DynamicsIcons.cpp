@@ -1,5 +1,7 @@
 #include "ui/icons/DynamicsIcons.h"
 
+#include "dsp/ClampedIndex.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -111,7 +113,8 @@ bool SettingWatch::changed() noexcept
 bool approach (float& quantity, float target, float c, float snap) noexcept
 {
     const bool changed = quantity != target;
-    if (std::abs (target - quantity) <= snap)
+    // A quantity left at NaN or infinity by a bad reading lands on the next target instead of staying.
+    if (! (std::abs (target - quantity) > snap))
         quantity = target;
     else
         quantity += (target - quantity) * c;
@@ -193,8 +196,7 @@ float strokeWidth (float height) noexcept
 
 juce::Colour withAlpha (juce::Colour accent, float k) noexcept
 {
-    const auto scaled = std::nearbyint (k * (float) accent.getAlpha());   // default rounding: ties to even
-    return accent.withAlpha ((juce::uint8) std::clamp (scaled, 0.0f, 255.0f));
+    return accent.withAlpha ((juce::uint8) dsp::roundedIndex (k * (float) accent.getAlpha(), 0, 255));
 }
 juce::Colour light (juce::Colour accent) noexcept
 {

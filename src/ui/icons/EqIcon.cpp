@@ -1,5 +1,6 @@
 #include "ui/icons/EqIcon.h"
 
+#include "dsp/ClampedIndex.h"
 #include "effects/ParametricEQ.h"
 
 #include <cmath>
@@ -87,7 +88,7 @@ void EqIcon::compute()
 
     for (auto& dot : dots)
     {
-        const int k = std::min ((int) std::floor (96.0f * dot.x), 95);
+        const int k = dsp::clampedIndex (96.0f * dot.x, 0, 95);
         const auto at = (size_t) k;
         dot.dB = response[at] + (96.0f * dot.x - (float) k) * (response[at + 1] - response[at]);
     }

@@ -1,5 +1,6 @@
 #include "ui/icons/FlangerIcon.h"
 
+#include "dsp/ClampedIndex.h"
 #include "ui/icons/IconBindings.h"
 #include "ui/icons/WaveStrokes.h"
 
@@ -33,8 +34,8 @@ namespace
     juce::ColourGradient across (float xL, float xR, juce::Colour rgb, Alpha&& alpha)
     {
         const auto stop = [&] (int k) {
-            const float a = std::nearbyint (alpha (frequencyAt (0.05f + 0.9f * (float) k / 24.0f)));
-            return rgb.withAlpha ((juce::uint8) std::clamp (a, 0.0f, 255.0f));
+            const float a = alpha (frequencyAt (0.05f + 0.9f * (float) k / 24.0f));
+            return rgb.withAlpha ((juce::uint8) dsp::roundedIndex (a, 0, 255));
         };
         juce::ColourGradient gradient (stop (0), xL, 0.0f, stop (24), xR, 0.0f, false);
         for (int k = 1; k < 24; ++k)

@@ -39,7 +39,10 @@ bool GranularIcon::advance (float dtSeconds)
 
     if (dyn::isOn (freeze) || (hits.live && hits.loudness > 0.1f))
     {
-        spawnCredit += std::max (density.current(), 1.0f) * dtSeconds;
+        // More grains in a frame than the pool holds would only replace each other; a huge or
+        // infinite density must not spin here, nor a NaN stop the spawning for good.
+        const float credit = spawnCredit + std::max (density.current(), 1.0f) * dtSeconds;
+        spawnCredit = credit < (float) poolSize ? credit : credit >= (float) poolSize ? (float) poolSize : 0.0f;
         while (spawnCredit >= 1.0f)
         {
             spawnCredit -= 1.0f;

@@ -1,5 +1,6 @@
 #include "ui/icons/LofiIcon.h"
 
+#include "dsp/ClampedIndex.h"
 #include "ui/icons/IconBindings.h"
 
 #include <algorithm>
@@ -31,7 +32,7 @@ specicon::Bars LofiIcon::pick (float factor, float randomness, specicon::Random&
     std::array<int, specicon::numBars> order {};
     std::iota (order.begin(), order.end(), 0);
     std::stable_sort (order.begin(), order.end(), [&score] (int a, int b) { return score[(size_t) a] < score[(size_t) b]; });
-    const int gone = std::min ((int) std::nearbyint (std::clamp (factor, 0.0f, 0.99f) * 16.0f), specicon::numBars);
+    const int gone = std::min (dsp::roundedIndex (std::min (factor, 0.99f) * 16.0f, 0, 16), specicon::numBars);
     specicon::Bars result;
     result.fill (true);
     for (int n = 0; n < gone; ++n)

@@ -1,5 +1,6 @@
 #include "ui/icons/MidiCCIcon.h"
 
+#include "dsp/Conversions.h"
 #include "ui/icons/IconHelpers.h"
 
 #include <cmath>
@@ -17,7 +18,7 @@ namespace
 MidiCCIcon::MidiCCIcon (int slot, juce::AudioProcessorValueTreeState& tree, ModulationEngine& engine)
 {
     valueKnob.bind (tree, engine, pid::effectPrefix (slot, pid::MidiCC) + "value");
-    shownValue = (int) std::lround (sentValue());
+    shownValue = dsp::choiceIndex (sentValue(), 128);
 }
 
 // The value the effect sends: the modulated one, else the raw one, else where the knob stands.
@@ -33,7 +34,7 @@ bool MidiCCIcon::advance (float dtSeconds)
     const auto c = coefficients (dtSeconds);
     const bool moved = valueKnob.step (c.value, c.mod, 0.05f);
     const float sent = sentValue();
-    const int n = std::isfinite (sent) ? (int) std::lround (std::clamp (sent, 0.0f, 127.0f)) : shownValue;
+    const int n = std::isfinite (sent) ? dsp::choiceIndex (sent, 128) : shownValue;
     if (n != shownValue)
     {
         shownValue = n;

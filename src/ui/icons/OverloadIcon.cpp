@@ -1,6 +1,7 @@
 #include "ui/icons/OverloadIcon.h"
 
 
+#include "dsp/ClampedIndex.h"
 #include "effects/Overload.h"
 #include "ui/icons/DynamicsIcons.h"
 
@@ -132,7 +133,7 @@ void OverloadIcon::render (OverloadEffect& effect, Parameters& parameters, const
     {
         float p = static_cast<float> (l) * static_cast<float> (cycle) / 256.0f - shift;
         p -= std::floor (p / static_cast<float> (cycle)) * static_cast<float> (cycle);
-        const int i0 = static_cast<int> (p) % cycle;
+        const int i0 = dsp::clampedIndex (p, 0, cycle) % cycle;
         const int i1 = (i0 + 1) % cycle;
         const float fraction = p - std::floor (p);
         const auto index = static_cast<size_t> (l);

@@ -1,5 +1,6 @@
 #include "ui/icons/PlateIcon.h"
 
+#include "dsp/Conversions.h"
 #include "effects/Plate.h"
 #include "ui/icons/KnobSteps.h"
 
@@ -26,7 +27,7 @@ WaveIcon::Medium PlateIcon::plateMedium (int model, float decay) noexcept
 
 int PlateIcon::model() const noexcept
 {
-    return plateRaw != nullptr ? std::clamp ((int) plateRaw->load (std::memory_order_relaxed), 0, 4) : 4;
+    return plateRaw != nullptr ? dsp::truncatedChoiceIndex (plateRaw->load (std::memory_order_relaxed), 5) : 4;
 }
 
 WaveIcon::Medium PlateIcon::medium() const

@@ -1,5 +1,7 @@
 #include "ui/icons/SplinterIcon.h"
 
+#include "dsp/ClampedIndex.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -41,8 +43,8 @@ SplinterIcon::Settings SplinterIcon::settings() const noexcept
     {
         const double bpm = tempo != nullptr ? tempo->bpm.load (std::memory_order_relaxed) : 120.0;
         const auto bar = (float) (240000.0 / std::max (bpm, 20.0));
-        const int i = (int) std::nearbyint (6.0f * unit (spliceKnob));   // ties to even
-        const int j = (int) std::nearbyint (7.0f * unit (delayKnob));
+        const int i = dsp::roundedIndex (6.0f * unit (spliceKnob), 0, 6);
+        const int j = dsp::roundedIndex (7.0f * unit (delayKnob), 0, 7);
         s.spliceMs = bar / std::exp2 ((float) (6 - i));
         s.delayMs = j == 0 ? 0.0f : bar / std::exp2 ((float) (7 - j));
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/ClampedIndex.h"
 #include "effects/Delay.h"
 #include "ui/icons/IconBindings.h"
 
@@ -11,13 +12,13 @@ namespace tolvar::ui
 // The slices of a bar of four beats cut into note values of this length, 1 to 64.
 inline int slicesInBar (float beats) noexcept
 {
-    return std::clamp ((int) std::nearbyint (4.0f / std::max (beats, 0.03f)), 1, 64);
+    return dsp::roundedIndex (4.0f / std::max (beats, 0.03f), 1, 64);
 }
 
-// A choice index as the tape icons read it: the nearest integer, ties to even.
+// A choice index as the tape icons read it: the nearest integer (ties to even), 0 at the least.
 inline int choiceIndex (const RawValue& value) noexcept
 {
-    return (int) std::nearbyint (value.get());
+    return dsp::roundedIndex (value.get(), 0, 1 << 24);
 }
 
 // The slices of a bar cut into the shared tempo division that a choice selects.

@@ -1,5 +1,6 @@
 #include "ui/icons/ThrobIcon.h"
 
+#include "dsp/ClampedIndex.h"
 #include "effects/Throb.h"
 #include "effects/ThrobFills.h"
 
@@ -76,14 +77,14 @@ float ThrobIcon::levelOf (int shape, bool stepped, double phase, const Steps& s)
     {
         const auto& row = throb::shapes[std::max (shape, 0)];
         const double x = 256.0 * f;
-        const int i = (int) std::floor (x);
+        const int i = dsp::clampedIndex (x, 0, 255);
         const float t = (float) (x - i);
         const float a = row[i % 256], b = row[(i + 1) % 256];
         return a + (b - a) * t;
     }
     const int n = std::clamp (s.count, 2, maxSteps);
     const double x = n * f;
-    const int i = (int) x;
+    const int i = dsp::clampedIndex (x, 0, n - 1);
     float t = (float) (x - i);
     if (stepped)
         t = std::clamp ((t - 0.875f) * 8.0f, 0.0f, 1.0f);   // hold for seven eighths, then ramp
@@ -127,8 +128,8 @@ std::vector<float> ThrobIcon::tracePositions (double phase, float cycles, int st
             if (x > 0.05f && x < 0.95f)
                 q.push_back (x);
         };
-        const auto first = (long long) std::floor ((phase - cycles) * n);
-        const auto last = (long long) std::ceil (phase * n) + 1;
+        const auto first = dsp::floorCount ((phase - cycles) * n);
+        const auto last = dsp::floorCount (std::ceil (phase * n)) + 1;
         for (auto j = first; j <= last; ++j)
         {
             add ((double) j);

@@ -1,5 +1,6 @@
 #include "ui/icons/TremoloIcon.h"
 
+#include "dsp/ClampedIndex.h"
 #include "effects/Tremolo.h"
 #include "ui/icons/DynamicsIcons.h"
 
@@ -73,7 +74,7 @@ void TremoloIcon::trace (Trace& out, float depth, float smooth, float rateHz, fl
     const double tau = (0.5 + 29.5 * (double) smooth) / 1000.0;   // the effect's own gain smoothing
     const double follow = std::exp (-step / tau);
     // Enough points before the first visible one for the smoothing to settle.
-    const int leadIn = std::clamp ((int) std::ceil (std::min ((double) window, 5.0 * tau) / step), 1, 96);
+    const int leadIn = dsp::clampedIndex (std::ceil (std::min ((double) window, 5.0 * tau) / step), 1, 96);
     double running = 0.0;
     for (int k = -leadIn; k < points; ++k)
     {

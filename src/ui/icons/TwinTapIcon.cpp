@@ -1,5 +1,6 @@
 #include "ui/icons/TwinTapIcon.h"
 
+#include "dsp/ClampedIndex.h"
 #include "ui/icons/KnobSteps.h"
 
 #include <algorithm>
@@ -67,8 +68,8 @@ float TwinTapIcon::headSeconds (const RawValue& unit, const dyn::Knob& beatsKnob
 
 std::vector<EchoTrainIcon::Tap> TwinTapIcon::train() const
 {
-    const int algorithm = (int) std::nearbyint (algorithmValue.get());
-    const double scale = std::exp2 (-(double) adjustKnob.current()) * std::exp2 (std::clamp ((int) multiplyValue.get(), 0, 3));
+    const int algorithm = dsp::roundedIndex (algorithmValue.get(), 0, 1 << 24);
+    const double scale = std::exp2 (-(double) adjustKnob.current()) * std::exp2 (dsp::clampedIndex (multiplyValue.get(), 0, 3));
     const auto bt = (float) (headSeconds (unitBValue, beatsBKnob, timeBKnob) * scale);
     const auto at = linkValue.on() ? bt : (float) (headSeconds (unitAValue, beatsAKnob, timeAKnob) * scale);
     const bool frozen = freezeValue.on();

@@ -1,6 +1,7 @@
 #include "ui/icons/ValveIcon.h"
 
 
+#include "dsp/ClampedIndex.h"
 #include "effects/Valve.h"
 
 #include <cmath>
@@ -120,7 +121,7 @@ void ValveIcon::paint (juce::Graphics& g, juce::Rectangle<float> area, juce::Col
     {
         const float turn = 1.25f * static_cast<float> (i) / 64.0f + phase / twoPi;
         const float q = (turn - std::floor (turn)) * 48.0f;
-        const int i0 = std::min (static_cast<int> (q), 47);
+        const int i0 = dsp::clampedIndex (q, 0, 47);
         const float a = valveCycle[static_cast<size_t> (i0)], b = valveCycle[static_cast<size_t> ((i0 + 1) % 48)];
         const float v = a + (b - a) * (q - static_cast<float> (i0));
         const float py = y + (std::clamp (0.5f - 0.6451613f * v, 0.04f, 0.96f) + (rough ? jitter (i) : 0.0f)) * h;

@@ -1,5 +1,6 @@
 #include "ui/icons/VocoderIcon.h"
 
+#include "dsp/ClampedIndex.h"
 #include "effects/Character.h"
 #include "effects/VocoderCore.h"
 #include "ui/icons/DynamicsIcons.h"
@@ -45,7 +46,7 @@ float VocoderIcon::barLevel (const Levels& levels, int bars, int i, float shiftB
 {
     const auto at = [&] (int j) { return j >= 0 && j < bars ? levels[(size_t) j] : 0.0f; };
     const float p = std::clamp ((float) i - shiftBars, -1.0f, (float) bars);
-    const int k = (int) std::floor (p);
+    const int k = dsp::clampedIndex (p, -1, bars);
     return at (k) + (at (k + 1) - at (k)) * (p - (float) k);
 }
 

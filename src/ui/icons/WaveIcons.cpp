@@ -1,5 +1,7 @@
 #include "ui/icons/WaveIcons.h"
 
+#include "dsp/ClampedIndex.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -78,7 +80,7 @@ bool WaveIcon::ring (WaveField& field, const Medium& m, float h) noexcept
 int WaveIcon::substepsFor (float dtSeconds) noexcept
 {
     // The tolerance keeps a frame of 1/60 s (a hair above it in float) at 4 substeps.
-    return std::max (1, (int) std::ceil (240.0f * dtSeconds - 0.001f));
+    return dsp::clampedIndex (std::ceil (240.0f * dtSeconds - 0.001f), 1, maxSubsteps);
 }
 
 bool WaveIcon::advance (float dtSeconds)

@@ -51,7 +51,9 @@ public:
     // Advances the field by one substep of h seconds in the medium; false once it has come to rest.
     static bool ring (WaveField& field, const Medium& medium, float h) noexcept;
     static void strike (WaveField& field, float strength) noexcept;
-    // 240 substeps a second, at least one per frame.
+    // 240 substeps a second, at least one per frame and at most 100 seconds' worth, so a wild frame
+    // time cannot hold the message thread.
+    static constexpr int maxSubsteps = 24000;
     static int substepsFor (float dtSeconds) noexcept;
 
 protected:

@@ -2,12 +2,14 @@
 // registry, so a newly registered icon is covered the day it lands.
 #include "ui/AnimatedIcon.h"
 
+#include "support/FiniteCheck.h"
 #include "support/IconProcessorRig.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace tolvar::ui
@@ -18,26 +20,7 @@ const juce::Colour accent (0xff5aa9ff);
 constexpr float frame = 1.0f / 60.0f;
 constexpr int margin = 6;
 
-// A software renderer that also notes any path or rectangle with a coordinate that is not finite.
-struct FiniteCheck : juce::LowLevelGraphicsSoftwareRenderer
-{
-    using LowLevelGraphicsSoftwareRenderer::LowLevelGraphicsSoftwareRenderer;
-
-    void fillPath (const juce::Path& path, const juce::AffineTransform& t) override
-    {
-        for (juce::Path::Iterator it (path); it.next();)
-            for (float v : { it.x1, it.y1, it.x2, it.y2, it.x3, it.y3 })
-                finite = finite && std::isfinite (v);
-        LowLevelGraphicsSoftwareRenderer::fillPath (path, t);
-    }
-    void fillRect (const juce::Rectangle<float>& r) override
-    {
-        finite = finite && r.isFinite();
-        LowLevelGraphicsSoftwareRenderer::fillRect (r);
-    }
-
-    bool finite = true;
-};
+using test::FiniteCheck;
 
 struct Picture
 {
@@ -355,6 +338,58 @@ TEST (IconContract, TheSameInputsGiveTheSamePixels)
                 if (! samePixels (paintAt (*a, height).image, paintAt (*b, height).image))
                     ADD_FAILURE() << t.key << " (type " << (int) t.type << ") at " << state << ": two icons differ at height " << height;
         });
+}
+
+// What a host, a state or the audio side can hand the editor instead of a number in range.
+constexpr float notNumbers[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                                 -std::numeric_limits<float>::infinity(), 1.0e30f };
+
+// Everything the audio side publishes for the slot: its levels, its readouts, the host's tempo and
+// position, and the final, display and stereo values of the type's parameters.
+void feedLive (test::IconProcessorRig& rig, const TypeUnderTest& t, float v)
+{
+    rig.levels (0, v, v);
+    for (int r = 0; r < SlotReadouts::size; ++r)
+        rig.readout (0, r, v);
+    rig.processor.tempo.bpm = (double) v;
+    rig.processor.tempo.ppq = (double) v;
+    for (auto* p : t.parameters)
+        if (auto* record = rig.processor.modulation.findRecord (p->paramID))
+            for (auto* published : { &record->value, &record->display, &record->left, &record->right })
+                published->store (v);
+}
+
+// The tree's raw values themselves, as a host or a state that got past the parameters' checks would leave them.
+void feedRaw (test::IconProcessorRig& rig, const TypeUnderTest& t, float v)
+{
+    for (auto* p : t.parameters)
+        rig.processor.effectParameters.getRawParameterValue (p->paramID)->store (v);
+}
+
+// Icons that see such values arrive, and icons made while they stand, go on advancing and painting
+// at every size: no conversion of them to an index or count is undefined (the sanitizer build
+// checks), and no frame loops for as long as a value is large.
+TEST (IconContract, LiveFeedsAndSettingsThatAreNoNumbersStillAdvanceAndPaint)
+{
+    test::IconProcessorRig rig;
+    for (const auto& t : registeredTypes (rig))
+        for (const bool raw : { false, true })
+            for (const float bad : notNumbers)
+            {
+                rig.reset (0, t.type);
+                auto before = rig.icon (t.type);
+                before->advance (frame);
+                (raw ? feedRaw : feedLive) (rig, t, bad);
+                auto during = rig.icon (t.type);
+                std::vector<std::string> shown;   // what they draw from such values is not judged
+                for (auto* icon : { before.get(), during.get() })
+                    checkPaints (*icon, shown);
+                feedLive (rig, t, 0.0f);
+                rig.levels (0, -120.0f, -120.0f);
+                rig.processor.tempo.bpm = 120.0;
+                rig.processor.tempo.ppq = 0.0;
+            }
+    rig.reset (0, pid::None);
 }
 } // namespace
 } // namespace tolvar::ui

@@ -1,3 +1,4 @@
+#include "ui/icons/DynamicsIcons.h"
 #include "ui/icons/EqCurve.h"
 #include "ui/icons/ModIcons.h"
 #include "ui/icons/SpectralIcons.h"
@@ -5,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace tolvar::ui
@@ -131,6 +133,21 @@ TEST (IconSegments, AZeroLengthSegmentDrawsARoundDotInBothNamespaces)
         EXPECT_GT (image.getPixelAt (10, 8).getAlpha(), 100) << which;
         EXPECT_EQ (image.getPixelAt (14, 14).getAlpha(), 0) << which << ": round, not square";
         EXPECT_EQ (image.getPixelAt (10, 15).getAlpha(), 0) << which;
+    }
+}
+
+// A smoothed value that a bad reading left at NaN or an infinity lands on the next sane target: it
+// stayed there, and the icon kept a broken picture and repainted every frame until it was made again.
+TEST (IconSmoothing, AValueLeftAtNaNOrAnInfinityLandsOnTheNextTarget)
+{
+    for (const float bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                             -std::numeric_limits<float>::infinity() })
+    {
+        float value = bad;
+        EXPECT_TRUE (dyn::approach (value, 0.5f, 0.2f, 0.001f)) << bad;
+        dyn::approach (value, 0.5f, 0.2f, 0.001f);
+        EXPECT_EQ (value, 0.5f) << bad;
+        EXPECT_FALSE (dyn::approach (value, 0.5f, 0.2f, 0.001f)) << bad;
     }
 }
 } // namespace
