@@ -2,6 +2,7 @@
 // category promises, measured per sub-folder. The presets of a category render on several
 // processors at once: loads on this (the message) thread, renders on worker threads.
 
+#include "ParameterIds.h"
 #include "PluginProcessor.h"
 #include "support/FactoryArchive.h"
 #include "support/PresetPlayer.h"
@@ -40,7 +41,8 @@ constexpr double quietestDb = -60.0, levelWindowDb = 3.0, highestPeakDb = -1.0;
 enum class Listen
 {
     nothing, side, echoes, decay, centroidMotion, drumCentroidMotion, crestReduction, crestChange, pitchMovement, pitchSpread,
-    flux, heldEnergy, added, toneChange, levelMotion, difference, resonance, drumShaping, guitarShaping, voiceShaping
+    flux, heldEnergy, added, toneChange, levelMotion, difference, resonance, drumShaping, guitarShaping, voiceShaping, loudnessAtPeak,
+    image   // side over mid on the mono loop, or else (`orLow`) how far the stereo loop's image was drawn in or tipped
 };
 
 struct Check
@@ -50,6 +52,8 @@ struct Check
     Listen listen;
     const char* what;
     double low, high;
+    const char* orWhat = nullptr;   // a second measure that passes a preset on its own
+    double orLow = 0.0;
 };
 
 constexpr auto inf = std::numeric_limits<double>::infinity();
@@ -73,7 +77,9 @@ const Check checks[] = {
     { "Dynamics & Mix", "Compression", Listen::crestReduction, crestWhat, 1.0, inf },
     { "Dynamics & Mix", "Drum Shaping", Listen::crestChange, "crest factor change on the drums, either way (dB)", 0.75, inf },
     { "Dynamics & Mix", "Ducking & Gating", Listen::levelMotion, levelMotionWhat, 3.0, inf },
-    { "Dynamics & Mix", nullptr, Listen::nothing, "", 0.0, 0.0 },
+    { "Dynamics & Mix", "EQ & Tone", Listen::toneChange, toneWhat, 2.0, inf },
+    { "Dynamics & Mix", "Stereo & Utility", Listen::image, sideWhat, -12.0, inf,
+      "side over mid drawn in, or balance moved, on a stereo loop (dB)", 2.0 },
     { "Filter", "LFO Sweeps", Listen::centroidMotion, "centroid travel on pink noise (octaves)", 1.0 / 3.0, inf },
     { "Filter", "Envelope & Follow", Listen::drumCentroidMotion, "centroid travel on the drums (octaves)", 0.25, inf },
     { "Filter", "Rhythmic", Listen::levelMotion, levelMotionWhat, 3.0, inf },
@@ -86,7 +92,9 @@ const Check checks[] = {
     { "Instrument Chains", nullptr, Listen::toneChange, toneWhat, 0.5, inf },
     { "Mastering", "Warm & Analog", Listen::added, addedWhat, -40.0, inf },
     { "Mastering", "Polish", Listen::toneChange, toneWhat, 0.35, inf },
-    { "Mastering", nullptr, Listen::nothing, "", 0.0, 0.0 },
+    { "Mastering", "Character", Listen::toneChange, toneWhat, 0.5, inf },
+    { "Mastering", "Loud & Punchy", Listen::loudnessAtPeak, "loudness gained at the same peak on the level loop (dB)", 2.0, inf },
+    { "Mastering", "Wide & Open", Listen::side, sideWhat, -12.0, inf },
     { "Modulation", nullptr, Listen::flux, "spectral flux on the chord", 0.04, inf },
     { "Pitch", "Octaves & Harmony", Listen::pitchMovement, "share of frames whose peak left the sine", 0.4, inf },
     { "Pitch", nullptr, Listen::pitchMovement, "share of frames whose peak left the sine", 0.5, inf },
@@ -129,7 +137,7 @@ struct Outcome
     bool finite = false;
     juce::uint64 fingerprint = 0;
     double peak = 0.0, levelDb = 0.0, loudnessDb = 0.0, sideDb = 0.0;
-    double measured = 0.0;
+    double measured = 0.0, alternative = 0.0;
 };
 
 using Player = test::PresetPlayer;
@@ -146,6 +154,7 @@ struct Signals
     juce::AudioBuffer<float> sine = reference::sine (pitchInputHz, rate, 2.0);
     juce::AudioBuffer<float> chord = reference::chord (rate, 3.0);
     juce::AudioBuffer<float> stopping = reference::loopThenSilence (rate, 1.0, 2.0);
+    juce::AudioBuffer<float> stereo = reference::stereoLoop (rate, 2.0);
 };
 
 Outcome listenTo (Player& player, const Signals& s, Listen listen)
@@ -185,6 +194,13 @@ Outcome listenTo (Player& player, const Signals& s, Listen listen)
         case Listen::drumShaping: o.measured = measure::shapingDb (s.drums, player.play (s.drums), rate); break;
         case Listen::guitarShaping: o.measured = measure::shapingDb (s.strummed, player.play (s.strummed), rate); break;
         case Listen::voiceShaping: o.measured = measure::shapingDb (s.sung, player.play (s.sung), rate); break;
+        case Listen::loudnessAtPeak:
+            o.measured = measure::peakToLoudnessDb (s.loop, rate) - measure::peakToLoudnessDb (out, rate);
+            break;
+        case Listen::image:
+            o.measured = o.sideDb;
+            o.alternative = measure::narrowingDb (s.stereo, player.play (s.stereo));
+            break;
     }
     return o;
 }
@@ -263,7 +279,7 @@ TEST_P (FactoryCategory, EveryPresetRendersAndSoundsLikeItsSubFolder)
                 if (job.preset == preset)
                     outcomes.push_back (job.outcome);
 
-        std::vector<double> values, levels, peaks;
+        std::vector<double> values, alternatives, levels, peaks;
         int passed = 0;
         for (size_t i = 0; i < outcomes.size(); ++i)
         {
@@ -284,9 +300,12 @@ TEST_P (FactoryCategory, EveryPresetRendersAndSoundsLikeItsSubFolder)
             if (check.listen != Listen::nothing)
             {
                 values.push_back (o.measured);
-                const bool heard = o.measured >= check.low && o.measured <= check.high;
+                alternatives.push_back (o.alternative);
+                const bool heard = (o.measured >= check.low && o.measured <= check.high)
+                                || (check.orWhat != nullptr && o.alternative >= check.orLow);
                 ok &= heard;
-                EXPECT_TRUE (heard) << name << ": " << check.what << " " << o.measured;
+                EXPECT_TRUE (heard) << name << ": " << check.what << " " << o.measured
+                                    << (check.orWhat != nullptr ? ", " + std::string (check.orWhat) + " " + std::to_string (o.alternative) : "");
             }
             const auto [at, fresh] = sounds.emplace (o.fingerprint, name);
             ok &= fresh;
@@ -300,9 +319,31 @@ TEST_P (FactoryCategory, EveryPresetRendersAndSoundsLikeItsSubFolder)
             table << "   " << check.what << ": min " << measure::percentile (values, 0.0) << ", median "
                   << measure::percentile (values, 0.5) << ", max " << measure::percentile (values, 1.0) << " (needs "
                   << check.low << (std::isfinite (check.high) ? " to " + std::to_string (check.high) : " or more") << ")";
+        if (check.orWhat != nullptr)
+            table << ", or " << check.orWhat << ": min " << measure::percentile (alternatives, 0.0) << ", median "
+                  << measure::percentile (alternatives, 0.5) << ", max " << measure::percentile (alternatives, 1.0) << " (needs "
+                  << check.orLow << " or more)";
         table << "\n";
     }
     std::cout << table.str();
+}
+
+// A state that leaves slot 0 out gets the filter a new instance starts with there. A factory preset
+// that means that filter sets one of its parameters; one that sets none was made as if slot 0 were
+// empty, and its sound is lowpassed at 2 kHz.
+TEST (FactoryLibrary, PresetsThatLeaveOutTheFirstSlotMeanItsFilter)
+{
+    for (const auto& preset : FactoryArchive::get().presets)
+    {
+        bool typed = false, tuned = false;
+        for (const auto& param : preset.state)
+        {
+            const auto id = param["id"].toString();
+            typed = typed || id == pid::slotTypeID (0);
+            tuned = tuned || id.startsWith ("slot.0.");
+        }
+        EXPECT_TRUE (typed || tuned) << preset.category << "/" << preset.name << " leaves slot 0 out, so it starts with a filter it never sets";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Library, FactoryCategory,

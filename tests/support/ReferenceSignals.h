@@ -3,6 +3,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <cmath>
+#include <vector>
 
 // The signals the factory presets are heard and measured with, generated at any rate.
 namespace tolvar::test::reference
@@ -63,6 +64,33 @@ inline juce::AudioBuffer<float> loopAndChord (double sampleRate, double seconds)
     auto buffer = silence (sampleRate, seconds);
     addDrums (buffer, sampleRate);
     addChord (buffer, sampleRate);
+    return buffer;
+}
+
+// The loop as a stereo mix: its side is the loop itself 10 ms later and 6 dB down, so that a
+// compressor or limiter moves mid and side alike, less what it shares with the mid, so that both
+// channels are equally loud at any width; it peaks at -3 dBFS. What shows a preset narrowing or
+// tipping a stereo image, down to the bass.
+inline juce::AudioBuffer<float> stereoLoop (double sampleRate, double seconds)
+{
+    const auto mid = loopAndChord (sampleRate, seconds);
+    const int lag = static_cast<int> (0.01 * sampleRate), n = mid.getNumSamples();
+    std::vector<double> side (static_cast<size_t> (n), 0.0);
+    double shared = 0.0, midEnergy = 0.0;
+    for (int i = lag; i < n; ++i)
+    {
+        side[static_cast<size_t> (i)] = 0.5 * mid.getSample (0, i - lag);
+        shared += side[static_cast<size_t> (i)] * mid.getSample (0, i);
+        midEnergy += static_cast<double> (mid.getSample (0, i)) * mid.getSample (0, i);
+    }
+    juce::AudioBuffer<float> buffer (2, n);
+    for (int i = 0; i < n; ++i)
+    {
+        const double m = mid.getSample (0, i), s = side[static_cast<size_t> (i)] - shared / midEnergy * m;
+        buffer.setSample (0, i, static_cast<float> (m + s));
+        buffer.setSample (1, i, static_cast<float> (m - s));
+    }
+    buffer.applyGain (std::pow (10.0f, -3.0f / 20.0f) / buffer.getMagnitude (0, n));
     return buffer;
 }
 

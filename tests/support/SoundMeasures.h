@@ -61,6 +61,25 @@ inline double sideToMidDb (const juce::AudioBuffer<float>& b)
     return toDb (s) - toDb (m);
 }
 
+// The left channel's energy over the right's, in dB.
+inline double balanceDb (const juce::AudioBuffer<float>& b)
+{
+    double l = 0.0, r = 0.0;
+    for (int i = 0; i < b.getNumSamples(); ++i)
+    {
+        l += static_cast<double> (b.getSample (0, i)) * b.getSample (0, i);
+        r += static_cast<double> (b.getSample (1, i)) * b.getSample (1, i);
+    }
+    return toDb (l) - toDb (r);
+}
+
+// How far a stereo input's image was drawn in or tipped to one side, in dB: the larger of the fall
+// in side over mid and the change in balance. Widening scores nothing.
+inline double narrowingDb (const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& output)
+{
+    return std::max (sideToMidDb (input) - sideToMidDb (output), std::abs (balanceDb (output) - balanceDb (input)));
+}
+
 inline double peak (const juce::AudioBuffer<float>& b)
 {
     return std::max (b.getMagnitude (0, 0, b.getNumSamples()), b.getMagnitude (1, 0, b.getNumSamples()));
@@ -79,6 +98,12 @@ inline bool allFinite (const juce::AudioBuffer<float>& b)
 inline double crestDb (const juce::AudioBuffer<float>& b)
 {
     return 20.0 * std::log10 (std::max (static_cast<double> (peak (b)), 1e-15)) - toDb (meanSquare (b));
+}
+
+// The peak over the K-weighted loudness, in dB: how far the loudness stands below the peaks.
+inline double peakToLoudnessDb (const juce::AudioBuffer<float>& b, double sampleRate)
+{
+    return 20.0 * std::log10 (std::max (static_cast<double> (peak (b)), 1e-15)) - kWeightedDb (b, sampleRate);
 }
 
 // The share of a response's energy that arrives after `seconds`, in dB.

@@ -96,5 +96,53 @@ TEST (SoundMeasures, ShapingIsHeardInTheBalanceOrTheCrestButNotInTheLevel)
     EXPECT_GT (measure::shapingDb (voice, through (voice, biquad (dsp::biquad::highShelf (4.0, w, 0.707))), rate), 2.0) << "brighter";
     EXPECT_GT (measure::shapingDb (voice, through (voice, [=] (float x) { return std::clamp (x, -top, top); }), rate), 2.0) << "clipped";
 }
+// The stereo loop with its side scaled by `width` and its channels by `left` and `right`.
+juce::AudioBuffer<float> reimaged (float width, float left, float right)
+{
+    auto b = test::reference::stereoLoop (rate, 2.0);
+    for (int i = 0; i < b.getNumSamples(); ++i)
+    {
+        const float l = b.getSample (0, i), r = b.getSample (1, i), mid = 0.5f * (l + r), side = 0.5f * width * (l - r);
+        b.setSample (0, i, left * (mid + side));
+        b.setSample (1, i, right * (mid - side));
+    }
+    return b;
+}
+
+TEST (SoundMeasures, NarrowingIsHeardInAnImageDrawnInOrTippedButNotWidened)
+{
+    const auto loop = test::reference::stereoLoop (rate, 2.0);
+    const float tipped = std::pow (10.0f, 3.0f / 20.0f);
+    struct Case
+    {
+        const char* what;
+        juce::AudioBuffer<float> output;
+        double low, high;
+    };
+    const Case cases[] = {
+        { "unchanged", reimaged (1.0f, 1.0f, 1.0f), 0.0, 0.01 },
+        { "quieter", reimaged (1.0f, 0.5f, 0.5f), 0.0, 0.01 },
+        { "wider", reimaged (1.5f, 1.0f, 1.0f), 0.0, 0.01 },
+        { "half its width", reimaged (0.5f, 1.0f, 1.0f), 5.9, 6.1 },
+        { "mono", reimaged (0.0f, 1.0f, 1.0f), 30.0, 400.0 },
+        { "the left 3 dB up", reimaged (1.0f, tipped, 1.0f), 2.9, 3.1 },
+    };
+    for (const auto& c : cases)
+    {
+        const double db = measure::narrowingDb (loop, c.output);
+        EXPECT_GE (db, c.low) << c.what;
+        EXPECT_LE (db, c.high) << c.what;
+    }
+}
+
+TEST (SoundMeasures, LoudnessAgainstThePeakRisesWithClippingButNotWithLevel)
+{
+    const auto loop = test::reference::levelLoop (rate, 2.0);
+    const float top = 0.5f * loop.getMagnitude (0, loop.getNumSamples());
+    const double dry = measure::peakToLoudnessDb (loop, rate);
+    EXPECT_NEAR (measure::peakToLoudnessDb (through (loop, [] (float x) { return 0.5f * x; }), rate), dry, 0.01) << "quieter";
+    EXPECT_GT (dry - measure::peakToLoudnessDb (through (loop, [=] (float x) { return std::clamp (x, -top, top); }), rate), 2.0)
+        << "clipped 6 dB";
+}
 } // namespace
 } // namespace tolvar

@@ -3,6 +3,7 @@
 #include "Ageing.h"
 #include "ParameterIds.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tolvar::factory
@@ -311,17 +312,20 @@ bool Generator::generate (const Recipe& recipe, std::vector<GeneratedPreset>& ou
         // presets of the main stream keep their draws, and their names, whatever the extras are.
         juce::Random variation (recipe.seed * 1000 + (juce::int64) f + 0x5eed0000);
         std::map<const Template*, int> uses;
+        std::vector<int> variants;
 
         std::vector<const Template*> all, withModulation;
         for (const auto& t : folder.templates)
         {
+            if (! t.redraws.isEmpty())
+                continue;
             all.push_back (&t);
             if (! t.modulation.empty())
                 withModulation.push_back (&t);
         }
         const int made = folder.count - folder.keep.size();
         const int toModulate = folder.modulated - keptModulated[recipe.category + "/" + folder.name];
-        if (made < 0 || toModulate < 0 || toModulate > made || (toModulate > 0 && withModulation.empty()))
+        if (made < 0 || toModulate < 0 || toModulate > made || (toModulate > 0 && withModulation.empty()) || all.empty())
         {
             problem = where + "the kept presets do not fit its counts, or it has modulated presets but no template that modulates";
             return false;
@@ -353,6 +357,7 @@ bool Generator::generate (const Recipe& recipe, std::vector<GeneratedPreset>& ou
 
             // Each template goes through the folder's extras in turn: without one, then with each.
             const int variant = uses[chosen]++ % ((int) folder.extras.size() + 1);
+            variants.push_back (variant);
             if (variant > 0)
             {
                 if (! addExtra (folder.extras[(size_t) variant - 1], chosen->chain.size(), sound, variation, problem))
@@ -392,6 +397,40 @@ bool Generator::generate (const Recipe& recipe, std::vector<GeneratedPreset>& ou
                     problem = where + "the words give too few different names";
                     return false;
                 }
+
+        // The presets a template is "for" keep their names, versions and modulation and take their
+        // sound from it, drawn from a stream of their own, so every other preset keeps its draw.
+        juce::Random redrawn (recipe.seed * 1000 + (juce::int64) f + 0x7ed00000);
+        for (const auto& t : folder.templates)
+            for (const auto& name : t.redraws)
+            {
+                auto p = std::find_if (out.end() - made, out.end(), [&] (const auto& q) { return q.name == name; });
+                if (p == out.end() || (p->modulated && t.modulation.empty()))
+                {
+                    problem = where + (p == out.end() ? "no drawn preset is named " + name : name + " is modulated, its template is not");
+                    return false;
+                }
+                bool fresh = false;
+                for (int attempt = 0; attempt < 200 && ! fresh; ++attempt)
+                {
+                    if (! draw (folder, t, p->modulated, redrawn, p->sound, p->modulation, problem))
+                    {
+                        problem = where + problem;
+                        return false;
+                    }
+                    fresh = fingerprints.insert (storedState (p->sound).toXmlString()).second;
+                }
+                const int variant = variants[(size_t) (p - (out.end() - made))];
+                if (! fresh || (variant > 0 && ! addExtra (folder.extras[(size_t) variant - 1], t.chain.size(), p->sound, redrawn, problem)))
+                {
+                    problem = where + (fresh ? problem : name + " has no sound of its own left");
+                    return false;
+                }
+                p->chain = chainOf (p->sound);
+                for (int slot = 0; slot < pid::numSlots; ++slot)
+                    if ((int) p->sound[pid::slotTypeID (slot)] == pid::TwinFilter)
+                        p->version = 15;
+            }
     }
     return true;
 }

@@ -201,6 +201,7 @@ bool readRecipe (const juce::File& file, Recipe& recipe, juce::String& problem)
                 {
                     Template entry;
                     entry.chain = reader.strings (t["chain"]);
+                    entry.redraws = reader.strings (t["for"]);
                     if (! reader.values (t["values"], entry.values, at) || ! reader.modulation (t["modulation"], entry.modulation, at))
                         break;
                     folder.templates.push_back (std::move (entry));

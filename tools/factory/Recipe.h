@@ -58,6 +58,7 @@ struct Template
     juce::StringArray chain;      // effect keys of slots 0, 1, ...; "-" leaves a slot empty
     std::vector<ValueEntry> values;
     Modulation modulation;
+    juce::StringArray redraws;    // "for": the only presets it serves, drawn again by name
 };
 
 // An effect that finishes a template's chain in the slot after it: "@" in its values' identifiers
