@@ -27,14 +27,18 @@ namespace
 #undef KERNEL_LANES
 #undef KERNEL_TARGET
 
-    // The input features of one sample and its input part of every gate row.
-    void inputPart (const StyleModel& model, float x, float* gi) noexcept
+    // The input part of every gate row for each channel's sample.
+    void inputPart (const StyleModel& model, const float* x, int numChannels, float (*gi)[maxRows]) noexcept
     {
-        const float u0 = std::asinh (x), u1 = 0.5f * std::asinh (16.0f * x);
-        for (int i = 0; i < 3 * model.hidden; ++i)
-            gi[i] = model.wih[2 * i] * u0 + model.wih[2 * i + 1] * u1 + model.bih[i];
+        for (int c = 0; c < numChannels; ++c)
+        {
+            const float u0 = std::asinh (x[c]), u1 = 0.5f * std::asinh (16.0f * x[c]);
+            for (int i = 0; i < 3 * model.hidden; ++i)
+                gi[c][i] = model.wih[2 * i] * u0 + model.wih[2 * i + 1] * u1 + model.bih[i];
+        }
     }
 } // namespace
+
 
 float fastExp (float t) noexcept
 {
@@ -115,27 +119,23 @@ void Network::step (const StyleModel& model, const float* in, float* out, int nu
     for (int c = 0; c < numChannels; ++c)
     {
         auto& state = channels[static_cast<size_t> (c)];
-        inputPart (model, in[c], gi[c]);
         previous[c] = previousState (c, blend[c]);
         next[c] = state.history[(state.newest + 1) & (historyLength - 1)];
     }
 
+    float y[maxChannels] {};
+    inputPart (model, in, numChannels, gi);
     const bool two = numChannels == 2;
     if (kernel == Kernel::wide)
-        two ? wide::gateStep<2> (model.hidden, model.whhT, model.bhh, gi, previous, next)
-            : wide::gateStep<1> (model.hidden, model.whhT, model.bhh, gi, previous, next);
+        two ? wide::stepAnySize<2> (model, gi, previous, next, y) : wide::stepAnySize<1> (model, gi, previous, next, y);
     else
-        two ? portable::gateStep<2> (model.hidden, model.whhT, model.bhh, gi, previous, next)
-            : portable::gateStep<1> (model.hidden, model.whhT, model.bhh, gi, previous, next);
+        two ? portable::stepAnySize<2> (model, gi, previous, next, y) : portable::stepAnySize<1> (model, gi, previous, next, y);
 
     for (int c = 0; c < numChannels; ++c)
     {
         auto& state = channels[static_cast<size_t> (c)];
         state.newest = (state.newest + 1) & (historyLength - 1);
-        float y = model.outputBias - model.outAtRest;
-        for (int j = 0; j < model.hidden; ++j)
-            y += model.wout[j] * next[c][j];
-        out[c] = y;
+        out[c] = y[c];
     }
 }
 } // namespace tolvar::overload

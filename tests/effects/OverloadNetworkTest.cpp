@@ -10,14 +10,14 @@ namespace tolvar::overload
 {
 namespace
 {
-// A small model with random weights (H = 8) and the rest state found by stepping it on silence.
+// A model with random weights (H = 8 unless given) and the rest state found by stepping it on silence.
 struct SmallModel
 {
-    static constexpr int hidden = 8, rows = 3 * hidden;
+    int hidden, rows;
     std::vector<float> wih, whhT, bih, bhh, wout, rest;
     StyleModel model {};
 
-    SmallModel()
+    explicit SmallModel (int hiddenSize = 8) : hidden (hiddenSize), rows (3 * hiddenSize)
     {
         std::mt19937 random (7);
         std::uniform_real_distribution<float> spread (-0.6f, 0.6f);
@@ -26,12 +26,12 @@ struct SmallModel
             for (auto& x : v)
                 x = spread (random);
         };
-        fill (wih, 2 * rows);
-        fill (whhT, hidden * rows);
-        fill (bih, rows);
-        fill (bhh, rows);
-        fill (wout, hidden);
-        rest.assign (hidden, 0.0f);
+        fill (wih, (size_t) (2 * rows));
+        fill (whhT, (size_t) (hidden * rows));
+        fill (bih, (size_t) rows);
+        fill (bhh, (size_t) rows);
+        fill (wout, (size_t) hidden);
+        rest.assign ((size_t) hidden, 0.0f);
         model = { hidden, wih.data(), whhT.data(), bih.data(), bhh.data(), wout.data(), 0.3f, nullptr, nullptr, rest.data(), 0.0f, nullptr, 0 };
 
         Network network (Kernel::portable);
@@ -57,7 +57,7 @@ struct SmallModel
             return std::copysign ((1.0f - e) / (1.0f + e), c);
         };
         const float u0 = std::asinh (x), u1 = 0.5f * std::asinh (16.0f * x);
-        float gi[rows], gh[rows];
+        float gi[maxRows], gh[maxRows];
         for (int i = 0; i < rows; ++i)
         {
             gi[i] = wih[(size_t) (2 * i)] * u0 + wih[(size_t) (2 * i + 1)] * u1 + bih[(size_t) i];
@@ -96,35 +96,44 @@ TEST (OverloadFastExp, FollowsTheExponentialAndClampsItsArgument)
     EXPECT_TRUE (std::isnormal (fastExp (-200.0f)));
 }
 
+// Every hidden size the kernels are built for, on every kernel and channel count.
 TEST (OverloadNetwork, StepsAsWrittenOnEveryKernelAndChannelCount)
 {
-    const SmallModel small;
-    for (const auto kernel : kernels())
-        for (const int channels : { 1, 2 })
-        {
-            Network network (kernel);
-            network.restart (small.model);
-            std::vector<float> hp[2] { small.rest, small.rest };
-            for (int i = 0; i < 300; ++i)
+    for (const int hidden : { 8, 16, 24, 32, 40, 48 })
+    {
+        const SmallModel small (hidden);
+        for (const auto kernel : kernels())
+            for (const int channels : { 1, 2 })
             {
-                const float in[2] { 0.8f * std::sin (0.05f * (float) i) * (float) (i % 7), -0.3f * (float) (i % 5) };
-                float out[2] { 9.0f, 9.0f };
-                network.step (small.model, in, out, channels);
-                for (int c = 0; c < channels; ++c)
+                Network network (kernel);
+                network.restart (small.model);
+                std::vector<float> hp[2] { small.rest, small.rest };
+                for (int i = 0; i < 300; ++i)
                 {
-                    float h[SmallModel::hidden];
-                    const float expected = small.reference (hp[c].data(), in[c], h);
-                    ASSERT_EQ (out[c], expected) << "sample " << i << " channel " << c;
-                    const float* stored = network.channel (c).history[network.channel (c).newest];
-                    for (int j = 0; j < SmallModel::hidden; ++j)
-                        hp[c][(size_t) j] = stored[j];
-                }
-                if (channels == 1)
-                {
-                    EXPECT_EQ (out[1], 9.0f);
+                    // Now and then an input huge enough to take the exponentials past their limits.
+                    const float in[2] { i % 37 == 5 ? 1e37f : 0.8f * std::sin (0.05f * (float) i) * (float) (i % 7),
+                                        i % 41 == 7 ? -1e37f : -0.3f * (float) (i % 5) };
+                    float out[2] { 9.0f, 9.0f };
+                    network.step (small.model, in, out, channels);
+                    for (int c = 0; c < channels; ++c)
+                    {
+                        float h[maxHidden];
+                        const float expected = small.reference (hp[c].data(), in[c], h);
+                        ASSERT_EQ (out[c], expected) << "H " << hidden << " sample " << i << " channel " << c;
+                        const float* stored = network.channel (c).history[network.channel (c).newest];
+                        for (int j = 0; j < hidden; ++j)
+                        {
+                            ASSERT_EQ (stored[j], h[j]) << "H " << hidden << " sample " << i << " unit " << j;
+                            hp[c][(size_t) j] = stored[j];
+                        }
+                    }
+                    if (channels == 1)
+                    {
+                        EXPECT_EQ (out[1], 9.0f);
+                    }
                 }
             }
-        }
+    }
 }
 
 TEST (OverloadNetwork, SilenceAtRestStaysAtRest)
@@ -143,7 +152,7 @@ TEST (OverloadNetwork, SilenceAtRestStaysAtRest)
             ASSERT_LT (std::abs (out[1]), 1e-6f) << i;
         }
         const float* h = network.channel (1).history[network.channel (1).newest];
-        for (int j = 0; j < SmallModel::hidden; ++j)
+        for (int j = 0; j < small.hidden; ++j)
             EXPECT_NEAR (h[j], small.rest[(size_t) j], 4 * std::numeric_limits<float>::epsilon());
     }
 }
@@ -165,16 +174,16 @@ TEST (OverloadNetwork, ReachesBackByTheRateRatio)
         network.restart (small.model);
         auto& state = network.channel (0);
         for (int e = 0; e < historyLength; ++e)
-            for (int j = 0; j < SmallModel::hidden; ++j)
+            for (int j = 0; j < small.hidden; ++j)
                 state.history[e][j] = 0.1f * (float) e - 0.05f * (float) j;
         state.newest = 3;
 
-        float hp[SmallModel::hidden];
+        float hp[maxHidden];
         const float* a = state.history[(3 - back + 1 + historyLength) % historyLength];
         const float* b = state.history[(3 - back + historyLength) % historyLength];
-        for (int j = 0; j < SmallModel::hidden; ++j)
+        for (int j = 0; j < small.hidden; ++j)
             hp[j] = a[j] + fraction * (b[j] - a[j]);
-        float h[SmallModel::hidden];
+        float h[maxHidden];
         const float expected = small.reference (hp, 0.25f, h);
 
         const float in[1] { 0.25f };
@@ -201,7 +210,7 @@ TEST (OverloadNetwork, NoChannelsDoNothing)
     for (const auto& entry : network.channel (1).history)
     {
         EXPECT_EQ (entry[0], small.rest[0]);
-        EXPECT_EQ (entry[SmallModel::hidden], 0.0f);
+        EXPECT_EQ (entry[small.hidden], 0.0f);
     }
 }
 } // namespace
