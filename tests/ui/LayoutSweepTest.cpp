@@ -158,9 +158,15 @@ void inspectRouting (const juce::Component& content, ui::RoutingView& view, cons
                     found.add (where, "\"" + label + "\" runs into \"" + view.modeName (t) + "\"");
             }
         }
+    // Every slot's disc and the name under it (as wide as the pitch allows) inside the view.
     for (int i = 0; i < pid::numSlots; ++i)
-        if (! view.getLocalBounds().toFloat().contains (view.nodeCentre (i)))
-            found.add (where, "slot " + juce::String (i + 1) + " lies outside the view");
+    {
+        const auto c = view.nodeCentre (i);
+        const juce::Rectangle<float> node (c.x - 12.0f, c.y - 12.0f, 24.0f, 24.0f);
+        const juce::Rectangle<float> name (c.x - (view.pitch() - 6.0f) / 2.0f, c.y + 15.0f, view.pitch() - 6.0f, 14.0f);
+        if (! view.getLocalBounds().toFloat().contains (node.getUnion (name)))
+            found.add (where, "slot " + juce::String (i + 1) + " leaves the view");
+    }
 }
 
 void putType (EditorRig& rig, int slot, pid::EffectType type)
