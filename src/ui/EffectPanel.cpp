@@ -484,6 +484,7 @@ struct GridInput
     float shrinkableTo;   // how far a label may shrink to fit: the readable height over the look's
     bool explicitRows;
     int knobSize, C, R, minColumnWidth;
+    bool rebalance;   // rows asked for that do not read may be balanced anew
 };
 
 // Automatic rows keep a group's cells together unless the group alone is wider than a row.
@@ -592,10 +593,10 @@ GridPlan bestGrid (const GridInput& in)
         }
         auto plan = planGrid (in, std::move (rows), U);
         plan.explicitRows = true;
-        if (reads (plan, in.knobSize))
+        if (reads (plan, in.knobSize) || ! in.rebalance)
             return plan;
         // The rows asked for leave the controls unreadable here: balanced rows may not.
-        auto balanced = bestGrid ({ in.cells, in.labelWidths, in.shrinkableTo, false, in.knobSize, in.C, in.R, in.minColumnWidth });
+        auto balanced = bestGrid ({ in.cells, in.labelWidths, in.shrinkableTo, false, in.knobSize, in.C, in.R, in.minColumnWidth, false });
         return better (balanced, plan, in.knobSize) ? balanced : plan;
     }
     int S = 0, widest = 1;
@@ -684,7 +685,9 @@ void EffectPanel::resized()
     const bool explicitRows = std::any_of (L.begin(), L.end(), [] (const Cell* c) { return c->newRow; });
 
     // The views as asked for; then, when the controls do not read beside them, without the side
-    // view (and a top view that sits above it), and last without any view.
+    // view (and a top view that sits above it), and last without any view. Rows asked for (a band
+    // to a row) are kept before the views are; they are balanced anew only when even without the
+    // views they do not read.
     const bool sideWanted = sideView != nullptr && sideView->isVisible();
     const bool topWanted = topView != nullptr && topView->isVisible();
     struct Arrangement
@@ -693,7 +696,7 @@ void EffectPanel::resized()
         int y, C, R;
         GridPlan plan;
     };
-    const auto arrange = [&] (bool side, bool above) {
+    const auto arrange = [&] (bool side, bool above, bool rebalance) {
         Arrangement a { side, above, y0, C, R, {} };
         if (above && ! (topViewBeside && side))
         {
@@ -708,20 +711,22 @@ void EffectPanel::resized()
             a.C -= std::min (a.C, 16);
         }
         if (! L.empty())
-            a.plan = bestGrid ({ L, labelWidths, shrinkableTo, explicitRows, knobSize, a.C, a.R, minColumnWidth });
+            a.plan = bestGrid ({ L, labelWidths, shrinkableTo, explicitRows, knobSize, a.C, a.R, minColumnWidth, rebalance });
         return a;
     };
-    auto chosen = arrange (sideWanted, topWanted);
-    if (! L.empty() && ! reads (chosen.plan, knobSize))
-        for (auto [side, above] : { std::pair { false, topWanted && ! (topViewBeside && sideWanted) }, std::pair { false, false } })
+    const std::pair<bool, bool> views[] = { { sideWanted, topWanted },
+                                            { false, topWanted && ! (topViewBeside && sideWanted) },
+                                            { false, false } };
+    auto chosen = arrange (sideWanted, topWanted, false);
+    for (bool rebalance : { false, true })
+        for (size_t v = 0; v < std::size (views); ++v)
         {
-            if (side == chosen.side && above == chosen.top)
-                continue;
-            auto next = arrange (side, above);
-            if (better (next.plan, chosen.plan, knobSize))
-                chosen = std::move (next);
-            if (reads (chosen.plan, knobSize))
+            if (L.empty() || reads (chosen.plan, knobSize) || (rebalance && ! explicitRows))
                 break;
+            if ((v == 0 && ! rebalance) || (v > 0 && views[v] == views[v - 1]))
+                continue;
+            if (auto next = arrange (views[v].first, views[v].second, rebalance); better (next.plan, chosen.plan, knobSize))
+                chosen = std::move (next);
         }
 
     // A view left out keeps its visibility (its owner decides that) but takes no room.

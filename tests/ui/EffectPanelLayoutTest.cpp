@@ -207,6 +207,16 @@ TEST_F (PanelLayout, KnobsAndLabelsStayReadableInSmallGrids)
     EXPECT_EQ (side.getBounds(), juce::Rectangle<int> (1012 - 14 - 236, 28 + 8 + (182 - 188 + 6) / 2, 236, 182));
     EXPECT_GE (smallestKnob (*p), ui::readable::knobDiameter);
     EXPECT_LT (p->getCells().back().component->getRight(), side.getX());
+
+    // Rows asked for (a band to a row) are kept while the side view gives way: balancing them anew
+    // beside it would read too, but would break the bands across rows.
+    auto bands = knobs (8);
+    bands[0].newRow = bands[4].newRow = true;
+    auto q = panel (bands, 463, 228, "T");
+    q->setSideView (&side, 236, 188);
+    EXPECT_EQ (rowCounts (*q), std::vector<int> ({ 4, 4 }));
+    EXPECT_TRUE (side.getBounds().isEmpty());
+    EXPECT_GE (smallestKnob (*q), ui::readable::knobDiameter);
 }
 
 // A group's controls stay in one row: three bands of 3, 4 and 3 in two rows break between bands.
