@@ -99,8 +99,9 @@ ControlEntries echoChamberEntries (const juce::String& p, bool wide)
     {
         auto e = entry (r.name, r.label, r.page, r.tooltip, 1);
         e.group = r.group;
-        // Tone's three bands break into rows at their own edges, by the panel's grouping.
-        e.newRow = r.newRow;
+        // Tone's three bands sit in one row: in two under the EQ view their knobs were 33 units;
+        // where one row does not read, the panel balances them by band.
+        e.newRow = r.newRow || juce::StringRef (r.name) == juce::StringRef ("lowFreq");
         list.push_back (e);
     }
     return list;

@@ -172,8 +172,9 @@ TEST_F (ControlLists, LayoutFieldsOfTheDenseLists)
         { pid::EchoChamber, false, "style", 0, 2, false, false, true, 0, "Style" },
         { pid::EchoChamber, true, "mode", 0, 4, false, true, false, 0, "Mode" },
         { pid::EchoChamber, true, "sync", 0, 4, true, false, true, 0, "Sync" },
-        { pid::EchoChamber, true, "midGain", 3, 1, false, false, true, 0, "Echo" },   // the bands break at their edges
+        { pid::EchoChamber, true, "midGain", 3, 1, false, false, true, 0, "Echo" },   // the bands in one row
         { pid::EchoChamber, false, "midGain", 3, 1, false, false, true, 0, "Echo" },
+        { pid::EchoChamber, false, "lowFreq", 3, 1, true, false, true, 0, "Freq" },
         { pid::Splinter, false, "duckMode", 1, 1, false, false, true, 0, "Acts on" },
         { pid::Splinter, true, "duckMode", 1, 1, false, false, true, 0, "Ducking" },
         { pid::Splinter, true, "pitchOfs", 1, 1, false, false, true, 0, "Pitch Ofs" },

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 namespace tolvar
 {
@@ -250,8 +251,10 @@ TEST (LayoutSweep, EveryEffectPageStaysReadableAtEverySize)
                     const auto where = nameOf (size) + " " + pid::effectKeys[(size_t) type - 1] + " page " + juce::String (page)
                                      + variant.name;
                     inspect (editor.content, panel, where, nameOf (size), found);
-                    // The normal layout has room for the slot's visual beside the controls.
-                    if (! editor.wide)
+                    // The normal layout has room for the slot's visual beside the controls, but on the
+                    // echo chamber's Tone page, whose bands take it (the EQ view above stays).
+                    const bool toneBands = type == pid::EchoChamber && page == 3;
+                    if (! editor.wide && ! toneBands)
                         for (auto* view : { editor.visual.get(), editor.visualCompanion.get() })
                             if (view != nullptr && view->isVisible() && view->getBounds().isEmpty())
                                 found.add (where, "the slot's visual gave way");
@@ -273,6 +276,33 @@ TEST (LayoutSweep, EveryEffectPageStaysReadableAtEverySize)
     for (auto& [size, d] : found.smallestKnob)
         RecordProperty (("smallest knob " + size).toStdString(), d);
     EXPECT_TRUE (found.none());
+}
+
+// The echo chamber's Tone page in the normal layout: its three bands in one row under the EQ view,
+// with the scope's room, where two rows under the view left knobs of 33 units.
+TEST (LayoutSweep, TheToneBandsShareOneRowUnderTheEqView)
+{
+    EditorRig rig;
+    auto& editor = *rig.editor;
+    editor.setSize (720, 501);
+    putType (rig, 0, pid::EchoChamber);
+    editor.resized();
+    auto& panel = *editor.effectPanel;
+    panel.pageButton (3)->onClick();
+    std::set<int> tops;
+    int smallest = 1000;
+    for (const auto& cell : panel.getCells())
+        if (cell.isKnob && cell.component->isVisible())
+        {
+            tops.insert (cell.component->getY());
+            smallest = std::min (smallest, cell.component->getWidth());
+        }
+    EXPECT_EQ (tops.size(), 1u);
+    EXPECT_GE (smallest, 44);
+    ASSERT_NE (editor.visual, nullptr);
+    EXPECT_TRUE (editor.visual->isVisible());
+    EXPECT_GE (editor.visual->getWidth(), 600);
+    EXPECT_EQ (panel.getGroupHeaders().size(), 3u);
 }
 
 TEST (LayoutSweep, LfoMasterAndRoutingViewsStayReadableAtEverySize)
