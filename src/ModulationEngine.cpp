@@ -430,6 +430,9 @@ void ModulationEngine::prepare (double newSampleRate, int newBlockSize)
 {
     sampleRate = newSampleRate;
     blockSize = newBlockSize;
+    // A tick runs the sources before it publishes the values they read: without this one the first
+    // block would run the LFOs at the rates of the sound played before, and their phases keep that.
+    tick (0, true);
     for (auto& lfo : lfoBank)
         lfo.prepare (newSampleRate, newBlockSize);
     for (auto& env : envelopeBank)

@@ -483,6 +483,24 @@ TEST (ModulationEngineTick, PreparationRestartsTheSourcesButKeepsTheCurves)
     EXPECT_EQ (engine.sequencer().beatClock, 0.01);   // the reset's own tick has no length
 }
 
+// A prepared engine runs its first block at the values it has now: had it kept the rates of the
+// sound played before, the free LFOs' phases would carry that sound on.
+TEST (ModulationEngineTick, PreparationRunsTheFirstBlockAtThePresentRates)
+{
+    ModulationTrees trees;
+    auto& engine = *trees.engine;
+    engine.prepare (48000.0, 480);
+    setRoutes (engine, { { ModRoute::lfoSource, 1, "lfo0.depth", trees.index ("lfo0.depth"), 0.1f } });
+    trees.set ("lfo1.rate", 5.0f);
+    for (int i = 0; i < 4; ++i)
+        engine.tick (480, true);
+
+    trees.set ("lfo1.rate", 0.2f);
+    engine.prepare (48000.0, 480);
+    engine.tick (480, true);
+    EXPECT_FLOAT_EQ (engine.lfo (1).phase, 480.0f * 0.2f / 48000.0f);
+}
+
 TEST (ModulationEngineTick, PositionsShowWhereTheLfosAndThePlayingRowsStand)
 {
     ModulationTrees trees;
