@@ -305,7 +305,7 @@ TEST (LayoutSweep, TheToneBandsShareOneRowUnderTheEqView)
     EXPECT_EQ (panel.getGroupHeaders().size(), 3u);
 }
 
-TEST (LayoutSweep, LfoMasterAndRoutingViewsStayReadableAtEverySize)
+TEST (LayoutSweep, LfoMasterEnvelopeAndRoutingViewsStayReadableAtEverySize)
 {
     EditorRig rig;
     auto& editor = *rig.editor;
@@ -344,6 +344,13 @@ TEST (LayoutSweep, LfoMasterAndRoutingViewsStayReadableAtEverySize)
             editor.resized();
         }
         inspect (editor.content, *editor.masterPanel, at + " master", at, found);
+        if (editor.wide)
+        {
+            editor.wideTab = 1;
+            editor.resized();
+        }
+        for (auto* envelope : { editor.envelopeA.get(), editor.envelopeB.get() })
+            inspect (editor.content, *envelope, at + " envelope", at, found);
         editor.wideTab = 0;
     }
     EXPECT_TRUE (found.none());
