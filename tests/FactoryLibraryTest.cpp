@@ -40,7 +40,7 @@ constexpr double quietestDb = -60.0, levelWindowDb = 3.0, highestPeakDb = -1.0;
 // promises, heard on the signal that shows it.
 enum class Listen
 {
-    nothing, side, echoes, decay, centroidMotion, drumCentroidMotion, crestReduction, crestChange, pitchMovement, pitchSpread,
+    nothing, side, echoes, decay, centroidMotion, drumCentroidMotion, sweep, crestReduction, crestChange, pitchMovement, pitchSpread,
     flux, heldEnergy, added, toneChange, levelMotion, difference, resonance, drumShaping, guitarShaping, voiceShaping, loudnessAtPeak,
     image   // side over mid on the mono loop, or else (`orLow`) how far the stereo loop's image was drawn in or tipped
 };
@@ -103,13 +103,13 @@ const Check checks[] = {
     { "Sound Design", "Generators", Listen::heldEnergy, heldWhat, -30.0, inf },
     { "Sound Design", "Textures & Drones", Listen::heldEnergy, heldWhat, -20.0, inf },
     { "Sound Design", "Impacts & Transitions", Listen::echoes, echoWhat, -20.0, inf },
-    { "Sound Design", "Risers & Fallers", Listen::nothing, "", 0.0, 0.0 },
+    { "Sound Design", "Risers & Fallers", Listen::sweep, "centroid travel over 8 s, on pink noise or the chord (octaves)", 0.2, inf },
     { "Sound Design", "Mechanical", Listen::levelMotion, levelMotionWhat, 3.0, inf },
     { "Sound Design", nullptr, Listen::added, addedWhat, -20.0, inf },
     { "Spectral", "Freeze & Smear", Listen::heldEnergy, heldWhat, -30.0, inf },
     { "Spectral", "Soundscapes", Listen::heldEnergy, heldWhat, -30.0, inf },
+    { "Spectral", "Spectral Shift", Listen::pitchMovement, "share of frames whose peak left the sine", 0.5, inf },
     { "Spectral", "Vocoder", Listen::toneChange, toneWhat, 3.0, inf },
-    { "Spectral", nullptr, Listen::nothing, "", 0.0, 0.0 },
     { "Vintage & Lo-Fi", "Radio & Telephone", Listen::toneChange, toneWhat, 15.0, inf },
     { "Vintage & Lo-Fi", "Tape & Wow", Listen::pitchSpread, "pitch spread of a sine (cents)", 5.0, inf },
     { "Vintage & Lo-Fi", "Vinyl & Dust", Listen::heldEnergy, heldWhat, -45.0, inf },
@@ -153,6 +153,10 @@ struct Signals
     juce::AudioBuffer<float> sung = reference::sungLine (rate, 2.0);
     juce::AudioBuffer<float> sine = reference::sine (pitchInputHz, rate, 2.0);
     juce::AudioBuffer<float> chord = reference::chord (rate, 3.0);
+    // Long enough for a riser's whole sweep at a few bars: pink noise shows a filter's, the chord a
+    // pitch's (a pitch sweep leaves pink noise's shape as it was).
+    juce::AudioBuffer<float> longNoise = reference::pinkNoise (rate, 8.0);
+    juce::AudioBuffer<float> longChord = reference::chord (rate, 8.0);
     juce::AudioBuffer<float> stopping = reference::loopThenSilence (rate, 1.0, 2.0);
     juce::AudioBuffer<float> stereo = reference::stereoLoop (rate, 2.0);
 };
@@ -180,6 +184,10 @@ Outcome listenTo (Player& player, const Signals& s, Listen listen)
         case Listen::decay: o.measured = measure::rt60Seconds (player.play (s.longClick), rate); break;
         case Listen::centroidMotion: o.measured = measure::centroidMotionOctaves (player.play (s.noise), rate); break;
         case Listen::drumCentroidMotion: o.measured = measure::centroidMotionOctaves (player.play (s.drums), rate); break;
+        case Listen::sweep:
+            o.measured = std::max (measure::centroidMotionOctaves (player.play (s.longNoise), rate),
+                                   measure::centroidMotionOctaves (player.play (s.longChord), rate));
+            break;
         case Listen::crestReduction: o.measured = measure::crestDb (s.drums) - measure::crestDb (player.play (s.drums)); break;
         case Listen::crestChange: o.measured = std::abs (measure::crestDb (s.drums) - measure::crestDb (player.play (s.drums))); break;
         case Listen::pitchMovement: o.measured = measure::movedPitchShare (player.play (s.sine), pitchInputHz, rate); break;
