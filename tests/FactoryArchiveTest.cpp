@@ -105,7 +105,7 @@ TEST (FactoryArchive, StoresTheListedVersionsAndModulation)
         ++versions[static_cast<int> (preset.state.getProperty ("stateVersion", 0))];
         modulated += preset.state.getChildWithName ("ModulationState").isValid() ? 1 : 0;
     }
-    EXPECT_EQ (modulated, 2010);
+    EXPECT_EQ (modulated, 2021);
     std::set<int> stored;
     for (const auto& [version, count] : versions)
         stored.insert (version);
