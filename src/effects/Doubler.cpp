@@ -42,7 +42,7 @@ std::array<int, 2> doubler::channelCents (float detune, int row) noexcept
 {
     const float cents = 9.0f * doubler::spread (detune);
     const float sign = row == 2 ? -1.0f : 1.0f;
-    return { static_cast<int> (std::floor (sign * cents + 0.5f)), static_cast<int> (std::floor (-sign * cents + 0.5f)) };
+    return { dsp::clampedIndex (sign * cents + 0.5f, -18, 18), dsp::clampedIndex (-sign * cents + 0.5f, -18, 18) };
 }
 
 std::array<DoublerCore::Window, 2> DoublerCore::windowsFor (int row, float delay) const noexcept

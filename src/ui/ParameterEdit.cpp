@@ -1,5 +1,7 @@
 #include "ui/ParameterEdit.h"
 
+#include "dsp/Conversions.h"
+
 #include <utility>
 
 namespace tolvar::ui
@@ -154,7 +156,7 @@ ChoiceBoxAttachment::~ChoiceBoxAttachment()
 
 void ChoiceBoxAttachment::show (float value)
 {
-    const auto index = juce::roundToInt (parameter.convertTo0to1 (value) * (float) (box.getNumItems() - 1));
+    const auto index = dsp::choiceIndex (parameter.convertTo0to1 (value) * (float) (box.getNumItems() - 1), box.getNumItems());
     if (index == box.getSelectedItemIndex())
         return;
     const juce::ScopedValueSetter<bool> guard (showing, true);

@@ -30,11 +30,12 @@ struct Picture
 
 // The icon painted into an area of the given height (and the slot scope's proportions), with a
 // margin of untouched pixels around it.
-Picture paintAt (const AnimatedIcon& icon, int height)
+Picture paintAt (const AnimatedIcon& icon, int height, bool drawEverything = true)
 {
     const int width = (height * 236 + 94) / 188;
     juce::Image image (juce::Image::ARGB, width + 2 * margin, height + 2 * margin, true);
     FiniteCheck renderer (image);
+    renderer.drawEverything = drawEverything;
     {
         juce::Graphics g (renderer);
         icon.paint (g, { (float) margin, (float) margin, (float) width, (float) height }, accent);
@@ -156,14 +157,14 @@ int settle (AnimatedIcon& icon, float dt, int limit, std::vector<std::string>& f
 
 // Paints after frames of 0, 1/60 and 0.1 s at the heights of a tile, the thick-line limit on both
 // sides and the scope.
-void checkPaints (AnimatedIcon& icon, std::vector<std::string>& faults)
+void checkPaints (AnimatedIcon& icon, std::vector<std::string>& faults, bool drawEverything = true)
 {
     for (float dt : { 0.0f, frame, 0.1f })
     {
         icon.advance (dt);
         for (int height : { 24, 80, 81, 188 })
         {
-            const auto picture = paintAt (icon, height);
+            const auto picture = paintAt (icon, height, drawEverything);
             const auto where = " (dt " + std::to_string (dt) + ", height " + std::to_string (height) + ")";
             if (! picture.finite)
                 faults.push_back ("a path that is not finite" + where);
@@ -381,9 +382,11 @@ TEST (IconContract, LiveFeedsAndSettingsThatAreNoNumbersStillAdvanceAndPaint)
                 before->advance (frame);
                 (raw ? feedRaw : feedLive) (rig, t, bad);
                 auto during = rig.icon (t.type);
-                std::vector<std::string> shown;   // what they draw from such values is not judged
+                // What they draw from such values is not judged, and shapes JUCE cannot turn into
+                // pixels are left out.
+                std::vector<std::string> shown;
                 for (auto* icon : { before.get(), during.get() })
-                    checkPaints (*icon, shown);
+                    checkPaints (*icon, shown, false);
                 feedLive (rig, t, 0.0f);
                 rig.levels (0, -120.0f, -120.0f);
                 rig.processor.tempo.bpm = 120.0;
