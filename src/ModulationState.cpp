@@ -243,9 +243,9 @@ namespace
         tree.setProperty (mutedId, row.muted, nullptr);
     }
 
-    SequencerRow rowOrDefault (const Sequencer& sequencer, int scene, int k)
+    SequencerRow rowOrDefault (const ModulationState::Sources& sources, int scene, int k)
     {
-        const auto* core = sequencer.publishedScene (scene);
+        const auto& core = sources.scenes[(size_t) scene];
         return core != nullptr && k < (int) core->rows.size() ? core->rows[(size_t) k] : SequencerRow();
     }
 } // namespace
@@ -269,33 +269,50 @@ juce::String ModulationState::nodesToText (const SlotEnvelope::Node* nodes, int 
 
 juce::ValueTree ModulationState::capture (const ModulationEngine& engine)
 {
+    return capture (sourcesOf (engine));
+}
+
+ModulationState::Sources ModulationState::sourcesOf (const ModulationEngine& engine)
+{
     const juce::ScopedLock sl (engine.getEditLock());
+    Sources sources;
+    sources.routes = engine.matrix().publishedShared();
+    for (int s = 0; s < Sequencer::numScenes; ++s)
+        sources.scenes[(size_t) s] = engine.sequencer().publishedSceneShared (s);
+    sources.curves.resize (ModulationEngine::numEnvelopes);
+    for (int e = 0; e < ModulationEngine::numEnvelopes; ++e)
+    {
+        const auto& curve = engine.envelope (e).editCurve;
+        const auto count = (size_t) juce::jlimit (0, SlotEnvelope::maxNodes, (int) curve.count);
+        sources.curves[(size_t) e].assign (curve.nodes.begin(), curve.nodes.begin() + (std::ptrdiff_t) count);
+    }
+    return sources;
+}
+
+juce::ValueTree ModulationState::capture (const Sources& sources)
+{
     juce::ValueTree root (stateType);
     root.setProperty (versionId, 1, nullptr);
 
     juce::ValueTree routes (routesType);
-    const auto* first = engine.matrix().published();
-    const int numRoutes = first != nullptr ? (int) first->routes.size() : 0;
-    for (int k = 0; k < numRoutes; ++k)
-    {
-        const auto* core = engine.matrix().published();
-        const ModRoute route = core != nullptr && k < (int) core->routes.size() ? core->routes[(size_t) k] : ModRoute();
-        juce::ValueTree element (routeType);
-        const bool known = route.srcKind >= 0 && route.srcKind <= 3;
-        element.setProperty (srcKindId, kindNames[known ? route.srcKind : 0], nullptr);
-        element.setProperty (srcIndexId, (int) route.srcIndex, nullptr);
-        element.setProperty (destId, route.dest, nullptr);
-        element.setProperty (amountId, (double) route.amount, nullptr);
-        routes.appendChild (element, nullptr);
-    }
+    if (sources.routes != nullptr)
+        for (const auto& route : sources.routes->routes)
+        {
+            juce::ValueTree element (routeType);
+            const bool known = route.srcKind >= 0 && route.srcKind <= 3;
+            element.setProperty (srcKindId, kindNames[known ? route.srcKind : 0], nullptr);
+            element.setProperty (srcIndexId, (int) route.srcIndex, nullptr);
+            element.setProperty (destId, route.dest, nullptr);
+            element.setProperty (amountId, (double) route.amount, nullptr);
+            routes.appendChild (element, nullptr);
+        }
     root.appendChild (routes, nullptr);
 
     juce::ValueTree sequencer (sequencerType);
-    const auto& seq = engine.sequencer();
-    const int numRows = (int) seq.publishedScene (0)->rows.size();
+    const int numRows = sources.scenes[0] != nullptr ? (int) sources.scenes[0]->rows.size() : 0;
     for (int k = 0; k < numRows; ++k)
     {
-        const auto row = rowOrDefault (seq, 0, k);
+        const auto row = rowOrDefault (sources, 0, k);
         juce::ValueTree element (rowType);
         element.setProperty (destId, row.dest, nullptr);
         element.setProperty (lengthId, (int) row.length, nullptr);
@@ -318,7 +335,7 @@ juce::ValueTree ModulationState::capture (const ModulationEngine& engine)
         {
             juce::ValueTree scene (sceneType);
             scene.setProperty (indexId, s, nullptr);
-            writePattern (scene, rowOrDefault (seq, s, k));
+            writePattern (scene, rowOrDefault (sources, s, k));
             element.appendChild (scene, nullptr);
         }
         sequencer.appendChild (element, nullptr);
@@ -326,12 +343,12 @@ juce::ValueTree ModulationState::capture (const ModulationEngine& engine)
     root.appendChild (sequencer, nullptr);
 
     juce::ValueTree envelopes (envelopesType);
-    for (int e = 0; e < ModulationEngine::numEnvelopes; ++e)
+    for (int e = 0; e < (int) sources.curves.size(); ++e)
     {
-        const auto& curve = engine.envelope (e).editCurve;
+        const auto& curve = sources.curves[(size_t) e];
         juce::ValueTree element (envelopeType);
         element.setProperty (indexId, e, nullptr);
-        element.setProperty (nodesId, nodesToText (curve.nodes.data(), juce::jlimit (0, SlotEnvelope::maxNodes, (int) curve.count)), nullptr);
+        element.setProperty (nodesId, nodesToText (curve.data(), (int) curve.size()), nullptr);
         envelopes.appendChild (element, nullptr);
     }
     root.appendChild (envelopes, nullptr);

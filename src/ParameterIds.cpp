@@ -1,5 +1,7 @@
 #include "ParameterIds.h"
 
+#include <cstring>
+
 namespace tolvar
 {
 namespace pid
@@ -58,7 +60,23 @@ FiniteFloatParameter::~FiniteFloatParameter() = default;
 float FiniteFloatParameter::getValue() const
 {
     const float v = get();
-    return v == v ? convertTo0to1 (v) : static_cast<const juce::AudioProcessorParameter&> (*this).getDefaultValue();
+    if (! (v == v))
+        return static_cast<const juce::AudioProcessorParameter&> (*this).getDefaultValue();
+    std::uint32_t bits;
+    std::memcpy (&bits, &v, sizeof (bits));
+    const auto last = lastRead.load (std::memory_order_relaxed);
+    float normalised;
+    if (static_cast<std::uint32_t> (last >> 32) == bits)
+    {
+        const auto low = static_cast<std::uint32_t> (last);
+        std::memcpy (&normalised, &low, sizeof (normalised));
+        return normalised;
+    }
+    normalised = convertTo0to1 (v);
+    std::uint32_t low;
+    std::memcpy (&low, &normalised, sizeof (low));
+    lastRead.store (static_cast<std::uint64_t> (bits) << 32 | low, std::memory_order_relaxed);
+    return normalised;
 }
 
 SnappedBool::SnappedBool (const juce::ParameterID& identifier, const juce::String& displayName, bool defaultOn)

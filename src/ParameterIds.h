@@ -3,6 +3,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <atomic>
+#include <cstdint>
 
 namespace tolvar
 {
@@ -63,6 +65,11 @@ public:
 
 private:
     float getValue() const override;
+
+    // The last value read (never NaN) and its normalised form, packed so both travel in one atomic: a
+    // skewed range costs a power function per reading, and a state load reads every parameter
+    // several times.
+    mutable std::atomic<std::uint64_t> lastRead { ~std::uint64_t {} };
 };
 
 // The on/off parameter of both trees. Recognised elsewhere by its dynamic type, so it must stay a

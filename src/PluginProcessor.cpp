@@ -65,6 +65,8 @@ TolvarAudioProcessor::TolvarAudioProcessor (EditorFactory makeEditor)
 
     graph.setSidechainInput (&sidechain);
 
+    forEachRebuildIdentifier ([this, &raw] (const juce::String& id) { shapeValues.push_back (raw (id.toRawUTF8())); });
+
     // The first graph exists before any listener, at the graph's own 44.1 kHz and 512 samples.
     rebuildGraph();
 
@@ -100,7 +102,7 @@ void TolvarAudioProcessor::parameterChanged (const juce::String& parameterID, fl
         modulation.sequencer().selectedScene.store (juce::jlimit (0, 7, nearestInt (newValue)));
     else if (parameterID == "master.drive.on" || parameterID == "master.comp.on")
         latencyUpdater.triggerAsyncUpdate();
-    else
+    else if (! loadingState.load())
         triggerAsyncUpdate();
 }
 
@@ -147,9 +149,23 @@ void TolvarAudioProcessor::rebuildGraph()
             }
     }
 
+    builtShape.clear();
+    for (const auto* value : shapeValues)
+        builtShape.push_back (value != nullptr ? value->load() : 0.0f);
     graph.rebuildFromAPVTS (parameters, modulation, tempo);
     modulation.syncSlotGateRows();
     reportLatency();
+}
+
+bool TolvarAudioProcessor::shapeDiffersFromGraph() const noexcept
+{
+    for (size_t i = 0; i < shapeValues.size(); ++i)
+    {
+        const float now = shapeValues[i] != nullptr ? shapeValues[i]->load() : 0.0f;
+        if (i >= builtShape.size() || now != builtShape[i])
+            return true;
+    }
+    return false;
 }
 
 int TolvarAudioProcessor::currentLatency() const noexcept
@@ -166,7 +182,19 @@ void TolvarAudioProcessor::markStyleAsLoaded (int slot)
 {
     if (slot < 0 || slot >= pid::numSlots)
         return;
-    loadedStyles[static_cast<size_t> (slot)] = EchoChamberEffect::readStyle (effectParameters, slot);
+    // As EchoChamberEffect::readStyle.
+    auto& values = styleValues[static_cast<size_t> (slot)];
+    if (values.empty())
+    {
+        const auto prefix = pid::effectPrefix (slot, pid::EchoChamber);
+        for (const auto& name : EchoChamberEffect::styleParameterNames())
+            values.push_back (effectParameters.getRawParameterValue (prefix + name));
+    }
+    auto& style = loadedStyles[static_cast<size_t> (slot)];
+    style.assign (values.size(), 0.0f);
+    for (size_t i = 0; i < values.size(); ++i)
+        if (values[i] != nullptr)
+            style[i] = values[i]->load();
 }
 
 juce::AudioProcessorEditor* TolvarAudioProcessor::createEditor()

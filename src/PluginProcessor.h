@@ -22,10 +22,20 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <limits>
 #include <vector>
 
 namespace tolvar
 {
+// A parameter value a state load applied: what it was given, the normalised value that gave, and
+// what its tree stores of that.
+struct AppliedValue
+{
+    float input = std::numeric_limits<float>::quiet_NaN();
+    float normalised = std::numeric_limits<float>::quiet_NaN();
+    double stored = std::numeric_limits<double>::quiet_NaN();
+};
+
 // Threads: hosts construct, prepare, save, restore, change programs and destroy from threads of
 // their own while the plug-in's message thread runs timers and asynchronous updates (the formats
 // on Linux keep a private one). Everything that reaches the value trees, the undo manager, the
@@ -185,9 +195,32 @@ private:
     EditorFactory editorFactory;
 
     // setFullState on a tree of its own, which it takes apart; PARAMs the reader left as texts
-    // (leadingParams) come before the tree's own children.
-    void applyFullState (juce::ValueTree state, const std::vector<PlainXmlDeferral::Param>& leadingParams = {});
+    // (leadingParams) come before the tree's own children. Hosts hear of the values that change,
+    // or of every value when they restore a session: some (LV2) keep values of their own until the
+    // plug-in reports one, the unsnapped ones they wrote and their reading of the defaults.
+    void applyFullState (juce::ValueTree state, const std::vector<PlainXmlDeferral::Param>& leadingParams = {},
+                         bool announceEveryValue = false);
     ParameterIndex parameterIndex;   // built at the first state load; message thread
+    // Whether each tree (host, effect) lists exactly one plain PARAM per parameter in a fresh
+    // tree's order and nothing else, as the last state load left it: reading a record, writing
+    // values back or taking the next state in place then needs no look at each PARAM's identifier.
+    // Only state loads change the trees' children. Message thread.
+    std::array<bool, 2> plainTrees { false, false };
+    bool plainTree (bool effect) const;
+    // What applying a stored value (input) last left each parameter of JUCE's own types, whose
+    // conversions never change: its normalised value and the value its tree stores. The same input
+    // onto the same value changes nothing, and the conversions, a power function each on skewed
+    // ranges, were most of what a load costs. By entry position; message thread.
+    std::vector<AppliedValue> appliedValues;
+    // The echo style values of each slot, looked up once: every state load reads them all.
+    std::array<std::vector<const std::atomic<float>*>, pid::numSlots> styleValues;
+
+    // The graph's shape, its slot types and routing, as the last rebuild read it: a state load
+    // rebuilds exactly when the shape it leaves differs, whatever its parameters announced.
+    std::vector<const std::atomic<float>*> shapeValues;
+    std::vector<float> builtShape;
+    std::atomic<bool> loadingState { false };   // the shape's listeners leave the rebuild to the load
+    bool shapeDiffersFromGraph() const noexcept;
     size_t lastSessionBytes = 0;     // the last saved session's size, room for the next one
 
     void reportLatency();

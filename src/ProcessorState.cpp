@@ -40,18 +40,43 @@ namespace
         return {};
     }
 
+    template <typename Number>
+    bool sameBits (Number a, Number b)
+    {
+        return std::memcmp (&a, &b, sizeof (Number)) == 0;
+    }
+
+    bool holdsExactly (const juce::ValueTree& param, double stored)
+    {
+        const auto* held = param.getPropertyPointer (valueProperty);
+        return held != nullptr && held->isDouble() && sameBits (static_cast<double> (*held), stored);
+    }
+
     // Brings the values of a parameter tree's PARAM entries up to date without the undo manager,
     // so that the tree's own deferred write-back finds nothing left to record.
-    void writeCurrentValues (juce::AudioProcessorValueTreeState& tree, const ParameterIndex& index, bool effectTree)
+    void writeCurrentValues (juce::AudioProcessorValueTreeState& tree, const ParameterIndex& index, bool effectTree,
+                             bool plain, std::vector<AppliedValue>& applied)
     {
         int place = 0;
         for (auto child : tree.state)
         {
-            const auto* entry = index.findAt (effectTree, place++, child.getProperty (idProperty).toString());
+            const auto* entry = plain ? index.atTreeOrder (effectTree, place++)
+                                      : index.findAt (effectTree, place++, child.getProperty (idProperty).toString());
             if (entry == nullptr || entry->effect != effectTree)
                 continue;
             const auto* parameter = entry->parameter;
-            child.setProperty (valueProperty, static_cast<double> (parameter->convertFrom0to1 (parameter->getValue())), nullptr);
+            const auto normalised = parameter->getValue();
+            auto* memo = entry->fixedDefault ? &applied[static_cast<size_t> (entry->position)] : nullptr;
+            if (memo != nullptr && sameBits (memo->normalised, normalised))
+            {
+                if (! holdsExactly (child, memo->stored))
+                    child.setProperty (valueProperty, memo->stored, nullptr);
+                continue;
+            }
+            const auto stored = static_cast<double> (parameter->convertFrom0to1 (normalised));
+            if (memo != nullptr)
+                *memo = { std::numeric_limits<float>::quiet_NaN(), normalised, stored };
+            child.setProperty (valueProperty, stored, nullptr);
         }
     }
 
@@ -152,7 +177,7 @@ namespace
     // ending as a new tree would: its properties in the same order, and the same parameters' PARAMs
     // in the same order, each holding only its "id" and "value".
     bool takesInPlace (const juce::ValueTree& state, const juce::ValueTree& properties,
-                       const std::vector<StateChild*>& children)
+                       const std::vector<StateChild*>& children, bool plain)
     {
         if (state.getNumChildren() != static_cast<int> (children.size()))
             return false;
@@ -169,9 +194,18 @@ namespace
         }
         for (size_t i = 0; i < children.size(); ++i)
         {
-            const auto existing = state.getChild (static_cast<int> (i));
             const auto& next = *children[i];
-            if (next.entry == nullptr || ! isPlainParam (existing))
+            if (next.entry == nullptr)
+                return false;
+            // A plain tree's PARAM at this place is this parameter's: only the new one needs a look.
+            if (plain && next.entry->treeOrder == static_cast<int> (i))
+            {
+                if (next.tree.isValid() && ! (isPlainParam (next.tree) && next.tree.getPropertyPointer (idProperty)->isString()))
+                    return false;
+                continue;
+            }
+            const auto existing = state.getChild (static_cast<int> (i));
+            if (! isPlainParam (existing))
                 return false;
             const auto* existingId = existing.getPropertyPointer (idProperty);
             if (! existingId->isString())
@@ -289,6 +323,12 @@ juce::ValueTree TolvarAudioProcessor::copyParameterState() const
     return host;
 }
 
+bool TolvarAudioProcessor::plainTree (bool effect) const
+{
+    const auto& tree = effect ? effectParameters : parameters;
+    return plainTrees[effect ? 1 : 0] && tree.state.getNumChildren() == parameterIndex.treeSize (effect);
+}
+
 juce::ValueTree TolvarAudioProcessor::getFullState() const
 {
     auto state = copyParameterState();
@@ -305,9 +345,16 @@ void TolvarAudioProcessor::setFullState (const juce::ValueTree& given)
         applyFullState (given.createCopy());
 }
 
-void TolvarAudioProcessor::applyFullState (juce::ValueTree copy, const std::vector<PlainXmlDeferral::Param>& leadingParams)
+void TolvarAudioProcessor::applyFullState (juce::ValueTree copy, const std::vector<PlainXmlDeferral::Param>& leadingParams,
+                                           bool announceEveryValue)
 {
     resetRequested.exchange (true);
+    loadingState.store (true);
+    const juce::ScopeGuard decideRebuild { [this] {
+        loadingState.store (false);
+        if (shapeDiffersFromGraph())
+            triggerAsyncUpdate();
+    } };
     migrateState (copy, static_cast<int> (copy.getProperty (versionProperty, oldestStateVersion)));
 
     const auto modulationState = copy.getChildWithName ("ModulationState");
@@ -317,6 +364,7 @@ void TolvarAudioProcessor::applyFullState (juce::ValueTree copy, const std::vect
     if (! parameterIndex.isBuilt())
         parameterIndex.build (getParameters(), effectHost.getParameters());
     const auto& entries = parameterIndex.entries();
+    appliedValues.resize (entries.size());
 
     // Each child once: its parameter, its value as a number, and for each parameter the first
     // child that names it. A value that is not a finite number cannot be set; such a child goes,
@@ -343,14 +391,15 @@ void TolvarAudioProcessor::applyFullState (juce::ValueTree copy, const std::vect
     }
     copy.removeAllChildren (nullptr);
 
+    const auto* bypass = parameterIndex.find (std::string_view ("bypass"));
+    const auto* bassSolo = parameterIndex.find (std::string_view ("master.bass.solo"));
     for (const auto& entry : entries)
     {
         if (firstChild[static_cast<size_t> (entry.position)] >= 0)
             continue;
         // The two switches a state may leave out keep their live values. They are written here
         // because the parameter tree resets a parameter that its new state does not list.
-        const auto& id = entry.parameter->paramID;
-        const bool keepsLive = id == "bypass" || id == "master.bass.solo";
+        const bool keepsLive = &entry == bypass || &entry == bassSolo;
         const auto value = ! keepsLive && entry.fixedDefault
                                ? entry.defaultValue
                                : static_cast<double> (entry.parameter->convertFrom0to1 (keepsLive ? entry.parameter->getValue()
@@ -395,8 +444,9 @@ void TolvarAudioProcessor::applyFullState (juce::ValueTree copy, const std::vect
         bool inPlace;
     };
     const juce::ValueTree noProperties;
-    const Install installs[] = { { effectParameters, effectChildren, takesInPlace (effectParameters.state, noProperties, effectChildren) },
-                                 { parameters, hostChildren, takesInPlace (parameters.state, copy, hostChildren) } };
+    const Install installs[] = { { effectParameters, effectChildren,
+                                   takesInPlace (effectParameters.state, noProperties, effectChildren, plainTree (true)) },
+                                 { parameters, hostChildren, takesInPlace (parameters.state, copy, hostChildren, plainTree (false)) } };
     // A tree installed whole is made of the children's own trees.
     for (const auto& install : installs)
     {
@@ -422,8 +472,21 @@ void TolvarAudioProcessor::applyFullState (juce::ValueTree copy, const std::vect
             auto* parameter = child.entry->parameter;
             const auto value = child.value.has_value() ? static_cast<float> (*child.value)
                                                        : parameter->convertFrom0to1 (parameter->getDefaultValue());
-            parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-            const auto stored = static_cast<double> (parameter->convertFrom0to1 (parameter->getValue()));
+            const auto before = parameter->getValue();
+            auto* applied = child.entry->fixedDefault ? &appliedValues[static_cast<size_t> (child.entry->position)] : nullptr;
+            if (! announceEveryValue && applied != nullptr && install.inPlace && sameBits (applied->input, value)
+                && sameBits (applied->normalised, before) && holdsExactly (target, applied->stored))
+                continue; // applying it again would give the same value, and the tree holds it
+            // Hosts and listeners hear of the values that change; the ten thousand that stay put
+            // cost a load most of its time when each is announced.
+            const auto normalised = parameter->convertTo0to1 (value);
+            parameter->setValue (normalised);
+            const auto now = parameter->getValue();
+            if (now != before || announceEveryValue)
+                parameter->sendValueChangedMessageToListeners (normalised);
+            const auto stored = static_cast<double> (parameter->convertFrom0to1 (now));
+            if (applied != nullptr)
+                *applied = { value, now, stored };
             if (install.inPlace)
                 setExactly (target, valueProperty, stored, excluded);
             else
@@ -433,6 +496,12 @@ void TolvarAudioProcessor::applyFullState (juce::ValueTree copy, const std::vect
 
     for (const auto& install : installs)
     {
+        const bool effect = &install.tree == &effectParameters;
+        plainTrees[effect ? 1 : 0] = static_cast<int> (install.children.size()) == parameterIndex.treeSize (effect)
+                                      && std::all_of (install.children.begin(), install.children.end(), [&install] (const StateChild* c) {
+                                             return c->entry != nullptr
+                                                    && (install.inPlace || (isPlainParam (c->tree) && c->tree.getPropertyPointer (idProperty)->isString()));
+                                         });
         if (install.inPlace)
         {
             auto& state = install.tree.state;
@@ -511,6 +580,8 @@ SoundRecord TolvarAudioProcessor::recordSound (const juce::StringArray& leftOut)
     std::vector<bool> seen (entries.size());
     for (auto* tree : { &parameters, &effectParameters })
     {
+        if (plainTree (tree == &effectParameters))
+            continue;
         const bool effect = tree == &effectParameters;
         int place = 0;
         for (const auto& child : tree->state)
@@ -523,7 +594,7 @@ SoundRecord TolvarAudioProcessor::recordSound (const juce::StringArray& leftOut)
                 record.rest.appendChild (child.createCopy(), nullptr);
         }
     }
-    record.rest.appendChild (ModulationState::capture (modulation), nullptr);
+    record.modulation = ModulationState::sourcesOf (modulation);
     return record;
 }
 
@@ -540,6 +611,7 @@ juce::ValueTree TolvarAudioProcessor::stateOf (const SoundRecord& record) const
                                nullptr);
     for (const auto& child : record.rest)
         state.appendChild (child.createCopy(), nullptr);
+    state.appendChild (ModulationState::capture (record.modulation), nullptr);
     return state;
 }
 
@@ -561,8 +633,9 @@ void TolvarAudioProcessor::writeTreesWithoutUndo()
 {
     if (! parameterIndex.isBuilt())
         parameterIndex.build (getParameters(), effectHost.getParameters());
-    writeCurrentValues (effectParameters, parameterIndex, true);
-    writeCurrentValues (parameters, parameterIndex, false);
+    appliedValues.resize (parameterIndex.entries().size());
+    writeCurrentValues (effectParameters, parameterIndex, true, plainTree (true), appliedValues);
+    writeCurrentValues (parameters, parameterIndex, false, plainTree (false), appliedValues);
 }
 
 juce::uint64 TolvarAudioProcessor::parameterFingerprint() const
@@ -698,7 +771,7 @@ void TolvarAudioProcessor::setStateInformation (const void* data, int sizeInByte
             tree.addChild (treeOf (deferral.params[i]), static_cast<int> (i), nullptr);
         deferral.params.clear();
     }
-    applyFullState (std::move (tree), deferral.params);
+    applyFullState (std::move (tree), deferral.params, true);
     presets.restoreCurrent (key, name);
     applyPendingUpdates();
 }

@@ -64,11 +64,15 @@ private:
 
 // Keeps replaced snapshots alive for one to two timer periods, and beyond while the audio thread
 // is still in the span in which it may have loaded one; only the message thread frees them, never
-// under the lock.
+// under the lock. Replacements faster than the timer, as when a host steps through its programs
+// with no message loop running, would keep every snapshot until it fires: past `kept` waiting,
+// the oldest that no reading span can hold go at the next replacement.
 template <typename Core>
 class RetireLists
 {
 public:
+    explicit RetireLists (size_t keptForTheTimer = 1) : kept (keptForTheTimer) {}
+
     ~RetireLists()
     {
         releaseBackToFront (freeNext);
@@ -80,10 +84,27 @@ public:
     void replace (std::shared_ptr<Core>& owner, std::shared_ptr<Core> next)
     {
         const auto stamp = readers.stamp();
-        const juce::ScopedLock sl (lock);
-        if (owner != nullptr)
-            retired.push_back ({ std::move (owner), stamp });
-        owner = std::move (next);
+        std::vector<Retired> released;
+        {
+            const juce::ScopedLock sl (lock);
+            if (owner != nullptr)
+                retired.push_back ({ std::move (owner), stamp });
+            owner = std::move (next);
+            size_t waiting = freeNext.size() + retired.size();
+            // Oldest first: freeNext before retired, each in the order replaced.
+            for (auto* list : { &freeNext, &retired })
+                for (auto& entry : *list)
+                    if (waiting > kept && readers.released (entry.stamp))
+                    {
+                        released.push_back (std::move (entry));
+                        --waiting;
+                    }
+            for (auto* list : { &freeNext, &retired })
+                list->erase (std::remove_if (list->begin(), list->end(),
+                                             [] (const Retired& entry) { return entry.core == nullptr; }),
+                             list->end());
+        }
+        released.clear();
     }
 
     // One timer tick: frees what was retired before the previous tick and no reader can hold.
@@ -127,6 +148,7 @@ private:
         list.shrink_to_fit();
     }
 
+    const size_t kept;
     juce::CriticalSection lock;
     std::vector<Retired> retired, freeNext;
 };
@@ -185,6 +207,8 @@ public:
 
     // The published list, for the audio thread and for readers that only look.
     const Core* published() const noexcept { return current.load (std::memory_order_acquire); }
+    // The published list kept alive for as long as the caller holds it. Message thread.
+    std::shared_ptr<const Core> publishedShared() const { return owner; }
 
     // The audio thread marks the span in which it reads the published list.
     AudioReaders& readers() noexcept { return retire.readers; }
@@ -313,6 +337,11 @@ public:
     // The audio thread marks the span in which it reads the published scenes.
     AudioReaders& readers() noexcept { return retire.readers; }
     Core* publishedScene (int scene) const noexcept;
+    // A published scene kept alive for as long as the caller holds it. Message thread.
+    std::shared_ptr<const Core> publishedSceneShared (int scene) const
+    {
+        return sceneOwners[(size_t) juce::jlimit (0, numScenes - 1, scene)];
+    }
 
     void timerCallback() override;
 
@@ -334,7 +363,7 @@ private:
     std::array<std::shared_ptr<Core>, numScenes> sceneOwners;
     std::array<std::shared_ptr<Core>, numScenes> batchedScenes;   // the open batch's, not yet published
     int batching = 0;
-    RetireLists<Core> retire;
+    RetireLists<Core> retire { numScenes };   // one load replaces every scene
 
     JUCE_DECLARE_NON_COPYABLE (Sequencer)
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ModulationState.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <vector>
@@ -12,6 +14,7 @@ namespace tolvar
 struct SoundRecord
 {
     std::vector<float> values; // each parameter's normalised value, in the processor's parameter index order; NaN: left out
-    juce::ValueTree rest;      // the root's properties, the children that are no parameter's, the modulation
+    juce::ValueTree rest;      // the root's properties, the children that are no parameter's
+    ModulationState::Sources modulation; // made a tree again only when the record is applied
 };
 } // namespace tolvar

@@ -182,7 +182,12 @@ TEST (ModulationState, ApplyingReplacesTheRoutesAndEachSceneOnce)
     const auto state = ModulationState::capture (*source.engine);
 
     test::ModulationTrees restored;
-    ModulationState::apply (*restored.engine, state);
+    {
+        // As if the audio thread were reading throughout: every snapshot replaced then waits.
+        const AudioReaders::Scope routesRead (restored.engine->matrix().readers()),
+            rowsRead (restored.engine->sequencer().readers());
+        ModulationState::apply (*restored.engine, state);
+    }
     EXPECT_LE (restored.engine->matrix().waitingSnapshots(), 1u);
     EXPECT_LE (restored.engine->sequencer().waitingSnapshots(), static_cast<size_t> (Sequencer::numScenes));
     EXPECT_EQ (toXml (ModulationState::capture (*restored.engine)), toXml (state));

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <future>
 
@@ -691,13 +692,94 @@ TEST (PresetLoad, ALoadReplacesTheRoutesAndEachSceneOnce)
     auto& library = processor.presets;
     auto& sequencer = processor.modulation.sequencer();
     auto& matrix = processor.modulation.matrix();
+    // As if the audio thread were reading throughout: every snapshot replaced then waits.
+    const AudioReaders::Scope routesRead (matrix.readers()), rowsRead (sequencer.readers());
+    const auto waiting = [] (const auto& snapshots) { return static_cast<long> (snapshots.waitingSnapshots()); };
     for (int i = 0; i < 20; ++i)
     {
-        const auto scenes = sequencer.waitingSnapshots(), routes = matrix.waitingSnapshots();
+        const auto scenes = waiting (sequencer), routes = waiting (matrix);
         library.loadPreset ((i * 173) % factoryCount);
-        EXPECT_LE (sequencer.waitingSnapshots() - scenes, static_cast<size_t> (Sequencer::numScenes)) << i;
-        EXPECT_LE (matrix.waitingSnapshots() - routes, 1u) << i;
+        EXPECT_LE (waiting (sequencer) - scenes, static_cast<long> (Sequencer::numScenes)) << i;
+        EXPECT_LE (waiting (matrix) - routes, 1L) << i;
     }
+}
+
+// A load gives the same state and sound whatever came before it: only the values that change are
+// announced, and the graph is rebuilt exactly when the types or routing differ. Each case loads
+// its first state, then the preset, into one instance, and the preset alone into a fresh one.
+TEST (PresetLoad, APresetLoadedAfterAnotherEqualsItLoadedIntoAFreshInstance)
+{
+    test::UserDataFolder data;
+    constexpr double rate = 48000.0;
+    constexpr int block = 256, blocks = 24;
+
+    // The same noise through each instance; what it plays after the load is its sound.
+    const auto render = [] (TolvarAudioProcessor& processor) {
+        juce::Random random (5);
+        juce::AudioBuffer<float> buffer (2, block), output (2, block * blocks);
+        juce::MidiBuffer midi;
+        for (int b = 0; b < blocks; ++b)
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < block; ++i)
+                    buffer.setSample (c, i, random.nextFloat() * 0.5f - 0.25f);
+            processor.processBlock (buffer, midi);
+            for (int c = 0; c < 2; ++c)
+                output.copyFrom (c, b * block, buffer, c, 0, block);
+        }
+        return output;
+    };
+    const auto prepared = [] (TolvarAudioProcessor& processor) {
+        processor.setRateAndBufferSizeDetails (rate, block);
+        processor.prepareToPlay (rate, block);
+    };
+
+    TolvarAudioProcessor probe;
+    const auto& presets = probe.presets;
+    const auto stateOf = [&presets] (const char* name) { return presets.stateOf (indexOf (presets, name)); };
+    // The plate with other values but the same types and routing: the graph stays, its values move.
+    auto otherPlate = stateOf ("Half Plate").createCopy();
+    for (auto child : otherPlate)
+        if (child.getProperty ("id").toString().endsWith (".mix"))
+            child.setProperty ("value", 35.0, nullptr);
+
+    struct Case { const char* what; juce::ValueTree first; const char* preset; };
+    const Case cases[] = {
+        { "Init, then a preset", presets.initState, "Half Plate" },
+        { "another chain", stateOf ("Gentle Glue"), "Half Plate" },
+        { "the same chain with other values", otherPlate, "Half Plate" },
+        { "the same preset", stateOf ("Half Plate"), "Half Plate" },
+        { "a preset, then one with fewer slots", stateOf ("Half Plate"), "Gentle Glue" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        TolvarAudioProcessor after, fresh;
+        prepared (after);
+        prepared (fresh);
+        after.presets.loadUndoably (c.first, "first", -1, "first");
+        after.setCurrentProgram (indexOf (after.presets, c.preset));
+        fresh.setCurrentProgram (indexOf (fresh.presets, c.preset));
+
+        EXPECT_EQ (after.getFullState().toXmlString(), fresh.getFullState().toXmlString());
+        EXPECT_EQ (after.parameterFingerprint(), fresh.parameterFingerprint());
+        const auto heardAfter = render (after), heardFresh = render (fresh);
+        for (int ch = 0; ch < 2; ++ch)
+            EXPECT_EQ (std::memcmp (heardAfter.getReadPointer (ch), heardFresh.getReadPointer (ch),
+                                    sizeof (float) * static_cast<size_t> (block * blocks)), 0) << ch;
+    }
+}
+
+// A host stepping through its programs while the message loop never runs leaves no timer to free
+// the replaced routes and scenes: the loads themselves keep what waits to a load's worth.
+TEST (PresetLoad, LoadsWithoutTheMessageLoopKeepTheReplacedSnapshotsBounded)
+{
+    test::UserDataFolder data;
+    TolvarAudioProcessor processor;
+    for (int i = 0; i < 40; ++i)
+        processor.setCurrentProgram ((i * 97) % factoryCount);
+    EXPECT_LE (processor.modulation.sequencer().waitingSnapshots(), static_cast<size_t> (Sequencer::numScenes));
+    EXPECT_LE (processor.modulation.matrix().waitingSnapshots(), 1u);
 }
 
 // A factory preset lists only what differs from the defaults, in an order of its own: the trees

@@ -354,16 +354,18 @@ namespace tolvar
 {
 namespace
 {
+// A snapshot that counts its destruction.
+struct Counted
+{
+    explicit Counted (std::atomic<int>* counter) : gone (counter) {}
+    ~Counted() { gone->fetch_add (1); }
+    std::atomic<int>* gone;
+};
+
 // A snapshot replaced while the audio thread is in its reading span outlives any number of ticks
 // until the span ends; replaced outside a span it goes after the usual two ticks.
 TEST (SnapshotRetirement, AReplacedSnapshotLivesUntilTheReadingSpanThatMayHoldItEnds)
 {
-    struct Counted
-    {
-        explicit Counted (std::atomic<int>* counter) : gone (counter) {}
-        ~Counted() { gone->fetch_add (1); }
-        std::atomic<int>* gone;
-    };
     std::atomic<int> gone { 0 };
     RetireLists<Counted> retire;
     std::shared_ptr<Counted> owner = std::make_shared<Counted> (&gone);
@@ -385,6 +387,33 @@ TEST (SnapshotRetirement, AReplacedSnapshotLivesUntilTheReadingSpanThatMayHoldIt
     retire.advance();
     EXPECT_EQ (gone.load(), 2);
     EXPECT_EQ (retire.waiting(), 0u);
+}
+
+// With no timer running, as when a host steps through its programs and the message loop never
+// runs, replacements keep only the last few waiting; a snapshot replaced inside a reading span is
+// still kept until that span ends.
+TEST (SnapshotRetirement, ReplacementsWithoutTheTimerKeepOnlyTheLastFewAndNoneAReaderMayHold)
+{
+    std::atomic<int> gone { 0 };
+    constexpr size_t kept = 3;
+    RetireLists<Counted> retire (kept);
+    std::shared_ptr<Counted> owner = std::make_shared<Counted> (&gone);
+
+    for (int i = 0; i < 50; ++i)
+        retire.replace (owner, std::make_shared<Counted> (&gone));
+    EXPECT_EQ (retire.waiting(), kept);
+    EXPECT_EQ (gone.load(), 50 - static_cast<int> (kept));
+
+    {
+        const AudioReaders::Scope reading (retire.readers);
+        for (int i = 0; i < 10; ++i)
+            retire.replace (owner, std::make_shared<Counted> (&gone));
+        EXPECT_EQ (gone.load(), 50) << "those retired before the span go, none retired inside it";
+        EXPECT_EQ (retire.waiting(), 10u);
+    }
+    retire.replace (owner, std::make_shared<Counted> (&gone));
+    EXPECT_EQ (retire.waiting(), kept);
+    EXPECT_EQ (gone.load(), 61 - static_cast<int> (kept));
 }
 } // namespace
 } // namespace tolvar
