@@ -45,6 +45,10 @@ struct ChannelState
 // The fast exponential of the gates.
 float fastExp (float t) noexcept;
 
+// The asinh of the input features, within a rounding or two of the library's and several times
+// cheaper: the network steps once per sample and channel.
+float fastAsinh (float x) noexcept;
+
 // The recurrent product and gates run in one of two forms: the portable one (the baseline
 // instruction set) or an eight-lane one where the processor has AVX2. Both do the same operations
 // in the same order, without fused multiply-adds, so both reproduce the step the rest states were

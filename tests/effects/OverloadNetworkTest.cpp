@@ -56,7 +56,7 @@ struct SmallModel
             const float e = fastExp (-2.0f * std::abs (c));
             return std::copysign ((1.0f - e) / (1.0f + e), c);
         };
-        const float u0 = std::asinh (x), u1 = 0.5f * std::asinh (16.0f * x);
+        const float u0 = fastAsinh (x), u1 = 0.5f * fastAsinh (16.0f * x);
         float gi[maxRows], gh[maxRows];
         for (int i = 0; i < rows; ++i)
         {
@@ -94,6 +94,26 @@ TEST (OverloadFastExp, FollowsTheExponentialAndClampsItsArgument)
     EXPECT_EQ (fastExp (-200.0f), fastExp (-87.5f));
     EXPECT_GT (fastExp (-200.0f), 0.0f);
     EXPECT_TRUE (std::isnormal (fastExp (-200.0f)));
+}
+
+TEST (OverloadFastAsinh, FollowsTheLibrarysAsinhOverTheWholeRange)
+{
+    // Both sides of each branch point (2^-12 and 4096) and the ends of the float range.
+    for (float a = 1e-30f; a < 3e38f; a *= 1.0137f)
+        for (const float x : { a, -a })
+        {
+            const double expected = std::asinh ((double) x);
+            ASSERT_NEAR (fastAsinh (x), expected, 2.5e-7 * std::abs (expected)) << x;
+        }
+    for (const float x : { 0x1p-12f, std::nextafter (0x1p-12f, 0.0f), 4096.0f, std::nextafter (4096.0f, 1e9f), 1.0f, 0.5f })
+    {
+        EXPECT_NEAR (fastAsinh (x), std::asinh ((double) x), 2.5e-7 * std::asinh ((double) x)) << x;
+        EXPECT_EQ (fastAsinh (-x), -fastAsinh (x)) << x;
+    }
+    EXPECT_EQ (std::signbit (fastAsinh (0.0f)), false);
+    EXPECT_EQ (fastAsinh (0.0f), 0.0f);
+    EXPECT_EQ (std::signbit (fastAsinh (-0.0f)), true);
+    EXPECT_TRUE (std::isnan (fastAsinh (std::numeric_limits<float>::quiet_NaN())));
 }
 
 // Every hidden size the kernels are built for, on every kernel and channel count.
@@ -189,7 +209,7 @@ TEST (OverloadNetwork, ReachesBackByTheRateRatio)
         const float in[1] { 0.25f };
         float out[1] {};
         network.step (small.model, in, out, 1);
-        EXPECT_NEAR (out[0], expected, 1e-6f) << ratio;   // the compiler may fold the test's asinh exactly
+        EXPECT_EQ (out[0], expected) << ratio;
         EXPECT_EQ (state.newest, 4);
     }
 }

@@ -231,9 +231,8 @@ TEST (OverloadEffect, AutomaticOutputKeepsTheLevelOverTheDriveRange)
         }
 }
 
-// No DC from a symmetric input at any drive, nor once a loud note has ended: below -80 dBFS where the
-// network is odd by construction; Triode and Pentode, whose even harmonics pass the built-in DC
-// blocker, reach -72.6 and -75.9 dBFS at full drive.
+// No DC from a symmetric input at any drive, nor once a loud note has ended: below -80 dBFS, also
+// for Triode and Pentode, whose even harmonics the built-in DC blocker takes away.
 TEST (OverloadEffect, NoDcFromASymmetricInputNorAfterANote)
 {
     const auto mean = [] (const juce::AudioBuffer<float>& b, int start, int length) {
@@ -242,10 +241,9 @@ TEST (OverloadEffect, NoDcFromASymmetricInputNorAfterANote)
             sum += b.getSample (0, i);
         return std::abs (sum / length);
     };
-    const double limitsDb[] { -80.0, -80.0, -80.0, -72.0, -75.0 };
+    const double limit = juce::Decibels::decibelsToGain (-80.0);
     for (int style = 0; style < 5; ++style)
     {
-        const double limit = juce::Decibels::decibelsToGain (limitsDb[style]);
         for (const float drive : { 0.0f, 0.5f, 1.0f })
         {
             OwnValues own;

@@ -31,9 +31,37 @@ def tanh32(c):
     return np.copysign(((F(1) - e) / (F(1) + e)).astype(F), c).astype(F)
 
 
+def log1p32(w):
+    """log(1 + w) for w of 2^-12 or more, as the effect computes it (OverloadNetwork.cpp)."""
+    u = (F(1) + w).astype(F)
+    c = ((w - (u - F(1))) / u).astype(F)
+    bits = u.view(np.uint32) + np.uint32(0x3f800000 - 0x3f3504f3)
+    k = (bits >> np.uint32(23)).astype(F) - F(127)
+    bits = (bits & np.uint32(0x007fffff)) + np.uint32(0x3f3504f3)
+    f = bits.view(F) - F(1)
+    s = f / (F(2) + f)
+    z = s * s
+    z2 = z * z
+    t1 = z2 * (F(0.40000972152) + z2 * F(0.24279078841))
+    t2 = z * (F(0.66666662693) + z2 * F(0.28498786688))
+    half_square = F(0.5) * f * f
+    return (s * (half_square + (t2 + t1)) + (k * F(9.0580006145e-06) + c) - half_square + f + k * F(6.9313812256e-01)).astype(F)
+
+
+def asinh32(x):
+    """The effect's asinh of the features, bit for bit."""
+    x = np.asarray(x, dtype=F)
+    with np.errstate(all="ignore"):
+        a = np.abs(x)
+        large = a > F(4096)
+        moderate = a + a * a / (F(1) + np.sqrt(F(1) + a * a))
+        logarithm = log1p32(np.where(large, a - F(1), moderate).astype(F)) + np.where(large, F(0.693147182), F(0))
+        return np.copysign(np.where(a >= F(2 ** -12), logarithm, a).astype(F), x)
+
+
 def features(x):
     x = np.asarray(x, dtype=F)
-    return np.arcsinh(x).astype(F), (F(0.5) * np.arcsinh(F(16) * x)).astype(F)
+    return asinh32(x), (F(0.5) * asinh32(F(16) * x)).astype(F)
 
 
 def gates(model, gi, gh, hp):

@@ -59,10 +59,15 @@ SLOW = {"Tape": [], "Console": [], "Germanium": [], "Triode": [0.15295], "Pentod
 BLOCKER = {"Tape": False, "Console": False, "Germanium": False, "Triode": True, "Pentode": True}
 # Training: sequence length (s), chunk of truncated back-propagation, sequences, batch, iterations.
 TRAINING = {"Tape": (0.02, 480, 768, 64, 1200), "Console": (0.02, 480, 768, 64, 1200),
-            "Germanium": (0.02, 480, 768, 64, 1200), "Triode": (0.3, 480, 192, 32, 600),
+            "Germanium": (0.02, 480, 768, 64, 1200), "Triode": (0.3, 480, 192, 32, 2400),
             "Pentode": (0.3, 480, 192, 32, 600)}
-BLOCKER_EXPORT_GAIN = 0.1
-BLOCKER_OFFSET = 1e-3
+# The longest time constant a learned unit may take at rest (seconds), where one is set.
+LONGEST_MEMORY = {"Triode": 0.005}
+# How much more the error counts where the input is silent: Triode's output after a note follows its
+# slowly recovering bias unless the silences weigh more than their share.
+SILENCE_WEIGHT = {"Triode": 1000.0}
+BLOCKER_EXPORT_GAIN = 0.03
+BLOCKER_OFFSET = 0.003
 TOP_GAIN_DB = 52.0      # the largest input gain: drive 1 with punish
 
 
@@ -175,6 +180,19 @@ def clear_of_breaks(model, rest, symmetric):
     return clean
 
 
+def fast_tanh_slope(c, step=1e-3):
+    """The slope of the effect's tanh at c (within one step of its exponential), in double precision."""
+    def tanh(x):
+        v = -2 * x * float(np.float32(1.44269502))
+        n = math.floor(v)
+        phi = v - n
+        p = 1 + phi * (float(gru.C[0]) + phi * (float(gru.C[1]) + phi * (float(gru.C[2]) + phi * (
+            float(gru.C[3]) + phi * (float(gru.C[4]) + phi * float(gru.C[5]))))))
+        e = p * 2.0 ** n
+        return (1 - e) / (1 + e)
+    return (tanh(c + step) - tanh(c - step)) / (2 * step)
+
+
 def exact_rest(model, estimate, symmetric, blocker):
     """The float32 fixed point of the C++ step on silence, with every row clear of the fast
     exponential's steps there, and the output at rest that makes the output of silence exactly zero
@@ -200,19 +218,24 @@ def exact_rest(model, estimate, symmetric, blocker):
     else:
         rest, iterations = fixed_point()
     if blocker:
-        # The blocker unit as the effect runs it: a tenth of the output rather than the training's
-        # twentieth (linear enough still, and its steps in the fast tanh count for half as much), and
-        # its candidate a thousandth clear of the tanh's step of 4e-6 at zero. Centred on zero, a
-        # state an ulp off rest after a loud note left that step in the blocker for good: -81 dBFS
-        # of DC. The rest is found again with it.
-        h, s = model["hidden"], model["hidden"] - 1
-        column = 2 * h + s
-        model["whhT"][:, column] *= np.float32(BLOCKER_EXPORT_GAIN / train.BLOCKER_GAIN)
-        model["wout"][s] = np.float32(-1 / BLOCKER_EXPORT_GAIN)
-        total = np.float32(0)
-        for m in range(h):
-            total = np.float32(total + rest[m] * model["whhT"][m, column])
-        model["bhh"][column] = np.float32(BLOCKER_OFFSET) - total
+        # The blocker pair as the effect runs it: each takes BLOCKER_EXPORT_GAIN of the output, and
+        # their candidates sit BLOCKER_OFFSET either side of zero at rest. The fast tanh is odd, so
+        # the pair's sum is odd in the signal and the tanh's square term, which averaged a sine's
+        # square into -76 dBFS of DC through a single unit, cancels; quiet signals stay clear of the
+        # fast tanh's step of 4e-6 at zero and loud ones cross it from both units alike; and with the
+        # offset a tenth of the gain the states stay small enough that their rounding, once a note
+        # has gone, leaves no offset near -100 dBFS. Each output weight is taken against the fast
+        # tanh's own slope there. The rest is found again with them.
+        h = model["hidden"]
+        slope = fast_tanh_slope(BLOCKER_OFFSET)
+        for s, side in zip(train.blocker_units(h), (1, -1)):
+            column = 2 * h + s
+            model["whhT"][:, column] *= np.float32(BLOCKER_EXPORT_GAIN / train.BLOCKER_GAIN)
+            model["wout"][s] = np.float32(-0.5 / (BLOCKER_EXPORT_GAIN * slope))
+            total = np.float32(0)
+            for m in range(h):
+                total = np.float32(total + rest[m] * model["whhT"][m, column])
+            model["bhh"][column] = np.float32(side * BLOCKER_OFFSET) - total
         estimate = rest
         rest, iterations = fixed_point()
     model["rest"] = rest
@@ -325,7 +348,8 @@ def make_style(entry):
     seconds, chunk, count, batch, iterations = TRAINING[name]
     data = training_data(rng, seconds, chunk, count, reference)
     model, estimate = train.train(name, hidden, SYMMETRIC[name], SLOW[name], data, SEED + ord(letter), iterations, chunk,
-                                  batch, lambda text: print(text, file=sys.stderr, flush=True), BLOCKER[name])
+                                  batch, lambda text: print(text, file=sys.stderr, flush=True), BLOCKER[name],
+                                  LONGEST_MEMORY.get(name), SILENCE_WEIGHT.get(name, 1.0))
     iterations = exact_rest(model, estimate, SYMMETRIC[name], BLOCKER[name])
     trims = fit_trim(name, drive_table, autos, model)
     report, ok = evaluate(entry, model, trims, iterations)

@@ -21,6 +21,11 @@ def features(x):
     return torch.stack([torch.asinh(x), 0.5 * torch.asinh(16 * x)], dim=-1)
 
 
+def blocker_units(hidden):
+    """The two units a network with a built-in DC blocker keeps for it: its last two."""
+    return (hidden - 2, hidden - 1)
+
+
 class StyleNet(torch.nn.Module):
     def __init__(self, hidden, symmetric, slow_seconds, generator, blocker=False):
         super().__init__()
@@ -77,22 +82,26 @@ class StyleNet(torch.nn.Module):
         return torch.cat(wih), torch.cat(whh), torch.cat(bih), torch.cat(bhh), torch.cat([self.out, self.out])
 
     def with_blocker(self, *weights):
-        """The last unit made the DC blocker after the others: its candidate is a small multiple of
-        their output (from its value at rest), its update gate the blocker's pole and its reset gate
-        open, so that it holds the output's low-passed past and taking it from the output blocks DC
-        exactly as (1 - z^-1) / (1 - R z^-1). The other units do not see it."""
-        s = self.hidden - 1
+        """The last two units made the DC blocker after the others: each one's candidate is a small
+        multiple of their output (from its value at rest), its update gate the blocker's pole and its
+        reset gate open, so that it holds the output's low-passed past and taking the pair's mean
+        from the output blocks DC exactly as (1 - z^-1) / (1 - R z^-1). The other units do not see
+        them. They train alike; the export moves their candidates to either side of zero."""
         w, u, bi, bh, out = (p.clone() for p in weights)
-        w[:, s] = 0
-        u[:, :, s] = 0
-        u[:, s] = 0
-        out[s] = 0
-        u[2, s] = BLOCKER_GAIN * out
-        bi[0, s], bh[0, s] = 20.0, 0.0
-        bi[1, s], bh[1, s] = math.log(BLOCKER_POLE / (1 - BLOCKER_POLE)), 0.0
-        bi[2, s] = 0.0
-        bh[2, s] = -BLOCKER_GAIN * (out @ self.centre)
-        out[s] = -1 / BLOCKER_GAIN
+        pair = blocker_units(self.hidden)
+        for s in pair:
+            w[:, s] = 0
+            u[:, :, s] = 0
+            u[:, s] = 0
+            out[s] = 0
+        for s in pair:
+            u[2, s] = BLOCKER_GAIN * out
+            bi[0, s], bh[0, s] = 20.0, 0.0
+            bi[1, s], bh[1, s] = math.log(BLOCKER_POLE / (1 - BLOCKER_POLE)), 0.0
+            bi[2, s] = 0.0
+            bh[2, s] = -BLOCKER_GAIN * (out @ self.centre)
+        for s in pair:
+            out[s] = -0.5 / BLOCKER_GAIN
         return w, u, bi, bh, out
 
     def step0(self, weights, h):
@@ -124,8 +133,27 @@ class StyleNet(torch.nn.Module):
         return (y - rest) @ wout, h[0]
 
 
-def train(name, hidden, symmetric, slow_seconds, data, seed, iterations, chunk, batch, log, blocker=False):
-    """data: (inputs, targets, weights) float32 arrays, sequences x time."""
+def hold_learned_memory(net, rest, seconds):
+    """Lowers the update bias of every learned unit whose update gate at rest would hold its state
+    longer than `seconds` (the slow units and the blocker keep theirs)."""
+    limit = math.log(seconds * SR - 1)
+    with torch.no_grad():
+        _, whh, bih, bhh, _ = net.full()
+        H = net.hidden
+        argument = bih[H:2 * H] + bhh[H:2 * H] + whh[H:2 * H] @ rest
+        last = blocker_units(H)[0] if net.blocker else H
+        for j in range(len(net.slow), last):
+            if argument[j] > limit:
+                net.bi[1, j] -= argument[j] - limit
+
+
+def train(name, hidden, symmetric, slow_seconds, data, seed, iterations, chunk, batch, log, blocker=False,
+          longest_memory=None, silence_weight=1.0):
+    """data: (inputs, targets, weights) float32 arrays, sequences x time. Errors where the input is
+    silent count silence_weight times: what a note leaves there is far below its level, yet heard as
+    DC. With longest_memory (seconds), the learned units' update gates at rest are held to that time constant:
+    units that drift towards holding their state for seconds outlast every training sequence, and a
+    long note then came out with a drifting offset."""
     torch.manual_seed(seed)
     generator = torch.Generator().manual_seed(seed)
     net = StyleNet(hidden, symmetric, slow_seconds, generator, blocker)
@@ -154,13 +182,16 @@ def train(name, hidden, symmetric, slow_seconds, data, seed, iterations, chunk, 
         end = min(position + chunk, length)
         y, h = net(x_all[pick, position:end], h, rest, weights)
         h = h.detach()
-        err = torch.square(y - t_all[pick, position:end]).sum(dim=1) / norm_all[pick]
+        weight = torch.where(x_all[pick, position:end] == 0, silence_weight, 1.0)
+        err = (weight * torch.square(y - t_all[pick, position:end])).sum(dim=1) / norm_all[pick]
         loss = err.mean()
         optimiser.zero_grad()
         loss.backward()
         torch.nn.utils.clip_grad_norm_(net.parameters(), 1.0)
         optimiser.step()
         schedule.step()
+        if longest_memory is not None:
+            hold_learned_memory(net, rest, longest_memory)
         position = end
         if step % 200 == 0 or step == iterations - 1:
             log(f"{name}: step {step} loss {loss.item():.5f} ({time.time() - started:.0f} s)")
