@@ -110,6 +110,8 @@ TEST (ModulationSnapshots, TickNeverSeesATornCurveOrAFreedRouteList)
     std::thread audio ([&] {
         while (! stop.load())
         {
+            // As the processor's block does: what it loads stays alive until the span ends.
+            const AudioReaders::Scope routesRead (engine.matrix().readers());
             engine.tick (64, ticks.load() % 8 == 0);
             const auto* core = engine.matrix().published();
             if (! core->routes.empty())
