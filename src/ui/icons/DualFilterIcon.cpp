@@ -47,8 +47,8 @@ DualFilterIcon::Targets DualFilterIcon::read() const noexcept
     t.pitchOffset = pitchOf (freqParam.shown (f)) - t.pitch;
     if (freqPair != nullptr)
     {
-        t.leftOffset = pitchOf (freqPair->left.load (std::memory_order_relaxed)) - t.pitch;
-        t.rightOffset = pitchOf (freqPair->right.load (std::memory_order_relaxed)) - t.pitch;
+        t.leftOffset = pitchOf (dyn::load (&freqPair->left, f)) - t.pitch;
+        t.rightOffset = pitchOf (dyn::load (&freqPair->right, f)) - t.pitch;
     }
     else
     {

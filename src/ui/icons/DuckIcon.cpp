@@ -27,7 +27,9 @@ DuckIcon::DuckIcon (int slot, juce::AudioProcessorValueTreeState& tree, Modulati
 
 float DuckIcon::gainAt (float tau, float attackMs, float holdMs, float releaseMs) noexcept
 {
+    // Modulation can carry the hold below 0, where the attack's exponential would overflow.
     const float att = std::max (attackMs, 0.1f), rel = std::max (releaseMs, 1.0f);
+    holdMs = std::max (holdMs, 0.0f);
     if (tau < holdMs)
         return 1.0f - std::exp (-tau / att);
     return (1.0f - std::exp (-holdMs / att)) * std::exp (-(tau - holdMs) / rel);

@@ -14,8 +14,8 @@ float Knob::domain (float v) const noexcept
 
 Knob::Targets Knob::targets() const noexcept
 {
-    const float p = raw != nullptr ? raw->load (std::memory_order_relaxed) : fallback;
-    const float q = modulated != nullptr ? modulated->load (std::memory_order_relaxed) : p;
+    const float p = saneOf (load (raw, fallback), fallback, rangeStart, rangeEnd);
+    const float q = shownOf (load (modulated, p), p, rangeStart, rangeEnd);
     const float base = domain (p);
     return { base, domain (q) - base };
 }
@@ -24,6 +24,9 @@ void Knob::bind (juce::AudioProcessorValueTreeState& tree, const ModulationEngin
 {
     raw = tree.getRawParameterValue (id);
     modulated = displayOf (engine, id);
+    const auto range = rangeOf (tree, id);
+    rangeStart = range.getStart();
+    rangeEnd = range.getEnd();
     const auto t = targets();
     value = t.value;
     offset = t.offset;
@@ -39,7 +42,10 @@ bool Knob::step (float cValue, float cMod, float snap) noexcept
 
 float Knob::current() const noexcept
 {
-    return logarithmic ? std::exp2 (value + offset) : value + offset;
+    // The offset moves faster than the value, so where raw and display values part (a raw value held
+    // at its range's end under an older display) their sum would pass what a display can show.
+    const float width = rangeEnd - rangeStart;
+    return logarithmic ? std::exp2 (value + offset) : std::clamp (value + offset, rangeStart - width, rangeEnd + width);
 }
 
 bool stepAll (std::initializer_list<Knob*> knobs, float cValue, float cMod, float snap) noexcept
@@ -61,9 +67,31 @@ const std::atomic<float>* displayOf (const ModulationEngine& engine, const juce:
     return record != nullptr ? &record->display : nullptr;
 }
 
+float saneOf (float v, float fallback, float lowest, float highest) noexcept
+{
+    return std::isfinite (v) ? std::clamp (v, lowest, highest) : fallback;
+}
+
+float shownOf (float display, float raw, float lowest, float highest) noexcept
+{
+    const float width = highest - lowest;   // infinite for a value without a range: no bound then
+    return saneOf (display, raw, lowest - width, highest + width);
+}
+
+juce::Range<float> rangeOf (juce::AudioProcessorValueTreeState& tree, const juce::String& id)
+{
+    if (const auto* p = tree.getParameter (id))
+    {
+        const auto& range = p->getNormalisableRange();
+        return { range.start, range.end };
+    }
+    return { -std::numeric_limits<float>::max(), std::numeric_limits<float>::max() };
+}
+
 float load (const std::atomic<float>* value, float fallback) noexcept
 {
-    return value != nullptr ? value->load (std::memory_order_relaxed) : fallback;
+    const float v = value != nullptr ? value->load (std::memory_order_relaxed) : fallback;
+    return std::isfinite (v) ? v : fallback;
 }
 
 int wholeOf (float v) noexcept
@@ -112,9 +140,10 @@ bool SettingWatch::changed() noexcept
 
 bool approach (float& quantity, float target, float c, float snap) noexcept
 {
+    if (! std::isfinite (target))
+        return false;
     const bool changed = quantity != target;
-    // A quantity left at NaN or infinity by a bad reading lands on the next target instead of staying.
-    if (! (std::abs (target - quantity) > snap))
+    if (! std::isfinite (quantity) || ! (std::abs (target - quantity) > snap))
         quantity = target;
     else
         quantity += (target - quantity) * c;
@@ -125,6 +154,11 @@ bool fade (float& visibility, float target, float dtSeconds) noexcept
 {
     if (visibility == target)
         return false;
+    if (! std::isfinite (visibility))
+    {
+        visibility = target;
+        return true;
+    }
     visibility = target > visibility ? std::min (visibility + dtSeconds / 0.1f, target)
                                      : std::max (visibility - dtSeconds / 0.3f, target);
     return true;
@@ -142,15 +176,31 @@ const SlotReadouts* readoutsOf (const ModulationEngine& engine, int slot) noexce
 
 float readoutOf (const SlotReadouts* readouts, int index) noexcept
 {
-    return readouts != nullptr ? readouts->get (index) : 0.0f;
+    return readouts != nullptr ? saneOf (readouts->get (index), 0.0f, -1.0e8f, 1.0e8f) : 0.0f;
+}
+
+float heldLevel (float db) noexcept
+{
+    return db != db ? -120.0f : std::clamp (db, -120.0f, 60.0f);
+}
+
+float levelOf (const ModulationEngine::PeakMeters* levels, int channel) noexcept
+{
+    return levels != nullptr ? heldLevel ((*levels)[(size_t) channel].load (std::memory_order_relaxed)) : -120.0f;
+}
+
+double tempoOf (const TempoProvider* tempo) noexcept
+{
+    const double bpm = tempo != nullptr ? tempo->bpm.load (std::memory_order_relaxed) : 120.0;
+    return std::isfinite (bpm) ? std::clamp (bpm, 20.0, 999.0) : 120.0;
 }
 
 bool LiveLevels::step (float cMod, float dtSeconds) noexcept
 {
     if (live == nullptr)
         return false;
-    const float in = (*live)[0].load (std::memory_order_relaxed);
-    const float out = (*live)[1].load (std::memory_order_relaxed);
+    const float in = levelOf (live, 0);
+    const float out = levelOf (live, 1);
     staleFrames = (in == lastIn && out == lastOut) ? staleFrames + 1 : 0;
     lastIn = in;
     lastOut = out;

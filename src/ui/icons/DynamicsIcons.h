@@ -24,6 +24,9 @@ struct Knob
     bool magnitude = false;   // a logarithmic knob of a signed value works on its size
     float lowest = 0.0001f;   // a logarithmic knob's values are held within these first
     float highest = std::numeric_limits<float>::max();
+    // The parameter's range, which bind captures: a raw value outside it is held in it, a display
+    // value as shownOf holds it.
+    float rangeStart = -std::numeric_limits<float>::max(), rangeEnd = std::numeric_limits<float>::max();
     float value = 0.0f;
     float offset = 0.0f;
 
@@ -49,11 +52,22 @@ bool stepAll (std::initializer_list<Knob*> knobs, float cValue, float cMod, floa
 // A value an icon reads from the tree or the engine, bound once; null when absent.
 using Value = const std::atomic<float>*;
 
+// v held within lowest..highest, or the fallback for NaN and the infinities: a host, a stored state
+// or a slot whose output went bad must not leave an icon drawing shapes of no size.
+float saneOf (float v, float fallback, float lowest, float highest) noexcept;
+
+// The range of the tree's parameter id, or all finite floats without one.
+juce::Range<float> rangeOf (juce::AudioProcessorValueTreeState& tree, const juce::String& id);
+
+// A display value as an icon shows it: modulation carries it past the parameter's range, so it is
+// held within one range's width beyond either end, and one that is not finite reads as the raw value.
+float shownOf (float display, float raw, float lowest, float highest) noexcept;
+
 // A parameter the icon reads unsmoothed (a choice or a switch): the tree's raw value, or null.
 const std::atomic<float>* rawOf (juce::AudioProcessorValueTreeState& tree, const juce::String& id);
 // The display value of the parameter's engine record (its modulated value), or null.
 const std::atomic<float>* displayOf (const ModulationEngine& engine, const juce::String& id);
-// The raw or display value, or the fallback when the pointer is null.
+// The raw or display value, or the fallback when the pointer is null or the value is not finite.
 float load (const std::atomic<float>* value, float fallback) noexcept;
 // The nearest whole number to v, ties away from zero (0 for NaN).
 int wholeOf (float v) noexcept;
@@ -62,15 +76,16 @@ int wholeOf (float v) noexcept;
 struct Bound
 {
     Value raw = nullptr, display = nullptr;
+    juce::Range<float> range { -std::numeric_limits<float>::max(), std::numeric_limits<float>::max() };
 
     static Bound of (juce::AudioProcessorValueTreeState& tree, const ModulationEngine& engine, const juce::String& id)
     {
-        return { rawOf (tree, id), displayOf (engine, id) };
+        return { rawOf (tree, id), displayOf (engine, id), rangeOf (tree, id) };
     }
 
-    float value (float fallback) const noexcept { return load (raw, fallback); }
+    float value (float fallback) const noexcept { return saneOf (load (raw, fallback), fallback, range.getStart(), range.getEnd()); }
     // The modulated value, or `value` itself without a display value.
-    float shown (float value) const noexcept { return load (display, value); }
+    float shown (float value) const noexcept { return shownOf (load (display, value), value, range.getStart(), range.getEnd()); }
     // How far modulation moves `value`: 0 without a display value.
     float offset (float value) const noexcept { return shown (value) - value; }
     // The modulated value, else the raw one, else the fallback.
@@ -99,17 +114,26 @@ private:
 };
 
 // Moves a quantity toward its target by the fraction c, or onto it when within snap; true when it
-// was not on the target before the move.
+// was not on the target before the move. A quantity that is not finite lands on the target; a
+// target that is not finite leaves the quantity where it was.
 bool approach (float& quantity, float target, float c, float snap) noexcept;
 
 // Moves a visibility toward 0 or 1: in over 0.1 s, out over 0.3 s; true when it was not there yet.
+// A visibility that is not finite lands on the target.
 bool fade (float& visibility, float target, float dtSeconds) noexcept;
 
 // A slot's input and output peaks in dBFS, or null for a slot index of 9 or more (no live data).
 const ModulationEngine::PeakMeters* levelsOf (const ModulationEngine& engine, int slot) noexcept;
 const SlotReadouts* readoutsOf (const ModulationEngine& engine, int slot) noexcept;
-// One float of a slot's readouts, or 0 without readouts.
+// One float of a slot's readouts held within 1e8 either way (packed codes reach 2^24), or 0 without
+// readouts or when it is not finite.
 float readoutOf (const SlotReadouts* readouts, int index) noexcept;
+// A live peak in dB held within -120 to +60, -120 for NaN.
+float heldLevel (float db) noexcept;
+// One channel of a slot's live peaks (0 in, 1 out) as heldLevel holds it, -120 without levels.
+float levelOf (const ModulationEngine::PeakMeters* levels, int channel) noexcept;
+// The host tempo held within 20 to 999 BPM, 120 when it is not finite or without a provider.
+double tempoOf (const TempoProvider* tempo) noexcept;
 
 // A slot's live levels as a level dot sees them: smoothed, faded in while the input sounds and
 // out when it falls to -60 dB or the pair repeats exactly for 15 frames (the slot stopped).

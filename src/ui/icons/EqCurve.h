@@ -41,10 +41,12 @@ inline void fillUnder (juce::Graphics& g, juce::Rectangle<float> area, juce::Col
     g.fillPath (under);
 }
 
-// Strokes the curve; in a large area it also fades the space under it.
+// Strokes the curve; in a large area it also fades the space under it. A curve held at the top by
+// the steepest settings still keeps its line inside the area.
 template <typename F>
 void paint (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour, const Curve& curve, F yOf)
 {
+    const dyn::ClipToArea inside (g, area);
     const auto line = path (area, curve, yOf);
     const float h = area.getHeight();
     if (h > 80.0f)

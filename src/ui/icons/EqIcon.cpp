@@ -134,6 +134,8 @@ void EqIcon::paint (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour
     eqcurve::paint<float (*) (float) noexcept> (g, area, accent, response, &EqIcon::yOf);
     if (area.getHeight() <= 80.0f)
         return;
+    // A band's dot at the curve's top or bottom limit would reach past the area.
+    const dyn::ClipToArea inside (g, area);
     for (const auto& dot : dots)
     {
         if (dot.weight <= 0.01f)

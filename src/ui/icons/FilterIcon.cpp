@@ -63,8 +63,9 @@ FilterIcon::Targets FilterIcon::read() const noexcept
     t.order = slope != nullptr ? std::clamp (dyn::wholeOf (dyn::load (slope, 0.0f)), 0, 3) * 2 + 2 : 2;
     if (cutoffPair != nullptr)
     {
-        const float l = pitchOf (cutoffPair->left.load (std::memory_order_relaxed));
-        const float r = pitchOf (cutoffPair->right.load (std::memory_order_relaxed));
+        const float hz = std::exp2 (t.pitch);
+        const float l = pitchOf (dyn::load (&cutoffPair->left, hz));
+        const float r = pitchOf (dyn::load (&cutoffPair->right, hz));
         const float mean = (l + r) / 2.0f;
         t.leftOffset = l - mean;
         t.rightOffset = r - mean;

@@ -35,14 +35,14 @@ FormantIcon::FormantIcon (int slot, juce::AudioProcessorValueTreeState& tree, Mo
 FormantIcon::Values FormantIcon::read() const noexcept
 {
     Values v;
-    v.vowel = dyn::load (vowelRaw, 0.0f);
+    v.vowel = dyn::saneOf (dyn::load (vowelRaw, 0.0f), 0.0f, 0.0f, 4.0f);
     v.shift = shiftParam.value (0.0f);
     v.shiftHz = shiftHzParam.value (0.0f);
     v.resonance = resonanceParam.value (0.5f);
     if (vowelPair != nullptr)
     {
-        v.leftOffset = vowelPair->left.load (std::memory_order_relaxed) - v.vowel;
-        v.rightOffset = vowelPair->right.load (std::memory_order_relaxed) - v.vowel;
+        v.leftOffset = dyn::load (&vowelPair->left, v.vowel) - v.vowel;
+        v.rightOffset = dyn::load (&vowelPair->right, v.vowel) - v.vowel;
     }
     v.shiftOffset = shiftParam.offset (v.shift);
     v.shiftHzOffset = shiftHzParam.offset (v.shiftHz);

@@ -25,7 +25,7 @@ FreqShiftIcon::FreqShiftIcon (int slot, juce::AudioProcessorValueTreeState& tree
     bindKnob (feedback, tree, engine, slot, pid::FreqShift, "feedback");
     if (const auto* pair = dyn::levelsOf (engine, slot))
         level = &(*pair)[0];
-    lastLevel = dyn::load (level, 0.0f);
+    lastLevel = level != nullptr ? dyn::heldLevel (level->load (std::memory_order_relaxed)) : 0.0f;
 }
 
 float FreqShiftIcon::speedOf (float f) noexcept
@@ -44,7 +44,7 @@ bool FreqShiftIcon::advance (float dtSeconds)
         return changed;
 
     // Moves on every frame whose level differs from the last, and for 15 frames after.
-    const float now = level->load (std::memory_order_relaxed);
+    const float now = dyn::heldLevel (level->load (std::memory_order_relaxed));
     if (now != lastLevel)
         staleCount = 0;
     else

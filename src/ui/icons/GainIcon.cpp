@@ -21,7 +21,7 @@ GainIcon::GainIcon (int slot, juce::AudioProcessorValueTreeState& tree, Modulati
     const auto t = targets();
     value = t.value;
     offset = t.offset;
-    lastOut = live != nullptr ? (*live)[1].load (std::memory_order_relaxed) : -120.0f;
+    lastOut = dyn::levelOf (live, 1);
 }
 
 float GainIcon::totalDb (float gainDb, float level) noexcept
@@ -49,7 +49,7 @@ bool GainIcon::advance (float dtSeconds)
     bool changed = dyn::approach (value, t.value, c.value, 0.02f);
     changed = dyn::approach (offset, t.offset, c.mod, 0.02f) || changed;
 
-    const float out = live != nullptr ? (*live)[1].load (std::memory_order_relaxed) : -120.0f;
+    const float out = dyn::levelOf (live, 1);
     const float shown = std::clamp ((out + 60.0f) / 60.0f, 0.0f, 1.0f);
     float m = shown;
     if (out != lastOut)

@@ -17,8 +17,7 @@ ScaledKnob makeKnob (juce::AudioProcessorValueTreeState& tree, const ModulationE
 float divisionHz (const RawValue& division, const TempoProvider* tempo) noexcept
 {
     const int d = std::clamp (division.index(), 0, dsp::lastTempoDivision);
-    const double bpm = tempo != nullptr ? tempo->bpm.load (std::memory_order_relaxed) : 120.0;
-    return (float) (std::max (bpm, 20.0) / (60.0 * (double) dsp::tempoDivisions[(size_t) d].beats));
+    return (float) (dyn::tempoOf (tempo) / (60.0 * (double) dsp::tempoDivisions[(size_t) d].beats));
 }
 
 LiveFeed LiveFeed::of (const ModulationEngine& engine, int slot, int index) noexcept

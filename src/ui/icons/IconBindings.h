@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <atomic>
+#include <limits>
 
 namespace tolvar::ui
 {
@@ -50,21 +51,22 @@ struct LiveFeed
 // A parameter's raw value read unsmoothed at every use, for switches and choices.
 struct RawValue;
 
-// One cycle per note of the division (an index into the tempo divisions) at the host tempo, 20 BPM
-// at the least and 120 without a provider.
+// One cycle per note of the division (an index into the tempo divisions) at the host tempo as
+// dyn::tempoOf holds it.
 float divisionHz (const RawValue& division, const TempoProvider* tempo) noexcept;
 
 struct RawValue
 {
     dyn::Value value = nullptr;
     float fallback = 0.0f;
+    juce::Range<float> range { -std::numeric_limits<float>::max(), std::numeric_limits<float>::max() };
 
     static RawValue of (juce::AudioProcessorValueTreeState& tree, const juce::String& id, float fallback = 0.0f)
     {
-        return { dyn::rawOf (tree, id), fallback };
+        return { dyn::rawOf (tree, id), fallback, dyn::rangeOf (tree, id) };
     }
 
-    float get() const noexcept { return dyn::load (value, fallback); }
+    float get() const noexcept { return dyn::saneOf (dyn::load (value, fallback), fallback, range.getStart(), range.getEnd()); }
     bool on() const noexcept { return get() > 0.5f; }
     int index() const noexcept { return dyn::wholeOf (get()); }
 };

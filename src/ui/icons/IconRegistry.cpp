@@ -21,7 +21,8 @@ void AnimatedIcon::reseed (long long) {}
 
 float smoothingCoefficient (float dtSeconds, float timeMs) noexcept
 {
-    return timeMs <= 0.0f ? 1.0f : 1.0f - std::exp (-1000.0f * dtSeconds / timeMs);
+    // A frame time that is no number jumps, as a smoothing state must never take it in.
+    return timeMs <= 0.0f || ! std::isfinite (dtSeconds) ? 1.0f : 1.0f - std::exp (-1000.0f * dtSeconds / timeMs);
 }
 
 AnimatedIcon::Coefficients AnimatedIcon::coefficients (float dtSeconds) const noexcept

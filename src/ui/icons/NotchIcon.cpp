@@ -51,7 +51,8 @@ std::array<float, 2> NotchIcon::pairTargets (float logTarget) const noexcept
 {
     if (leftFreq == nullptr)
         return { 0.0f, 0.0f };
-    return { logHz (leftFreq->load (std::memory_order_relaxed)) - logTarget, logHz (rightFreq->load (std::memory_order_relaxed)) - logTarget };
+    const float hz = std::exp2 (logTarget);
+    return { logHz (dyn::load (leftFreq, hz)) - logTarget, logHz (dyn::load (rightFreq, hz)) - logTarget };
 }
 
 void NotchIcon::update() noexcept

@@ -17,19 +17,6 @@ namespace
     // wraps there without a jump.
     constexpr float clockPeriod = 100.0f;
 
-    const std::atomic<float>* modulatedOf (const ModulationEngine& engine, const juce::String& id)
-    {
-        const auto* record = engine.findRecord (id);
-        return record != nullptr ? &record->display : nullptr;
-    }
-
-    float read (const std::atomic<float>* modulated, const std::atomic<float>* raw, float fallback) noexcept
-    {
-        if (modulated != nullptr)
-            return modulated->load (std::memory_order_relaxed);
-        return raw != nullptr ? raw->load (std::memory_order_relaxed) : fallback;
-    }
-
     // A voice's peak as a display level: -50 dB and below 0, -20 dB and above 1.
     float levelOf (float peak) noexcept
     {
@@ -43,13 +30,10 @@ namespace
 ResonatorIcon::ResonatorIcon (int slot, juce::AudioProcessorValueTreeState& tree, ModulationEngine& engine)
 {
     const auto prefix = pid::effectPrefix (slot, pid::Resonator);
-    noteRaw = tree.getRawParameterValue (prefix + "note");
+    noteParam = dyn::Bound::of (tree, engine, prefix + "note");
     chordRaw = tree.getRawParameterValue (prefix + "chord");
-    brightnessRaw = tree.getRawParameterValue (prefix + "brightness");
-    spreadRaw = tree.getRawParameterValue (prefix + "spread");
-    noteMod = modulatedOf (engine, prefix + "note");
-    brightnessMod = modulatedOf (engine, prefix + "brightness");
-    spreadMod = modulatedOf (engine, prefix + "spread");
+    brightnessParam = dyn::Bound::of (tree, engine, prefix + "brightness");
+    spreadParam = dyn::Bound::of (tree, engine, prefix + "spread");
     feeds = dyn::readoutsOf (engine, slot);
 
     const auto t = targets();
@@ -60,15 +44,15 @@ ResonatorIcon::ResonatorIcon (int slot, juce::AudioProcessorValueTreeState& tree
     spread = t.spread;
     if (feeds != nullptr)
         for (int k = 0; k < numVoices; ++k)
-            lastFeed[(size_t) k] = feeds->get (k);
+            lastFeed[(size_t) k] = dyn::readoutOf (feeds, k);
 }
 
 ResonatorIcon::Targets ResonatorIcon::targets() const noexcept
 {
     const float chord = chordRaw != nullptr ? chordRaw->load (std::memory_order_relaxed) : 4.0f;
-    return { read (noteMod, noteRaw, 48.0f),
+    return { noteParam.current (48.0f),
              std::isfinite (chord) ? (int) std::lround (std::clamp (chord, -1.0f, 100.0f)) : 4,
-             read (brightnessMod, brightnessRaw, 0.6f), read (spreadMod, spreadRaw, 0.5f) };
+             brightnessParam.current (0.6f), spreadParam.current (0.5f) };
 }
 
 std::array<float, ResonatorIcon::numVoices> ResonatorIcon::chordTargets (float root, int chord) noexcept
@@ -99,7 +83,7 @@ bool ResonatorIcon::advance (float dtSeconds)
     for (int k = 0; k < numVoices; ++k)
     {
         const auto i = (size_t) k;
-        const float v = feeds != nullptr ? feeds->get (k) : 0.0f;
+        const float v = dyn::readoutOf (feeds, k);
         bool fresh = true;
         if (v == lastFeed[i])
         {

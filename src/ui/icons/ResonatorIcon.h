@@ -2,6 +2,7 @@
 
 #include "SlotReadouts.h"
 #include "ui/AnimatedIcon.h"
+#include "ui/icons/DynamicsIcons.h"
 
 #include <array>
 #include <atomic>
@@ -31,13 +32,8 @@ public:
     // The voices' pitches of a chord choice on a note (a slightly detuned unison for choice 0).
     static std::array<float, numVoices> chordTargets (float note, int chord) noexcept;
 
-    const std::atomic<float>* noteRaw = nullptr;
+    dyn::Bound noteParam, brightnessParam, spreadParam;
     const std::atomic<float>* chordRaw = nullptr;
-    const std::atomic<float>* brightnessRaw = nullptr;
-    const std::atomic<float>* spreadRaw = nullptr;
-    const std::atomic<float>* noteMod = nullptr;
-    const std::atomic<float>* brightnessMod = nullptr;
-    const std::atomic<float>* spreadMod = nullptr;
     const SlotReadouts* feeds = nullptr;   // the voices' output peaks, linear; null without a slot
     std::array<float, numVoices> pitches {};
     std::array<float, numVoices> levels {};

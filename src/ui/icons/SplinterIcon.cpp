@@ -41,8 +41,7 @@ SplinterIcon::Settings SplinterIcon::settings() const noexcept
     s.cents = 7200.0f * unit (pitchKnob) - 3600.0f;
     if (syncValue.on())
     {
-        const double bpm = tempo != nullptr ? tempo->bpm.load (std::memory_order_relaxed) : 120.0;
-        const auto bar = (float) (240000.0 / std::max (bpm, 20.0));
+        const auto bar = (float) (240000.0 / dyn::tempoOf (tempo));
         const int i = dsp::roundedIndex (6.0f * unit (spliceKnob), 0, 6);
         const int j = dsp::roundedIndex (7.0f * unit (delayKnob), 0, 7);
         s.spliceMs = bar / std::exp2 ((float) (6 - i));

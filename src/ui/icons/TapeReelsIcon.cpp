@@ -12,6 +12,10 @@ namespace
     constexpr float twoPi = juce::MathConstants<float>::twoPi;
 
     const bool tolvar_icon_registered_Tape = registerIconClass<TapeReelsIcon> (pid::Tape);
+    // The transport's speed: 1 running, down to 0 stopped.
+    float speedOf (const SlotReadouts* readouts) noexcept { return std::clamp (dyn::readoutOf (readouts, 0), 0.0f, 1.0f); }
+    // Modulated past full, the hiss would shake the tape out of the picture.
+    float hissOf (const dyn::Bound& hiss) noexcept { return std::clamp (hiss.current (0.0f), 0.0f, 1.0f); }
 } // namespace
 
 TapeReelsIcon::TapeReelsIcon (int slot, juce::AudioProcessorValueTreeState& tree, ModulationEngine& engine)
@@ -22,23 +26,25 @@ TapeReelsIcon::TapeReelsIcon (int slot, juce::AudioProcessorValueTreeState& tree
     readouts = dyn::readoutsOf (engine, slot);
     if (readouts != nullptr)
     {
-        speed = readouts->get (0);
-        lastCounter = readouts->get (2);
+        speed = speedOf (readouts);
+        lastCounter = dyn::readoutOf (readouts, 2);
     }
-    hissAmount = hiss.current (0.0f);
+    hissAmount = hissOf (hiss);
 }
 
 bool TapeReelsIcon::advance (float dtSeconds)
 {
-    const float counter = readouts != nullptr ? readouts->get (2) : lastCounter;
+    const float counter = readouts != nullptr ? dyn::readoutOf (readouts, 2) : lastCounter;
     staleFrames = counter == lastCounter ? std::min (staleFrames, 999) + 1 : 0;
     lastCounter = counter;
     const bool running = staleFrames <= 15;
 
     const auto c = coefficients (dtSeconds);
-    bool moved = dyn::approach (speed, readouts != nullptr ? readouts->get (0) : 1.0f, c.mod, 0.001f);
-    moved = dyn::approach (flutter, running && readouts != nullptr ? readouts->get (1) : 0.0f, c.mod, 0.002f) || moved;
-    moved = dyn::approach (hissAmount, hiss.current (0.0f), c.value, 0.002f) || moved;
+    bool moved = dyn::approach (speed, readouts != nullptr ? speedOf (readouts) : 1.0f, c.mod, 0.001f);
+    // The tape's sway is its head offset in units of the deepest flutter.
+    const float sway = std::clamp (dyn::readoutOf (readouts, 1), -1.0f, 1.0f);
+    moved = dyn::approach (flutter, running && readouts != nullptr ? sway : 0.0f, c.mod, 0.002f) || moved;
+    moved = dyn::approach (hissAmount, hissOf (hiss), c.value, 0.002f) || moved;
 
     if (const float target = running ? 1.0f : 0.0f; activity != target)
     {

@@ -19,7 +19,7 @@ bool Hits::step (float dtSeconds) noexcept
     if (level == nullptr)
         return false;
 
-    float e = level->load (std::memory_order_relaxed);
+    float e = dyn::heldLevel (level->load (std::memory_order_relaxed));
     sameCount = e == lastRawDb ? sameCount + 1 : 0;
     lastRawDb = e;
     live = e > -60.0f && sameCount < 15;   // false for NaN too
@@ -46,11 +46,6 @@ bool Hits::step (float dtSeconds) noexcept
     return hit;
 }
 
-double tempoOf (const TempoProvider* tempo) noexcept
-{
-    return tempo != nullptr ? std::clamp (tempo->bpm.load (std::memory_order_relaxed), 20.0, 999.0) : 120.0;
-}
-
 double noteSeconds (float beats, const TempoProvider* tempo) noexcept
 {
     return static_cast<double> (beats) * 60.0 / tempoOf (tempo);
@@ -58,9 +53,12 @@ double noteSeconds (float beats, const TempoProvider* tempo) noexcept
 
 void advanceBeats (double& beats, const TempoProvider* tempo, bool inputLive, float dtSeconds) noexcept
 {
+    // A position that is no number or past a billion beats is no position: the beats run on as
+    // without one, as their pictures turn them into floats.
+    const double ppq = tempo != nullptr ? tempo->ppq.load (std::memory_order_relaxed) : 0.0;
     if (tempo != nullptr && tempo->playing.load (std::memory_order_relaxed)
-        && tempo->positionValid.load (std::memory_order_relaxed))
-        beats = tempo->ppq.load (std::memory_order_relaxed);
+        && tempo->positionValid.load (std::memory_order_relaxed) && std::abs (ppq) < 1.0e9)
+        beats = ppq;
     else if (inputLive)
         beats += static_cast<double> (dtSeconds) * tempoOf (tempo) / 60.0;
 }

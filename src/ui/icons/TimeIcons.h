@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/icons/DynamicsIcons.h"
+
 #include "ModulationEngine.h"
 
 #include <array>
@@ -40,8 +42,7 @@ struct Hits
     float sinceNewest() const noexcept { return now - newest().time; }
 };
 
-// The host tempo clamped to 20 to 999 BPM, or 120 without a provider.
-double tempoOf (const TempoProvider* tempo) noexcept;
+using dyn::tempoOf;
 
 // The length in seconds of a note value of the given beats at the tempo above.
 double noteSeconds (float beats, const TempoProvider* tempo) noexcept;

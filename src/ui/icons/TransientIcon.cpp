@@ -53,8 +53,8 @@ bool TransientIcon::advance (float dtSeconds)
 
     if (peakLevels != nullptr)
     {
-        const float in = (*peakLevels)[0].load (std::memory_order_relaxed);
-        const float out = (*peakLevels)[1].load (std::memory_order_relaxed);
+        const float in = dyn::levelOf (peakLevels, 0);
+        const float out = dyn::levelOf (peakLevels, 1);
         staleFrames = in == lastInput && out == lastOutput ? std::min (staleFrames, 999) + 1 : 0;
         lastInput = in;
         lastOutput = out;

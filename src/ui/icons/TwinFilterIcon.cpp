@@ -34,9 +34,7 @@ TwinFilterIcon::TwinFilterIcon (int slot, juce::AudioProcessorValueTreeState& pa
     : tree (&parameterTree), prefix (pid::effectPrefix (slot, pid::TwinFilter))
 {
     for (size_t i = 0; i < names.size(); ++i)
-        rawValues[i] = raw (names[i]);
-    for (size_t i = 0; i < modulatedValues.size(); ++i)
-        modulatedValues[i] = dyn::displayOf (engine, prefix + names[i]);
+        params[i] = { raw (names[i]), i < 4 ? dyn::displayOf (engine, prefix + names[i]) : nullptr, dyn::rangeOf (parameterTree, prefix + names[i]) };
     envelopeFeed = dyn::readoutsOf (engine, slot);
 
     const auto r = read();
@@ -70,16 +68,16 @@ TwinFilterIcon::Reading TwinFilterIcon::read() const noexcept
 {
     Reading r {};
     for (size_t i = 0; i < r.values.size(); ++i)
-        r.values[i] = rawValues[i]->load (std::memory_order_relaxed);
+        r.values[i] = params[i].value (0.0f);
     for (size_t i = 0; i < r.offsets.size(); ++i)
-        r.offsets[i] = modulatedValues[i] != nullptr ? dyn::load (modulatedValues[i], 0.0f) - r.values[i] : 0.0f;
-    r.envelope = envelopeFeed != nullptr ? std::clamp (envelopeFeed->get (0), 0.0f, 1.0f) : 0.0f;
-    const auto choice = [this] (Name n) { return dsp::choiceIndex (rawValues[n]->load (std::memory_order_relaxed), 4); };
+        r.offsets[i] = params[i].offset (r.values[i]);
+    r.envelope = std::clamp (dyn::readoutOf (envelopeFeed, 0), 0.0f, 1.0f);
+    const auto choice = [this] (Name n) { return dsp::choiceIndex (params[n].value (0.0f), 4); };
     r.shape1 = choice (shapeOne);
     r.shape2 = choice (shapeTwo);
     r.poles1 = choice (polesOne) * 2 + 2;
     r.poles2 = choice (polesTwo) * 2 + 2;
-    r.filter2On = rawValues[filter2]->load (std::memory_order_relaxed) > 0.5f;
+    r.filter2On = params[filter2].value (0.0f) > 0.5f;
     return r;
 }
 

@@ -59,8 +59,7 @@ private:
 
     juce::AudioProcessorValueTreeState* tree;
     juce::String prefix;
-    std::array<const std::atomic<float>*, 13> rawValues {};
-    std::array<dyn::Value, 4> modulatedValues {};
+    std::array<dyn::Bound, 13> params {};   // the first four with their display values
     const SlotReadouts* envelopeFeed = nullptr;
     std::array<float, 4> filterValues {}, levelValues {}, filterOffsets {};
     float envelope = 0.0f;

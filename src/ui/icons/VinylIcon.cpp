@@ -24,8 +24,8 @@ VinylIcon::VinylIcon (int slot, juce::AudioProcessorValueTreeState& tree, Modula
         parameters[i] = dyn::Bound::of (tree, engine, prefix + names[i]);
     phaseReadout = dyn::readoutsOf (engine, slot);
     if (phaseReadout != nullptr)
-        lastPhase = phaseReadout->get (0);
-    spin = lastPhase * twoPi;
+        lastPhase = dyn::readoutOf (phaseReadout, 0);
+    spin = (lastPhase - std::floor (lastPhase)) * twoPi;
     wowAmount = current (wow);
     wearAmount = current (wear);
 }
@@ -37,7 +37,7 @@ float VinylIcon::current (Parameter p) const noexcept
 
 bool VinylIcon::advance (float dtSeconds)
 {
-    const float phase = phaseReadout != nullptr ? phaseReadout->get (0) : lastPhase;
+    const float phase = phaseReadout != nullptr ? dyn::readoutOf (phaseReadout, 0) : lastPhase;
     staleFrames = phase == lastPhase ? std::min (staleFrames, 999) + 1 : 0;
     lastPhase = phase;
     const bool running = staleFrames <= 15;
@@ -48,8 +48,9 @@ bool VinylIcon::advance (float dtSeconds)
 
     if (running)
     {
-        // The record follows the effect's platter exactly; the icon keeps no clock of its own.
-        const float angle = phase * twoPi;
+        // The record follows the effect's platter exactly; the icon keeps no clock of its own. Only
+        // the turn's fraction counts: at a huge phase the highlight's arc would never end.
+        const float angle = (phase - std::floor (phase)) * twoPi;
         moved = moved || angle != spin;
         spin = angle;
         const float amount = current (crackle);

@@ -25,22 +25,21 @@ using test::FiniteCheck;
 struct Picture
 {
     juce::Image image;
-    bool finite;
+    bool finite, withinReach;
 };
 
 // The icon painted into an area of the given height (and the slot scope's proportions), with a
 // margin of untouched pixels around it.
-Picture paintAt (const AnimatedIcon& icon, int height, bool drawEverything = true)
+Picture paintAt (const AnimatedIcon& icon, int height)
 {
     const int width = (height * 236 + 94) / 188;
     juce::Image image (juce::Image::ARGB, width + 2 * margin, height + 2 * margin, true);
     FiniteCheck renderer (image);
-    renderer.drawEverything = drawEverything;
     {
         juce::Graphics g (renderer);
         icon.paint (g, { (float) margin, (float) margin, (float) width, (float) height }, accent);
     }
-    return { image, renderer.finite };
+    return { image, renderer.finite, renderer.withinReach };
 }
 
 int pixelsOutside (const juce::Image& image)
@@ -157,17 +156,19 @@ int settle (AnimatedIcon& icon, float dt, int limit, std::vector<std::string>& f
 
 // Paints after frames of 0, 1/60 and 0.1 s at the heights of a tile, the thick-line limit on both
 // sides and the scope.
-void checkPaints (AnimatedIcon& icon, std::vector<std::string>& faults, bool drawEverything = true)
+void checkPaints (AnimatedIcon& icon, std::vector<std::string>& faults)
 {
     for (float dt : { 0.0f, frame, 0.1f })
     {
         icon.advance (dt);
         for (int height : { 24, 80, 81, 188 })
         {
-            const auto picture = paintAt (icon, height, drawEverything);
+            const auto picture = paintAt (icon, height);
             const auto where = " (dt " + std::to_string (dt) + ", height " + std::to_string (height) + ")";
             if (! picture.finite)
                 faults.push_back ("a path that is not finite" + where);
+            if (! picture.withinReach)
+                faults.push_back ("a shape reaching past a million units" + where);
             if (const int n = pixelsOutside (picture.image); n > 0)
                 faults.push_back (std::to_string (n) + " pixels outside the area" + where);
         }
@@ -367,9 +368,27 @@ void feedRaw (test::IconProcessorRig& rig, const TypeUnderTest& t, float v)
         rig.processor.effectParameters.getRawParameterValue (p->paramID)->store (v);
 }
 
+// Everything fed back to what a running slot at its defaults publishes.
+void feedSane (test::IconProcessorRig& rig, const TypeUnderTest& t)
+{
+    feedLive (rig, t, 0.0f);
+    for (auto* p : t.parameters)
+    {
+        const float plain = p->convertFrom0to1 (p->getDefaultValue());
+        rig.processor.effectParameters.getRawParameterValue (p->paramID)->store (plain);
+        if (auto* record = rig.processor.modulation.findRecord (p->paramID))
+            for (auto* published : { &record->value, &record->display, &record->left, &record->right })
+                published->store (plain);
+    }
+    rig.levels (0, -120.0f, -120.0f);
+    rig.processor.tempo.bpm = 120.0;
+    rig.processor.tempo.ppq = 0.0;
+}
+
 // Icons that see such values arrive, and icons made while they stand, go on advancing and painting
-// at every size: no conversion of them to an index or count is undefined (the sanitizer build
-// checks), and no frame loops for as long as a value is large.
+// finite shapes inside their area at every size: no conversion of them to an index or count is
+// undefined (the sanitizer build checks), and no frame loops for as long as a value is large. Once
+// the values are sane again, 2 s later both draw sane shapes again: no smoothing state keeps a NaN.
 TEST (IconContract, LiveFeedsAndSettingsThatAreNoNumbersStillAdvanceAndPaint)
 {
     test::IconProcessorRig rig;
@@ -382,15 +401,21 @@ TEST (IconContract, LiveFeedsAndSettingsThatAreNoNumbersStillAdvanceAndPaint)
                 before->advance (frame);
                 (raw ? feedRaw : feedLive) (rig, t, bad);
                 auto during = rig.icon (t.type);
-                // What they draw from such values is not judged, and shapes JUCE cannot turn into
-                // pixels are left out.
-                std::vector<std::string> shown;
+                const auto state = juce::String (raw ? "raw values of " : "live values of ") + juce::String (bad);
+                std::vector<std::string> faults;
                 for (auto* icon : { before.get(), during.get() })
-                    checkPaints (*icon, shown, false);
-                feedLive (rig, t, 0.0f);
-                rig.levels (0, -120.0f, -120.0f);
-                rig.processor.tempo.bpm = 120.0;
-                rig.processor.tempo.ppq = 0.0;
+                    checkPaints (*icon, faults);
+                report (t, state, faults);
+
+                feedSane (rig, t);
+                faults.clear();
+                for (auto* icon : { before.get(), during.get() })
+                {
+                    for (int i = 0; i < 120; ++i)
+                        icon->advance (frame);
+                    checkPaints (*icon, faults);
+                }
+                report (t, "2 s after " + state, faults);
             }
     rig.reset (0, pid::None);
 }

@@ -6,7 +6,9 @@
 
 namespace tolvar::test
 {
-// A software renderer that also notes any path or rectangle with a coordinate that is not finite.
+// A software renderer that also notes any path or rectangle with a coordinate that is not finite or
+// that reaches past a million units, and leaves such shapes undrawn: JUCE's renderer overflows an
+// int turning their bounds into pixels.
 struct FiniteCheck : juce::LowLevelGraphicsSoftwareRenderer
 {
     using LowLevelGraphicsSoftwareRenderer::LowLevelGraphicsSoftwareRenderer;
@@ -18,27 +20,26 @@ struct FiniteCheck : juce::LowLevelGraphicsSoftwareRenderer
             for (float v : { it.x1, it.y1, it.x2, it.y2, it.x3, it.y3 })
                 pathFinite = pathFinite && std::isfinite (v);
         finite = finite && pathFinite;
-        if (drawable (pathFinite ? path.getBoundsTransformed (t) : juce::Rectangle<float>()))
+        if (pathFinite && inReach (path.getBoundsTransformed (t)))
             LowLevelGraphicsSoftwareRenderer::fillPath (path, t);
     }
     void fillRect (const juce::Rectangle<float>& r) override
     {
         finite = finite && r.isFinite();
-        if (drawable (r))
+        if (r.isFinite() && inReach (r))
             LowLevelGraphicsSoftwareRenderer::fillRect (r);
     }
 
     bool finite = true;
-    // Off: shapes that are not finite or reach past a million units are noted but not drawn, since
-    // JUCE's renderer overflows an int turning their bounds into pixels.
-    bool drawEverything = true;
+    bool withinReach = true;
 
 private:
-    bool drawable (juce::Rectangle<float> bounds) const
+    bool inReach (juce::Rectangle<float> bounds)
     {
         constexpr float reach = 1.0e6f;
-        return drawEverything
-               || (finite && bounds.isFinite() && juce::Rectangle<float> (-reach, -reach, 2.0f * reach, 2.0f * reach).contains (bounds));
+        const bool within = juce::Rectangle<float> (-reach, -reach, 2.0f * reach, 2.0f * reach).contains (bounds);
+        withinReach = withinReach && within;
+        return within;
     }
 };
 } // namespace tolvar::test
