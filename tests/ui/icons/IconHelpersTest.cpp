@@ -148,6 +148,13 @@ TEST (IconSmoothing, AValueLeftAtNaNOrAnInfinityLandsOnTheNextTarget)
         dyn::approach (value, 0.5f, 0.2f, 0.001f);
         EXPECT_EQ (value, 0.5f) << bad;
         EXPECT_FALSE (dyn::approach (value, 0.5f, 0.2f, 0.001f)) << bad;
+
+        // A bad target leaves a sane value where it was; a bad visibility lands on its target.
+        EXPECT_FALSE (dyn::approach (value, bad, 0.2f, 0.001f)) << bad;
+        EXPECT_EQ (value, 0.5f) << bad;
+        float visibility = bad;
+        EXPECT_TRUE (dyn::fade (visibility, 1.0f, 1.0f / 60.0f)) << bad;
+        EXPECT_EQ (visibility, 1.0f) << bad;
     }
 }
 } // namespace
