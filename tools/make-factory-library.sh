@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Rewrites the factory presets under resources/presets/ from the recipes in tools/factory/recipes/
-# (tools/factory/README.md). The same recipes give the same bytes; commit the result.
+# (tools/factory/README.md). The same recipes give the same bytes, but for the level of a preset or
+# two built on noise (the README says why); commit the result.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${TOLVAR_BUILD_DIR:-build}
