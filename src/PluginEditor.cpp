@@ -527,6 +527,7 @@ void TolvarAudioProcessorEditor::applyPick (int slot, pid::EffectType type, int 
 {
     ui::ParameterEdit edit (processor.undoManager, type == pid::None ? "Clear slot " + juce::String (slot + 1)
                                                                      : juce::String ("Pick ") + pid::effectNames[(size_t) type - 1]);
+    edit.leaveOpen();
     if (isFilterType (type) && variant >= 0)
     {
         static constexpr float modeOfVariant[] = { 0.0f, 2.0f, 1.0f };

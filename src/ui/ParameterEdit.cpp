@@ -13,7 +13,8 @@ ParameterEdit::ParameterEdit (juce::UndoManager& undoManager, const juce::String
 
 ParameterEdit::~ParameterEdit()
 {
-    undo.beginNewTransaction();
+    if (closes)
+        undo.beginNewTransaction();
 }
 
 bool ParameterEdit::set (juce::AudioProcessorValueTreeState& tree, const juce::String& id, float value)

@@ -24,8 +24,13 @@ public:
     // null), instead of at the tree's next timer flush.
     static void storeInTree (juce::AudioProcessorValueTreeState& tree, const juce::String& id, juce::UndoManager* undo);
 
+    // Leaves the step open when the edit ends, for what the trees flush later because of it (a new
+    // type's host controls): the next gesture begins its own step.
+    void leaveOpen() noexcept { closes = false; }
+
 private:
     juce::UndoManager& undo;
+    bool closes = true;
     JUCE_DECLARE_NON_COPYABLE (ParameterEdit)
 };
 

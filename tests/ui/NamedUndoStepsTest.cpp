@@ -247,6 +247,8 @@ TEST (NamedUndoSteps, EveryOtherGestureIsItsOwnStepNamedAfterItsControl)
         c.act (mouse);
         ASSERT_TRUE (test::pumpUntil ([&] { flushed(); return undo.getUndoDescriptions().size() >= 2; }, 5000))
             << undo.getUndoDescriptions().joinIntoString ("|");
+        // What the trees flush later because of the gesture (a new type's host controls) joins its step.
+        test::pumpUntil ([&] { flushed(); return false; }, 600);
         EXPECT_NE (parameter.getValue(), before);
         EXPECT_EQ (undo.getUndoDescriptions().joinIntoString ("|"), c.step + "|Before");
         undo.undo();
