@@ -294,6 +294,18 @@ TEST (OverloadEffect, SilenceStaysSilentAtEveryRateAndAfterABurst)
         }
 }
 
+// Stored presets and the kernel's working storage are sized for these networks.
+TEST (OverloadEffect, StylesHaveTheirHiddenSizes)
+{
+    const int expected[] { 24, 32, 48, 24, 24 };
+    ASSERT_EQ (overload::styles.size(), std::size (expected));
+    for (size_t s = 0; s < overload::styles.size(); ++s)
+    {
+        EXPECT_EQ (overload::styles[s].hidden, expected[s]) << s;
+        EXPECT_LE (overload::styles[s].hidden, overload::maxHidden) << s;
+    }
+}
+
 TEST (OverloadEffect, CommittedRestStatesAreFixedPointsOnEveryKernel)
 {
     for (const auto kernel : { overload::Kernel::portable, overload::Kernel::wide })
