@@ -16,6 +16,7 @@
 #include "SlotControls.h"
 #include "SlotReadouts.h"
 #include "SnapshotBank.h"
+#include "UndoHistory.h"
 #include "dsp/BlockDelay.h"
 #include "dsp/LinearRamp.h"
 
@@ -104,6 +105,11 @@ public:
     juce::ValueTree getFullState() const;
     void setFullState (const juce::ValueTree& state);   // any stored version; invalid trees are ignored
     void changeStateKeepingUndo (const std::function<void()>& change);
+    // An undo or redo of the history (`step`), brought to its end at once: the host controls stay
+    // out of the way while it runs and show their effects after, and what that leaves for the trees
+    // to flush is written past the history. It takes back the step the history names: values not
+    // yet recorded stay as they are, outside any step.
+    bool revert (const std::function<bool()>& step);
 
     // The full state now, as getFullState gives it, without the parameters named in leftOut.
     SoundRecord recordSound (const juce::StringArray& leftOut);
@@ -139,7 +145,7 @@ public:
     // Held from before the first member is made until the constructor ends, and again from the
     // start of the destructor until the last member is gone: it stays the first member.
     MessageThreadGuard lifetimeGuard;
-    juce::UndoManager undoManager;
+    UndoHistory undoManager { *this };
     EffectParameterHost effectHost;
     juce::AudioProcessorValueTreeState effectParameters;
     juce::AudioProcessorValueTreeState parameters;

@@ -629,6 +629,23 @@ void TolvarAudioProcessor::changeStateKeepingUndo (const std::function<void()>& 
     writeTreesWithoutUndo();
 }
 
+bool TolvarAudioProcessor::revert (const std::function<bool()>& step)
+{
+    bool done = false;
+    {
+        // The step holds the host controls' values beside those of their effects, in the order they
+        // were recorded: forwarded, they would land in whichever effect is bound meanwhile.
+        slotControls.holdForwarding();
+        const juce::ScopeGuard resume { [this] { slotControls.resumeForwarding(); } };
+        done = step();
+        applyPendingUpdates();
+        for (int slot = 0; slot < pid::numSlots; ++slot)
+            slotControls.bind (slot);
+    }
+    writeTreesWithoutUndo();
+    return done;
+}
+
 void TolvarAudioProcessor::writeTreesWithoutUndo()
 {
     if (! parameterIndex.isBuilt())

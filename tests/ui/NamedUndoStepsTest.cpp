@@ -1,5 +1,7 @@
 #include "PluginProcessor.h"
+#include "effects/EchoChamberStyles.h"
 #include "support/EditorRig.h"
+#include "support/ParameterValues.h"
 #include "support/UiHarness.h"
 #include "ui/CrossoverPanel.h"
 #include "ui/EffectPicker.h"
@@ -12,6 +14,8 @@
 #include "ui/SceneBar.h"
 #include "ui/SettingsPanel.h"
 #include "ui/SlotEnvelopePanel.h"
+#include "ui/SlotPanelRules.h"
+#include "ui/SlotSwap.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +23,58 @@ namespace tolvar::ui
 {
 namespace
 {
+void flushTrees (TolvarAudioProcessor& processor)
+{
+    processor.parameters.copyState();
+    processor.effectParameters.copyState();
+}
+
+// Lets every later flush of the trees run, a type change's rebinding of its slot's host controls
+// included.
+void settle (TolvarAudioProcessor& processor)
+{
+    test::pumpUntil ([&] { flushTrees (processor); return false; }, 400);
+}
+
+// Called once the gesture's step is undone: the trees settle, and again after a redo and a second
+// undo. The history is the earlier one with the step to redo named after the gesture, or the
+// gesture's step on top of it with nothing to redo; nothing records a step of its own, and every
+// parameter is where it was before or after the gesture. The hint bar, when given, names both.
+void redoAndUndoAgain (TolvarAudioProcessor& processor, const juce::String& step, const juce::String& earlier,
+                       const test::ParameterValues& before, const test::ParameterValues& after, HintBar* hints)
+{
+    auto& undo = processor.undoManager;
+    const auto withStep = earlier.isEmpty() ? step : step + "|" + earlier;
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        SCOPED_TRACE (pass == 0 ? "undone" : "undone after a redo");
+        settle (processor);
+        EXPECT_EQ (undo.getUndoDescriptions().joinIntoString ("|"), earlier);
+        EXPECT_EQ (undo.getRedoDescriptions().joinIntoString ("|"), step);
+        EXPECT_EQ (before.changed(), "");
+        if (hints != nullptr)
+        {
+            hints->timerCallback();
+            EXPECT_EQ (hints->undo.getTooltip(), earlier.isEmpty() ? juce::String ("Nothing to undo") : "Undo " + earlier);
+            EXPECT_EQ (hints->redo.getTooltip(), "Redo " + step);
+        }
+        if (pass == 1)
+            break;
+
+        ASSERT_TRUE (undo.redo());
+        settle (processor);
+        EXPECT_EQ (undo.getUndoDescriptions().joinIntoString ("|"), withStep) << "redone";
+        EXPECT_FALSE (undo.canRedo()) << "redone";
+        EXPECT_EQ (after.changed(), "") << "redone";
+        if (hints != nullptr)
+        {
+            hints->timerCallback();
+            EXPECT_EQ (hints->undo.getTooltip(), "Undo " + step) << "redone";
+        }
+        ASSERT_TRUE (undo.undo());
+    }
+}
+
 // A drag of any slider of the modulation and routing panels is one undo step named after its
 // parameter, so the hint bar's undo says what it undoes.
 TEST (NamedUndoSteps, SliderDragsInTheModulationAndRoutingPanelsNameTheirStep)
@@ -61,6 +117,7 @@ TEST (NamedUndoSteps, SliderDragsInTheModulationAndRoutingPanelsNameTheirStep)
         processor.writeTreesWithoutUndo();
         processor.undoManager.clearUndoHistory();
         const auto before = parameter->getValue();
+        const test::ParameterValues untouched (processor);
 
         test::MouseDriver mouse (window);
         const auto from = mouse.pointOf (c.slider, c.slider.getLocalBounds().toFloat().getCentre());
@@ -72,9 +129,13 @@ TEST (NamedUndoSteps, SliderDragsInTheModulationAndRoutingPanelsNameTheirStep)
         ASSERT_NE (parameter->getValue(), before) << c.id;
         ASSERT_TRUE (test::pumpUntil ([&] { processor.parameters.copyState(); return processor.undoManager.canUndo(); })) << c.id;
         EXPECT_EQ (processor.undoManager.getUndoDescriptions().joinIntoString ("|"), parameter->getName (64)) << c.id;
+        settle (processor);
+        const test::ParameterValues after (processor);
         processor.undoManager.undo();
         EXPECT_TRUE (test::pumpUntil ([&] { return std::abs (parameter->getValue() - before) < 1.0e-4f; }, 2000))
             << c.id << " " << parameter->getValue() << " " << before;
+        SCOPED_TRACE (c.id);
+        redoAndUndoAgain (processor, parameter->getName (64), {}, untouched, after, nullptr);
         window.removeChildComponent (&c.panel);
     }
 }
@@ -95,9 +156,10 @@ void pickNextItem (juce::ComboBox& box)
 }
 
 // A click on each kind of switch and choice control of the panels, a wheel turn on a knob, the drags
-// that are no knob's, and a pick or clear in the effect picker, are each one undo step of its own
-// named after the control or the action: the step before it stays apart even when left open, and
-// undoing it returns the control's parameter.
+// that are no knob's, a pick or clear in the effect picker, an echo style, a swap, Match and a preset
+// load, are each one undo step of its own named after the control or the action: the step before it
+// stays apart even when left open, undoing it returns the control's parameter, and what the undo
+// and a redo revert leaves no step of its own once the trees have flushed it.
 TEST (NamedUndoSteps, EveryOtherGestureIsItsOwnStepNamedAfterItsControl)
 {
     test::EditorRig rig;
@@ -106,8 +168,25 @@ TEST (NamedUndoSteps, EveryOtherGestureIsItsOwnStepNamedAfterItsControl)
     auto& undo = processor.undoManager;
     // The LFO's division slider shows while Sync is on.
     parameterOf (processor, "lfo0.sync").setValueNotifyingHost (1.0f);
-    parameterOf (processor, pid::slotTypeID (2)).setValueNotifyingHost (
-        parameterOf (processor, pid::slotTypeID (2)).convertTo0to1 ((float) pid::Delay));
+    const auto setType = [&] (int slot, pid::EffectType type) {
+        auto& p = parameterOf (processor, pid::slotTypeID (slot));
+        p.setValueNotifyingHost (p.convertTo0to1 ((float) type));
+    };
+    setType (2, pid::Delay);
+    setType (5, pid::EchoChamber);
+    // As a state load leaves them, empty slots switched off, so undoing the preset's load returns them.
+    processor.setFullState (processor.getFullState());
+    int tapeLoop = 0;
+    while (juce::String (echochamber::styles[(size_t) tapeLoop].name) != "Tape Loop")
+        ++tapeLoop;
+    // A factory preset whose first slot holds another effect than the present one.
+    auto& library = processor.presets;
+    int preset = 0;
+    const auto firstType = [&] (int index) {
+        return (float) library.stateOf (index).getChildWithProperty ("id", pid::slotTypeID (0)).getProperty ("value", 0.0f);
+    };
+    while (preset + 1 < (int) library.presets.size() && firstType (preset) == processor.parameters.getRawParameterValue (pid::slotTypeID (0))->load())
+        ++preset;
 
     LFOPanel lfo (processor.parameters, processor.modulation, 0);
     lfo.setSize (240, 220);
@@ -210,11 +289,17 @@ TEST (NamedUndoSteps, EveryOtherGestureIsItsOwnStepNamedAfterItsControl)
              editor.chainView.onPickEffect (2);
              mouse.click (editor.picker->clearButton, editor.picker->clearButton.getLocalBounds().getCentre().toFloat());
          }, pid::slotTypeID (2), "Clear slot 3" },
+        { "echo style", editor, [&] (test::MouseDriver&) { applyEchoStyle (processor, 5, tapeLoop); },
+          pid::effectPrefix (5, pid::EchoChamber) + "style", juce::String ("Echo style ") + echochamber::styles[(size_t) tapeLoop].name },
+        { "swap slots", editor, [&] (test::MouseDriver&) { swapSlotsUndoably (processor, 2, 5); }, pid::slotTypeID (2), "Swap slots" },
+        { "match", master, [&] (test::MouseDriver&) {
+             master.shownDifference = 3.0f;
+             master.match();
+         }, "output_gain", "Match" },
+        { "load a preset", editor, [&] (test::MouseDriver&) { library.loadPreset (preset); }, pid::slotTypeID (0),
+          "load " + library.presets[(size_t) preset].name },
     };
-    const auto flushed = [&] {
-        processor.parameters.copyState();
-        processor.effectParameters.copyState();
-    };
+    const auto flushed = [&] { flushTrees (processor); };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
@@ -242,18 +327,22 @@ TEST (NamedUndoSteps, EveryOtherGestureIsItsOwnStepNamedAfterItsControl)
         gain.setValueNotifyingHost (gain.getValue() + 0.01f);
         flushed();
         const auto before = parameter.getValue();
+        const test::ParameterValues untouched (processor);
 
         test::MouseDriver mouse (window != nullptr ? *window : c.panel);
         c.act (mouse);
         ASSERT_TRUE (test::pumpUntil ([&] { flushed(); return undo.getUndoDescriptions().size() >= 2; }, 5000))
             << undo.getUndoDescriptions().joinIntoString ("|");
         // What the trees flush later because of the gesture (a new type's host controls) joins its step.
-        test::pumpUntil ([&] { flushed(); return false; }, 600);
+        settle (processor);
         EXPECT_NE (parameter.getValue(), before);
         EXPECT_EQ (undo.getUndoDescriptions().joinIntoString ("|"), c.step + "|Before");
+        const test::ParameterValues after (processor);
         undo.undo();
         EXPECT_TRUE (test::pumpUntil ([&] { return parameter.getValue() == before; }, 2000)) << parameter.getValue() << " " << before;
         EXPECT_EQ (undo.getUndoDescriptions().joinIntoString ("|"), "Before");
+        // What an undo or redo reverts is flushed later too, and must neither record a step nor lose the redo.
+        redoAndUndoAgain (processor, c.step, "Before", untouched, after, &hints);
 
         shown.reset();
         if (window != nullptr)

@@ -189,7 +189,9 @@ TEST (EditorActions, PicksWriteVariantDefaultsTypeAndPower)
     EXPECT_FLOAT_EQ (rig.value (pid::slotEnabledID (1)), 0.0f);
     EXPECT_FLOAT_EQ (rig.value (mode), 1.0f);
 
-    // A pick is one undo step that restores the slot exactly.
+    // A pick is one undo step that restores the slot exactly. An undo brings the slots' host
+    // controls up to their types, so the earlier picks' rebinding comes first.
+    rig.processor.applyPendingUpdates();
     rig.processor.undoManager.clearUndoHistory();
     const auto before = rig.processor.parameterFingerprint();
     pick (6, pid::Splinter, -1);
