@@ -2,6 +2,7 @@
 // memory kept, and what user presets cost an instance before any of them is loaded.
 
 #include "PluginProcessor.h"
+#include "support/RandomParameters.h"
 
 #include <benchmark/benchmark.h>
 
@@ -60,10 +61,7 @@ juce::File userData (int count)
     {
         tolvar::TolvarAudioProcessor processor;
         juce::Random random (7);
-        for (auto* parameter : processor.getParameters())
-            parameter->setValueNotifyingHost (random.nextFloat());
-        for (auto* parameter : processor.effectHost.getParameters())
-            parameter->setValueNotifyingHost (random.nextFloat());
+        tolvar::test::randomiseParameters (processor, random);
         const auto state = processor.getFullState();
         for (int i = 0; i < count; ++i)
             tolvar::PresetManager::writePresetFile (folder.getChildFile ("User " + juce::String (i) + ".tolvar"),

@@ -1,4 +1,5 @@
 #include "PluginProcessor.h"
+#include "support/RandomParameters.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,10 +24,7 @@ void environment()
 void makeBusy (tolvar::TolvarAudioProcessor& processor, juce::int64 seed = 3)
 {
     juce::Random random (seed);
-    for (auto* parameter : processor.getParameters())
-        parameter->setValueNotifyingHost (random.nextFloat());
-    for (auto* parameter : processor.effectHost.getParameters())
-        parameter->setValueNotifyingHost (random.nextFloat());
+    tolvar::test::randomiseParameters (processor, random);
     processor.snapshots.items.assign (4, { processor.getFullState(), -1 });
 }
 } // namespace

@@ -2,6 +2,7 @@
 #include "PresetManager.h"
 #include "support/FactoryArchive.h"
 #include "support/ParameterAccess.h"
+#include "support/RandomParameters.h"
 #include "support/UserDataFolder.h"
 
 #include <gtest/gtest.h>
@@ -807,10 +808,7 @@ TEST (PresetLoad, UserPresetsAreReadFromTheirFilesWhenLoaded)
     TolvarAudioProcessor source, reference;
     {
         juce::Random random (5);
-        for (auto* parameter : source.getParameters())
-            parameter->setValueNotifyingHost (random.nextFloat());
-        for (auto* parameter : source.effectHost.getParameters())
-            parameter->setValueNotifyingHost (random.nextFloat());
+        test::randomiseParameters (source, random);
         const auto full = source.getFullState();
         ASSERT_TRUE (PresetManager::writePresetFile (file, "Full", "Keys", full));
         reference.setFullState (full);

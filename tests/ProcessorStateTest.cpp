@@ -2,6 +2,7 @@
 #include "XmlTextWriter.h"
 #include "effects/EchoChamber.h"
 #include "support/ParameterAccess.h"
+#include "support/RandomParameters.h"
 #include "support/UserDataFolder.h"
 
 #include <gtest/gtest.h>
@@ -172,10 +173,7 @@ TEST_F (ProcessorState, StatesTakenInPlaceOrByReplacingLeaveTheSameTrees)
     juce::Random random (21);
     const auto randomState = [&]
     {
-        for (auto* parameter : processor.getParameters())
-            parameter->setValueNotifyingHost (random.nextFloat());
-        for (auto* parameter : processor.effectHost.getParameters())
-            parameter->setValueNotifyingHost (random.nextFloat());
+        test::randomiseParameters (processor, random);
         auto state = processor.getFullState();
         state.setProperty ("extra", 0.0, nullptr);
         return state;
@@ -327,10 +325,7 @@ TEST_F (ProcessorState, SessionBytesAreWhatJuceWritesForTheSessionTree)
     expectSameBytes ("fresh");
 
     juce::Random random (12);
-    for (auto* parameter : processor.getParameters())
-        parameter->setValueNotifyingHost (random.nextFloat());
-    for (auto* parameter : processor.effectHost.getParameters())
-        parameter->setValueNotifyingHost (random.nextFloat());
+    test::randomiseParameters (processor, random);
     processor.masterLocked = true;
     processor.lowLatency = true;
     processor.presets.restoreCurrent ({}, juce::String (juce::CharPointer_UTF8 ("Caf\xc3\xa9 & \"Bar\" <1>")));
@@ -345,10 +340,7 @@ TEST_F (ProcessorState, SessionBytesAreWhatJuceWritesForTheSessionTree)
     expectSameBytes ("after a restore");
 
     // Values the parameter trees have not written back yet: the session is taken first.
-    for (auto* parameter : processor.getParameters())
-        parameter->setValueNotifyingHost (random.nextFloat());
-    for (auto* parameter : processor.effectHost.getParameters())
-        parameter->setValueNotifyingHost (random.nextFloat());
+    test::randomiseParameters (processor, random);
     expectSameBytes ("values still pending");
 }
 
@@ -356,8 +348,7 @@ TEST_F (ProcessorState, SessionReadsTheSameWhicheverReaderTakesIt)
 {
     // A comment sends the same session through the general XML reader.
     juce::Random random (5);
-    for (auto* parameter : processor.effectHost.getParameters())
-        parameter->setValueNotifyingHost (random.nextFloat());
+    test::randomiseParameters (processor.effectHost.getParameters(), random);
     set (processor, "slot.3.type", 12.0f);
     processor.setFullState (processor.getFullState()); // empty slots switch off once
     processor.masterLocked = true;
@@ -386,8 +377,7 @@ TEST_F (ProcessorState, SessionReadsTheSameWhicheverReaderTakesIt)
 juce::MemoryBlock sessionWithSnapshots (TolvarAudioProcessor& processor)
 {
     juce::Random random (8);
-    for (auto* parameter : processor.effectHost.getParameters())
-        parameter->setValueNotifyingHost (random.nextFloat());
+    test::randomiseParameters (processor.effectHost.getParameters(), random);
     auto first = processor.getFullState();
     juce::ValueTree note ("PARAM");
     note.setProperty ("id", "note", nullptr);
@@ -803,8 +793,7 @@ TEST_F (ProcessorState, OldStatesArriveMigrated)
 TEST_F (ProcessorState, SessionsOutOfTheWrittenLayoutReadTheSameWhicheverReaderTakesThem)
 {
     juce::Random random (9);
-    for (auto* parameter : processor.effectHost.getParameters())
-        parameter->setValueNotifyingHost (random.nextFloat());
+    test::randomiseParameters (processor.effectHost.getParameters(), random);
     set (processor, "slot.3.type", 73.0f); // the overload, whose old mix the migration folds
     set (processor, "slot.3.mix", 100.0f);
     const auto text = textOf (sessionOf (processor));
