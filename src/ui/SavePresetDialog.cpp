@@ -92,6 +92,9 @@ SavePresetDialog::SavePresetDialog (PresetManager& presets)
         field->onEscapeKey = [this] { close(); };
     }
 
+    // The click keeps the focus in the text fields: the window hands it back to whatever held it when
+    // the menu opened, and a focused button would take Return as another click.
+    categoryButton.setMouseClickGrabsKeyboardFocus (false);
     categoryButton.setPulsing (false);
     categoryButton.flat = false;
     categoryButton.drawsBackground = false;

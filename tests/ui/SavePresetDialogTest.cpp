@@ -308,6 +308,38 @@ TEST (SavePresetDialogCategories, MenuItemsAndChoices)
     EXPECT_FALSE (dialog.isVisible());
 }
 
+// The menu's own window takes the keyboard while it is open, so the dialog's window hands the focus
+// back to whatever held it at that moment once the menu has gone, after the menu's callback ran.
+TEST (SavePresetDialogCategories, ReturnSavesAfterTheMenuOpenedByItsButtonCloses)
+{
+    DialogRig rig;
+    auto& dialog = rig.dialog;
+    test::OnDesktop shown (dialog);
+    test::MouseDriver mouse { dialog };
+    dialog.open();
+    rig.type ("Picked");
+    ASSERT_EQ (juce::Component::getCurrentlyFocusedComponent(), &dialog.nameField);
+
+    mouse.click (dialog.categoryButton, dialog.categoryButton.getLocalBounds().getCentre().toFloat());
+    test::pump (20);
+    auto* peer = dialog.getPeer();
+    ASSERT_NE (peer, nullptr);
+    peer->handleFocusLoss();
+    juce::PopupMenu::dismissAllActiveMenus();
+    test::pump (30);
+    peer->handleFocusGain();
+
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    ASSERT_NE (focused, nullptr);
+    EXPECT_NE (focused, &dialog.categoryButton);
+    focused->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    test::pump (20);
+    juce::PopupMenu::dismissAllActiveMenus();
+    test::pump (20);
+    EXPECT_FALSE (dialog.isVisible());
+    EXPECT_GE (indexOf (rig.library, "Picked", false), 0);
+}
+
 TEST (SavePresetDialogWindow, OpensFromTheBarSavesUnderTheMouseAndRefreshesTheBrowser)
 {
     test::UserDataFolder data;
