@@ -284,6 +284,11 @@ void TolvarAudioProcessorEditor::resized()
         layOutWide (contentWidth);
     else
         layOutNormal();
+
+    // An open settings box stays pointed at the menu button and inside the window as it resizes.
+    if (settingsPanel != nullptr)
+        if (auto* box = dynamic_cast<juce::CallOutBox*> (settingsPanel->getParentComponent()))
+            box->updatePosition (settingsAnchor(), getLocalBounds());
     repaint();
 }
 
@@ -652,8 +657,12 @@ void TolvarAudioProcessorEditor::showSettings()
     if (settingsPanel != nullptr)
         settingsPanel->release();
     settingsPanel = panel.get();
-    const auto area = getLocalArea (&presetBar.menu, presetBar.menu.getLocalBounds());
-    juce::CallOutBox::launchAsynchronously (std::move (panel), area, this);
+    juce::CallOutBox::launchAsynchronously (std::move (panel), settingsAnchor(), this);
+}
+
+juce::Rectangle<int> TolvarAudioProcessorEditor::settingsAnchor()
+{
+    return getLocalArea (&presetBar.menu, presetBar.menu.getLocalBounds());
 }
 
 //==============================================================================

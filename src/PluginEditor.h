@@ -51,6 +51,7 @@ public:
     juce::PopupMenu buildMainMenu() const;
     void showMainMenu();
     void showSettings();
+    juce::Rectangle<int> settingsAnchor();
     void openSaveDialog();
     void performMenuItem (int result);
 
@@ -74,6 +75,7 @@ public:
     std::unique_ptr<ui::EffectPicker> picker;
     std::unique_ptr<ui::PresetBrowser> browser;
     std::unique_ptr<ui::SavePresetDialog> saveDialog;   // made when first opened
+    juce::Component::SafePointer<ui::SettingsPanel> settingsPanel;   // while its box is open
     ui::ChainView chainView;
     std::unique_ptr<ui::RoutingView> routingView;
     std::unique_ptr<ui::EffectPanel> effectPanel;
@@ -93,7 +95,6 @@ public:
     int wideTab = 0;
 
 private:
-    juce::Component::SafePointer<ui::SettingsPanel> settingsPanel;
     mutable std::array<std::pair<int, const std::atomic<float>*>, pid::numSlots> filterModes {};
 
     void installActions();

@@ -176,6 +176,29 @@ TEST (MainMenu, ClosingTheEditorWithTheMenuOpenPerformsNothing)
     EXPECT_EQ (rig.processor.editorPage, ui::ChainView::lfoPage);
 }
 
+TEST (Settings, TheOpenBoxFollowsTheMenuButtonAsTheWindowShrinksAndGrows)
+{
+    test::EditorRig rig;
+    auto& editor = *rig.editor;
+    test::OnDesktop shown (editor);
+    editor.showSettings();
+    test::pump (50);
+    ASSERT_NE (editor.settingsPanel, nullptr);
+    auto* box = editor.settingsPanel->getParentComponent();
+    ASSERT_NE (box, nullptr);
+
+    for (const int width : { 720, 1600, 960 })
+    {
+        editor.setSize (width, width * 668 / 960);
+        test::pump (20);
+        ASSERT_NE (editor.settingsPanel, nullptr) << width;
+        const auto menu = editor.getLocalArea (&editor.presetBar.menu, editor.presetBar.menu.getLocalBounds());
+        EXPECT_TRUE (editor.getLocalBounds().contains (box->getBounds())) << width << " " << box->getBounds().toString();
+        EXPECT_NEAR (box->getRight(), menu.getRight(), 40) << width;
+        EXPECT_LE (std::abs (box->getY() - menu.getBottom()), 8) << width;
+    }
+}
+
 TEST (Settings, ClosingThePlugInWithTheSettingsOpenIsSafe)
 {
     // JUCE deletes the call-out box (and the panel in it) after the editor and the processor.
