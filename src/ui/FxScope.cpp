@@ -145,7 +145,7 @@ bool FxScope::frame (double t)
     if (mode == offMode || tap == nullptr)
     {
         if (changed)
-            repaint();
+            repaintPicture();
         return changed;
     }
     analyse (dt);
@@ -161,8 +161,15 @@ bool FxScope::frame (double t)
         }
     if (! changed && ! moved)
         return false;
-    repaint();
+    repaintPicture();
     return true;
+}
+
+void FxScope::repaintPicture()
+{
+    // A frame changes the picture and its frame line alone; the buttons under it, and the panel
+    // behind them, would otherwise be painted again on every frame.
+    repaint (pictureArea (getWidth(), getHeight()).expanded (0.5f).getSmallestIntegerContainer());
 }
 
 void FxScope::analyse (float dt)

@@ -77,6 +77,7 @@ private:
     void paintGrid (juce::Graphics& g, juce::Rectangle<float> area, float alpha) const;
     void paintLevels (juce::Graphics& g, float w, float h) const;
     void paintSpectrum (juce::Graphics& g, float w, float h) const;
+    void repaintPicture();
     void writeSonogramRows (int rows);
     void transform();
     void smoothSpectrum (float dt);

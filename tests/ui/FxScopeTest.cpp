@@ -265,6 +265,53 @@ TEST (FxScope, PerFrameAnalysisAllocatesNothing)
     }
 }
 
+// Counts the paints that reach the part of the scope it covers.
+struct PaintProbe : juce::Component
+{
+    PaintProbe() { setInterceptsMouseClicks (false, false); }
+    void paint (juce::Graphics&) override { ++paints; }
+    int paints = 0;
+};
+
+// Moving audio repaints the picture and its frame line, not the buttons under it (nor the panel
+// behind them) on every frame.
+TEST (FxScope, AFrameRepaintsThePictureAndItsFrameButNotTheButtonRow)
+{
+    struct Probe
+    {
+        const char* name;
+        juce::Rectangle<int> area;
+        bool painted;
+    };
+    const Probe probes[] = { { "picture", { 20, 20, 100, 60 }, true },
+                             { "frame line's lower half", { 0, 162, 236, 1 }, true },
+                             { "buttons", { 0, 168, 236, 20 }, false } };
+    for (int mode : { FxScope::spectrumMode, FxScope::sonogramMode, FxScope::levelMode })
+    {
+        ScopeRig rig (mode);
+        std::vector<std::unique_ptr<PaintProbe>> counters;
+        for (const auto& probe : probes)
+        {
+            counters.push_back (std::make_unique<PaintProbe>());
+            rig.scope.addAndMakeVisible (*counters.back());
+            counters.back()->setBounds (probe.area);
+        }
+        test::OnDesktop shown (rig.scope);
+        test::pump (50);
+        for (auto& c : counters)
+            c->paints = 0;
+        double t = 1.0;
+        for (int f = 0; f < 5; ++f)
+        {
+            write (rig.tap, 800, sine (440.0, 0.5f));
+            rig.scope.frame (t += 1.0 / 60.0);
+            test::pump (30);
+        }
+        for (size_t i = 0; i < std::size (probes); ++i)
+            EXPECT_EQ (counters[i]->paints > 0, probes[i].painted) << probes[i].name << ", mode " << mode;
+    }
+}
+
 TEST (FxScope, ButtonsPickModesAndTheProcessorStartsInSpectrum)
 {
     ScopeRig rig (FxScope::spectrumMode);
