@@ -110,17 +110,15 @@ void BM_IdleEditorWithSpectrumScopeMessageThreadCpu (benchmark::State& state)
         }
     });
 
+    // The slot panel's own scope, as the musician sees it; a second scope laid over it would double
+    // what is measured.
+    processor.scopeMode = tolvar::ui::FxScope::spectrumMode;
     auto editor = std::make_unique<tolvar::TolvarAudioProcessorEditor> (processor);
-    auto scope = std::make_unique<tolvar::ui::FxScope> (&processor.modulation.scope (0), nullptr, juce::Colour (0xff4fd1c5),
-                                                        processor.scopeMode, nullptr);
-    editor->content.addAndMakeVisible (*scope);
-    scope->setBounds (12, 120, 236, 188);
     editor->addToDesktop (0);
     editor->setVisible (true);
     tolvar::bench::measureIdleMessageThread (state);
     stop = true;
     audio.join();
-    scope.reset();
     editor.reset();
 }
 BENCHMARK (BM_IdleEditorWithSpectrumScopeMessageThreadCpu)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (1);
