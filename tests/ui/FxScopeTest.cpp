@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -297,9 +298,15 @@ TEST (FxScope, AFrameRepaintsThePictureAndItsFrameButNotTheButtonRow)
             counters.back()->setBounds (probe.area);
         }
         test::OnDesktop shown (rig.scope);
-        test::pump (50);
-        for (auto& c : counters)
-            c->paints = 0;
+        // A busy machine can deliver the window's first paints late: wait until nothing paints.
+        for (int settling = 0; settling < 40; ++settling)
+        {
+            for (auto& c : counters)
+                c->paints = 0;
+            test::pump (50);
+            if (std::all_of (counters.begin(), counters.end(), [] (const auto& c) { return c->paints == 0; }))
+                break;
+        }
         double t = 1.0;
         for (int f = 0; f < 5; ++f)
         {
