@@ -4,11 +4,11 @@
 // shapers this program defines (tools/overload/README.md), not measurements of any device.
 // Figures on the float32 network as the effect runs it:
 //
-// Tape       H 24  scale   6.8144  ESR 0.0157 (worst 0.0672)  small-signal +0.11 dB  auto +0.08 dB  DC -143 dBFS, after a note -129 dBFS  silence exact  rest after 15 steps  radius 0.9680
-// Console    H 32  scale   2.0185  ESR 0.0159 (worst 0.0174)  small-signal -0.07 dB  auto +0.07 dB  DC -159 dBFS, after a note -171 dBFS  silence exact  rest after 0 steps  radius 0.6424
-// Germanium  H 48  scale   2.6486  ESR 0.0009 (worst 0.0032)  small-signal -0.01 dB  auto +0.14 dB  DC -154 dBFS, after a note -600 dBFS  silence exact  rest after 11 steps  radius 0.8166
-// Triode     H 24  scale   4.2253  ESR 0.0617 (worst 0.1242)  small-signal -0.16 dB  auto -0.10 dB  DC -93 dBFS, after a note -89 dBFS  silence exact  rest after 14698 steps  radius 0.9999
-// Pentode    H 24  scale  19.3266  ESR 0.0002 (worst 0.0007)  small-signal -0.02 dB  auto +0.07 dB  DC -100 dBFS, after a note -105 dBFS  silence exact  rest after 14698 steps  radius 0.9993
+// Tape       H 24  scale   6.8144  ESR 0.0157 (worst 0.0672)  small-signal +0.11 dB  auto -0.35 dB  DC -143 dBFS, after a note -129 dBFS  silence exact  rest after 15 steps  radius 0.9680
+// Console    H 32  scale   2.0185  ESR 0.0159 (worst 0.0174)  small-signal -0.07 dB  auto -0.30 dB  DC -159 dBFS, after a note -171 dBFS  silence exact  rest after 0 steps  radius 0.6424
+// Germanium  H 48  scale   2.6486  ESR 0.0009 (worst 0.0032)  small-signal -0.01 dB  auto -0.08 dB  DC -154 dBFS, after a note -600 dBFS  silence exact  rest after 11 steps  radius 0.8166
+// Triode     H 24  scale   4.2253  ESR 0.0617 (worst 0.1242)  small-signal -0.16 dB  auto -0.13 dB  DC -93 dBFS, after a note -89 dBFS  silence exact  rest after 14698 steps  radius 0.9999
+// Pentode    H 24  scale  19.3266  ESR 0.0002 (worst 0.0007)  small-signal -0.02 dB  auto -0.26 dB  DC -100 dBFS, after a note -105 dBFS  silence exact  rest after 14698 steps  radius 0.9993
 
 #pragma once
 
@@ -293,14 +293,12 @@ constexpr float A_rest[24] = {
 constexpr float A_outputBias = 0.0f;
 constexpr float A_outAtRest = -5.96046448e-08f;
 // Output trim: pairs of (input gain dB, trim dB).
-constexpr float A_trim[22] = {
-    0.0f, 0.170900002f, 3.49410009f, -1.61520004f, 6.85550022f, -3.1263001f, 10.2171001f, -4.3045001f,
-    13.5117998f, -4.86980009f, 16.8731995f, -4.84170008f, 20.2597008f, -4.40259981f, 23.6580009f, -3.69039989f,
-    27.1156998f, -2.62840009f, 30.6072006f, -1.25209999f, 34.107399f, 0.300199986f,
+constexpr float A_trim[8] = {
+    0.0f, -0.122199997f, 11.8645f, -4.98360014f, 20.2597008f, -4.71420002f, 34.107399f, -0.0494999997f,
 };
 
 constexpr int A_hidden = 24;
-constexpr int A_trimPairs = 11;
+constexpr int A_trimPairs = 4;
 
 constexpr float E_wih[192] = {
     -0.134116516f, 0.0438787788f, -0.897966921f, 0.321621388f, 0.610761881f, -0.959794879f, 0.305899978f, -0.486576408f,
@@ -763,14 +761,12 @@ constexpr float E_rest[32] = {
 constexpr float E_outputBias = 0.0f;
 constexpr float E_outAtRest = 0.0f;
 // Output trim: pairs of (input gain dB, trim dB).
-constexpr float E_trim[22] = {
-    0.0f, 0.0277999993f, 2.65499997f, -1.23210001f, 6.0474f, -2.89330006f, 9.36069965f, -4.08249998f,
-    12.6061001f, -4.70749998f, 15.8571997f, -4.73339987f, 19.0347004f, -4.02419996f, 22.1634007f, -2.98869991f,
-    25.2563992f, -1.8901f, 28.0153008f, -0.817799985f, 30.2966995f, 0.284200013f,
+constexpr float E_trim[8] = {
+    0.0f, -0.0170000009f, 9.36069965f, -4.37519979f, 17.4459f, -4.73159981f, 30.2966995f, 0.0987000018f,
 };
 
 constexpr int E_hidden = 32;
-constexpr int E_trimPairs = 11;
+constexpr int E_trimPairs = 4;
 
 constexpr float N_wih[288] = {
     -0.782898366f, 0.879832566f, -0.422825336f, -0.0203786101f, 0.361859292f, 0.846530437f, -0.657129169f, 0.255462527f,
@@ -1741,14 +1737,13 @@ constexpr float N_rest[48] = {
 constexpr float N_outputBias = 0.0f;
 constexpr float N_outAtRest = 0.0f;
 // Output trim: pairs of (input gain dB, trim dB).
-constexpr float N_trim[22] = {
-    0.0f, 0.0287999995f, 3.18919992f, -1.79499996f, 6.30119991f, -3.61229992f, 9.41790009f, -5.34759998f,
-    12.5325003f, -6.24459982f, 15.6566f, -6.08190012f, 18.7933006f, -5.11609983f, 21.9423008f, -3.83369994f,
-    25.0960999f, -2.52329993f, 28.2775993f, -1.27219999f, 31.4550991f, 0.00439999998f,
+constexpr float N_trim[12] = {
+    0.0f, 0.0498000011f, 9.41790009f, -5.4229002f, 12.5325003f, -6.31610012f, 14.0944996f, -6.32140017f,
+    17.2248993f, -5.72980022f, 31.4550991f, 0.0170000009f,
 };
 
 constexpr int N_hidden = 48;
-constexpr int N_trimPairs = 11;
+constexpr int N_trimPairs = 6;
 
 constexpr float T_wih[144] = {
     0.172799259f, -0.191839471f, -0.645302951f, -0.856212497f, 1.06913841f, 1.51679039f, 0.681331575f, -0.598325253f,
@@ -2029,14 +2024,12 @@ constexpr float T_rest[24] = {
 constexpr float T_outputBias = 0.0f;
 constexpr float T_outAtRest = -0.160628214f;
 // Output trim: pairs of (input gain dB, trim dB).
-constexpr float T_trim[22] = {
-    0.0f, -0.166199997f, 2.31900001f, -0.842599988f, 4.71750021f, -1.26779997f, 7.11100006f, -1.71449995f,
-    9.47990036f, -2.2902f, 11.8603001f, -2.84060001f, 14.2328997f, -2.91009998f, 16.5916996f, -2.6019001f,
-    18.9435997f, -1.96039999f, 21.2840004f, -1.07819998f, 23.6089993f, -0.00689999992f,
+constexpr float T_trim[8] = {
+    0.0f, -0.276199996f, 13.0466003f, -3.03049994f, 17.7675991f, -2.43600011f, 23.6089993f, -0.0969000012f,
 };
 
 constexpr int T_hidden = 24;
-constexpr int T_trimPairs = 11;
+constexpr int T_trimPairs = 4;
 
 constexpr float P_wih[144] = {
     -0.449371636f, 0.184833258f, 0.458485693f, 0.611318529f, -1.01179099f, -0.380204499f, 0.0573554374f, 0.233656228f,
@@ -2317,13 +2310,11 @@ constexpr float P_rest[24] = {
 constexpr float P_outputBias = 0.0f;
 constexpr float P_outAtRest = -0.0526474155f;
 // Output trim: pairs of (input gain dB, trim dB).
-constexpr float P_trim[22] = {
-    0.0f, 0.1919f, 3.17569995f, -1.47520006f, 6.23509979f, -2.7895999f, 9.43640041f, -3.79239988f,
-    12.5361996f, -4.21500015f, 15.7790003f, -4.21969986f, 18.8978996f, -3.74609995f, 21.9386005f, -2.95239997f,
-    25.1322002f, -1.99839997f, 28.2656002f, -0.934099972f, 31.4587994f, 0.208700001f,
+constexpr float P_trim[8] = {
+    0.0f, -0.0324999988f, 9.43640041f, -4.04920006f, 17.3384991f, -4.28079987f, 31.4587994f, 0.0394000001f,
 };
 
 constexpr int P_hidden = 24;
-constexpr int P_trimPairs = 11;
+constexpr int P_trimPairs = 4;
 
 } // namespace tolvar::overload

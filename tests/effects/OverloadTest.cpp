@@ -123,23 +123,26 @@ TEST (OverloadGains, StageFromTheStyleTables)
         s.drive = drive, s.punish = punish, s.output = output, s.automatic = automatic;
         return s;
     };
-    // Trim pair i of a style: its input gain and its trim; the pairs sit at the drive table's gains.
+    // Trim pair i of a style: its input gain and its trim; in between the trims lie on straight lines.
     const auto gainOf = [] (int style, int i) { return overload::styles[(size_t) style].trim[2 * i]; };
     const auto trimOf = [] (int style, int i) { return overload::styles[(size_t) style].trim[2 * i + 1]; };
-    const auto between = [&] (int style, int i, float gainDb) {
+    const auto last = [] (int style) { return overload::styles[(size_t) style].trimPairs - 1; };
+    const auto between = [&] (int style, float gainDb) {
+        int i = 0;
+        while (gainOf (style, i + 1) < gainDb)
+            ++i;
         return trimOf (style, i) + (gainDb - gainOf (style, i)) / (gainOf (style, i + 1) - gainOf (style, i))
                                        * (trimOf (style, i + 1) - trimOf (style, i));
     };
-    const int last = overload::styles[2].trimPairs - 1;
     const Case cases[] {
         { "Tape at drive 0: the first trim", 0, at (0, 0, 1, 0), 0.0f, trimOf (0, 0) },
         { "Triode at drive 0", 3, at (0, 0, 1, 0), 0.0f, trimOf (3, 0) },
-        { "Tape punished at drive 0", 0, at (0, 1, 1, 0), 13.5708f, between (0, 4, 13.5708f) },
-        { "Tape at drive 0.55", 0, at (0.55f, 0, 1, 0), 18.56645f, between (0, 5, 18.56645f) },
-        { "Tape auto at drive 1", 0, at (1, 0, 1, 1), 34.1074f, trimOf (0, 10) - 16.104f },
-        { "Germanium beyond its last trim pair", 2, at (1, 1, 1, 0), 31.4551f + 15.2992f, trimOf (2, last) },
+        { "Tape punished at drive 0", 0, at (0, 1, 1, 0), 13.5708f, between (0, 13.5708f) },
+        { "Tape at drive 0.55", 0, at (0.55f, 0, 1, 0), 18.56645f, between (0, 18.56645f) },
+        { "Tape auto at drive 1", 0, at (1, 0, 1, 1), 34.1074f, trimOf (0, last (0)) - 16.104f },
+        { "Germanium beyond its last trim pair", 2, at (1, 1, 1, 0), 31.4551f + 15.2992f, trimOf (2, last (2)) },
         { "output 0.5 and below its range", 1, at (0, 0, -1, 0), 0.0f, -24.0f + trimOf (1, 0) },
-        { "out-of-range drive and style", 9, at (7, 0, 0.5f, 0), 31.4588f, -12.0f + trimOf (4, 10) },
+        { "out-of-range drive and style", 9, at (7, 0, 0.5f, 0), 31.4588f, -12.0f + trimOf (4, last (4)) },
     };
     for (const auto& c : cases)
     {

@@ -22,6 +22,7 @@ for var in ("OMP_NUM_THREADS", "OPENBLAS_NUM_THREADS", "MKL_NUM_THREADS"):
     os.environ[var] = "1"
 
 import argparse
+import itertools
 import math
 import multiprocessing
 import sys
@@ -66,6 +67,8 @@ LONGEST_MEMORY = {"Triode": 0.005}
 # How much more the error counts where the input is silent: Triode's output after a note follows its
 # slowly recovering bias unless the silences weigh more than their share.
 SILENCE_WEIGHT = {"Triode": 1000.0}
+# Trim pairs per style: enough straight pieces to follow each style's level within a few tenths of a dB.
+TRIM_PAIRS = {"Tape": 4, "Console": 4, "Germanium": 6, "Triode": 4, "Pentode": 4}
 BLOCKER_EXPORT_GAIN = 0.03
 BLOCKER_OFFSET = 0.003
 TOP_GAIN_DB = 52.0      # the largest input gain: drive 1 with punish
@@ -254,16 +257,27 @@ def exact_rest(model, estimate, symmetric, blocker):
 
 
 def fit_trim(style, drive_table, autos, model):
-    """Trim pairs at the drive table's gains so that, with the automatic output on, a -18 dBFS 1 kHz
-    sine comes out at its own level over the whole drive range."""
+    """The style's trim pairs, so that with the automatic output on a -18 dBFS 1 kHz sine comes out
+    at its own level over the whole drive range: the first and last at the ends of the drive table,
+    the inner ones at the gains (from every twentieth of the range) whose least-squares trims leave
+    the smallest worst error."""
     s = sine(-18.0, 0.1)
-    gains = [interpolate(drive_table, d) for d in np.linspace(0, 1, 11)]
+    drives = np.linspace(0, 1, 81)
+    gains = np.array([interpolate(drive_table, d) for d in drives])
     y = gru.run32(model, np.stack([s * 10 ** (g / 20) for g in gains])).astype(np.float64)
-    pairs = []
-    for i, (d, g) in enumerate(zip(np.linspace(0, 1, 11), gains)):
-        auto = min(interpolate(autos, d), 1) * 24 - 24
-        pairs.append((round(g, 4), round(rms_db(s) - rms_db(settled(y[i])) - auto, 4)))
-    return pairs
+    need = np.array([rms_db(s) - rms_db(settled(y[i])) - (min(interpolate(autos, d), 1) * 24 - 24)
+                     for i, d in enumerate(drives)])
+    count = TRIM_PAIRS[style]
+    inner = gains[4:-1:4]
+    best = None
+    for chosen in itertools.combinations(range(len(inner)), count - 2):
+        knots = np.concatenate([gains[:1], inner[list(chosen)], gains[-1:]])
+        hats = np.stack([np.interp(gains, knots, np.eye(count)[k]) for k in range(count)], axis=1)
+        trims = np.linalg.lstsq(hats, need, rcond=None)[0]
+        worst = float(np.max(np.abs(hats @ trims - need)))
+        if best is None or worst < best[0]:
+            best = (worst, knots, trims)
+    return [(round(float(g), 4), round(float(t), 4)) for g, t in zip(best[1], best[2])]
 
 
 def acceptance(style, drive_table, autos, model, reference, trims):
