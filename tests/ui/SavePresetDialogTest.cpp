@@ -321,7 +321,10 @@ TEST (SavePresetDialogCategories, ReturnSavesAfterTheMenuOpenedByItsButtonCloses
     ASSERT_EQ (juce::Component::getCurrentlyFocusedComponent(), &dialog.nameField);
 
     mouse.click (dialog.categoryButton, dialog.categoryButton.getLocalBounds().getCentre().toFloat());
-    test::pump (20);
+    // The menu opens asynchronously, later on a busy machine; it is modal while it shows.
+    for (int waited = 0; waited < 200 && juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; ++waited)
+        test::pump (10);
+    ASSERT_GT (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
     auto* peer = dialog.getPeer();
     ASSERT_NE (peer, nullptr);
     peer->handleFocusLoss();
