@@ -298,13 +298,28 @@ TEST (FxScope, AFrameRepaintsThePictureAndItsFrameButNotTheButtonRow)
             counters.back()->setBounds (probe.area);
         }
         test::OnDesktop shown (rig.scope);
-        // A busy machine can deliver the window's first paints late: wait until nothing paints.
-        for (int settling = 0; settling < 40; ++settling)
+        // On a shared display the window's focus comes and goes with other windows; a focused mode
+        // button would repaint with it, so the scope keeps the focus itself. And it sits clear of the
+        // other tests' windows, whose comings and goings would expose it.
+        rig.scope.setWantsKeyboardFocus (true);
+        rig.scope.setTopLeftPosition (1670, 860);
+        // A busy machine can deliver the window's first paints late: wait until every probe has had
+        // its first paint, then for a pause without another.
+        const auto nonePainted = [&counters] {
+            return std::all_of (counters.begin(), counters.end(), [] (const auto& c) { return c->paints == 0; });
+        };
+        for (int waited = 0; waited < 500; ++waited)
+        {
+            if (std::all_of (counters.begin(), counters.end(), [] (const auto& c) { return c->paints > 0; }))
+                break;
+            test::pump (10);
+        }
+        for (int settling = 0; settling < 20; ++settling)
         {
             for (auto& c : counters)
                 c->paints = 0;
-            test::pump (50);
-            if (std::all_of (counters.begin(), counters.end(), [] (const auto& c) { return c->paints == 0; }))
+            test::pump (100);
+            if (nonePainted())
                 break;
         }
         double t = 1.0;

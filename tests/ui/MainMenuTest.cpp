@@ -182,15 +182,17 @@ TEST (Settings, TheOpenBoxFollowsTheMenuButtonAsTheWindowShrinksAndGrows)
     auto& editor = *rig.editor;
     test::OnDesktop shown (editor);
     editor.showSettings();
-    test::pump (50);
+    ASSERT_NE (editor.settingsPanel, nullptr);
+    // The box comes a message later. It goes away by itself once the process has not been the
+    // focused one for a moment, as happens beside other windows on a busy display, so the sizes
+    // are set straight after it comes, without running the loop: the editor moves it as it resizes.
+    ASSERT_TRUE (test::pumpUntil ([&editor] { return editor.settingsPanel == nullptr || editor.settingsPanel->getParentComponent() != nullptr; }));
     ASSERT_NE (editor.settingsPanel, nullptr);
     auto* box = editor.settingsPanel->getParentComponent();
-    ASSERT_NE (box, nullptr);
 
     for (const int width : { 720, 1600, 960 })
     {
         editor.setSize (width, width * 668 / 960);
-        test::pump (20);
         ASSERT_NE (editor.settingsPanel, nullptr) << width;
         const auto menu = editor.getLocalArea (&editor.presetBar.menu, editor.presetBar.menu.getLocalBounds());
         EXPECT_TRUE (editor.getLocalBounds().contains (box->getBounds())) << width << " " << box->getBounds().toString();
