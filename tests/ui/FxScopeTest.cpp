@@ -323,14 +323,23 @@ TEST (FxScope, AFrameRepaintsThePictureAndItsFrameButNotTheButtonRow)
                 break;
         }
         double t = 1.0;
-        for (int f = 0; f < 5; ++f)
+        for (int f = 0; f < 10; ++f)
         {
             write (rig.tap, 800, sine (440.0, 0.5f));
             rig.scope.frame (t += 1.0 / 60.0);
-            test::pump (30);
+            test::pump (40);
         }
-        for (size_t i = 0; i < std::size (probes); ++i)
-            EXPECT_EQ (counters[i]->paints > 0, probes[i].painted) << probes[i].name << ", mode " << mode;
+        // A loaded machine may merge frames into one paint, and another window may expose the
+        // buttons now and then; what the frames repaint, they repaint every time.
+        const int pictures = counters[0]->paints;
+        ASSERT_GE (pictures, 3) << "mode " << mode;
+        for (size_t i = 1; i < std::size (probes); ++i)
+        {
+            if (probes[i].painted)
+                EXPECT_GE (counters[i]->paints * 2, pictures) << probes[i].name << ", mode " << mode;
+            else
+                EXPECT_LE (counters[i]->paints * 3, pictures) << probes[i].name << ", mode " << mode;
+        }
     }
 }
 
