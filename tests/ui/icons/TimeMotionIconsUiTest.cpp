@@ -181,12 +181,13 @@ TEST (TimeMotionIconsUi, EachSlotShowsItsIconThatMovesWhenAKnobIsDragged)
         else if (auto* menu = dynamic_cast<juce::ComboBox*> (&target))
             menu->setSelectedItemIndex (menu->getSelectedItemIndex() + 1, juce::sendNotificationSync);   // as its menu would
         // Until the engine has published the new value and both icons have shown it: a loaded
-        // machine once drew the frames while they still showed the old one.
+        // machine once drew the frames while they still showed the old one, and has taken over 0.4 s
+        // to bring the chain tile up to date.
         const auto movedFrom = [&] (const auto& shots) {
             return changedPixels (before.first, shots.first) > 40 && changedPixels (before.second, shots.second) > 4;
         };
         auto after = before;
-        for (int attempt = 0; attempt < 20 && ! movedFrom (after); ++attempt)
+        for (int attempt = 0; attempt < 200 && ! movedFrom (after); ++attempt)
         {
             publish();
             test::pump (20);
