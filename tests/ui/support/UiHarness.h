@@ -117,6 +117,12 @@ private:
         auto* peer = top.getPeer();
         ASSERT_NE (peer, nullptr) << "the component is not on the desktop";
         time += 20;
+        // The buttons held, as a real button event would record them: while they are down JUCE ignores
+        // the crossing events that other windows on a shared display cause under the real pointer,
+        // which would otherwise release the drag half-way.
+        const auto buttons = juce::ModifierKeys::allMouseButtonModifiers;
+        juce::ModifierKeys::currentModifiers = juce::ModifierKeys::currentModifiers.withoutMouseButtons().withFlags (
+            mods.getRawFlags() & buttons);
         peer->handleMouseEvent (type, p, mods, juce::MouseInputSource::defaultPressure,
                                 juce::MouseInputSource::defaultOrientation, time);
     }
