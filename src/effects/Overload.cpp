@@ -153,20 +153,39 @@ void OverloadCore::process (juce::AudioBuffer<float>& buffer, const Settings& se
     for (int c = 0; c < channels; ++c)
         data[c] = buffer.getWritePointer (c);
 
-    for (int i = 0; i < numSamples; ++i)
+    // The network takes a chunk of samples at once, the filters and gains before and after it: its
+    // steps then no longer wait on the filters, and several steps share the work of their outputs.
+    constexpr int chunk = 4 * toneStep;
+    for (int start = 0; start < numSamples; start += chunk)
     {
-        if (toneMoves && i % toneStep == 0)
-            sections.setTone (toneRamp.skip (toneStep), sampleRate);
-        const float gin = inputRamp.getNextValue(), gout = outputRamp.getNextValue();
-        float v[overload::maxChannels] {}, y[overload::maxChannels] {};
-        for (int c = 0; c < channels; ++c)
-            v[c] = sections.before (c, data[c][i] * gin);
-        net.step (model, v, y, channels);
+        const int n = std::min (chunk, numSamples - start);
+        float v[overload::maxChannels][chunk], y[overload::maxChannels][chunk], gin[chunk], gout[chunk];
+        for (int group = 0; group < n; group += toneStep)
+        {
+            const int end = std::min (group + toneStep, n);
+            if (toneMoves)
+                sections.setTone (toneRamp.skip (toneStep), sampleRate);
+            for (int i = group; i < end; ++i)
+            {
+                gin[i] = inputRamp.getNextValue();
+                gout[i] = outputRamp.getNextValue();
+            }
+            for (int c = 0; c < channels; ++c)
+                for (int i = group; i < end; ++i)
+                    v[c][i] = sections.before (c, data[c][start + i] * gin[i]);
+        }
+
+        const float* in[overload::maxChannels] { v[0], v[1] };
+        float* out[overload::maxChannels] { y[0], y[1] };
+        net.process (model, in, out, channels, n);
         for (int c = 0; c < channels; ++c)
         {
             auto& state = net.channel (c);
-            data[c][i] = gout * state.delayed;
-            state.delayed = sections.after (c, y[c]);
+            for (int i = 0; i < n; ++i)
+            {
+                data[c][start + i] = gout[i] * state.delayed;
+                state.delayed = sections.after (c, y[c][i]);
+            }
         }
     }
 }

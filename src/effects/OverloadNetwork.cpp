@@ -11,6 +11,13 @@ namespace tolvar::overload
 {
 namespace
 {
+    // How far back a step reaches: the newest state (wholeSteps 0), or a blend of two older ones.
+    struct Reach
+    {
+        int wholeSteps;
+        float fraction;
+    };
+
 #define KERNEL_NAMESPACE portable
 #define KERNEL_LANES 4
 #define KERNEL_TARGET
@@ -26,67 +33,9 @@ namespace
 #undef KERNEL_NAMESPACE
 #undef KERNEL_LANES
 #undef KERNEL_TARGET
-
-    typedef float Four __attribute__ ((vector_size (16)));
-    typedef unsigned int FourBits __attribute__ ((vector_size (16)));
-
-    Four four (float x) noexcept { return Four {} + x; }
-    FourBits bitsOf (Four v) noexcept { return (FourBits) v; }
-    Four fromBits (FourBits v) noexcept { return (Four) v; }
-    Four select (FourBits mask, Four whenTrue, Four whenFalse) noexcept
-    {
-        return fromBits ((bitsOf (whenTrue) & mask) | (bitsOf (whenFalse) & ~mask));
-    }
-
-    // log(1 + w) for w of 2^-12 or more: the mantissa of 1 + w reduced to [sqrt(1/2), sqrt(2)), its
-    // logarithm from s = f / (2 + f), and the rounding of 1 + w put back.
-    Four log1pFour (Four w) noexcept
-    {
-        const Four u = four (1.0f) + w;
-        const Four c = (w - (u - four (1.0f))) / u;
-        FourBits bits = bitsOf (u) + (0x3f800000u - 0x3f3504f3u);
-        const Four k = __builtin_convertvector ((bits >> 23), Four) - four (127.0f);
-        bits = (bits & 0x007fffffu) + 0x3f3504f3u;
-        const Four f = fromBits (bits) - four (1.0f);
-        const Four s = f / (four (2.0f) + f);
-        const Four z = s * s, z2 = z * z;
-        const Four t1 = z2 * (four (0.40000972152f) + z2 * four (0.24279078841f));
-        const Four t2 = z * (four (0.66666662693f) + z2 * four (0.28498786688f));
-        const Four halfSquare = four (0.5f) * f * f;
-        return s * (halfSquare + (t2 + t1)) + (k * four (9.0580006145e-06f) + c) - halfSquare + f + k * four (6.9313812256e-01f);
-    }
-
-    // asinh of four values at once: log1p(a + a^2 / (1 + sqrt(1 + a^2))) of a = |x|, log(a) + log(2)
-    // above 4096, and x itself below 2^-12, where the two differ by less than a rounding; the sign
-    // is x's. One vector of these costs less than one call of the library's asinhf.
-    Four asinhFour (Four x) noexcept
-    {
-        const FourBits signBit = FourBits {} + 0x80000000u;
-        const Four a = fromBits (bitsOf (x) & ~signBit);
-        const FourBits large = (FourBits) (a > four (4096.0f));
-        const Four moderate = a + a * a / (four (1.0f) + __builtin_ia32_sqrtps (four (1.0f) + a * a));
-        const Four logarithm = log1pFour (select (large, a - four (1.0f), moderate))
-                             + select (large, four (0.693147182f), four (0.0f));
-        const FourBits notTiny = (FourBits) (a >= four (0x1p-12f));
-        return fromBits (bitsOf (select (notTiny, logarithm, a)) | (bitsOf (x) & signBit));
-    }
-
-    // The input part of every gate row for each channel's sample: the features u0 = asinh(x) and
-    // u1 = asinh(16 x) / 2 of both channels in one vector.
-    void inputPart (const StyleModel& model, const float* x, int numChannels, float (*gi)[maxRows]) noexcept
-    {
-        const float x1 = numChannels > 1 ? x[1] : 0.0f;
-        const Four u = asinhFour (Four { x[0], 16.0f * x[0], x1, 16.0f * x1 });
-        for (int c = 0; c < numChannels; ++c)
-        {
-            const float u0 = u[2 * c], u1 = 0.5f * u[2 * c + 1];
-            for (int i = 0; i < 3 * model.hidden; ++i)
-                gi[c][i] = model.wih[2 * i] * u0 + model.wih[2 * i + 1] * u1 + model.bih[i];
-        }
-    }
 } // namespace
 
-float fastAsinh (float x) noexcept { return asinhFour (Four { x, x, x, x })[0]; }
+float fastAsinh (float x) noexcept { return portable::asinh (portable::broadcast (x))[0]; }
 
 float fastExp (float t) noexcept
 {
@@ -140,50 +89,31 @@ void Network::restart (const StyleModel& model) noexcept
     }
 }
 
-const float* Network::previousState (int c, float* blend) const noexcept
+void Network::step (const StyleModel& model, const float* in, float* out, int numChannels) noexcept
 {
-    const auto& state = channels[static_cast<size_t> (c)];
-    if (ratio <= 1.0f)
-        return state.history[state.newest];
-
-    // Reaching back `ratio` host samples keeps the recurrence on a 48 kHz time base.
-    const float* a = state.history[(state.newest - wholeSteps + 1) & (historyLength - 1)];
-    const float* b = state.history[(state.newest - wholeSteps) & (historyLength - 1)];
-    for (int m = 0; m < maxHidden; ++m)
-        blend[m] = a[m] + fraction * (b[m] - a[m]);
-    return blend;
+    const float* ins[maxChannels] { in, in + 1 };
+    float* outs[maxChannels] { out, out + 1 };
+    process (model, ins, outs, numChannels, 1);
 }
 
-void Network::step (const StyleModel& model, const float* in, float* out, int numChannels) noexcept
+void Network::process (const StyleModel& model, const float* const* in, float* const* out, int numChannels, int numSamples) noexcept
 {
     numChannels = std::min (numChannels, maxChannels);
     if (numChannels < 1)
         return;
 
-    alignas (32) float gi[maxChannels][maxRows];
-    alignas (32) float blend[maxChannels][maxHidden];
-    const float* previous[maxChannels] {};
-    float* next[maxChannels] {};
-    for (int c = 0; c < numChannels; ++c)
+    const Reach reach { ratio <= 1.0f ? 0 : wholeSteps, fraction };
+    for (int first = 0; first < numSamples; first += 8)
     {
-        auto& state = channels[static_cast<size_t> (c)];
-        previous[c] = previousState (c, blend[c]);
-        next[c] = state.history[(state.newest + 1) & (historyLength - 1)];
-    }
-
-    float y[maxChannels] {};
-    inputPart (model, in, numChannels, gi);
-    const bool two = numChannels == 2;
-    if (kernel == Kernel::wide)
-        two ? wide::stepAnySize<2> (model, gi, previous, next, y) : wide::stepAnySize<1> (model, gi, previous, next, y);
-    else
-        two ? portable::stepAnySize<2> (model, gi, previous, next, y) : portable::stepAnySize<1> (model, gi, previous, next, y);
-
-    for (int c = 0; c < numChannels; ++c)
-    {
-        auto& state = channels[static_cast<size_t> (c)];
-        state.newest = (state.newest + 1) & (historyLength - 1);
-        out[c] = y[c];
+        const int n = std::min (8, numSamples - first);
+        const float* ins[maxChannels] { in[0] + first, numChannels > 1 ? in[1] + first : nullptr };
+        float* outs[maxChannels] { out[0] + first, numChannels > 1 ? out[1] + first : nullptr };
+        if (kernel == Kernel::wide)
+            numChannels == 2 ? wide::stepsAnySize<2> (model, channels.data(), reach, ins, outs, n)
+                             : wide::stepsAnySize<1> (model, channels.data(), reach, ins, outs, n);
+        else
+            numChannels == 2 ? portable::stepsAnySize<2> (model, channels.data(), reach, ins, outs, n)
+                             : portable::stepsAnySize<1> (model, channels.data(), reach, ins, outs, n);
     }
 }
 } // namespace tolvar::overload

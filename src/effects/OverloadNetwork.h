@@ -78,12 +78,14 @@ public:
     // One step of each of the first `channels` channels (none below 1, at most two).
     void step (const StyleModel& model, const float* in, float* out, int channels) noexcept;
 
+    // numSamples steps of each channel, in[c][i] to out[c][i]: what as many calls of step give,
+    // bit for bit, at a fraction of the cost (several steps share the work of their outputs).
+    void process (const StyleModel& model, const float* const* in, float* const* out, int channels, int numSamples) noexcept;
+
     ChannelState& channel (int c) noexcept { return channels[static_cast<std::size_t> (c)]; }
     const ChannelState& channel (int c) const noexcept { return channels[static_cast<std::size_t> (c)]; }
 
 private:
-    const float* previousState (int c, float* blend) const noexcept;
-
     std::array<ChannelState, maxChannels> channels {};
     Kernel kernel;
     float ratio = 1.0f;

@@ -156,6 +156,66 @@ TEST (OverloadNetwork, StepsAsWrittenOnEveryKernelAndChannelCount)
     }
 }
 
+// A block of any length gives what as many single steps give, bit for bit, also where a step
+// reaches back into states the same block has just written.
+TEST (OverloadNetwork, BlocksGiveWhatSingleStepsGive)
+{
+    constexpr int total = 211;
+    constexpr int lengths[] { 1, 3, 8, 13, 32, 5, 9, 16, 7 };
+    for (const int hidden : { 8, 24, 48 })
+    {
+        const SmallModel small (hidden);
+        for (const auto kernel : kernels())
+            for (const int channels : { 1, 2 })
+                for (const float ratio : { 1.0f, 1.5f, 7.0f })
+                {
+                    Network single (kernel), blocks (kernel);
+                    for (auto* network : { &single, &blocks })
+                    {
+                        network->setRatio (ratio);
+                        network->restart (small.model);
+                    }
+                    std::vector<float> in[2], expected[2], out[2];
+                    for (int c = 0; c < 2; ++c)
+                    {
+                        for (int i = 0; i < total; ++i)
+                            in[c].push_back (1.5f * std::sin (0.07f * (float) i + (float) c) * (float) (i % 11) / 10.0f);
+                        out[c].assign (total, 9.0f);
+                    }
+                    for (int i = 0; i < total; ++i)
+                    {
+                        const float x[2] { in[0][(size_t) i], in[1][(size_t) i] };
+                        float y[2] {};
+                        single.step (small.model, x, y, channels);
+                        for (int c = 0; c < 2; ++c)
+                            expected[c].push_back (y[c]);
+                    }
+                    for (int start = 0, k = 0; start < total; ++k)
+                    {
+                        const int n = std::min (lengths[k % std::size (lengths)], total - start);
+                        const float* x[2] { in[0].data() + start, in[1].data() + start };
+                        float* y[2] { out[0].data() + start, out[1].data() + start };
+                        blocks.process (small.model, x, y, channels, n);
+                        start += n;
+                    }
+                    for (int c = 0; c < channels; ++c)
+                    {
+                        for (int i = 0; i < total; ++i)
+                            ASSERT_EQ (out[c][(size_t) i], expected[c][(size_t) i])
+                                << "H " << hidden << " ratio " << ratio << " channels " << channels << " sample " << i;
+                        EXPECT_EQ (blocks.channel (c).newest, single.channel (c).newest);
+                        for (int e = 0; e < historyLength; ++e)
+                            for (int j = 0; j < hidden; ++j)
+                                ASSERT_EQ (blocks.channel (c).history[e][j], single.channel (c).history[e][j]);
+                    }
+                    if (channels == 1)
+                    {
+                        EXPECT_EQ (out[1][0], 9.0f);
+                    }
+                }
+    }
+}
+
 TEST (OverloadNetwork, SilenceAtRestStaysAtRest)
 {
     const SmallModel small;
