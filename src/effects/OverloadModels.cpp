@@ -18,13 +18,47 @@ namespace
     constexpr float germaniumPunish[5] { 14.0097f, 14.5577f, 15.2992f, 0, 0 };
     constexpr float triodePunish[5] { 14.0152f, 16.3437f, 19.1077f, 0, 0 };
     constexpr float pentodePunish[5] { 12.7851f, 17.7221f, 20.2128f, 0, 0 };
+
+    template <int hidden>
+    struct Units
+    {
+        int count = 0;
+        int unit[hidden] {};
+    };
+
+    // The units with a recurrent weight that is not zero, read off the weights when compiling.
+    template <int hidden>
+    constexpr Units<hidden> recurrentUnits (const float (&whhT)[3 * hidden * hidden]) noexcept
+    {
+        Units<hidden> found {};
+        for (int m = 0; m < hidden; ++m)
+        {
+            bool any = false;
+            for (int i = 0; i < 3 * hidden; ++i)
+                any = any || whhT[m * 3 * hidden + i] != 0.0f;
+            if (any)
+                found.unit[found.count++] = m;
+        }
+        return found;
+    }
+
+    constexpr auto tapeUnits = recurrentUnits<A_hidden> (A_whhT);
+    constexpr auto consoleUnits = recurrentUnits<E_hidden> (E_whhT);
+    constexpr auto germaniumUnits = recurrentUnits<N_hidden> (N_whhT);
+    constexpr auto triodeUnits = recurrentUnits<T_hidden> (T_whhT);
+    constexpr auto pentodeUnits = recurrentUnits<P_hidden> (P_whhT);
 } // namespace
 
 const std::array<StyleModel, 5> styles { {
-    { A_hidden, A_wih, A_whhT, A_bih, A_bhh, A_wout, A_outputBias, tapeDrive, tapePunish, A_rest, A_outAtRest, A_trim, A_trimPairs },
-    { E_hidden, E_wih, E_whhT, E_bih, E_bhh, E_wout, E_outputBias, consoleDrive, consolePunish, E_rest, E_outAtRest, E_trim, E_trimPairs },
-    { N_hidden, N_wih, N_whhT, N_bih, N_bhh, N_wout, N_outputBias, germaniumDrive, germaniumPunish, N_rest, N_outAtRest, N_trim, N_trimPairs },
-    { T_hidden, T_wih, T_whhT, T_bih, T_bhh, T_wout, T_outputBias, triodeDrive, triodePunish, T_rest, T_outAtRest, T_trim, T_trimPairs },
-    { P_hidden, P_wih, P_whhT, P_bih, P_bhh, P_wout, P_outputBias, pentodeDrive, pentodePunish, P_rest, P_outAtRest, P_trim, P_trimPairs },
+    { A_hidden, A_wih, A_whhT, A_bih, A_bhh, A_wout, A_outputBias, tapeDrive, tapePunish, A_rest, A_outAtRest, A_trim, A_trimPairs,
+      tapeUnits.unit, tapeUnits.count },
+    { E_hidden, E_wih, E_whhT, E_bih, E_bhh, E_wout, E_outputBias, consoleDrive, consolePunish, E_rest, E_outAtRest, E_trim, E_trimPairs,
+      consoleUnits.unit, consoleUnits.count },
+    { N_hidden, N_wih, N_whhT, N_bih, N_bhh, N_wout, N_outputBias, germaniumDrive, germaniumPunish, N_rest, N_outAtRest, N_trim, N_trimPairs,
+      germaniumUnits.unit, germaniumUnits.count },
+    { T_hidden, T_wih, T_whhT, T_bih, T_bhh, T_wout, T_outputBias, triodeDrive, triodePunish, T_rest, T_outAtRest, T_trim, T_trimPairs,
+      triodeUnits.unit, triodeUnits.count },
+    { P_hidden, P_wih, P_whhT, P_bih, P_bhh, P_wout, P_outputBias, pentodeDrive, pentodePunish, P_rest, P_outAtRest, P_trim, P_trimPairs,
+      pentodeUnits.unit, pentodeUnits.count },
 } };
 } // namespace tolvar::overload

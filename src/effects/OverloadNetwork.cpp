@@ -35,7 +35,7 @@ namespace
 #undef KERNEL_TARGET
 } // namespace
 
-float fastAsinh (float x) noexcept { return portable::asinh (portable::broadcast (x))[0]; }
+float fastAsinh (float x) noexcept { return portable::asinh (portable::splat (x))[0]; }
 
 float fastExp (float t) noexcept
 {

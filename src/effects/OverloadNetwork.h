@@ -29,6 +29,10 @@ struct StyleModel
     float outAtRest;        // outputBias + wout . rest
     const float* trim;      // pairs of (input gain dB, trim dB)
     int trimPairs;
+    // The units the recurrent product takes, in order: those whose weights into some row are not
+    // zero (a term of zero weight adds nothing). None given: every unit.
+    const int* units = nullptr;
+    int unitCount = 0;
 };
 
 // The five styles in choice order: Tape, Console, Germanium, Triode, Pentode.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -116,43 +117,69 @@ TEST (OverloadFastAsinh, FollowsTheLibrarysAsinhOverTheWholeRange)
     EXPECT_TRUE (std::isnan (fastAsinh (std::numeric_limits<float>::quiet_NaN())));
 }
 
-// Every hidden size the kernels are built for, on every kernel and channel count.
+// 300 steps of a model on every kernel and channel count, each against the step written out.
+void expectStepsAsWritten (const SmallModel& small)
+{
+    for (const auto kernel : kernels())
+        for (const int channels : { 1, 2 })
+        {
+            Network network (kernel);
+            network.restart (small.model);
+            std::vector<float> hp[2] { small.rest, small.rest };
+            for (int i = 0; i < 300; ++i)
+            {
+                // Now and then an input huge enough to take the exponentials past their limits.
+                const float in[2] { i % 37 == 5 ? 1e37f : 0.8f * std::sin (0.05f * (float) i) * (float) (i % 7),
+                                    i % 41 == 7 ? -1e37f : -0.3f * (float) (i % 5) };
+                float out[2] { 9.0f, 9.0f };
+                network.step (small.model, in, out, channels);
+                for (int c = 0; c < channels; ++c)
+                {
+                    float h[maxHidden];
+                    const float expected = small.reference (hp[c].data(), in[c], h);
+                    ASSERT_EQ (out[c], expected) << "H " << small.hidden << " sample " << i << " channel " << c;
+                    const float* stored = network.channel (c).history[network.channel (c).newest];
+                    for (int j = 0; j < small.hidden; ++j)
+                    {
+                        ASSERT_EQ (stored[j], h[j]) << "H " << small.hidden << " sample " << i << " unit " << j;
+                        hp[c][(size_t) j] = stored[j];
+                    }
+                }
+                if (channels == 1)
+                {
+                    EXPECT_EQ (out[1], 9.0f);
+                }
+            }
+        }
+}
+
+// Every hidden size the kernels are built for.
 TEST (OverloadNetwork, StepsAsWrittenOnEveryKernelAndChannelCount)
 {
     for (const int hidden : { 8, 16, 24, 32, 40, 48 })
+        expectStepsAsWritten (SmallModel (hidden));
+}
+
+// A model may name the only units with recurrent weights; the step over them alone gives what the
+// step over every unit gives.
+TEST (OverloadNetwork, LeavesOutUnitsWithoutRecurrentWeights)
+{
+    struct Case
     {
-        const SmallModel small (hidden);
-        for (const auto kernel : kernels())
-            for (const int channels : { 1, 2 })
-            {
-                Network network (kernel);
-                network.restart (small.model);
-                std::vector<float> hp[2] { small.rest, small.rest };
-                for (int i = 0; i < 300; ++i)
-                {
-                    // Now and then an input huge enough to take the exponentials past their limits.
-                    const float in[2] { i % 37 == 5 ? 1e37f : 0.8f * std::sin (0.05f * (float) i) * (float) (i % 7),
-                                        i % 41 == 7 ? -1e37f : -0.3f * (float) (i % 5) };
-                    float out[2] { 9.0f, 9.0f };
-                    network.step (small.model, in, out, channels);
-                    for (int c = 0; c < channels; ++c)
-                    {
-                        float h[maxHidden];
-                        const float expected = small.reference (hp[c].data(), in[c], h);
-                        ASSERT_EQ (out[c], expected) << "H " << hidden << " sample " << i << " channel " << c;
-                        const float* stored = network.channel (c).history[network.channel (c).newest];
-                        for (int j = 0; j < hidden; ++j)
-                        {
-                            ASSERT_EQ (stored[j], h[j]) << "H " << hidden << " sample " << i << " unit " << j;
-                            hp[c][(size_t) j] = stored[j];
-                        }
-                    }
-                    if (channels == 1)
-                    {
-                        EXPECT_EQ (out[1], 9.0f);
-                    }
-                }
-            }
+        int hidden;
+        std::vector<int> kept;
+    };
+    for (const auto& [hidden, kept] : { Case { 16, { 0, 3, 8, 11 } }, Case { 48, { 0, 1, 2, 3, 24, 25, 26, 27 } },
+                                        Case { 24, { 23 } }, Case { 8, {} } })
+    {
+        SmallModel small (hidden);
+        for (int m = 0; m < hidden; ++m)
+            if (std::find (kept.begin(), kept.end(), m) == kept.end())
+                std::fill_n (small.whhT.begin() + m * 3 * hidden, 3 * hidden, 0.0f);
+        static constexpr int none[1] {};
+        small.model.units = kept.empty() ? none : kept.data();
+        small.model.unitCount = (int) kept.size();
+        expectStepsAsWritten (small);
     }
 }
 

@@ -297,15 +297,29 @@ TEST (OverloadEffect, SilenceStaysSilentAtEveryRateAndAfterABurst)
         }
 }
 
-// Stored presets and the kernel's working storage are sized for these networks.
+// Stored presets and the kernel's working storage are sized for these networks; what each step
+// costs follows the units its recurrent product takes (Germanium's reference has no memory, and
+// only four of its unit pairs keep recurrent weights; Triode's and Pentode's blocker units have none).
 TEST (OverloadEffect, StylesHaveTheirHiddenSizes)
 {
     const int expected[] { 24, 32, 48, 24, 24 };
+    const int recurrent[] { 24, 32, 8, 22, 22 };
     ASSERT_EQ (overload::styles.size(), std::size (expected));
     for (size_t s = 0; s < overload::styles.size(); ++s)
     {
-        EXPECT_EQ (overload::styles[s].hidden, expected[s]) << s;
-        EXPECT_LE (overload::styles[s].hidden, overload::maxHidden) << s;
+        const auto& model = overload::styles[s];
+        EXPECT_EQ (model.hidden, expected[s]) << s;
+        EXPECT_LE (model.hidden, overload::maxHidden) << s;
+        ASSERT_EQ (model.unitCount, recurrent[s]) << s;
+        for (int m = 0, i = 0; m < model.hidden; ++m)
+        {
+            const bool any = std::any_of (model.whhT + m * 3 * model.hidden, model.whhT + (m + 1) * 3 * model.hidden,
+                                          [] (float w) { return w != 0.0f; });
+            if (any)
+            {
+                EXPECT_EQ (model.units[i++], m) << s;
+            }
+        }
     }
 }
 

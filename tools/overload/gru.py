@@ -1,9 +1,9 @@
 """The network step in float32, as the effect computes it.
 
 `step_exact` follows the C++ portable kernel's operation order (each gate row summed in unit order
-from its bias, the fast exponential, the same parenthesisation), so the rest state found with it is
-a fixed point of the C++ step bit for bit. `run32` is the same step with the recurrent product as a
-matrix product, for measuring whole signals.
+from its bias over the units with recurrent weights, the fast exponential, the same
+parenthesisation), so the rest state found with it is a fixed point of the C++ step bit for bit.
+`run32` is the same step with the recurrent product as a matrix product, for measuring whole signals.
 """
 
 import numpy as np
@@ -77,11 +77,17 @@ def input_part(model, u0, u1):
     return ((w[:, 0] * u0[..., None] + w[:, 1] * u1[..., None]) + model["bih"]).astype(F)
 
 
+def recurrent_units(model):
+    """The units the recurrent product takes, in order: the effect skips a unit whose weights into
+    every row are zero."""
+    return [m for m in range(model["hidden"]) if np.any(model["whhT"][m] != 0)]
+
+
 def step_exact(model, hp, x):
     u0, u1 = features(x)
     gi = input_part(model, u0, u1)
     gh = model["bhh"].copy()
-    for m in range(model["hidden"]):
+    for m in recurrent_units(model):
         gh = (gh + hp[m] * model["whhT"][m]).astype(F)
     return gates(model, gi, gh, hp)
 
@@ -172,9 +178,10 @@ def run32(model, x):
     y = np.empty(x.shape, dtype=F)
     bias = F(F(model["outputBias"]) - F(model["outAtRest"]))
     whh, bhh, wout = model["whhT"], model["bhh"], model["wout"]
+    units = recurrent_units(model)
     for t in range(x.shape[1]):
         gh = np.repeat(bhh[None, :], x.shape[0], axis=0)
-        for m in range(model["hidden"]):
+        for m in units:
             gh += h[:, m:m + 1] * whh[m]
         h = gates(model, gi_all[:, t], gh, h)
         acc = np.full(x.shape[0], bias, dtype=F)

@@ -10,10 +10,11 @@ portable kernel runs it (gru.py).
 Needs Debian's python3-torch and python3-numpy (tools/overload/setup.sh). Deterministic: fixed
 seeds, one thread per style and deterministic algorithms, so re-running reproduces the header.
 
-    /usr/bin/python3 tools/overload/make_networks.py [--check | --figures] [--jobs N]
+    /usr/bin/python3 tools/overload/make_networks.py [--check | --figures] [--jobs N] [--styles NAME ...]
 
 --check trains again in memory and fails when the committed header differs or a target is missed;
---figures measures the committed header without training.
+--figures measures the committed header without training; --styles trains only the styles named and
+keeps the others as the committed header has them.
 """
 
 import os
@@ -67,6 +68,9 @@ LONGEST_MEMORY = {"Triode": 0.005}
 # How much more the error counts where the input is silent: Triode's output after a note follows its
 # slowly recovering bias unless the silences weigh more than their share.
 SILENCE_WEIGHT = {"Triode": 1000.0}
+# Unit pairs that keep recurrent weights, where not all do: Germanium's reference has no memory, and
+# the effect's step skips every unit whose recurrent weights are zero.
+RECURRENT = {"Germanium": 4}
 # Trim pairs per style: enough straight pieces to follow each style's level within a few tenths of a dB.
 TRIM_PAIRS = {"Tape": 4, "Console": 4, "Germanium": 6, "Triode": 4, "Pentode": 4}
 BLOCKER_EXPORT_GAIN = 0.03
@@ -363,7 +367,7 @@ def make_style(entry):
     data = training_data(rng, seconds, chunk, count, reference)
     model, estimate = train.train(name, hidden, SYMMETRIC[name], SLOW[name], data, SEED + ord(letter), iterations, chunk,
                                   batch, lambda text: print(text, file=sys.stderr, flush=True), BLOCKER[name],
-                                  LONGEST_MEMORY.get(name), SILENCE_WEIGHT.get(name, 1.0))
+                                  LONGEST_MEMORY.get(name), SILENCE_WEIGHT.get(name, 1.0), RECURRENT.get(name))
     iterations = exact_rest(model, estimate, SYMMETRIC[name], BLOCKER[name])
     trims = fit_trim(name, drive_table, autos, model)
     report, ok = evaluate(entry, model, trims, iterations)
@@ -439,11 +443,20 @@ def load_header(path):
     return models
 
 
+def committed_reports(path):
+    """The figure lines of a header this script wrote: style name -> line."""
+    names = {entry[0] for entry in STYLES}
+    lines = (line[3:].rstrip("\n") for line in open(path) if line.startswith("// "))
+    return {line.split()[0]: line for line in lines if line.split() and line.split()[0] in names}
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--check", action="store_true")
     parser.add_argument("--figures", action="store_true", help="measure the committed header without training")
     parser.add_argument("--jobs", type=int, default=4, help="styles trained at once, one thread each")
+    parser.add_argument("--styles", nargs="+", metavar="NAME",
+                        help="train only these styles; the others stay as the committed header has them")
     args = parser.parse_args()
     if args.figures:
         with multiprocessing.get_context("spawn").Pool(args.jobs) as pool:
@@ -453,15 +466,25 @@ def main():
         good = all(ok for _, ok in results)
         print("every style meets its targets" if good else "a style misses a target (see README.md)")
         return 0
-    models, reports, good = [], [], True
+    chosen = [entry for entry in STYLES if args.styles is None or entry[0] in args.styles]
+    trained = {}
     with multiprocessing.get_context("spawn").Pool(args.jobs) as pool:
-        for letter, model, trims, report, ok in pool.map(make_style, STYLES, chunksize=1):
+        for letter, model, trims, report, ok in pool.map(make_style, chosen, chunksize=1):
             print(report, flush=True)
-            models.append((letter, model, trims))
-            reports.append(report)
+            trained[letter] = (model, trims, report, ok)
+    kept = load_header(HEADER) if len(chosen) < len(STYLES) else {}
+    kept_reports = committed_reports(HEADER) if kept else {}
+    models, reports, good = [], [], True
+    for name, letter, *_ in STYLES:
+        if letter in trained:
+            model, trims, report, ok = trained[letter]
             good = good and ok
+        else:
+            (model, trims), report = kept[letter], kept_reports[name]
+        models.append((letter, model, trims))
+        reports.append(report)
     text = header(models, reports)
-    print("every style meets its targets" if good else "a style misses a target (see README.md)")
+    print("every style trained meets its targets" if good else "a style misses a target (see README.md)")
     if args.check:
         with open(HEADER) as f:
             same = f.read() == text

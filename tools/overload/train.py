@@ -26,10 +26,22 @@ def blocker_units(hidden):
     return (hidden - 2, hidden - 1)
 
 
+def cut_units(hidden, symmetric, recurrent):
+    """The units whose recurrent weights are held at zero when only `recurrent` of them (pairs, in a
+    tied network) keep theirs: the effect's step skips a unit whose weights into every row are zero."""
+    if recurrent is None:
+        return []
+    if symmetric:
+        half = hidden // 2
+        return [m for m in range(hidden) if m % half >= recurrent]
+    return list(range(recurrent, hidden))
+
+
 class StyleNet(torch.nn.Module):
-    def __init__(self, hidden, symmetric, slow_seconds, generator, blocker=False):
+    def __init__(self, hidden, symmetric, slow_seconds, generator, blocker=False, recurrent=None):
         super().__init__()
         self.hidden, self.symmetric, self.blocker, self.slow = hidden, symmetric, blocker, list(slow_seconds)
+        self.cut = cut_units(hidden, symmetric, recurrent)
         self.register_buffer("centre", torch.zeros(hidden))
         rows = hidden // 2 if symmetric else hidden
 
@@ -52,6 +64,11 @@ class StyleNet(torch.nn.Module):
                 self.bi[1, i] = math.log(seconds * SR - 1)
                 self.w[1, i] = 0.0
                 self.u[1, i] = 0.0
+        self.hold_cut()
+
+    def hold_cut(self):
+        with torch.no_grad():
+            self.u[:, :, self.cut] = 0.0
 
     def full(self):
         """The weights in the effect's layout: wih (3H x 2), whh (3H x H), bih, bhh, wout."""
@@ -148,15 +165,16 @@ def hold_learned_memory(net, rest, seconds):
 
 
 def train(name, hidden, symmetric, slow_seconds, data, seed, iterations, chunk, batch, log, blocker=False,
-          longest_memory=None, silence_weight=1.0):
+          longest_memory=None, silence_weight=1.0, recurrent=None):
     """data: (inputs, targets, weights) float32 arrays, sequences x time. Errors where the input is
     silent count silence_weight times: what a note leaves there is far below its level, yet heard as
     DC. With longest_memory (seconds), the learned units' update gates at rest are held to that time constant:
     units that drift towards holding their state for seconds outlast every training sequence, and a
-    long note then came out with a drifting offset."""
+    long note then came out with a drifting offset. With recurrent, only that many units (pairs in a
+    tied network) keep recurrent weights; the others' stay zero throughout."""
     torch.manual_seed(seed)
     generator = torch.Generator().manual_seed(seed)
-    net = StyleNet(hidden, symmetric, slow_seconds, generator, blocker)
+    net = StyleNet(hidden, symmetric, slow_seconds, generator, blocker, recurrent)
     x_all, t_all, norm_all = (torch.from_numpy(a) for a in data)
     batches, length = x_all.shape[0], x_all.shape[1]
     optimiser = torch.optim.Adam(net.parameters(), lr=1e-2)
@@ -190,6 +208,7 @@ def train(name, hidden, symmetric, slow_seconds, data, seed, iterations, chunk, 
         torch.nn.utils.clip_grad_norm_(net.parameters(), 1.0)
         optimiser.step()
         schedule.step()
+        net.hold_cut()
         if longest_memory is not None:
             hold_learned_memory(net, rest, longest_memory)
         position = end
