@@ -37,11 +37,22 @@ def cut_units(hidden, symmetric, recurrent):
     return list(range(recurrent, hidden))
 
 
+def mirror_units(hidden, slow_count, blocker):
+    """For a mirrored network: the learned units after the slow ones, the same number of silent
+    copies after them, and the unit left over (if any) before the blocker, which stays at zero."""
+    first = slow_count
+    end = blocker_units(hidden)[0] if blocker else hidden
+    count = (end - first) // 2
+    return range(first, first + count), range(first + count, first + 2 * count), range(first + 2 * count, end)
+
+
 class StyleNet(torch.nn.Module):
-    def __init__(self, hidden, symmetric, slow_seconds, generator, blocker=False, recurrent=None):
+    def __init__(self, hidden, symmetric, slow_seconds, generator, blocker=False, recurrent=None, mirrored=False,
+                 driven_slow=False):
         super().__init__()
         self.hidden, self.symmetric, self.blocker, self.slow = hidden, symmetric, blocker, list(slow_seconds)
         self.cut = cut_units(hidden, symmetric, recurrent)
+        self.mirrored, self.driven_slow = mirrored, driven_slow
         self.register_buffer("centre", torch.zeros(hidden))
         rows = hidden // 2 if symmetric else hidden
 
@@ -77,10 +88,20 @@ class StyleNet(torch.nn.Module):
             if self.slow:   # the slow units keep their time constants: a learned one drifted towards 1
                 w, u, bi, bh = w.clone(), u.clone(), bi.clone(), bh.clone()
                 for i, seconds in enumerate(self.slow):
-                    w[1, i], u[1, i], bh[1, i] = 0.0, 0.0, 0.0
                     bi[1, i] = math.log(seconds * SR - 1)
+                    if not self.driven_slow:
+                        w[1, i], u[1, i], bh[1, i] = 0.0, 0.0, 0.0
+            if self.mirrored:
+                w, u, bi, bh, out = self.with_mirror(w, u, bi, bh, out)
             if self.blocker:
                 w, u, bi, bh, out = self.with_blocker(w, u, bi, bh, out)
+            if self.driven_slow:
+                # The input and the other units move a slow unit's update gate (a loud note makes the
+                # reference's bias settle faster), but at rest it keeps its time constant.
+                u, bh = u.clone(), bh.clone()
+                for i in range(len(self.slow)):
+                    u[1, i, i] = 0.0
+                    bh[1, i] = -(u[1, i] @ self.centre)
             return (w.reshape(-1, 2), u.reshape(-1, self.hidden), bi.reshape(-1), bh.reshape(-1), out)
         half = self.hidden // 2
         wih, whh, bih, bhh = [], [], [], []
@@ -97,6 +118,31 @@ class StyleNet(torch.nn.Module):
                 bih.append(torch.cat([self.bi[g], -self.bi[g]]))
                 bhh.append(torch.cat([self.bh[g], -self.bh[g]]))
         return torch.cat(wih), torch.cat(whh), torch.cat(bih), torch.cat(bhh), torch.cat([self.out, self.out])
+
+    def with_mirror(self, *weights):
+        """Each learned unit gets a copy that sees the slow units and the other copies as it sees
+        them and the learned units, but not the input, and whose output weight is its own negated;
+        the slow units give nothing to the output. In silence a learned unit and its copy follow the
+        same step from the same slow state, so what the output makes of a slow unit's recovery
+        after a note cancels, as the reference takes its stage from its resting output at the
+        present bias."""
+        w, u, bi, bh, out = (p.clone() for p in weights)
+        learned, copies, spare = (list(r) for r in mirror_units(self.hidden, len(self.slow), self.blocker))
+        slow = list(range(len(self.slow)))
+        for j in copies + spare:
+            w[:, j] = 0
+            u[:, j] = 0
+            u[:, :, j] = 0
+            bi[:, j], bh[:, j] = 0.0, 0.0
+            out[j] = 0
+        for j in slow:
+            out[j] = 0
+        for a, c in zip(learned, copies):
+            u[:, c, slow] = u[:, a, slow]
+            u[:, c, copies] = u[:, a, learned]
+            bi[:, c], bh[:, c] = bi[:, a], bh[:, a]
+            out[c] = -out[a]
+        return w, u, bi, bh, out
 
     def with_blocker(self, *weights):
         """The last two units made the DC blocker after the others: each one's candidate is a small
@@ -165,16 +211,17 @@ def hold_learned_memory(net, rest, seconds):
 
 
 def train(name, hidden, symmetric, slow_seconds, data, seed, iterations, chunk, batch, log, blocker=False,
-          longest_memory=None, silence_weight=1.0, recurrent=None):
-    """data: (inputs, targets, weights) float32 arrays, sequences x time. Errors where the input is
-    silent count silence_weight times: what a note leaves there is far below its level, yet heard as
-    DC. With longest_memory (seconds), the learned units' update gates at rest are held to that time constant:
-    units that drift towards holding their state for seconds outlast every training sequence, and a
-    long note then came out with a drifting offset. With recurrent, only that many units (pairs in a
-    tied network) keep recurrent weights; the others' stay zero throughout."""
+          longest_memory=None, recurrent=None, mirrored=False, driven_slow=False):
+    """data: (inputs, targets, weights) float32 arrays, sequences x time. With longest_memory
+    (seconds), the learned units' update gates at rest are held to that time constant: units that
+    drift towards holding their state for seconds outlast every training sequence, and a long note
+    then came out with a drifting offset. With recurrent, only that many units (pairs in a tied
+    network) keep recurrent weights; the others' stay zero throughout. A mirrored network gives each
+    learned unit a silent copy (StyleNet.with_mirror); with driven_slow the slow units' update gates
+    learn from the input and the other units, keeping their time constants at rest."""
     torch.manual_seed(seed)
     generator = torch.Generator().manual_seed(seed)
-    net = StyleNet(hidden, symmetric, slow_seconds, generator, blocker, recurrent)
+    net = StyleNet(hidden, symmetric, slow_seconds, generator, blocker, recurrent, mirrored, driven_slow)
     x_all, t_all, norm_all = (torch.from_numpy(a) for a in data)
     batches, length = x_all.shape[0], x_all.shape[1]
     optimiser = torch.optim.Adam(net.parameters(), lr=1e-2)
@@ -200,8 +247,7 @@ def train(name, hidden, symmetric, slow_seconds, data, seed, iterations, chunk, 
         end = min(position + chunk, length)
         y, h = net(x_all[pick, position:end], h, rest, weights)
         h = h.detach()
-        weight = torch.where(x_all[pick, position:end] == 0, silence_weight, 1.0)
-        err = (weight * torch.square(y - t_all[pick, position:end])).sum(dim=1) / norm_all[pick]
+        err = torch.square(y - t_all[pick, position:end]).sum(dim=1) / norm_all[pick]
         loss = err.mean()
         optimiser.zero_grad()
         loss.backward()
