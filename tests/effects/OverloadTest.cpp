@@ -298,13 +298,13 @@ TEST (OverloadEffect, SilenceStaysSilentAtEveryRateAndAfterABurst)
 }
 
 // Stored presets and the kernel's working storage are sized for these networks; what each step
-// costs follows the units its recurrent product takes (Germanium's reference has no memory, and
-// only four of its unit pairs keep recurrent weights; Triode's and Pentode's blocker units have none,
-// nor the unit Triode keeps at zero).
+// costs follows the units its recurrent product takes (Console's and Germanium's references have no
+// memory, and only four of their unit pairs keep recurrent weights; Triode's and Pentode's blocker
+// units have none, nor the unit Triode keeps at zero).
 TEST (OverloadEffect, StylesHaveTheirHiddenSizes)
 {
     const int expected[] { 24, 32, 48, 24, 24 };
-    const int recurrent[] { 24, 32, 8, 21, 22 };
+    const int recurrent[] { 24, 8, 8, 21, 22 };
     ASSERT_EQ (overload::styles.size(), std::size (expected));
     for (size_t s = 0; s < overload::styles.size(); ++s)
     {

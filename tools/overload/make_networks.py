@@ -65,9 +65,9 @@ TRAINING = {"Tape": (0.02, 480, 768, 64, 1200), "Console": (0.02, 480, 768, 64, 
             "Pentode": (0.3, 480, 192, 32, 600)}
 # The longest time constant a learned unit may take at rest (seconds), where one is set.
 LONGEST_MEMORY = {"Triode": 0.005}
-# Unit pairs that keep recurrent weights, where not all do: Germanium's reference has no memory, and
-# the effect's step skips every unit whose recurrent weights are zero.
-RECURRENT = {"Germanium": 4}
+# Unit pairs that keep recurrent weights, where not all do: Console's and Germanium's references have
+# no memory, and the effect's step skips every unit whose recurrent weights are zero.
+RECURRENT = {"Germanium": 4, "Console": 4}
 # Styles whose learned units each get a silent copy that takes their part of the output away again in
 # silence: Triode's output after a note would otherwise follow its slowly recovering bias.
 MIRRORED = {"Triode": True}
