@@ -4,10 +4,12 @@
 // - an enumerated parameter declares its minimum and maximum in its own units but gives its scale
 //   points normalised values (a choice of 8 runs 0 to 7, its points 0, 0.142857 ... 1), so hosts
 //   label the wrong values; the points get the parameter's own values, evenly over the range;
-// - the same parameters are marked lv2:enumeration, a port property that a parameter cannot have;
-// - the plug-in carries doap's maintainer and release without being a doap:Project;
+// - the plug-in carries doap's maintainer and release without being a doap:Project, and belongs to
+//   no class of plug-in;
 // - the maintainer's mail is written as a bare address, a relative IRI; it gets its mailto: scheme;
 // - the optional audio inputs, which are the sidechain's, are marked as a sidechain.
+// The same parameters keep JUCE's lv2:enumeration, although it is a port property: JUCE's own LV2
+// hosting takes a parameter for a list of choices only when it has it.
 // manifest.ttl
 // - the presets' state property, the program index, is declared nowhere;
 // - the presets get their category as a bank, and names that sort in program order; the factory
@@ -119,11 +121,8 @@ void mendDsp (Lines& lines)
         }
 
         auto& line = lines[i];
-        // Scale points alone say that a parameter has labelled values.
-        if (startsWith (line, "\tlv2:portProperty lv2:enumeration"))
-            continue;
         if (line == "\ta lv2:Plugin ;")
-            line = "\ta lv2:Plugin , doap:Project ;";
+            line = "\ta lv2:Plugin , lv2:DelayPlugin , doap:Project ;";
         const std::string mailbox = "\t\tfoaf:mbox <";
         if (startsWith (line, mailbox) && line.find (':', mailbox.size()) == std::string::npos)
             line.insert (mailbox.size(), "mailto:");

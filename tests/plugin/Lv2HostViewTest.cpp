@@ -73,7 +73,8 @@ struct ScalePoint
 };
 
 // Every choice the VST3 shows with names shows the same names in the LV2's parameter description,
-// as scale points in the parameter's own units, and no parameter claims a port's property.
+// as scale points in the parameter's own units. The choices alone are marked lv2:enumeration, the
+// one port property a parameter carries: JUCE's LV2 hosting reads a list of choices only from it.
 TEST (Lv2HostView, ChoiceParametersCarryTheVst3sLabelsAsScalePoints)
 {
     LilvWorld lilv;
@@ -87,12 +88,17 @@ TEST (Lv2HostView, ChoiceParametersCarryTheVst3sLabelsAsScalePoints)
     for (const auto* parameter : lilv.all (lilv_plugin_get_uri (lilv.plugin), "http://lv2plug.in/ns/ext/patch#writable", writable))
     {
         const auto name = lilv.text (parameter, std::string (rdfs) + "label");
-        EXPECT_FALSE (lilv.has (parameter, std::string (lv2Core) + "portProperty")) << name;
         auto& scale = described[name];
         for (const auto* point : lilv.all (parameter, std::string (lv2Core) + "scalePoint", points))
             scale.push_back ({ lilv_node_as_float (lilv.get (point, "http://www.w3.org/1999/02/22-rdf-syntax-ns#value").get()),
                                lilv.text (point, std::string (rdfs) + "label") });
         std::sort (scale.begin(), scale.end());
+        LilvWorld::Nodes properties (nullptr, lilv_nodes_free);
+        const auto marked = lilv.all (parameter, std::string (lv2Core) + "portProperty", properties);
+        if (scale.empty())
+            EXPECT_TRUE (marked.empty()) << name;
+        else
+            EXPECT_TRUE (marked.size() == 1 && lilv_node_as_string (marked[0]) == std::string (lv2Core) + "enumeration") << name;
     }
 
     int choices = 0;
@@ -115,6 +121,57 @@ TEST (Lv2HostView, ChoiceParametersCarryTheVst3sLabelsAsScalePoints)
     ASSERT_EQ (described["Slot 1 Type"].size(), 88u);
     EXPECT_EQ (described["Slot 1 Type"][2].label, "Clean Filter");
     EXPECT_EQ (described["Slot 1 Type"][2].value, 2.0f);
+}
+
+// JUCE's LV2 hosting shows the choices by their labels and steps through them as the VST3 does.
+TEST (Lv2HostView, JucesHostingShowsChoicesAsTheirLabels)
+{
+    juce::String error;
+    auto vst3 = loadVst3 (48000.0, 512, error);
+    ASSERT_NE (vst3, nullptr) << error;
+    auto lv2 = loadPreparedExpectingSuccess (hostedLv2(), 48000.0, 512);
+    ASSERT_NE (lv2, nullptr);
+    std::map<juce::String, juce::AudioProcessorParameter*> byName;
+    for (auto* parameter : pluginParameters (*lv2))
+        byName[parameter->getName (1024)] = parameter;
+
+    int choices = 0;
+    for (auto* expected : pluginParameters (*vst3))
+    {
+        const auto steps = expected->getNumSteps();
+        const auto name = expected->getName (1024);
+        if (! expected->isDiscrete() || expected->isBoolean() || steps < 3 || steps >= 1000 || byName.count (name) == 0)
+            continue;
+        auto* shown = byName[name];
+        ++choices;
+        ASSERT_TRUE (shown->isDiscrete()) << name;
+        ASSERT_EQ (shown->getNumSteps(), steps) << name;
+        for (int i = 0; i < steps; ++i)
+        {
+            const auto value = (float) i / (float) (steps - 1);
+            ASSERT_EQ (shown->getText (value, 1024), expected->getText (value, 1024)) << name << " choice " << i;
+            EXPECT_NEAR (shown->getValueForText (expected->getText (value, 1024)), value, 1.0e-6f) << name << " choice " << i;
+        }
+    }
+    EXPECT_GT (choices, 100);
+    ASSERT_EQ (byName.count ("Slot 1 Type"), 1u);
+    EXPECT_EQ (byName["Slot 1 Type"]->getNumSteps(), 88);
+    EXPECT_EQ (byName["Slot 1 Type"]->getText (2.0f / 87.0f, 1024), "Clean Filter");
+}
+
+// Hosts file the plug-in under its class: lilv gives the first of its types that the LV2 core
+// vocabulary, which hosts load with the installed bundles, names as a class of plug-in.
+TEST (Lv2HostView, PluginHasAClass)
+{
+    LilvWorld lilv;
+    ASSERT_NE (lilv.plugin, nullptr);
+    const auto core = lilv.uri ("file:///usr/lib/lv2/core.lv2/");
+    lilv_world_load_bundle (lilv.world.get(), core.get());
+    lilv_world_load_specifications (lilv.world.get());
+    lilv_world_load_plugin_classes (lilv.world.get());
+    const auto* pluginClass = lilv_plugin_get_class (lilv.plugin);
+    ASSERT_NE (pluginClass, nullptr);
+    EXPECT_STREQ (lilv_node_as_uri (lilv_plugin_class_get_uri (pluginClass)), (std::string (lv2Core) + "DelayPlugin").c_str());
 }
 
 struct DescribedPreset
