@@ -507,6 +507,7 @@ EffectGraph::~EffectGraph()
 void EffectGraph::install (std::shared_ptr<Core> core)
 {
     core->prepare (sampleRate, blockSize);
+    latency.store (core->latency, std::memory_order_release);
     current.store (core.get(), std::memory_order_seq_cst);
 
     std::vector<std::shared_ptr<Core>> freed;
@@ -600,12 +601,9 @@ void EffectGraph::prepare (double newSampleRate, int newBlockSize)
     blockSize = newBlockSize;
     const juce::ScopedLock sl (lock);
     if (owner != nullptr)
+    {
         owner->prepare (sampleRate, blockSize);
-}
-
-int EffectGraph::getLatencySamples() const noexcept
-{
-    const auto* core = getCurrentCore();
-    return core != nullptr ? core->latency : 0;
+        latency.store (owner->latency, std::memory_order_release);
+    }
 }
 } // namespace tolvar

@@ -160,9 +160,11 @@ public:
     bool isLowLatency() const noexcept { return lowLatency; }
     void setSidechainInput (SidechainInput* input) noexcept { sidechainInput = input; }
 
-    // The core the audio thread runs (never null); its latency is what the graph adds to the host latency.
+    // The core the audio thread runs (never null). Only for a thread no rebuild can race with: any
+    // other reads a core inside a ScopedCore.
     Core* getCurrentCore() const noexcept { return current.load (std::memory_order_acquire); }
-    int getLatencySamples() const noexcept;
+    // What the running core adds to the host latency; any thread.
+    int getLatencySamples() const noexcept { return latency.load (std::memory_order_acquire); }
 
     void timerCallback() override;
 
@@ -181,6 +183,8 @@ private:
     bool isInUse (const Core* core) const noexcept;
 
     std::atomic<Core*> current { nullptr };
+    // Published with the core it belongs to: a core replaced meanwhile may already be freed.
+    std::atomic<int> latency { 0 };
     mutable std::array<std::atomic<Core*>, numUsers> inUse {};
     std::shared_ptr<Core> owner;
     mutable juce::CriticalSection lock;

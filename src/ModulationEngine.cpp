@@ -292,9 +292,9 @@ ModulationEngine::Slot* ModulationEngine::bindStereoPair (juce::StringRef identi
 ModulationEngine::Slot* ModulationEngine::bindDisplay (juce::StringRef identifier) const
 {
     auto* record = findRecord (identifier);
-    if (record != nullptr && ! record->displayBound)
+    if (record != nullptr && ! record->displayBound.load (std::memory_order_acquire))
     {
-        record->displayBound = true;
+        record->displayBound.store (true, std::memory_order_release);
         bindings.fetch_add (1, std::memory_order_release);
     }
     return record;
@@ -629,7 +629,7 @@ void ModulationEngine::rebuildWatches() noexcept
 {
     watched.clear();
     for (auto* r : inPlay)
-        if (r->raw == nullptr || r->drifts || r->displayBound || r->pairRequested.load (std::memory_order_acquire))
+        if (r->raw == nullptr || r->drifts || r->displayBound.load (std::memory_order_acquire) || r->pairRequested.load (std::memory_order_acquire))
             watched.push_back (r);
 }
 

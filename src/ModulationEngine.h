@@ -103,7 +103,7 @@ public:
         bool always = false;
         int type = -1;
         std::atomic<bool> dormant { false };
-        bool displayBound = false;        // an effect may hold its display (bindDisplay)
+        std::atomic<bool> displayBound { false };   // an effect may hold its display (bindDisplay); the tick reads it
         juce::uint32 touchedTick = 0;     // the last forced tick that processed the record
 
         // Audio thread: an effect shows the value it applies in place of the published one, for 4 publishes.

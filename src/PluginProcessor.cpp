@@ -73,6 +73,11 @@ TolvarAudioProcessor::TolvarAudioProcessor (EditorFactory makeEditor)
     forEachRebuildIdentifier ([this] (const juce::String& id) { parameters.addParameterListener (id, this); });
     parameters.addParameterListener ("seq.scene", this);
     latencyUpdater.function = [this] { reportLatency(); };
+    requestPoller.function = [this] {
+        if (pendingRequests.load (std::memory_order_relaxed) != 0)
+            applyPendingUpdates();
+    };
+    requestPoller.startTimer (requestPollMilliseconds);
     parameters.addParameterListener ("master.drive.on", this);
     parameters.addParameterListener ("master.comp.on", this);
 
@@ -91,19 +96,28 @@ TolvarAudioProcessor::~TolvarAudioProcessor()
     forEachRebuildIdentifier ([this] (const juce::String& id) { parameters.removeParameterListener (id, this); });
     for (const char* id : { "seq.scene", "master.drive.on", "master.comp.on" })
         parameters.removeParameterListener (id, this);
+    requestPoller.stopTimer();
     latencyUpdater.cancelPendingUpdate();
     cancelPendingUpdate();
 }
 
-// May run on any thread, the audio thread included: it stores one value or schedules an update.
+// May run on any thread, the audio thread included (a host delivers its automation inside
+// process): it only stores values. Posting a message from here would lock, allocate and write to
+// the message pipe; the message thread's poller picks the requests up instead.
 void TolvarAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)
 {
     if (parameterID == "seq.scene")
         modulation.sequencer().selectedScene.store (juce::jlimit (0, 7, nearestInt (newValue)));
     else if (parameterID == "master.drive.on" || parameterID == "master.comp.on")
-        latencyUpdater.triggerAsyncUpdate();
+        pendingRequests.fetch_or (latencyRequest);
     else if (! loadingState.load())
-        triggerAsyncUpdate();
+        pendingRequests.fetch_or (rebuildRequest);
+}
+
+void TolvarAudioProcessor::RequestPoller::timerCallback()
+{
+    if (function != nullptr)
+        function();
 }
 
 void TolvarAudioProcessor::handleAsyncUpdate()
@@ -116,8 +130,18 @@ void TolvarAudioProcessor::handleAsyncUpdate()
 // middle of the sound. The caller is on the message thread or holds its lock.
 void TolvarAudioProcessor::applyPendingUpdates()
 {
+    const int taken = pendingRequests.exchange (0);
+    if ((taken & rebuildRequest) != 0)
+        triggerAsyncUpdate();
+    if ((taken & latencyRequest) != 0)
+        latencyUpdater.triggerAsyncUpdate();
     handleUpdateNowIfNeeded();
     latencyUpdater.handleUpdateNowIfNeeded();
+}
+
+bool TolvarAudioProcessor::isRebuildPending() const noexcept
+{
+    return isUpdatePending() || (pendingRequests.load() & rebuildRequest) != 0;
 }
 
 void TolvarAudioProcessor::rebuildGraph()
@@ -143,7 +167,6 @@ void TolvarAudioProcessor::rebuildGraph()
             {
                 const float value = record->raw->load();
                 record->value.store (value);
-                record->work = value;
                 record->left.store (value, std::memory_order_relaxed);
                 record->right.store (value, std::memory_order_relaxed);
             }

@@ -42,7 +42,7 @@ struct AppliedValue
 // on Linux keep a private one). Everything that reaches the value trees, the undo manager, the
 // preset manager, the snapshots or a graph rebuild therefore runs on the message thread or holds
 // the message manager lock (`MessageThreadGuard`). Parameter values may change on any thread: they
-// are atomics, and their listeners only store values or trigger the asynchronous updates. The
+// are atomics, and their listeners only store values, which the message thread polls. The
 // program names hosts list are a snapshot of the preset manager's, read without the lock.
 class TolvarAudioProcessor : public juce::AudioProcessor,
                              public juce::ChangeBroadcaster,
@@ -92,7 +92,8 @@ public:
 
     // Message thread only.
     void rebuildGraph();
-    void applyPendingUpdates();   // the rebuild and latency report that are waiting, now
+    void applyPendingUpdates();   // the rebuild and latency report that are waiting or asked for, now
+    bool isRebuildPending() const noexcept;
     void markStyleAsLoaded (int slot);
 
     // The latency the host is told: the graph's and that of the master stages that are on.
@@ -176,10 +177,24 @@ private:
         std::function<void()> function;
     };
 
+    // Runs a function on the message thread at a steady pace.
+    class RequestPoller : public juce::Timer
+    {
+    public:
+        void timerCallback() override;
+        std::function<void()> function;
+    };
+
     using Value = const std::atomic<float>*;
 
     juce::dsp::Gain<float> inputGain;
     LatencyUpdater latencyUpdater;
+    // What the parameter listeners ask of the message thread, from any thread; the poller or the
+    // next applyPendingUpdates takes it. A host's automation reaches the graph within a poll.
+    enum Request { rebuildRequest = 1, latencyRequest = 2 };
+    std::atomic<int> pendingRequests { 0 };
+    static constexpr int requestPollMilliseconds = 10;
+    RequestPoller requestPoller;
     dsp::BlockDelay bypassDelay;
     int bypassDelayCapacity = 1;
     int bypassDelaySamples = 0;

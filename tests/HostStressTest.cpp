@@ -126,5 +126,85 @@ TEST_P (HostStress, RandomHostParametersAndProgramsFromAHostThreadWhileTheAudioT
 }
 
 INSTANTIATE_TEST_SUITE_P (Seeds, HostStress, testing::Values (1, 2, 3, 4));
+
+// A host stepping through its programs far faster than replaced graphs are retired, while its audio
+// thread plays through each of the processor's paths in turn: its own bypass switch on, the host's
+// bypass, and the effects.
+struct SteppingResult
+{
+    int blocks = 0, programChanges = 0, missed = 0;
+    std::string firstBad;
+};
+
+SteppingResult stepThroughPrograms (juce::Random& random, int changes, std::chrono::milliseconds length)
+{
+    TolvarAudioProcessor processor;
+    processor.setRateAndBufferSizeDetails (rate, block);
+    processor.prepareToPlay (rate, block);
+    auto* bypass = processor.parameters.getParameter ("bypass");
+
+    SteppingResult result;
+    std::atomic<bool> stop { false }, hostDone { false };
+    const auto hostSeed = random.nextInt64();
+
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> buffer (2, block);
+        juce::MidiBuffer midi;
+        const int blocksPerPath = static_cast<int> (rate / 4.0) / block;
+        for (int b = 0; ! stop.load(); ++b)
+        {
+            const int path = (b / blocksPerPath) % 3;
+            if (b % blocksPerPath == 0)
+                bypass->setValueNotifyingHost (path == 0 ? 1.0f : 0.0f);
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < block; ++i)
+                    buffer.setSample (c, i, 0.5f * std::sin (0.05f * static_cast<float> (b * block + i)));
+            midi.clear();
+            if (path == 1)
+                processor.processBlockBypassed (buffer, midi);
+            else
+                processor.processBlock (buffer, midi);
+            if (result.firstBad.empty())
+                result.firstBad = findBadSample (buffer, 2, block);
+            ++result.blocks;
+        }
+    });
+
+    std::thread host ([&] {
+        juce::Random programs (hostSeed);
+        const auto pause = length / changes;
+        for (int n = 0; n < changes; ++n)
+        {
+            const int index = programs.nextInt (processor.getNumPrograms());
+            processor.setCurrentProgram (index);
+            ++result.programChanges;
+            if (processor.getCurrentProgram() != index)
+                ++result.missed;
+            std::this_thread::sleep_for (pause);
+        }
+        hostDone = true;
+    });
+
+    while (! hostDone.load())
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    stop = true;
+    host.join();
+    audio.join();
+    return result;
+}
+
+TEST (HostStress, ProgramsSteppedFasterThanReplacedGraphsRetireWhileTheAudioThreadPlaysEveryPath)
+{
+    juce::Random random (51);
+    for (int cycle = 0; cycle < 2; ++cycle)
+    {
+        SCOPED_TRACE ("cycle " + std::to_string (cycle));
+        const auto result = stepThroughPrograms (random, 200, std::chrono::milliseconds (2000));
+        EXPECT_EQ (result.programChanges, 200);
+        EXPECT_EQ (result.missed, 0) << "programs the host asked for that did not load";
+        EXPECT_GT (result.blocks, 0);
+        EXPECT_TRUE (result.firstBad.empty()) << result.firstBad;
+    }
+}
 } // namespace
 } // namespace tolvar::test

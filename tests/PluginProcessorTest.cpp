@@ -205,7 +205,17 @@ TEST (PluginProcessor, ANewlyChosenEffectStartsFromItsStoredValues)
     rig.set (pid::slotTypeID (3), static_cast<float> (pid::Reverb));
     test::ProcessorRig::settleMessages();
     EXPECT_EQ (record->value.load(), plain);
-    EXPECT_EQ (record->work, plain);
+
+    // And the audio thread carries on from there rather than gliding from the old value.
+    rig.prepare (48000.0, 256);
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    for (int b = 0; b < 4; ++b)
+    {
+        buffer.clear();
+        processor.processBlock (buffer, midi);
+        EXPECT_EQ (record->value.load(), plain) << "block " << b;
+    }
 }
 
 TEST (PluginProcessor, DestroyingWithUpdatesPendingRunsNeither)

@@ -630,7 +630,7 @@ TEST_F (ProcessorState, ARestoredSessionIsInPlaceWhenTheCallReturns)
     test::UserDataFolder folder;
     TolvarAudioProcessor restored;
     restored.prepareToPlay (48000.0, 256);
-    restored.handleUpdateNowIfNeeded();
+    restored.applyPendingUpdates();
     const auto* before = restored.graph.getCurrentCore();
     ASSERT_NE (before, nullptr);
     ASSERT_NE (before->stages.size(), saved->stages.size());
@@ -645,14 +645,14 @@ TEST_F (ProcessorState, ARestoredSessionIsInPlaceWhenTheCallReturns)
 
 TEST_F (ProcessorState, SwapExchangesEverySlotParameterButNotTheRouting)
 {
-    processor.handleUpdateNowIfNeeded();
+    processor.applyPendingUpdates();
     set (processor, "slot.2.type", 2.0f);
     set (processor, "slot.2.mix", 30.0f);
     set (processor, "slot.2.env.b.rate", 4.0f);
     set (processor, "slot.5.type", 8.0f);
     set (processor, "slot.5.gain", -6.0f);
     set (processor, "route.2.branch", 1.0f);
-    processor.handleUpdateNowIfNeeded();
+    processor.applyPendingUpdates();
 
     processor.swapSlots (2, 5);
     EXPECT_EQ (valueOf (processor, "slot.2.type"), 8.0f);
@@ -666,16 +666,16 @@ TEST_F (ProcessorState, SwapExchangesEverySlotParameterButNotTheRouting)
     EXPECT_EQ (processor.slotControls.getBoundType (2), 8);
     EXPECT_EQ (processor.slotControls.getBoundType (5), 2);
     EXPECT_EQ (processor.slotControls.suppress.load(), 0);
-    EXPECT_TRUE (processor.isUpdatePending()); // one rebuild for the changed types
-    processor.handleUpdateNowIfNeeded();
+    EXPECT_TRUE (processor.isRebuildPending()); // one rebuild for the changed types
+    processor.applyPendingUpdates();
 
     // Equal types trade their settings without asking for a rebuild.
     set (processor, "slot.7.type", 8.0f);
     set (processor, "slot.7.mix", 12.0f);
-    processor.handleUpdateNowIfNeeded();
+    processor.applyPendingUpdates();
     processor.swapSlots (2, 7);
     EXPECT_EQ (valueOf (processor, "slot.2.mix"), 12.0f);
-    EXPECT_FALSE (processor.isUpdatePending());
+    EXPECT_FALSE (processor.isRebuildPending());
 
     const auto fingerprint = processor.parameterFingerprint();
     for (const auto& [a, b] : { std::pair { 3, 3 }, std::pair { -1, 2 }, std::pair { 2, 9 } })

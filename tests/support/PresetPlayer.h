@@ -25,7 +25,7 @@ struct PresetPlayer
     void load (const juce::ValueTree& state)
     {
         processor.setFullState (state);
-        processor.handleUpdateNowIfNeeded();
+        processor.applyPendingUpdates();
         processor.prepareToPlay (sampleRate, blockSize);
     }
 

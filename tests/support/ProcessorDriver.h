@@ -73,9 +73,9 @@ public:
     // Runs the message-thread work that parameter changes scheduled (graph rebuilds, latency reports).
     void settle()
     {
-        processor.handleUpdateNowIfNeeded();
+        processor.applyPendingUpdates();
         juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
-        processor.handleUpdateNowIfNeeded();
+        processor.applyPendingUpdates();
     }
 
     void prepare (double sampleRate, int blockSize)

@@ -10,6 +10,7 @@
 #include <semaphore.h>
 #include <shared_mutex>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace tolvar::test
@@ -23,6 +24,8 @@ struct GuardCase
     bool allocates;
     bool frees;
     bool locks;
+    bool syscalls = false;
+    bool throws = false;
 };
 
 // Kept outside the guarded calls so that only the call under test is seen.
@@ -38,6 +41,8 @@ TEST (RealtimeGuard, SeesEachForbiddenCallAndNothingElse)
     int* preallocatedInt = nullptr;
     sem_t semaphore;
     sem_init (&semaphore, 0, 0);
+    int pipeEnds[2] {};
+    ASSERT_EQ (::pipe (pipeEnds), 0);
 
     const std::vector<GuardCase> cases {
         { "operator new", [] { sink = new int (1); }, true, false, false },
@@ -53,6 +58,9 @@ TEST (RealtimeGuard, SeesEachForbiddenCallAndNothingElse)
         { "sem_wait", [&] { sem_post (&semaphore); sem_wait (&semaphore); }, false, false, true },
         { "try_lock", [] { if (standardMutex.try_lock()) standardMutex.unlock(); }, false, false, true },
         { "a juce::SpinLock", [] { juce::SpinLock spin; const juce::SpinLock::ScopedLockType l (spin); }, false, false, false },
+        { "a write to a pipe", [&] { const char byte = 1; observed = ::write (pipeEnds[1], &byte, 1) == 1 ? nullptr : &byte; }, false, false, false, true },
+        { "a sleep", [] { std::this_thread::sleep_for (std::chrono::microseconds (1)); }, false, false, false, true },
+        { "a throw", [] { try { throw 1; } catch (int) {} }, true, true, false, false, true },
         { "arithmetic", [] { float x = 1.0f; for (int i = 0; i < 100; ++i) x *= 1.0001f; observed = x > 0.0f ? nullptr : &x; }, false, false, false },
     };
 
@@ -60,13 +68,15 @@ TEST (RealtimeGuard, SeesEachForbiddenCallAndNothingElse)
     {
         preallocated = std::malloc (16);
         preallocatedInt = new int (0);
-        std::size_t allocations = 0, frees = 0, locks = 0;
+        std::size_t allocations = 0, frees = 0, locks = 0, syscalls = 0, throws = 0;
         {
             RealtimeGuard guard;
             c.run();
             allocations = guard.allocations();
             frees = guard.frees();
             locks = guard.locks();
+            syscalls = guard.syscalls();
+            throws = guard.throws();
         }
         std::free (sink);
         sink = nullptr;
@@ -76,8 +86,12 @@ TEST (RealtimeGuard, SeesEachForbiddenCallAndNothingElse)
         EXPECT_EQ (allocations > 0, c.allocates) << c.name;
         EXPECT_EQ (frees > 0, c.frees) << c.name;
         EXPECT_EQ (locks > 0, c.locks) << c.name;
+        EXPECT_EQ (syscalls > 0, c.syscalls) << c.name;
+        EXPECT_EQ (throws > 0, c.throws) << c.name;
     }
     sem_destroy (&semaphore);
+    ::close (pipeEnds[0]);
+    ::close (pipeEnds[1]);
 }
 
 TEST (RealtimeGuard, CountsOnlyItsOwnThread)
@@ -95,7 +109,7 @@ TEST (RealtimeGuard, CountsOnlyItsOwnThread)
         RealtimeGuard guard;
         step = 1;
         while (step.load() != 2)
-            std::this_thread::yield();
+            ;   // a yield would be a system call of this thread's own
         EXPECT_TRUE (guard.isClean()) << guard.describe();
     }
     other.join();

@@ -98,6 +98,17 @@ extern "C" int openat (int folder, const char* path, int flags, ...)
     return real (folder, path, flags, mode);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+ #define TOLVAR_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+ #if __has_feature(address_sanitizer)
+  #define TOLVAR_ADDRESS_SANITIZER 1
+ #endif
+#endif
+#if defined(TOLVAR_ADDRESS_SANITIZER)
+extern "C" void __asan_handle_no_return();
+#endif
+
 // Every C++ throw passes here, caught or not; declared as the C++ runtime's header declares it.
 namespace __cxxabiv1
 {
@@ -107,6 +118,11 @@ extern "C" void __cxa_throw (void* exception, std::type_info* type, void (_GLIBC
     static const auto real = next<Throw> ("__cxa_throw");
     if (counting)
         ++thrown;
+#if defined(TOLVAR_ADDRESS_SANITIZER)
+    // What the address sanitizer's own hook, which this one replaces, does: the frames the throw
+    // leaves behind are no longer in use.
+    __asan_handle_no_return();
+#endif
     real (exception, type, destroy);
     __builtin_unreachable();
 }
