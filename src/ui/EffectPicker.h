@@ -178,7 +178,6 @@ private:
     bool takingBackdrop = false;
     Shield shield;
     std::vector<const PickerLoops::Loop*> tileLoops;   // by tile, once the clock runs
-    juce::RectangleList<int> outsidePictures;           // the panel but the playing pictures
     std::vector<TileFrames> frameCache;
     float cacheScale = 0.0f;
 };
