@@ -69,6 +69,8 @@ TolvarAudioProcessorEditor::TolvarAudioProcessorEditor (TolvarAudioProcessor& ow
       chainView (owner.parameters, owner.modulation),
       routingView (std::make_unique<ui::RoutingView> (owner.parameters, owner.modulation, &owner.undoManager, &chainView))
 {
+    // It fills all of itself: the window behind it need not be painted under each repaint.
+    setOpaque (true);
     longPressListener.follow (*this);
     openLooks().push_back (&lookAndFeel);
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);

@@ -4,6 +4,7 @@
 #include "ui/EffectCategories.h"
 #include "ui/Fonts.h"
 #include "ui/Touch.h"
+#include "ui/WindowShown.h"
 #include "ui/icons/StaticIcons.h"
 
 #include <cmath>
@@ -250,7 +251,10 @@ void EffectPicker::open (int newSlot, pid::EffectType type, int variant)
     loops->acquire();
     clockStarted = false;
     frame = -1;
-    vblank = std::make_unique<juce::VBlankAttachment> (this, [this] { frameAt (clock::nowMs()); });
+    vblank = std::make_unique<juce::VBlankAttachment> (this, [this] {
+        if (isWindowShown (*this))
+            frameAt (clock::nowMs());
+    });
 }
 
 void EffectPicker::close()
@@ -533,13 +537,6 @@ void EffectPicker::paint (juce::Graphics& g)
     g.fillAll (backdropColour);
 }
 
-void EffectPicker::Panel::paint (juce::Graphics& g)
-{
-    if (picker.takingBackdrop)
-        return;
-    g.setOrigin (-getPosition());
-    picker.paintPanel (g);
-}
 
 EffectPicker::Hint EffectPicker::currentHint()
 {

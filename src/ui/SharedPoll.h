@@ -27,6 +27,7 @@ public:
     static bool isOnDisplayFrames();
 
     // Gives the clock a component's display frames while it is on the desktop; the editor holds one.
+    // While the component's window is not shown the clock calls nobody.
     class FrameDriver
     {
     public:
