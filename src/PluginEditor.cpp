@@ -290,7 +290,7 @@ void TolvarAudioProcessorEditor::resized()
     // An open settings box stays pointed at the menu button and inside the window as it resizes.
     if (settingsPanel != nullptr)
         if (auto* box = dynamic_cast<juce::CallOutBox*> (settingsPanel->getParentComponent()))
-            box->updatePosition (settingsAnchor(), getLocalBounds());
+            box->updatePosition (settingsAnchor(), content.getLocalBounds());
     repaint();
 }
 
@@ -659,12 +659,13 @@ void TolvarAudioProcessorEditor::showSettings()
     if (settingsPanel != nullptr)
         settingsPanel->release();
     settingsPanel = panel.get();
-    juce::CallOutBox::launchAsynchronously (std::move (panel), settingsAnchor(), this);
+    // Inside the content, so that it scales with the rest of the editor.
+    juce::CallOutBox::launchAsynchronously (std::move (panel), settingsAnchor(), &content);
 }
 
 juce::Rectangle<int> TolvarAudioProcessorEditor::settingsAnchor()
 {
-    return getLocalArea (&presetBar.menu, presetBar.menu.getLocalBounds());
+    return content.getLocalArea (&presetBar.menu, presetBar.menu.getLocalBounds());
 }
 
 //==============================================================================
