@@ -13,8 +13,9 @@ FrameClock::FrameClock (juce::Component& component, std::function<bool (double)>
 void FrameClock::displayFrame()
 {
     const auto nowMs = clock::nowMs();
-    // A view that does not show waits: the display's callbacks run for it regardless.
-    if ((resting && nowMs - lastMs < restingPeriodMs - 1.0) || ! isWindowShown (owner))
+    // A view that does not show waits: the display's callbacks run for it regardless. It is asked
+    // only when a frame is due.
+    if (nowMs - lastMs < (resting ? restingPeriodMs : minimumPeriodMs) - 1.0 || ! isWindowShown (owner))
         return;
     tick (nowMs);
 }

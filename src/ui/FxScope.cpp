@@ -171,9 +171,17 @@ bool FxScope::frame (double t)
 void FxScope::repaintPicture()
 {
     // A frame changes the picture alone; the frame line, the buttons under it and the panel behind
-    // them would otherwise be painted again on every frame. Its edge within the frame follows
-    // under the spectrum's fill only when the scope is painted whole.
-    picture.repaint();
+    // them would otherwise be painted again on every frame.
+    picture.repaint (picture.getLocalBounds().reduced (movingInset()));
+}
+
+// What moves stays this far inside the picture's layer: at least a display pixel, so that a frame's
+// repaint, which reaches out to whole pixels, stays on pixels the layer covers whole and nothing
+// behind it is painted with it.
+int FxScope::movingInset() const
+{
+    const float scale = juce::Component::getApproximateScaleFactorForComponent (this);
+    return scale > 0.0f ? juce::jlimit (1, 8, (int) std::ceil (1.0f / scale)) : 1;
 }
 
 void FxScope::analyse (float dt)
@@ -384,7 +392,7 @@ void FxScope::paintPicture (juce::Graphics& g) const
     g.setColour (juce::Colours::black);
     g.fillRect (0.0f, 0.0f, w, h);
     // What moves stays inside the part that frames repaint; the edge round it holds still.
-    const auto moving = [&] { g.reduceClipRegion (picture.getBounds()); };
+    const auto moving = [&] { g.reduceClipRegion (picture.getBounds().reduced (movingInset())); };
 
     juce::Graphics::ScopedSaveState state (g);
     if (mode == levelMode)

@@ -80,6 +80,7 @@ private:
     void paintLevels (juce::Graphics& g, float w, float h, const std::function<void()>& clipToMoving) const;
     void paintSpectrum (juce::Graphics& g, float w, float h) const;
     void repaintPicture();
+    int movingInset() const;
     void writeSonogramRows (int rows);
     void transform();
     void smoothSpectrum (float dt);

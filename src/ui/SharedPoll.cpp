@@ -131,9 +131,16 @@ bool SharedTimer::isOnDisplayFrames()
 }
 
 SharedTimer::FrameDriver::FrameDriver (juce::Component& component)
-    : attachment (&component, [&component] {
+    : attachment (&component, [this, &component] {
+          // Whether the window shows is asked ten times a second, not on every frame.
+          const auto now = realNowMs();
+          if (now - shownAskedMs >= 100.0 || now < shownAskedMs)
+          {
+              shown = isWindowShown (component);
+              shownAskedMs = now;
+          }
           if (Clock::live != nullptr)
-              Clock::live->frame (realNowMs(), isWindowShown (component));
+              Clock::live->frame (now, shown);
       })
 {
 }

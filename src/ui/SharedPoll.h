@@ -34,6 +34,8 @@ public:
         explicit FrameDriver (juce::Component& component);
 
     private:
+        bool shown = true;
+        double shownAskedMs = -1.0e9;
         juce::VBlankAttachment attachment;
     };
 
