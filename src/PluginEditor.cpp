@@ -69,6 +69,8 @@ TolvarAudioProcessorEditor::TolvarAudioProcessorEditor (TolvarAudioProcessor& ow
       chainView (owner.parameters, owner.modulation),
       routingView (std::make_unique<ui::RoutingView> (owner.parameters, owner.modulation, &owner.undoManager, &chainView))
 {
+    // It fills all of itself: the window behind it need not be painted under each repaint.
+    setOpaque (true);
     longPressListener.follow (*this);
     openLooks().push_back (&lookAndFeel);
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
@@ -288,7 +290,7 @@ void TolvarAudioProcessorEditor::resized()
     // An open settings box stays pointed at the menu button and inside the window as it resizes.
     if (settingsPanel != nullptr)
         if (auto* box = dynamic_cast<juce::CallOutBox*> (settingsPanel->getParentComponent()))
-            box->updatePosition (settingsAnchor(), getLocalBounds());
+            box->updatePosition (settingsAnchor(), content.getLocalBounds());
     repaint();
 }
 
@@ -657,12 +659,13 @@ void TolvarAudioProcessorEditor::showSettings()
     if (settingsPanel != nullptr)
         settingsPanel->release();
     settingsPanel = panel.get();
-    juce::CallOutBox::launchAsynchronously (std::move (panel), settingsAnchor(), this);
+    // Inside the content, so that it scales with the rest of the editor.
+    juce::CallOutBox::launchAsynchronously (std::move (panel), settingsAnchor(), &content);
 }
 
 juce::Rectangle<int> TolvarAudioProcessorEditor::settingsAnchor()
 {
-    return getLocalArea (&presetBar.menu, presetBar.menu.getLocalBounds());
+    return content.getLocalArea (&presetBar.menu, presetBar.menu.getLocalBounds());
 }
 
 //==============================================================================

@@ -33,28 +33,60 @@ void BM_PickerOpenToFirstPaint (benchmark::State& state)
 }
 BENCHMARK (BM_PickerOpenToFirstPaint)->Arg (0)->Arg (1)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (20);
 
-// Opening the editor's own picker at a scale (in thousandths): the open, with its picture of the
-// editor beneath, and the first complete paint of the window.
+// Opening the editor's own picker at a scale (in thousandths) with the tile loops decoded: the
+// open, with its picture of the editor beneath, the first display frame, which finds the tiles'
+// loops, and the first complete paint of the window. The first opening of an editor, or a later
+// one of the same editor (after an opening that played).
 void BM_PickerOpenOverTheEditor (benchmark::State& state)
 {
     const float scale = (float) state.range (0) / 1000.0f;
+    const bool later = state.range (1) != 0;
+    juce::SharedResourcePointer<tolvar::ui::PickerLoops> loops;
+    loops->acquire();
+    for (int waited = 0; ! loops->isReady() && waited < 20000; waited += 50)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     tolvar::TolvarAudioProcessor processor;
-    tolvar::TolvarAudioProcessorEditor editor (processor);
-    editor.setSize (juce::roundToInt (960.0f * scale), juce::roundToInt (668.0f * scale));
-    juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
+    std::unique_ptr<tolvar::TolvarAudioProcessorEditor> editor;
+    const auto makeEditor = [&] {
+        editor.reset();
+        editor = std::make_unique<tolvar::TolvarAudioProcessorEditor> (processor);
+        editor->setSize (juce::roundToInt (960.0f * scale), juce::roundToInt (668.0f * scale));
+    };
+    juce::Image image (juce::Image::ARGB, juce::roundToInt (960.0f * scale), juce::roundToInt (668.0f * scale), true);
+    const auto openAndShow = [&] {
+        editor->chainView.onPickEffect (0);
+        editor->picker->frameAt (juce::Time::getMillisecondCounterHiRes());
+        juce::Graphics g (image);
+        editor->paintEntireComponent (g, false);
+    };
+    makeEditor();
+    if (later)
+    {
+        openAndShow();
+        editor->picker->frameAt (juce::Time::getMillisecondCounterHiRes() + 100.0);
+        editor->picker->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    }
     for (auto _ : state)
     {
         const auto start = std::chrono::steady_clock::now();
-        editor.chainView.onPickEffect (0);
-        {
-            juce::Graphics g (image);
-            editor.paintEntireComponent (g, false);
-        }
+        openAndShow();
         state.SetIterationTime (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count());
-        editor.picker->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+        editor->picker->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+        if (! later)
+        {
+            state.PauseTiming();
+            makeEditor();
+            state.ResumeTiming();
+        }
     }
+    editor.reset();
+    loops->release();
+    state.SetLabel (later ? "later opening" : "first opening");
 }
-BENCHMARK (BM_PickerOpenOverTheEditor)->Arg (1000)->Arg (1667)->ArgName ("scale_permille")->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (10);
+BENCHMARK (BM_PickerOpenOverTheEditor)
+    ->ArgsProduct ({ { 1000, 1667 }, { 0, 1 } })
+    ->ArgNames ({ "scale_permille", "later" })
+    ->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (10);
 // The editor in a window at a scale of its design size with the picker open on slot 0, once the
 // tile loops are decoded and have played through once (the longest is 4 s), so that every frame
 // has been drawn at this scale. Playing, a tone runs through a delay in slot 0 block by block, so

@@ -4,6 +4,7 @@
 #include "ui/EffectCategories.h"
 #include "ui/Fonts.h"
 #include "ui/Touch.h"
+#include "ui/WindowShown.h"
 #include "ui/icons/StaticIcons.h"
 
 #include <cmath>
@@ -250,7 +251,10 @@ void EffectPicker::open (int newSlot, pid::EffectType type, int variant)
     loops->acquire();
     clockStarted = false;
     frame = -1;
-    vblank = std::make_unique<juce::VBlankAttachment> (this, [this] { frameAt (clock::nowMs()); });
+    vblank = std::make_unique<juce::VBlankAttachment> (this, [this] {
+        if (isWindowShown (*this))
+            frameAt (clock::nowMs());
+    });
 }
 
 void EffectPicker::close()
@@ -369,37 +373,33 @@ void EffectPicker::frameAt (double nowMs)
 void EffectPicker::findLoops()
 {
     tileLoops.clear();
-    outsidePictures.clear();
     if (! clockStarted)
         return;
     for (const auto& t : tiles)
         tileLoops.push_back (loops->find (t.type, t.variant));
-    outsidePictures.add (panel.getBounds());
-    for (size_t i = 0; i < tiles.size(); ++i)
-        if (tileLoops[i] != nullptr)
-            outsidePictures.subtract (pictureArea ((int) i));
-    outsidePictures.consolidate();
 }
 
 // True when the repaint covers nothing but playing pictures (the frames' own repaints), which the
 // pictures' opaque copies fill alone.
 bool EffectPicker::paintsPicturesOnly (juce::Graphics& g) const
 {
-    if (outsidePictures.isEmpty())
-        return false;
     // A frame's repaint reaches up to a display pixel past its area where the scale leaves its
-    // edges between pixels; the copy covers that much and more. Under a scale the graphics answer
-    // clipRegionIntersects from the clip's bounds alone, so each candidate is clipped to.
-    for (const auto& r : outsidePictures)
-    {
-        const auto inner = r.reduced (1);
-        if (inner.isEmpty() || ! g.clipRegionIntersects (inner))
-            continue;
-        juce::Graphics::ScopedSaveState state (g);
-        if (g.reduceClipRegion (inner))
-            return false;
-    }
-    return true;
+    // edges between pixels; the copy covers that much and more. What is left of the clip once the
+    // pictures are taken out of it needs the whole panel.
+    juce::Graphics::ScopedSaveState state (g);
+    bool any = false;
+    for (size_t i = 0; i < tileLoops.size() && i < tiles.size(); ++i)
+        if (tileLoops[i] != nullptr)
+        {
+            const auto area = pictureArea ((int) i).expanded (1);
+            if (! g.clipRegionIntersects (area))
+                continue;
+            any = true;
+            g.excludeClipRegion (area);
+            if (g.isClipEmpty())
+                return true;
+        }
+    return any && g.isClipEmpty();
 }
 
 const PickerLoops::Loop* EffectPicker::playing (int tileIndex) const
@@ -537,13 +537,6 @@ void EffectPicker::paint (juce::Graphics& g)
     g.fillAll (backdropColour);
 }
 
-void EffectPicker::Panel::paint (juce::Graphics& g)
-{
-    if (picker.takingBackdrop)
-        return;
-    g.setOrigin (-getPosition());
-    picker.paintPanel (g);
-}
 
 EffectPicker::Hint EffectPicker::currentHint()
 {

@@ -2,6 +2,7 @@
 
 #include "ParameterIds.h"
 #include "ui/IconButton.h"
+#include "ui/OwnerPaintedLayer.h"
 #include "ui/PickerLoops.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -119,20 +120,6 @@ private:
         std::vector<juce::Image> frames;
     };
 
-    class Panel : public juce::Component
-    {
-    public:
-        explicit Panel (EffectPicker& owner) : picker (owner)
-        {
-            setOpaque (true);
-            setInterceptsMouseClicks (false, false);
-        }
-        void paint (juce::Graphics& g) override;
-
-    private:
-        EffectPicker& picker;
-    };
-
     void close();
     void closeByPointer();
     void pick (int tileIndex);
@@ -168,7 +155,10 @@ private:
     int hover = -1;
     bool touchArmed = false;
     int category = 0;
-    Panel panel { *this };
+    OwnerPaintedLayer panel { [this] (juce::Graphics& g) {
+        if (! takingBackdrop)
+            paintPanel (g);
+    } };
     juce::SharedResourcePointer<PickerLoops> loops;
     std::unique_ptr<juce::VBlankAttachment> vblank;
     double clockStart = 0.0;
@@ -178,7 +168,6 @@ private:
     bool takingBackdrop = false;
     Shield shield;
     std::vector<const PickerLoops::Loop*> tileLoops;   // by tile, once the clock runs
-    juce::RectangleList<int> outsidePictures;           // the panel but the playing pictures
     std::vector<TileFrames> frameCache;
     float cacheScale = 0.0f;
 };

@@ -1,7 +1,7 @@
 #include "ui/FrameClock.h"
 
 #include "ui/Clock.h"
-#include "ui/OnScreen.h"
+#include "ui/WindowShown.h"
 
 namespace tolvar::ui
 {
@@ -13,8 +13,9 @@ FrameClock::FrameClock (juce::Component& component, std::function<bool (double)>
 void FrameClock::displayFrame()
 {
     const auto nowMs = clock::nowMs();
-    // A hidden view rests until it shows again: the display's callbacks run for it regardless.
-    if (resting && (nowMs - lastMs < restingPeriodMs - 1.0 || ! isOnScreen (owner)))
+    // A view that does not show waits: the display's callbacks run for it regardless. It is asked
+    // only when a frame is due.
+    if (nowMs - lastMs < (resting ? restingPeriodMs : minimumPeriodMs) - 1.0 || ! isWindowShown (owner))
         return;
     tick (nowMs);
 }

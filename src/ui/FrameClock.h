@@ -8,7 +8,8 @@ namespace tolvar::ui
 {
 // Display-frame callbacks with a time stamp in seconds, at most 60 a second. JUCE 7's
 // VBlankAttachment gives no time stamp, and on Linux without a display rate it ticks at 100 Hz;
-// it runs only while the component is on screen, so tests call tick themselves.
+// it runs for a window that is unmapped or minimised too, so the clock calls nothing
+// while its component's window is not shown (tests call tick themselves).
 //
 // The callback says whether anything moved. After half a second of frames in which nothing did,
 // the clock rests: it looks ten times a second, and only while the view is on screen; the first

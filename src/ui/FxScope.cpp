@@ -95,6 +95,7 @@ FxScope::FxScope (ScopeTap* scopeTap, std::unique_ptr<AnimatedIcon> slotIcon, ju
     }
     for (int k = 0; k < 4; ++k)
         modeButtons[(size_t) k].setToggleState (k == mode, juce::dontSendNotification);
+    addAndMakeVisible (picture, 0);
     repaint();
 }
 
@@ -116,6 +117,8 @@ void FxScope::selectMode (int newMode)
 
 void FxScope::resized()
 {
+    // Two units in from the frame: inside the rounded corners and the frame line at every scale.
+    picture.setBounds (pictureArea (getWidth(), getHeight()).reduced (2.0f).toNearestInt());
     const int rowHeight = juce::jmin (getHeight(), 20);
     auto row = juce::Rectangle<int> (0, getHeight() - rowHeight, getWidth(), rowHeight);
     for (int i = 0; i < 4; ++i)
@@ -167,9 +170,18 @@ bool FxScope::frame (double t)
 
 void FxScope::repaintPicture()
 {
-    // A frame changes the picture and its frame line alone; the buttons under it, and the panel
-    // behind them, would otherwise be painted again on every frame.
-    repaint (pictureArea (getWidth(), getHeight()).expanded (0.5f).getSmallestIntegerContainer());
+    // A frame changes the picture alone; the frame line, the buttons under it and the panel behind
+    // them would otherwise be painted again on every frame.
+    picture.repaint (picture.getLocalBounds().reduced (movingInset()));
+}
+
+// What moves stays this far inside the picture's layer: at least a display pixel, so that a frame's
+// repaint, which reaches out to whole pixels, stays on pixels the layer covers whole and nothing
+// behind it is painted with it.
+int FxScope::movingInset() const
+{
+    const float scale = juce::Component::getApproximateScaleFactorForComponent (this);
+    return scale > 0.0f ? juce::jlimit (1, 8, (int) std::ceil (1.0f / scale)) : 1;
 }
 
 void FxScope::analyse (float dt)
@@ -361,52 +373,66 @@ juce::Rectangle<float> FxScope::iconArea (int width, int height)
 
 void FxScope::paint (juce::Graphics& g)
 {
-    const auto picture = pictureArea (getWidth(), getHeight());
-    const float w = picture.getWidth(), h = picture.getHeight();
+    const auto area = pictureArea (getWidth(), getHeight());
     juce::Path frameShape;
-    frameShape.addRoundedRectangle (picture, pictureCorner);
-
+    frameShape.addRoundedRectangle (area, pictureCorner);
     {
         juce::Graphics::ScopedSaveState state (g);
         g.reduceClipRegion (frameShape);
-        g.setColour (juce::Colours::black);
-        g.fillRect (0.0f, 0.0f, w, h);
-
-        if (mode == levelMode)
-        {
-            paintLevels (g, w, h);
-        }
-        else if (mode == sonogramMode)
-        {
-            g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
-            // The rows from the write row on are the older part, drawn first; rows before it below.
-            const float older = (float) (sonogramRows - sonogramRow) * h / (float) sonogramRows;
-            const auto drawRows = [&] (int firstRow, int rowCount, float top, float height) {
-                if (rowCount <= 0 || height <= 0.0f)
-                    return;
-                juce::Graphics::ScopedSaveState rowsState (g);
-                g.reduceClipRegion (juce::Rectangle<float> (0.0f, top, w, height).getSmallestIntegerContainer());
-                const float sy = height / (float) rowCount;
-                g.drawImageTransformed (sonogram, juce::AffineTransform::translation (0.0f, (float) -firstRow)
-                                                      .scaled (w / (float) columns, sy)
-                                                      .translated (0.0f, top));
-            };
-            drawRows (sonogramRow, sonogramRows - sonogramRow, 0.0f, older);
-            drawRows (0, sonogramRow, older, h - older);
-            paintGrid (g, { 0.0f, 0.0f, w, h }, 0.6f);
-        }
-        else
-        {
-            paintGrid (g, { 0.0f, 0.0f, w, h }, 1.0f);
-            if (mode == spectrumMode)
-                paintSpectrum (g, w, h);
-        }
-
-        if (icon != nullptr)
-            icon->paint (g, iconArea (getWidth(), getHeight()), accent);
+        paintPicture (g);
     }
     g.setColour (juce::Colour (0xff2a2c36));
     g.strokePath (frameShape, juce::PathStrokeType (1.0f));
+}
+
+void FxScope::paintPicture (juce::Graphics& g) const
+{
+    const auto box = pictureArea (getWidth(), getHeight());
+    const float w = box.getWidth(), h = box.getHeight();
+    g.setColour (juce::Colours::black);
+    g.fillRect (0.0f, 0.0f, w, h);
+    // What moves stays inside the part that frames repaint; the edge round it holds still.
+    const auto moving = [&] { g.reduceClipRegion (picture.getBounds().reduced (movingInset())); };
+
+    juce::Graphics::ScopedSaveState state (g);
+    if (mode == levelMode)
+    {
+        paintLevels (g, w, h, moving);
+    }
+    else if (mode == sonogramMode)
+    {
+        g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
+        // The rows from the write row on are the older part, drawn first; rows before it below.
+        const float older = (float) (sonogramRows - sonogramRow) * h / (float) sonogramRows;
+        const auto drawRows = [&] (int firstRow, int rowCount, float top, float height) {
+            if (rowCount <= 0 || height <= 0.0f)
+                return;
+            juce::Graphics::ScopedSaveState rowsState (g);
+            g.reduceClipRegion (juce::Rectangle<float> (0.0f, top, w, height).getSmallestIntegerContainer());
+            const float sy = height / (float) rowCount;
+            g.drawImageTransformed (sonogram, juce::AffineTransform::translation (0.0f, (float) -firstRow)
+                                                  .scaled (w / (float) columns, sy)
+                                                  .translated (0.0f, top));
+        };
+        {
+            juce::Graphics::ScopedSaveState rows (g);
+            moving();
+            drawRows (sonogramRow, sonogramRows - sonogramRow, 0.0f, older);
+            drawRows (0, sonogramRow, older, h - older);
+        }
+        paintGrid (g, { 0.0f, 0.0f, w, h }, 0.6f);
+        moving();
+    }
+    else
+    {
+        paintGrid (g, { 0.0f, 0.0f, w, h }, 1.0f);
+        moving();
+        if (mode == spectrumMode)
+            paintSpectrum (g, w, h);
+    }
+
+    if (icon != nullptr)
+        icon->paint (g, iconArea (getWidth(), getHeight()), accent);
 }
 
 void FxScope::paintGrid (juce::Graphics& g, juce::Rectangle<float> area, float alpha) const
@@ -427,7 +453,7 @@ void FxScope::paintGrid (juce::Graphics& g, juce::Rectangle<float> area, float a
     }
 }
 
-void FxScope::paintLevels (juce::Graphics& g, float w, float h) const
+void FxScope::paintLevels (juce::Graphics& g, float w, float h, const std::function<void()>& clipToMoving) const
 {
     const float lh = std::max (h - 12.0f, 0.0f);
     g.setFont (baseFont (8.0f, false));
@@ -463,6 +489,7 @@ void FxScope::paintLevels (juce::Graphics& g, float w, float h) const
         }
         return line;
     };
+    clipToMoving();
     const auto peakLine = lineOf (peakHistory);
     fillAndLine (g, peakLine, w, lh, juce::Colour (0x1fc8ccd8), juce::Colour (0x08c8ccd8));
     fillAndLine (g, lineOf (rmsHistory), w, lh, juce::Colour (0x29c8ccd8), juce::Colour (0x0dc8ccd8));

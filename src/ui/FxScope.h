@@ -3,6 +3,7 @@
 #include "dsp/RealFft.h"
 #include "ui/AnimatedIcon.h"
 #include "ui/FrameClock.h"
+#include "ui/OwnerPaintedLayer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -74,10 +75,12 @@ public:
     std::array<juce::TextButton, 4> modeButtons;
 
 private:
+    void paintPicture (juce::Graphics& g) const;
     void paintGrid (juce::Graphics& g, juce::Rectangle<float> area, float alpha) const;
-    void paintLevels (juce::Graphics& g, float w, float h) const;
+    void paintLevels (juce::Graphics& g, float w, float h, const std::function<void()>& clipToMoving) const;
     void paintSpectrum (juce::Graphics& g, float w, float h) const;
     void repaintPicture();
+    int movingInset() const;
     void writeSonogramRows (int rows);
     void transform();
     void smoothSpectrum (float dt);
@@ -109,6 +112,9 @@ private:
     int sonogramRow = 0;
     float rowFraction = 0.0f;
     double lastFrameTime = 0.0;
+    // The picture inside its frame, clear of the rounded corners and the frame line: a frame
+    // repaints it alone.
+    OwnerPaintedLayer picture { [this] (juce::Graphics& g) { paintPicture (g); } };
     FrameClock frames;   // last: destroyed first, so no frame runs on a half-destroyed scope
 };
 } // namespace tolvar::ui

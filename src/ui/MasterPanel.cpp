@@ -185,7 +185,15 @@ void MasterPanel::poll()
 
     const auto I = processor.getMeters().matchInput.load (std::memory_order_relaxed);
     const auto O = processor.getMeters().matchOutput.load (std::memory_order_relaxed);
-    const auto d = I > 0.0f && O > 0.0f ? sane (10.0f * std::log10 (O / I)) : 0.0f;
+    auto d = I > 0.0f && O > 0.0f ? sane (10.0f * std::log10 (O / I)) : 0.0f;
+    // No more than Match can apply: Output moves within its range. A silent output under a loud
+    // input reads the most Match can add, not a level the readout has no room for.
+    if (auto* out = tree.getParameter ("output_gain"))
+    {
+        const auto& range = out->getNormalisableRange();
+        const float gain = range.convertFrom0to1 (out->getValue());
+        d = juce::jlimit (gain - range.end, gain - range.start, d);
+    }
     shownDifference += 0.25f * (d - shownDifference);
 
     const std::pair<juce::ToggleButton*, Knob*> greyed[] = { { &driveOn, &drive }, { &driveOn, &tone },

@@ -81,6 +81,11 @@ void NamedEditStep::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWh
     nameStartedStep();
 }
 
+void NamedEditStep::mouseDoubleClick (const juce::MouseEvent&)
+{
+    nameStartedStep();
+}
+
 void NamedEditStep::nameStartedStep()
 {
     auto* parameter = tree.getParameter (id);

@@ -48,8 +48,9 @@ private:
     void sliderValueChanged (juce::Slider*) override {}
     void sliderDragStarted (juce::Slider*) override;
     void mouseDown (const juce::MouseEvent&) override;
-    // A wheel turn is a drag without a press.
+    // A wheel turn is a drag without a press; a double-click's reset to the default one after it.
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
     void nameStartedStep();
 
     juce::Slider& control;

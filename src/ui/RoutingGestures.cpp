@@ -10,6 +10,7 @@
 #include "ui/ModulationMenu.h"
 #include "ui/ParameterEdit.h"
 #include "ui/PopupClick.h"
+#include "ui/ScalingHost.h"
 
 #include <cmath>
 
@@ -315,11 +316,11 @@ void RoutingView::splitMenuChosen (int s, const juce::String& levelId, int resul
         unsplit (i);
     else if (result == 1100)
     {
-        auto* top = getTopLevelComponent();
+        auto& host = scalingHost (*this);
         const auto centre = juce::Point<float> (mergeX (spans[(size_t) i]), mainY);
-        const auto area = top->getLocalArea (this, juce::Rectangle<float> (12.0f, 12.0f).withCentre (centre)).toNearestInt();
+        const auto area = host.getLocalArea (this, juce::Rectangle<float> (12.0f, 12.0f).withCentre (centre)).toNearestInt();
         juce::CallOutBox::launchAsynchronously (
-            std::make_unique<CrossoverPanel> (state, engine, s, spans[(size_t) i].branches), area, top);
+            std::make_unique<CrossoverPanel> (state, engine, s, spans[(size_t) i].branches), area, &host);
     }
     else if (levelId.isNotEmpty())
         handleModulationItem (result, engine, levelId);

@@ -1,5 +1,7 @@
 #include "ui/SharedPoll.h"
 
+#include "ui/WindowShown.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -47,12 +49,14 @@ struct SharedTimer::Clock : private juce::Timer
 
     bool onFrames() const { return realNowMs() - lastFrameMs < watchMs; }
 
-    void frame (double nowMs)
+    // A frame of a window that is not shown keeps the stand-in timer asleep and runs nobody.
+    void frame (double nowMs, bool shown)
     {
         lastFrameMs = nowMs;
         if (isTimerRunning() && getTimerInterval() != watchMs)
             startTimer (watchMs);
-        run (nowMs);
+        if (shown)
+            run (nowMs);
     }
 
     void timerCallback() override
@@ -118,7 +122,7 @@ void SharedTimer::stopTimer()
 void SharedTimer::displayFrame (double nowMs)
 {
     if (Clock::live != nullptr)
-        Clock::live->frame (nowMs);
+        Clock::live->frame (nowMs, true);
 }
 
 bool SharedTimer::isOnDisplayFrames()
@@ -127,7 +131,17 @@ bool SharedTimer::isOnDisplayFrames()
 }
 
 SharedTimer::FrameDriver::FrameDriver (juce::Component& component)
-    : attachment (&component, [] { displayFrame (realNowMs()); })
+    : attachment (&component, [this, &component] {
+          // Whether the window shows is asked ten times a second, not on every frame.
+          const auto now = realNowMs();
+          if (now - shownAskedMs >= 100.0 || now < shownAskedMs)
+          {
+              shown = isWindowShown (component);
+              shownAskedMs = now;
+          }
+          if (Clock::live != nullptr)
+              Clock::live->frame (now, shown);
+      })
 {
 }
 } // namespace tolvar::ui

@@ -27,12 +27,15 @@ public:
     static bool isOnDisplayFrames();
 
     // Gives the clock a component's display frames while it is on the desktop; the editor holds one.
+    // While the component's window is not shown the clock calls nobody.
     class FrameDriver
     {
     public:
         explicit FrameDriver (juce::Component& component);
 
     private:
+        bool shown = true;
+        double shownAskedMs = -1.0e9;
         juce::VBlankAttachment attachment;
     };
 

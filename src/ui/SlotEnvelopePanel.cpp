@@ -1,5 +1,7 @@
 #include "ui/SlotEnvelopePanel.h"
 
+#include "ui/ScalingHost.h"
+
 #include "dsp/Conversions.h"
 #include "ui/ParameterEdit.h"
 
@@ -652,10 +654,8 @@ void SlotEnvelopePanel::openFilterPanel()
     const bool trigger = shownMode == triggerMode || shownMode == adsrMode;
     auto panel = std::make_unique<FollowFilterPanel> (state, trigger);
     panel->setSize (250, trigger ? 156 : 104);
-    auto* top = static_cast<juce::Component*> (this);
-    while (top->getParentComponent() != nullptr)
-        top = top->getParentComponent();
-    const auto area = top->getLocalArea (this, filterButton.getBounds());
-    juce::CallOutBox::launchAsynchronously (std::move (panel), area, top);
+    auto& host = scalingHost (*this);
+    const auto area = host.getLocalArea (this, filterButton.getBounds());
+    juce::CallOutBox::launchAsynchronously (std::move (panel), area, &host);
 }
 } // namespace tolvar::ui

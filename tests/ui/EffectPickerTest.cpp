@@ -521,5 +521,42 @@ TEST (EffectPicker, APressOnATileWritesTheSlotInTheProcessor)
     EXPECT_TRUE (picker.isVisible());
     EXPECT_EQ (picker.openSlot(), 6);
 }
+
+// Every opening, the first and the later ones, at the design size and at 1.67 times it: once the
+// picker has shown its first frame with the tiles' loops playing, a press on a tile picks it.
+TEST (EffectPicker, APressRightAfterAnyOpeningPicks)
+{
+    juce::SharedResourcePointer<PickerLoops> loops;
+    loops->acquire();
+    ASSERT_TRUE (test::pumpUntil ([&] { return loops->isReady(); }));
+    for (const float scale : { 1.0f, 1.667f })
+    {
+        SCOPED_TRACE (scale);
+        test::EditorRig rig;
+        auto& editor = *rig.editor;
+        editor.setSize (juce::roundToInt (960.0f * scale), juce::roundToInt (668.0f * scale));
+        OnDesktop shown (editor);
+        auto& picker = *editor.picker;
+        MouseDriver mouse (editor);
+        const pid::EffectType picks[] = { pid::Flanger, pid::Chorus, pid::Phaser };
+        for (int opening = 0; opening < 3; ++opening)
+        {
+            SCOPED_TRACE (opening);
+            editor.chainView.onPickEffect (1);
+            ASSERT_TRUE (picker.isVisible());
+            // Its first display frame finds the loops; the next press lands on a playing tile.
+            ASSERT_TRUE (test::pumpUntil ([&] { return picker.currentFrame() >= 0; }));
+            const auto& tiles = picker.getTiles();
+            const auto tile = std::find_if (tiles.begin(), tiles.end(), [&] (const auto& t) { return t.type == picks[opening]; });
+            ASSERT_NE (tile, tiles.end());
+            mouse.click (picker, tile->bounds.getCentre());
+            EXPECT_FALSE (picker.isVisible());
+            EXPECT_EQ (rig.value (pid::slotTypeID (1)), (float) picks[opening]);
+            // The rest of the gesture has left before the next opening.
+            test::pumpUntil ([&] { return ! picker.isShielding(); }, 3000);
+        }
+    }
+    loops->release();
+}
 } // namespace
 } // namespace tolvar::ui

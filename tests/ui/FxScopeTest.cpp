@@ -274,9 +274,9 @@ struct PaintProbe : juce::Component
     int paints = 0;
 };
 
-// Moving audio repaints the picture and its frame line, not the buttons under it (nor the panel
+// Moving audio repaints the picture, not its frame line nor the buttons under it (nor the panel
 // behind them) on every frame.
-TEST (FxScope, AFrameRepaintsThePictureAndItsFrameButNotTheButtonRow)
+TEST (FxScope, AFrameRepaintsThePictureButNotItsFrameNorTheButtonRow)
 {
     struct Probe
     {
@@ -285,7 +285,7 @@ TEST (FxScope, AFrameRepaintsThePictureAndItsFrameButNotTheButtonRow)
         bool painted;
     };
     const Probe probes[] = { { "picture", { 20, 20, 100, 60 }, true },
-                             { "frame line's lower half", { 0, 162, 236, 1 }, true },
+                             { "frame line's lower half", { 0, 162, 236, 1 }, false },
                              { "buttons", { 0, 168, 236, 20 }, false } };
     for (int mode : { FxScope::spectrumMode, FxScope::sonogramMode, FxScope::levelMode })
     {
@@ -297,20 +297,24 @@ TEST (FxScope, AFrameRepaintsThePictureAndItsFrameButNotTheButtonRow)
             rig.scope.addAndMakeVisible (*counters.back());
             counters.back()->setBounds (probe.area);
         }
-        test::OnDesktop shown (rig.scope);
+        // The panel the scope sits on.
+        PaintProbe behind;
+        behind.setSize (rig.scope.getWidth(), rig.scope.getHeight());
+        behind.addAndMakeVisible (rig.scope);
+        test::OnDesktop shown (behind);
         // On a shared display the window's focus comes and goes with other windows; a focused mode
         // button would repaint with it, so the scope keeps the focus itself. And it sits clear of the
         // other tests' windows, whose comings and goings would expose it.
         rig.scope.setWantsKeyboardFocus (true);
-        rig.scope.setTopLeftPosition (1670, 860);
+        behind.setTopLeftPosition (1670, 860);
         // A busy machine can deliver the window's first paints late: wait until every probe has had
         // its first paint, then for a pause without another.
-        const auto nonePainted = [&counters] {
-            return std::all_of (counters.begin(), counters.end(), [] (const auto& c) { return c->paints == 0; });
+        const auto nonePainted = [&] {
+            return behind.paints == 0 && std::all_of (counters.begin(), counters.end(), [] (const auto& c) { return c->paints == 0; });
         };
         for (int waited = 0; waited < 500; ++waited)
         {
-            if (std::all_of (counters.begin(), counters.end(), [] (const auto& c) { return c->paints > 0; }))
+            if (behind.paints > 0 && std::all_of (counters.begin(), counters.end(), [] (const auto& c) { return c->paints > 0; }))
                 break;
             test::pump (10);
         }
@@ -318,6 +322,7 @@ TEST (FxScope, AFrameRepaintsThePictureAndItsFrameButNotTheButtonRow)
         {
             for (auto& c : counters)
                 c->paints = 0;
+            behind.paints = 0;
             test::pump (100);
             if (nonePainted())
                 break;
@@ -340,6 +345,7 @@ TEST (FxScope, AFrameRepaintsThePictureAndItsFrameButNotTheButtonRow)
             else
                 EXPECT_LE (counters[i]->paints * 3, pictures) << probes[i].name << ", mode " << mode;
         }
+        EXPECT_LE (behind.paints * 3, pictures) << "the panel behind, mode " << mode;
     }
 }
 

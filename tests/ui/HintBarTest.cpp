@@ -167,7 +167,7 @@ TEST_F (HintBarFixture, OpenListShowsTheHighlightedItemsHint)
 {
     rig.editor->showSettings();
     SettingsPanel* panel = nullptr;
-    for (auto* child : rig.editor->getChildren())
+    for (auto* child : rig.editor->content.getChildren())
         if (auto* box = dynamic_cast<juce::CallOutBox*> (child))
             panel = dynamic_cast<SettingsPanel*> (box->getChildComponent (0));
     ASSERT_NE (panel, nullptr);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace tolvar
 {
 namespace
@@ -176,6 +178,37 @@ TEST (MainMenu, ClosingTheEditorWithTheMenuOpenPerformsNothing)
     EXPECT_EQ (rig.processor.editorPage, ui::ChainView::lfoPage);
 }
 
+// A menu's window is as much wider than at the design size as the editor is.
+TEST (MainMenu, ItsWindowScalesWithTheEditor)
+{
+    std::map<int, int> widths;
+    for (const int width : { 960, 1600, 720 })
+    {
+        test::EditorRig rig;
+        rig.editor->setSize (width, width * 668 / 960);
+        rig.editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        rig.editor->setVisible (true);
+        rig.editor->presetBar.menu.setWantsKeyboardFocus (true);
+        test::pump (50);
+        const auto windows = juce::Desktop::getInstance().getNumComponents();
+        for (int attempt = 0; attempt < 5 && juce::Desktop::getInstance().getNumComponents() != windows + 1; ++attempt)
+        {
+            rig.editor->presetBar.menu.grabKeyboardFocus();
+            rig.editor->showMainMenu();
+            for (int i = 0; i < 100 && juce::Desktop::getInstance().getNumComponents() != windows + 1; ++i)
+                test::pump (10);
+        }
+        ASSERT_EQ (juce::Desktop::getInstance().getNumComponents(), windows + 1) << width;
+        auto* menu = juce::Desktop::getInstance().getComponent (windows);
+        ASSERT_NE (menu->getPeer(), nullptr);
+        widths[width] = menu->getPeer()->getBounds().getWidth();
+        juce::PopupMenu::dismissAllActiveMenus();
+        test::pump (100);
+    }
+    for (const int width : { 1600, 720 })
+        EXPECT_NEAR ((float) widths[width] / (float) widths[960], (float) width / 960.0f, 0.05f) << width;
+}
+
 TEST (Settings, TheOpenBoxFollowsTheMenuButtonAsTheWindowShrinksAndGrows)
 {
     test::EditorRig rig;
@@ -190,14 +223,20 @@ TEST (Settings, TheOpenBoxFollowsTheMenuButtonAsTheWindowShrinksAndGrows)
     ASSERT_NE (editor.settingsPanel, nullptr);
     auto* box = editor.settingsPanel->getParentComponent();
 
+    // As the editor scales, so does the box: its width in the window's pixels is its width at
+    // the design size times the scale.
+    const auto unscaledWidth = (float) box->getWidth();
     for (const int width : { 720, 1600, 960 })
     {
         editor.setSize (width, width * 668 / 960);
         ASSERT_NE (editor.settingsPanel, nullptr) << width;
+        const float scale = (float) width / 960.0f;
         const auto menu = editor.getLocalArea (&editor.presetBar.menu, editor.presetBar.menu.getLocalBounds());
-        EXPECT_TRUE (editor.getLocalBounds().contains (box->getBounds())) << width << " " << box->getBounds().toString();
-        EXPECT_NEAR (box->getRight(), menu.getRight(), 40) << width;
-        EXPECT_LE (std::abs (box->getY() - menu.getBottom()), 8) << width;
+        const auto shown = editor.getLocalArea (box, box->getLocalBounds());
+        EXPECT_TRUE (editor.getLocalBounds().contains (shown)) << width << " " << shown.toString();
+        EXPECT_NEAR ((float) shown.getWidth(), unscaledWidth * scale, 2.0f) << width;
+        EXPECT_NEAR (shown.getRight(), menu.getRight(), 40.0f * scale) << width;
+        EXPECT_LE (std::abs (shown.getY() - menu.getBottom()), 8.0f * scale) << width;
     }
 }
 

@@ -1,6 +1,8 @@
 #include "support/EditorRig.h"
 #include "support/FiniteCheck.h"
 
+#include "ui/Fonts.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -120,6 +122,36 @@ TEST (MasterPanel, ReadoutsGreyingLockAndMeters)
     panel.shownDifference = 0.0f;
     panel.poll();
     EXPECT_NEAR (panel.shownDifference, 0.25f * 10.0f * std::log10 (2.0f), 1.0e-4f);
+}
+
+// A silent output under a loud input (or the other way round) reads what Match can apply at most
+// from where Output stands, and the text fits the readout.
+TEST (MasterPanel, TheMatchReadoutShowsWhatMatchCanApplyAndFitsItsArea)
+{
+    EditorRig rig;
+    auto& panel = *rig.editor->masterPanel;
+    auto& out = rig.parameter ("output_gain");
+    struct Case
+    {
+        float input, output, gain, shown;
+    };
+    for (const auto c : { Case { 1.0f, 1.0e-17f, 0.0f, -24.0f }, Case { 1.0f, 1.0e-17f, 20.0f, -4.0f },
+                          Case { 1.0e-17f, 1.0f, -24.0f, 0.0f }, Case { 1.0e-17f, 1.0f, 12.5f, 36.5f },
+                          Case { 1.0f, 0.5f, 0.0f, -3.0103f } })
+    {
+        SCOPED_TRACE (juce::String (c.gain) + " dB, " + juce::String (c.input) + " in, " + juce::String (c.output) + " out");
+        out.setValueNotifyingHost (out.convertTo0to1 (c.gain));
+        rig.processor.meters.matchInput = c.input;
+        rig.processor.meters.matchOutput = c.output;
+        for (int i = 0; i < 100; ++i)
+            panel.poll();
+        EXPECT_NEAR (panel.shownDifference, c.shown, 0.01f);
+        const auto text = MasterPanel::readoutText (panel.shownDifference);
+        // The text's room: the readout less its bar and the gap after it.
+        EXPECT_LE (baseFont (12.0f, false).getStringWidthFloat (text), (float) panel.matchReadout.getWidth() - 8.0f) << text;
+        panel.match();
+        EXPECT_NEAR (rig.value ("output_gain"), juce::jlimit (-24.0f, 24.0f, c.gain - c.shown), 0.02f);
+    }
 }
 
 TEST (MasterPanel, CompressorReadoutShowsTheReductionOfALoudSignal)

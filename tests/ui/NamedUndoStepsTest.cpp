@@ -174,6 +174,10 @@ TEST (NamedUndoSteps, EveryOtherGestureIsItsOwnStepNamedAfterItsControl)
     };
     setType (2, pid::Delay);
     setType (5, pid::EchoChamber);
+    setType (3, pid::Gate);
+    // Away from its default, so that a double-click's reset moves it.
+    auto& gateThreshold = parameterOf (processor, pid::effectPrefix (3, pid::Gate) + "threshold");
+    gateThreshold.setValueNotifyingHost (gateThreshold.getValue() + 0.2f);
     // As a state load leaves them, empty slots switched off, so undoing the preset's load returns them.
     processor.setFullState (processor.getFullState());
     int tapeLoop = 0;
@@ -215,6 +219,13 @@ TEST (NamedUndoSteps, EveryOtherGestureIsItsOwnStepNamedAfterItsControl)
 
     const auto click = [] (juce::Component& c) {
         return [&c] (test::MouseDriver& mouse) { mouse.click (c, c.getLocalBounds().getCentre().toFloat()); };
+    };
+    const auto doubleClick = [] (juce::Component& c) {
+        return [&c] (test::MouseDriver& mouse) {
+            const auto at = c.getLocalBounds().getCentre().toFloat();
+            mouse.click (c, at);
+            mouse.click (c, at);
+        };
     };
     const auto nextItem = [] (juce::ComboBox& box) { return [&box] (test::MouseDriver&) { pickNextItem (box); }; };
     const auto name = [&] (const juce::String& id) { return parameterOf (processor, id).getName (64); };
@@ -268,6 +279,16 @@ TEST (NamedUndoSteps, EveryOtherGestureIsItsOwnStepNamedAfterItsControl)
         { "master mode", master, nextItem (master.driveMode), "master.drive.mode", name ("master.drive.mode") },
         { "master solo", master, click (master.solo), "master.bass.solo", name ("master.bass.solo") },
         { "drive position", master, click (master.drivePosition), "master.drive.position", name ("master.drive.position") },
+        { "master knob double-click", master, doubleClick (master.output.slider), "output_gain", name ("output_gain") },
+        { "slot knob double-click", editor, [&] (test::MouseDriver& mouse) {
+             editor.chainView.setSelectedSlot (3);
+             ASSERT_TRUE (test::pumpUntil ([&] {
+                 return editor.effectPanel != nullptr && ! editor.effectPanel->getCells().empty()
+                     && editor.effectPanel->getCells().front().id == gateThreshold.getParameterID()
+                     && editor.effectPanel->getCells().front().component->isShowing();
+             }));
+             doubleClick (*editor.effectPanel->getCells().front().component) (mouse);
+         }, gateThreshold.getParameterID(), gateThreshold.getName (64) },
         { "mix law", settings, nextItem (settings.mixLaw), "mix_law", name ("mix_law") },
         { "bypass", hints, click (hints.bypass), "bypass", name ("bypass") },
         { "own modulation badge drag", badgeHost, [&] (test::MouseDriver& mouse) {

@@ -474,7 +474,7 @@ TEST (RoutingMenus, SplitMenuRevalidatesAndOpensTheCrossovers)
 
     // "Crossovers..." puts the split's panel in a call-out box.
     const auto findPanel = [&] () -> ui::CrossoverPanel* {
-        for (auto* c : rig.editor->getChildren())
+        for (auto* c : rig.editor->content.getChildren())
             if (auto* box = dynamic_cast<juce::CallOutBox*> (c))
                 for (auto* inner : box->getChildren())
                     if (auto* panel = dynamic_cast<ui::CrossoverPanel*> (inner))

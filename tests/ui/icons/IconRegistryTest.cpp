@@ -1,5 +1,6 @@
 #include "ui/AnimatedIcon.h"
 #include "ui/icons/DynamicsIcons.h"
+#include "ui/icons/GainIcon.h"
 
 #include "support/ModulationTrees.h"
 
@@ -29,13 +30,12 @@ TEST (IconRegistry, OutOfRangeAndEmptyTypesGiveNoIcon)
 TEST (IconRegistry, ASecondFactoryReplacesTheFirstAndDestroysIt)
 {
     test::ModulationTrees trees;
-    // The test borrows a type without an icon of its own and leaves it without one.
-    auto type = pid::None;
-    for (int t = pid::numEffectTypes; t >= 1 && type == pid::None; --t)
-        if (makeAnimatedIcon ((pid::EffectType) t, 0, *trees.effectTree, *trees.engine) == nullptr)
-            type = (pid::EffectType) t;
-    if (type == pid::None)
-        GTEST_SKIP() << "every type has its icon";
+    // The test borrows Gain's entry and gives Gain its own icon back whatever happens.
+    const auto type = pid::Gain;
+    struct GiveBack
+    {
+        ~GiveBack() { registerIconClass<GainIcon> (pid::Gain); }
+    } giveBack;
     auto firstGone = std::make_shared<int> (0);
     {
         // The factory object holds a token whose destructor marks it gone.
@@ -62,6 +62,10 @@ TEST (IconRegistry, ASecondFactoryReplacesTheFirstAndDestroysIt)
 
     registerIcon (type, nullptr);
     EXPECT_EQ (makeAnimatedIcon (type, 0, *trees.effectTree, *trees.engine), nullptr);
+
+    registerIconClass<GainIcon> (type);
+    icon = makeAnimatedIcon (type, 0, *trees.effectTree, *trees.engine);
+    EXPECT_NE (dynamic_cast<GainIcon*> (icon.get()), nullptr);
 }
 
 TEST (IconRegistry, SmoothingCoefficients)

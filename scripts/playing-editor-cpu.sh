@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# The standalone application's whole cost while audio plays: a dummy JACK server, a sine from
+# jack_simple_client into the application's inputs, the window at several widths, on the Routing
+# page, and unmapped; each figure is the process's share of a core over the given seconds, from
+# /proc. Build Release first (scripts/build.sh).
+# usage: scripts/playing-editor-cpu.sh [core, default 13] [build dir, default build] [seconds, default 10]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+core=${1:-13}
+build_dir=${2:-build}
+seconds=${3:-10}
+app_binary=${TOLVAR_STANDALONE:-$build_dir/plugin/Tolvar9_artefacts/Release/Standalone/Tolvar9}
+
+home=$(mktemp -d)
+display=:$((300 + RANDOM % 200))
+export JACK_DEFAULT_SERVER=tolvar$$ JACK_NO_AUDIO_RESERVATION=1
+pids=()
+cleanup() {
+    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+    rm -rf "$home"
+}
+trap cleanup EXIT
+
+Xvfb "$display" -screen 0 1920x1200x24 >/dev/null 2>&1 &
+pids+=($!)
+jackd --no-realtime -d dummy -r 48000 -p 128 >/dev/null 2>&1 &
+pids+=($!)
+sleep 2
+jack_simple_client >/dev/null 2>&1 &
+pids+=($!)
+# The application hears its input (it mutes it at first against a feedback loop).
+mkdir -p "$home/.config"
+printf '<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES>\n  <VALUE name="shouldMuteInput" val="0"/>\n</PROPERTIES>\n' \
+    >"$home/.config/Tolvar9.settings"
+DISPLAY=$display HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data \
+    taskset -c "$core" "$app_binary" >/dev/null 2>&1 &
+app=$!
+pids+=($app)
+export DISPLAY=$display
+window=
+for _ in $(seq 40); do
+    window=$(xdotool search --pid "$app" 2>/dev/null | tail -n 1 || true)
+    [ -n "$window" ] && break
+    sleep 0.5
+done
+[ -n "$window" ] || { echo "no window"; exit 1; }
+sleep 3
+# The sine into both inputs, once the application has its ports.
+jack_connect jack_simple_client:output1 JUCEJack:in_1
+jack_connect jack_simple_client:output2 JUCEJack:in_2
+
+ticks() { awk '{ print $14 + $15 }' "/proc/$app/stat"; }
+measure() {
+    sleep 2
+    local t0 s0 t1 s1
+    t0=$(ticks); s0=$(date +%s.%N)
+    sleep "$seconds"
+    t1=$(ticks); s1=$(date +%s.%N)
+    awk -v t="$((t1 - t0))" -v hz="$(getconf CLK_TCK)" -v s0="$s0" -v s1="$s1" -v what="$1" \
+        'BEGIN { printf "%-34s %.1f %% of a core\n", what, 100 * t / hz / (s1 - s0) }'
+}
+size() { xdotool windowsize "$window" "$1" "$2"; }
+
+echo "load: $(uptime)"
+for w in 968 1200 1550; do
+    size "$w" $((w * 668 / 960 + 30))
+    measure "default page, $w wide"
+    [ -n "${TOLVAR_SHOTS:-}" ] && import -window "$window" "$TOLVAR_SHOTS/default-$w.png"
+done
+size 968 698
+xdotool windowunmap "$window"
+measure "default page, unmapped"
+xdotool windowmap "$window"
+# The Routing page: the first of the three page buttons at the preset bar's right (x 825 of 968
+# in the window, y 45 below the window's 30-pixel title bar at 960 units).
+for w in 960 1200 1600; do
+    size "$w" $((w * 668 / 960 + 30))
+    sleep 1
+    xdotool mousemove --window "$window" $((w * 825 / 968)) $((30 + w * 15 / 960)) click 1
+    xdotool mousemove --window "$window" 0 0
+    measure "Routing page, $w wide"
+    [ -n "${TOLVAR_SHOTS:-}" ] && import -window "$window" "$TOLVAR_SHOTS/routing-$w.png"
+    xdotool mousemove --window "$window" $((w * 825 / 968)) $((30 + w * 15 / 960)) click 1
+done
+echo "load: $(uptime)"
