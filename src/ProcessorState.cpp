@@ -808,7 +808,10 @@ int TolvarAudioProcessor::getCurrentProgram()
 void TolvarAudioProcessor::setCurrentProgram (int index)
 {
     const MessageThreadGuard guard;
-    presets.loadPreset (index);
+    // The host knows its program already. Told of a change anyway, JUCE's VST3 wrapper sends the
+    // program back to the host from a thread that is not its message thread, and the host's timer
+    // hands it to the plug-in again later, possibly after the host has asked for another one.
+    presets.loadPreset (index, false);
     applyPendingUpdates();
 }
 
