@@ -557,8 +557,12 @@ void TolvarAudioProcessor::applyFullState (juce::ValueTree copy, const std::vect
 SoundRecord TolvarAudioProcessor::recordSound (const juce::StringArray& leftOut)
 {
     // As copyState, the trees first take the values still pending, and record them for undo.
-    takePendingValues (parameters);
-    takePendingValues (effectParameters);
+    pendingValues.watch (getParameters(), effectHost.getParameters());
+    if (pendingValues.take())
+    {
+        takePendingValues (parameters);
+        takePendingValues (effectParameters);
+    }
     if (! parameterIndex.isBuilt())
         parameterIndex.build (getParameters(), effectHost.getParameters());
     const auto& entries = parameterIndex.entries();
@@ -648,6 +652,8 @@ bool TolvarAudioProcessor::revert (const std::function<bool()>& step)
 
 void TolvarAudioProcessor::writeTreesWithoutUndo()
 {
+    // Before writing: a value changed meanwhile is taken by the next record.
+    pendingValues.clear();
     if (! parameterIndex.isBuilt())
         parameterIndex.build (getParameters(), effectHost.getParameters());
     appliedValues.resize (parameterIndex.entries().size());
