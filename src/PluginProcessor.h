@@ -2,6 +2,7 @@
 
 #include "EffectGraph.h"
 #include "EffectParameterHost.h"
+#include "PendingValues.h"
 #include "HostBypass.h"
 #include "KeyFilter.h"
 #include "MasterSection.h"
@@ -233,6 +234,8 @@ private:
     // onto the same value changes nothing, and the conversions, a power function each on skewed
     // ranges, were most of what a load costs. By entry position; message thread.
     std::vector<AppliedValue> appliedValues;
+    // Whether the trees may have values to take before a record of the sound.
+    PendingValues pendingValues;
     // The echo style values of each slot, looked up once: every state load reads them all.
     std::array<std::vector<const std::atomic<float>*>, pid::numSlots> styleValues;
 

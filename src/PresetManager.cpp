@@ -838,7 +838,7 @@ PresetManager::Shown PresetManager::currentShown() const
 }
 
 void PresetManager::loadUndoably (const juce::ValueTree& state, const juce::String& name, int index,
-                                  const juce::String& unlistedName)
+                                  const juce::String& unlistedName, bool announce)
 {
     if (! state.isValid())
         return;
@@ -846,15 +846,16 @@ void PresetManager::loadUndoably (const juce::ValueTree& state, const juce::Stri
     auto before = currentShown();
     processor.undoManager.beginNewTransaction ("load " + name);
     processor.undoManager.perform (new LoadAction (*this, std::move (before), state, index, unlistedName));
-    processor.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withProgramChanged (true));
+    if (announce)
+        processor.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withProgramChanged (true));
 }
 
-bool PresetManager::loadPreset (int index)
+bool PresetManager::loadPreset (int index, bool announce)
 {
     const auto state = stateOf (index);
     if (! state.isValid())
         return false;
-    loadUndoably (state, presets[static_cast<size_t> (index)].name, index, {});
+    loadUndoably (state, presets[static_cast<size_t> (index)].name, index, {}, announce);
     return true;
 }
 

@@ -137,10 +137,11 @@ public:
     juce::String shownName() const;
     juce::String shownKey() const;
 
+    // A load the host asked for (its program change) is not announced to it as a change of program.
     void loadUndoably (const juce::ValueTree& state, const juce::String& name, int index,
-                       const juce::String& unlistedName);
+                       const juce::String& unlistedName, bool announce = true);
     // False, and nothing changes, when there is no such preset or its state cannot be read.
-    bool loadPreset (int index);
+    bool loadPreset (int index, bool announce = true);
     void restoreCurrent (const juce::String& key, const juce::String& name);
 
     // The presets' names for any thread: hosts list them as programs one call per name, hundreds

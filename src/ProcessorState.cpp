@@ -557,8 +557,12 @@ void TolvarAudioProcessor::applyFullState (juce::ValueTree copy, const std::vect
 SoundRecord TolvarAudioProcessor::recordSound (const juce::StringArray& leftOut)
 {
     // As copyState, the trees first take the values still pending, and record them for undo.
-    takePendingValues (parameters);
-    takePendingValues (effectParameters);
+    pendingValues.watch (getParameters(), effectHost.getParameters());
+    if (pendingValues.take())
+    {
+        takePendingValues (parameters);
+        takePendingValues (effectParameters);
+    }
     if (! parameterIndex.isBuilt())
         parameterIndex.build (getParameters(), effectHost.getParameters());
     const auto& entries = parameterIndex.entries();
@@ -648,6 +652,8 @@ bool TolvarAudioProcessor::revert (const std::function<bool()>& step)
 
 void TolvarAudioProcessor::writeTreesWithoutUndo()
 {
+    // Before writing: a value changed meanwhile is taken by the next record.
+    pendingValues.clear();
     if (! parameterIndex.isBuilt())
         parameterIndex.build (getParameters(), effectHost.getParameters());
     appliedValues.resize (parameterIndex.entries().size());
@@ -808,7 +814,10 @@ int TolvarAudioProcessor::getCurrentProgram()
 void TolvarAudioProcessor::setCurrentProgram (int index)
 {
     const MessageThreadGuard guard;
-    presets.loadPreset (index);
+    // The host knows its program already. Told of a change anyway, JUCE's VST3 wrapper sends the
+    // program back to the host from a thread that is not its message thread, and the host's timer
+    // hands it to the plug-in again later, possibly after the host has asked for another one.
+    presets.loadPreset (index, false);
     applyPendingUpdates();
 }
 

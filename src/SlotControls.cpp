@@ -145,6 +145,7 @@ SlotControls::SlotControls (juce::AudioProcessorValueTreeState& host, juce::Audi
 
 SlotControls::~SlotControls()
 {
+    cancelPendingUpdate();
     for (auto* parameter : effectTree->processor.getParameters())
         parameter->removeListener (this);
 
@@ -182,8 +183,13 @@ void SlotControls::bind (int slot)
     if (lastType[(size_t) slot] != type)
     {
         lastType[(size_t) slot] = type;
-        hostTree->processor.updateHostDisplay (juce::AudioProcessorListener::ChangeDetails().withParameterInfoChanged (true));
+        triggerAsyncUpdate();
     }
+}
+
+void SlotControls::handleAsyncUpdate()
+{
+    hostTree->processor.updateHostDisplay (juce::AudioProcessorListener::ChangeDetails().withParameterInfoChanged (true));
 }
 
 void SlotControls::resumeForwarding()

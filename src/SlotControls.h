@@ -46,7 +46,10 @@ private:
 };
 
 // Binds each slot's 24 proxies to its current effect type and forwards values and gestures both ways.
-class SlotControls : public juce::AudioProcessorParameter::Listener
+// A binding to another type is announced to the host as changed parameter info, once for all the
+// slots a load or rebuild changes, on the message thread after it: JUCE's VST3 wrapper goes through
+// every parameter of the plug-in for each announcement.
+class SlotControls : public juce::AudioProcessorParameter::Listener, private juce::AsyncUpdater
 {
 public:
     static constexpr int numControls = 24;
@@ -89,6 +92,7 @@ private:
     friend class SlotControl;
 
     bool forwardsFrom (int slot) const noexcept { return suppress.load() <= 0 && boundType[(size_t) slot].load() >= 0; }
+    void handleAsyncUpdate() override;
     static void forward (SlotControl& proxy, float newValue);
     static void passOnHeldWrite (SlotControl& proxy);
     SlotControl* proxyFor (int parameterIndex) const noexcept;

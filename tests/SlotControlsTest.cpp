@@ -158,15 +158,26 @@ TEST (SlotControls, TypeValuesAreRoundedAndClamped)
     }
 }
 
-TEST (SlotControls, HostIsToldOnlyWhenTheTypeChanges)
+// The host hears of new parameter info on the message thread, once for every change of type
+// that bindings made since it last heard.
+TEST (SlotControls, HostIsToldOnceOnlyWhenTypesChange)
 {
     Trees trees;
+    const auto announced = [&trees] {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        return trees.display.parameterInfoChanges;
+    };
     trees.setType (0, (float) comp);
-    EXPECT_EQ (trees.display.parameterInfoChanges, 1); // the first binding always announces
+    EXPECT_EQ (trees.display.parameterInfoChanges, 0);
+    EXPECT_EQ (announced(), 1); // the first binding always announces
     trees.setType (0, (float) comp);
-    EXPECT_EQ (trees.display.parameterInfoChanges, 1);
+    EXPECT_EQ (announced(), 1);
     trees.setType (0, (float) autopan);
-    EXPECT_EQ (trees.display.parameterInfoChanges, 2);
+    EXPECT_EQ (announced(), 2);
+    trees.setType (0, (float) comp);
+    trees.setType (1, (float) valve);
+    trees.setType (0, (float) autopan);
+    EXPECT_EQ (announced(), 3);
     EXPECT_EQ (trees.display.changes, trees.display.parameterInfoChanges);
 }
 

@@ -5,7 +5,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -208,6 +212,51 @@ void vst3ComponentLoadEveryParameterMoved (benchmark::State& state)
             return state.SkipWithError ("the component refused its own state");
 }
 BENCHMARK (vst3ComponentLoadEveryParameterMoved)->Unit (benchmark::kMillisecond);
+
+// A host stepping through programs while audio plays on a thread of its own: the time of each
+// setCurrentProgram on the host's message thread, whose loop runs between the changes as a host's
+// does. The counters give the median and the slowest change in milliseconds.
+void vst3HostProgramChangeWhileAudioPlays (benchmark::State& state)
+{
+    auto plugin = loaded();
+    if (plugin == nullptr)
+        return state.SkipWithError ("the VST3 did not load");
+    settle (*plugin);
+    std::atomic<bool> playing { true };
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        juce::Random random (2);
+        while (playing)
+        {
+            tolvar::test::fillNoise (buffer, 2, random);
+            plugin->processBlock (buffer, midi);
+            midi.clear();
+            std::this_thread::sleep_for (std::chrono::microseconds ((int) (1.0e6 * blockSize / sampleRate)));
+        }
+    });
+    juce::Random random (7);
+    std::vector<double> times;
+    for (auto _ : state)
+    {
+        const int program = random.nextInt (plugin->getNumPrograms());
+        const auto start = std::chrono::steady_clock::now();
+        plugin->setCurrentProgram (program);
+        const auto elapsed = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime (elapsed);
+        times.push_back (elapsed * 1000.0);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (40);
+    }
+    playing = false;
+    audio.join();
+    std::sort (times.begin(), times.end());
+    if (! times.empty())
+    {
+        state.counters["median_ms"] = times[times.size() / 2];
+        state.counters["slowest_ms"] = times.back();
+    }
+}
+BENCHMARK (vst3HostProgramChangeWhileAudioPlays)->UseManualTime()->Iterations (200)->Unit (benchmark::kMillisecond);
 } // namespace
 
 // Hosting a VST3 on Linux needs JUCE's message manager on this thread. User data stays out of

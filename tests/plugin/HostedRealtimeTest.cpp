@@ -1,6 +1,5 @@
 #include "HostedChecks.h"
 #include "support/RealtimeGuard.h"
-#include "support/SystemCallCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -163,9 +162,8 @@ private:
     BlockCalls countedBlock (Step& step)
     {
         const RealtimeGuard guard;
-        const SystemCallCounter calls;
         block (step);
-        return { guard.allocations(), guard.frees(), guard.locks(), calls.count(), calls.throws() };
+        return { guard.allocations(), guard.frees(), guard.locks(), guard.syscalls(), guard.throws() };
     }
 
     void block (Step& step)
