@@ -277,6 +277,6 @@ TEST_P (HostedRealtime, HostAutomationOfEveryKindMakesNoForbiddenCall)
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostedRealtime, ::testing::Values (hostedVst3(), hostedLv2()),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const auto& instance) { return std::string (instance.param.name); });
 } // namespace
 } // namespace tolvar::test
