@@ -241,7 +241,8 @@ TEST (PickerLoops, TheFreeWaitsForARunningDecoderAndNoSecondOneStarts)
     cache.timerCallback();
     EXPECT_TRUE (cache.freeIsPending());   // tries again later
     FakeFiles::gateOpen = true;
-    ASSERT_TRUE (test::pumpUntil ([&] { return cache.isReady(); }));
+    // The decoder thread is still winding down for a moment after its hand-over has run.
+    ASSERT_TRUE (test::pumpUntil ([&] { return cache.isReady() && ! cache.isDecoding(); }));
     EXPECT_NE (cache.find (pid::AutoPan, -1), nullptr);
     cache.timerCallback();
     EXPECT_FALSE (cache.isReady());
