@@ -307,6 +307,31 @@ bool migrationPassesOver (const std::vector<PlainXmlDeferral::Param>& params, in
     return ! named;
 }
 
+bool foldsLegacyId (const juce::ValueTree& state, const juce::String& id, int storedVersion)
+{
+    const int slot = pid::slotOfParameter (id);
+    if (slot < 0)
+        return false;
+    auto inItsSlot = [&] (pid::EffectType type) {
+        return roundedInt (readParam (state, pid::slotTypeID (slot), 0.0f)) == type;
+    };
+    if (storedVersion <= 5)
+        for (int e = 0; e < 2; ++e)
+            if (id == pid::slotEnvPrefix (slot, e) + "bipolar")
+                return true;
+    if (storedVersion <= 6 && id == pid::effectPrefix (slot, pid::Delay) + "division")
+        return inItsSlot (pid::Delay);
+    if (storedVersion <= 9 && id == pid::effectPrefix (slot, pid::Utility) + "gain")
+        return inItsSlot (pid::Utility);
+    if (! movedAtEveryVersion (id.toRawUTF8()))
+        return false;
+    const auto key = effectKeyAndName (id.toRawUTF8())->first;
+    for (int t = 1; t <= pid::numEffectTypes; ++t)
+        if (keyOf (static_cast<pid::EffectType> (t)) == key)
+            return inItsSlot (static_cast<pid::EffectType> (t));
+    return false;
+}
+
 int nearestEnvelopeRate (double bars)
 {
     const double target = std::log (std::max (bars, 0.000001));

@@ -20,6 +20,13 @@ void migrateState (juce::ValueTree& state, int storedVersion);
 bool migrationPassesOver (const std::vector<PlainXmlDeferral::Param>& params, int storedVersion,
                           const juce::ValueTree& modulationState);
 
+// Whether a state stored at this version may name this id, as a PARAM or a modulation destination,
+// although no present parameter has it: an old id whose value the migration carries into the
+// present ones (an envelope's bipolar switch before 6, the delay's division before 7, the utility's
+// own gain before 10, in its slot; an old effect mix or twin filter parameter, in its effect's slot,
+// at any version). An old id it drops, as the utility's pan, is none.
+bool foldsLegacyId (const juce::ValueTree& state, const juce::String& id, int storedVersion);
+
 // The envelope rate choice (0 to 35) whose length is nearest to the given bars on a log scale; the
 // lower index wins a tie.
 int nearestEnvelopeRate (double bars);

@@ -5,9 +5,11 @@
 #include "ParameterIds.h"
 #include "PluginProcessor.h"
 #include "support/FactoryArchive.h"
+#include "support/PresetLevels.h"
 #include "support/PresetPlayer.h"
 #include "support/ReferenceSignals.h"
 #include "support/SoundMeasures.h"
+#include "support/StoredIds.h"
 
 #include <gtest/gtest.h>
 
@@ -31,10 +33,11 @@ constexpr double rate = 48000.0;
 constexpr int blockSize = 256;
 constexpr double pitchInputHz = 330.0;
 
-// The loop and chord peaking at -3 dBFS, after the master: its K-weighted loudness within this many
-// dB of the dry loop's and its peaks below -1 dBFS. The library's tool matches every preset to it
-// (tools/factory/README.md); no category is let off, generators and gates included.
-constexpr double quietestDb = -60.0, levelWindowDb = 3.0, highestPeakDb = -1.0;
+// The loop and chord peaking at -3 dBFS, after the master: its K-weighted loudness, once built up,
+// within this many dB of the dry loop's, and its peaks and a held pad's below -1 dBFS
+// (support/PresetLevels.h). The library's tool matches every preset to it (tools/factory/README.md);
+// no category is let off, generators and gates included; none may fall silent on either signal.
+constexpr double levelWindowDb = 3.0, highestPeakDb = -1.0;
 
 // What a sub-folder's presets are measured for, with the value each must reach: what its name
 // promises, heard on the signal that shows it.
@@ -134,9 +137,9 @@ const Check& checkFor (const juce::String& category, const juce::String& folder)
 
 struct Outcome
 {
-    bool finite = false;
     juce::uint64 fingerprint = 0;
-    double peak = 0.0, levelDb = 0.0, loudnessDb = 0.0, sideDb = 0.0;
+    test::levels::Heard heard;
+    double sideDb = 0.0;
     double measured = 0.0, alternative = 0.0;
 };
 
@@ -144,6 +147,8 @@ using Player = test::PresetPlayer;
 
 struct Signals
 {
+    test::levels::Signals levels { rate };
+    // What the measures of a sub-folder that listen to the loop hear.
     juce::AudioBuffer<float> loop = reference::levelLoop (rate, 2.0);
     juce::AudioBuffer<float> click = reference::click (rate, 2.0);
     juce::AudioBuffer<float> longClick = reference::click (rate, 5.0);
@@ -165,10 +170,6 @@ Outcome listenTo (Player& player, const Signals& s, Listen listen)
 {
     Outcome o;
     const auto out = player.play (s.loop);
-    o.finite = measure::allFinite (out);
-    o.peak = measure::peak (out);
-    o.levelDb = measure::toDb (measure::meanSquare (out));
-    o.loudnessDb = measure::kWeightedDb (out, rate) - measure::kWeightedDb (s.loop, rate);
     o.sideDb = measure::sideToMidDb (out);
 
     auto held = [&] {
@@ -238,12 +239,16 @@ TEST_P (FactoryCategory, EveryPresetRendersAndSoundsLikeItsSubFolder)
     {
         int preset;
         Listen listen;
+        bool levels;   // the level and peaks, else what the sub-folder is checked for
         Outcome outcome;
     };
+    // Each preset is loaded twice, so that both are heard from the load on, as the library's tool
+    // hears the levels: the free-running LFOs go on from one render to the next.
     std::vector<Job> jobs;
-    for (const auto& folder : folders)
-        for (int preset : folder.presets)
-            jobs.push_back ({ preset, checkFor (category, folder.name).listen, {} });
+    for (const bool levels : { false, true })
+        for (const auto& folder : folders)
+            for (int preset : folder.presets)
+                jobs.push_back ({ preset, checkFor (category, folder.name).listen, levels, {} });
 
     size_t next = 0;
     auto loadGroup = [&] (int group) {
@@ -263,9 +268,14 @@ TEST_P (FactoryCategory, EveryPresetRendersAndSoundsLikeItsSubFolder)
         std::vector<std::thread> renders;
         for (auto [player, job] : loaded)
             renders.emplace_back ([&signals, player = player, job = job] {
-                const auto fingerprint = job->outcome.fingerprint;
-                job->outcome = listenTo (*player, signals, job->listen);
-                job->outcome.fingerprint = fingerprint;
+                if (job->levels)
+                    job->outcome.heard = test::levels::hear (*player, signals.levels);
+                else
+                {
+                    const auto fingerprint = job->outcome.fingerprint;
+                    job->outcome = listenTo (*player, signals, job->listen);
+                    job->outcome.fingerprint = fingerprint;
+                }
             });
         auto following = loadGroup (1 - group);
         for (auto& r : renders)
@@ -273,36 +283,45 @@ TEST_P (FactoryCategory, EveryPresetRendersAndSoundsLikeItsSubFolder)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
         loaded = std::move (following);
     }
+    const size_t presets = jobs.size() / 2;
+    for (size_t j = 0; j < presets; ++j)
+        jobs[j].outcome.heard = jobs[presets + j].outcome.heard;
 
     std::map<juce::uint64, juce::String> sounds;
     std::ostringstream table;
-    table << std::fixed << std::setprecision (2) << "\n" << category << " (input " << measure::kWeightedDb (signals.loop, rate)
-          << " dB K-weighted, peak " << 20.0 * std::log10 (measure::peak (signals.loop)) << " dBFS):\n";
+    table << std::fixed << std::setprecision (2) << "\n" << category << " (loop and pad " << signals.levels.loopDb
+          << " dB K-weighted after " << test::levels::buildUpSeconds << " s, peaks " << test::levels::peakDb (signals.levels.loop)
+          << " and " << test::levels::peakDb (signals.levels.pad) << " dBFS):\n";
     for (const auto& folder : folders)
     {
         const auto check = checkFor (category, folder.name);
         std::vector<Outcome> outcomes;
         for (int preset : folder.presets)
-            for (const auto& job : jobs)
-                if (job.preset == preset)
-                    outcomes.push_back (job.outcome);
+            for (size_t j = 0; j < presets; ++j)
+                if (jobs[j].preset == preset)
+                    outcomes.push_back (jobs[j].outcome);
 
-        std::vector<double> values, alternatives, levels, peaks;
+        std::vector<double> values, alternatives, levels, padLevels, peaks, padPeaks;
         int passed = 0;
         for (size_t i = 0; i < outcomes.size(); ++i)
         {
             const auto& o = outcomes[i];
             const auto& name = archive.presets[(size_t) folder.presets[i]].name;
-            const double relative = o.loudnessDb, peakDb = 20.0 * std::log10 (std::max (o.peak, 1e-10));
+            const auto& h = o.heard;
+            const double relative = h.loudnessDb;
             levels.push_back (relative);
-            peaks.push_back (peakDb);
+            padLevels.push_back (h.padLoudnessDb);
+            peaks.push_back (h.loopPeakDb);
+            padPeaks.push_back (h.padPeakDb);
             bool ok = true;
-            ok &= o.finite;
-            EXPECT_TRUE (o.finite) << name << ": output not finite";
-            ok &= peakDb <= highestPeakDb;
-            EXPECT_LE (peakDb, highestPeakDb) << name << ": peaks above -1 dBFS";
-            ok &= o.levelDb > quietestDb;
-            EXPECT_GT (o.levelDb, quietestDb) << name << ": silent";
+            ok &= h.finite;
+            EXPECT_TRUE (h.finite) << name << ": output not finite";
+            ok &= h.peakDb() <= highestPeakDb;
+            EXPECT_LE (h.loopPeakDb, highestPeakDb) << name << ": peaks above -1 dBFS on the loop";
+            EXPECT_LE (h.padPeakDb, highestPeakDb) << name << ": peaks above -1 dBFS on the pad";
+            ok &= h.sounding();
+            EXPECT_GT (h.levelDb, test::levels::silentBelowDb) << name << ": silent on the loop";
+            EXPECT_GT (h.padLevelDb, test::levels::silentBelowDb) << name << ": silent on the pad";
             ok &= std::abs (relative) <= levelWindowDb;
             EXPECT_LE (std::abs (relative), levelWindowDb) << name << ": " << relative << " dB from the dry loop's loudness";
             if (check.listen != Listen::nothing)
@@ -322,7 +341,9 @@ TEST_P (FactoryCategory, EveryPresetRendersAndSoundsLikeItsSubFolder)
         }
         table << "  " << std::left << std::setw (24) << folder.name.toStdString() << std::right << std::setw (4)
               << passed << "/" << folder.presets.size() << "   loudness vs input " << measure::percentile (levels, 0.0) << " to "
-              << measure::percentile (levels, 1.0) << " dB, peak up to " << measure::percentile (peaks, 1.0) << " dBFS";
+              << measure::percentile (levels, 1.0) << " dB (on the pad " << measure::percentile (padLevels, 0.0) << " to "
+              << measure::percentile (padLevels, 1.0) << " dB), peak up to " << measure::percentile (peaks, 1.0) << " dBFS (on the pad "
+              << measure::percentile (padPeaks, 1.0) << ")";
         if (check.listen != Listen::nothing)
             table << "   " << check.what << ": min " << measure::percentile (values, 0.0) << ", median "
                   << measure::percentile (values, 0.5) << ", max " << measure::percentile (values, 1.0) << " (needs "
@@ -351,6 +372,18 @@ TEST (FactoryLibrary, PresetsThatLeaveOutTheFirstSlotMeanItsFilter)
             tuned = tuned || id.startsWith ("slot.0.");
         }
         EXPECT_TRUE (typed || tuned) << preset.category << "/" << preset.name << " leaves slot 0 out, so it starts with a filter it never sets";
+    }
+}
+
+// A value or a modulation the load drops is a preset that no longer sounds as it was made.
+TEST (FactoryLibrary, PresetsNameOnlyParametersOrOldIdsTheMigrationFolds)
+{
+    const auto present = test::presentParameterIds();
+    for (const auto& preset : FactoryArchive::get().presets)
+    {
+        const auto lost = test::lostIds (preset.state, present);
+        EXPECT_TRUE (lost.isEmpty()) << preset.category << "/" << preset.name << " names what a load drops: "
+                                     << lost.joinIntoString (", ");
     }
 }
 

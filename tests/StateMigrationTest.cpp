@@ -1,4 +1,6 @@
 #include "StateMigration.h"
+#include "ParameterIds.h"
+#include "SlotEnvelope.h"
 #include "StateTree.h"
 
 #include <gtest/gtest.h>
@@ -123,6 +125,38 @@ TEST (StateMigration, EffectLevelMixesFoldIntoTheSlotAtEveryVersion)
     };
     for (const auto& c : cases)
         run (c);
+}
+
+// What a preset of an older version may name although no parameter has it any more: only what the
+// migration carries over, in the slot of its effect and at the versions it runs for.
+TEST (StateMigration, TellsTheOldIdsItFolds)
+{
+    auto typed = [] (int slot, pid::EffectType type) { return param ("slot." + juce::String (slot) + ".type", type); };
+    const struct
+    {
+        const char* what;
+        juce::String body, id;
+        int version;
+        bool folds;
+    } cases[] = {
+        { "the utility's gain", typed (1, pid::Utility), "slot.1.utility.gain", 9, true },
+        { "... not once the slot gain took it over", typed (1, pid::Utility), "slot.1.utility.gain", 10, false },
+        { "... not on another effect", typed (1, pid::Delay), "slot.1.utility.gain", 9, false },
+        { "the utility's pan is dropped", typed (1, pid::Utility), "slot.1.utility.pan", 9, false },
+        { "an old effect mix", typed (0, pid::Plate), "slot.0.plate.mix", 15, true },
+        { "... not on another effect", typed (0, pid::Plate), "slot.0.pummel.mix", 15, false },
+        { "the delay's division", typed (2, pid::Delay), "slot.2.delay.division", 6, true },
+        { "... not after it went", typed (2, pid::Delay), "slot.2.delay.division", 7, false },
+        { "an envelope's bipolar switch", {}, pid::slotEnvPrefix (3, 1) + "bipolar", 5, true },
+        { "... not after it went", {}, pid::slotEnvPrefix (3, 1) + "bipolar", 6, false },
+        { "the old twin filter's depth", typed (4, pid::TwinFilter), "slot.4.twinfilter.mod", 15, true },
+        { "an id no release had", typed (1, pid::Utility), "slot.1.utility.tilt", 8, false },
+    };
+    for (const auto& c : cases)
+    {
+        const auto state = juce::ValueTree::fromXml ("<TolvarState>" + c.body + "</TolvarState>");
+        EXPECT_EQ (foldsLegacyId (state, c.id, c.version), c.folds) << c.what;
+    }
 }
 
 TEST (StateMigration, CurveAmountsOfVersion8)

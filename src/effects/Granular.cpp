@@ -60,7 +60,6 @@ void GranularCore::reset() noexcept
     feedbackLeft = feedbackRight = 0.0f;
     for (auto& guard : guards)
         guard.clear();
-    random.setSeed (seedValue);
 }
 
 void GranularCore::startGrain (const Settings& settings, double writeSpeed) noexcept
@@ -200,10 +199,7 @@ double GranularCore::tailSeconds (const Settings& settings) const noexcept
 }
 
 Granular::Granular (ModulationEngine& modulation, const juce::String& prefix)
-    : CoreEffect (modulation, prefix,
-                  parameters())
+    : CoreEffect (modulation, prefix, parameters())
 {
-    // Each slot its own grains, and the same ones in every render.
-    core.seed (prefix.hashCode64());
 }
 } // namespace tolvar

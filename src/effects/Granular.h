@@ -39,14 +39,11 @@ public:
     void process (juce::AudioBuffer<float>& buffer, const Settings& settings) noexcept;
     double tailSeconds (const Settings& settings) const noexcept;
 
-    // The seed of the grains' draws (0 until set), taken at once and again at every reset, so a
-    // render from the start sounds the same each time; and, for tests, how many grains have started
-    // since construction.
-    void seed (juce::int64 newSeed) noexcept
-    {
-        seedValue = newSeed;
-        random.setSeed (newSeed);
-    }
+    // For tests only: draws that repeat from here on, and how many grains have started since
+    // construction. Otherwise every core draws from its own seed, taken from the system when it is
+    // made and kept through prepare and reset, so that no two instances and no two plays of one
+    // share their grains.
+    void seed (juce::int64 newSeed) noexcept { random.setSeed (newSeed); }
     std::uint64_t grainStarts() const noexcept { return started; }
 
 private:
@@ -80,8 +77,7 @@ private:
     };
     std::array<LoopGuard, 2> guards;
     float powerStep = 0.0f;
-    juce::int64 seedValue = 0;
-    juce::Random random { 0 };
+    juce::Random random;   // the default constructor seeds it from the system
     std::uint64_t started = 0;
 };
 

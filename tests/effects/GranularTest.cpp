@@ -258,31 +258,29 @@ TEST (Granular, GrainsThatReadUnrelatedPiecesFeedBackAtTheOutputsScale)
     EXPECT_NEAR (juce::Decibels::gainToDecibels (levelWith (0.58f) / expected), 0.0, 1.0) << gain;
 }
 
-TEST (Granular, ARenderFromTheStartSoundsTheSameEveryTimeAndEachSlotItsOwn)
+// Two tracks with one preset, or one track played twice, must not repeat each other's grains.
+TEST (Granular, EveryInstanceAndEveryPlayDrawsGrainsOfItsOwn)
 {
-    auto renderOf = [] (int slot, bool again) {
-        TypeRig rig (pid::Granular, test::parameterAdderOf (pid::Granular), slot);
-        auto effect = rig.create (rate, 512);
-        auto once = noise (2, static_cast<int> (rate), 11);
-        processInBlocks (*effect, once, 512);
-        if (! again)
-            return once;
-        effect->reset();
-        auto twice = noise (2, static_cast<int> (rate), 11);
-        processInBlocks (*effect, twice, 512);
-        return twice;
+    TypeRig rig (pid::Granular, test::parameterAdderOf (pid::Granular), 0);
+    auto render = [] (Effect& effect) {
+        auto buffer = noise (2, static_cast<int> (rate), 11);
+        processInBlocks (effect, buffer, 512);
+        return buffer;
     };
-    const auto first = renderOf (0, false);
-    auto same = [&first] (const juce::AudioBuffer<float>& other) {
+    auto same = [] (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b) {
         for (int c = 0; c < 2; ++c)
-            for (int i = 0; i < first.getNumSamples(); ++i)
-                if (first.getSample (c, i) != other.getSample (c, i))
+            for (int i = 0; i < a.getNumSamples(); ++i)
+                if (a.getSample (c, i) != b.getSample (c, i))
                     return false;
         return true;
     };
-    EXPECT_TRUE (same (renderOf (0, false)));
-    EXPECT_TRUE (same (renderOf (0, true)));
-    EXPECT_FALSE (same (renderOf (1, false)));
+    auto first = rig.create (rate, 512), second = rig.create (rate, 512);
+    const auto heard = render (*first);
+    EXPECT_FALSE (same (heard, render (*second)));
+    first->reset();
+    EXPECT_FALSE (same (heard, render (*first)));
+    first->prepare (rate, 512);
+    EXPECT_FALSE (same (heard, render (*first)));
 }
 
 TEST (Granular, TailIsTheLongestReachTimesItsRepeats)

@@ -102,6 +102,34 @@ inline juce::AudioBuffer<float> levelLoop (double sampleRate, double seconds)
     return buffer;
 }
 
+// A pad held from start to end, of another character than the loop: a D minor seventh from D2 to
+// C4, each note two voices 6 cents apart, with eight harmonics falling off as a soft saw's do; it
+// swells in over half a second and then holds, its energy low and middle and never letting go, where
+// the loop's drums come and go. The same on both channels, as the loop; it peaks at -3 dBFS.
+inline juce::AudioBuffer<float> sustainedPad (double sampleRate, double seconds)
+{
+    constexpr double notes[] = { 73.42, 146.83, 174.61, 220.0, 261.63 };
+    constexpr int overtones = 8;
+    auto buffer = silence (sampleRate, seconds);
+    const double detune = std::pow (2.0, 3.0 / 1200.0);
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    {
+        const double t = i / sampleRate, swell = std::min (1.0, t / 0.5);
+        double s = 0.0;
+        for (size_t k = 0; k < std::size (notes); ++k)
+            for (int voice = 0; voice < 2; ++voice)
+            {
+                const double hz = notes[k] * (voice == 0 ? detune : 1.0 / detune);
+                for (int n = 1; n <= overtones; ++n)
+                    s += std::sin (juce::MathConstants<double>::twoPi * n * hz * t + 0.7 * n * n + static_cast<double> (k + voice)) / n;
+            }
+        buffer.setSample (0, i, static_cast<float> (swell * s));
+        buffer.setSample (1, i, static_cast<float> (swell * s));
+    }
+    buffer.applyGain (std::pow (10.0f, -3.0f / 20.0f) / buffer.getMagnitude (0, buffer.getNumSamples()));
+    return buffer;
+}
+
 inline juce::AudioBuffer<float> drumLoop (double sampleRate, double seconds)
 {
     auto buffer = silence (sampleRate, seconds);

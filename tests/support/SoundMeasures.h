@@ -29,7 +29,8 @@ inline double meanSquare (const juce::AudioBuffer<float>& b) { return meanSquare
 // Loudness as the broadcast loudness measure weighs it (a +4 dB shelf above 1.7 kHz and a high-pass
 // at 38 Hz, the K-weighting), ungated, as the mean square of both channels in dB: what the factory
 // library's levels are matched by, since plain RMS ranks a bass boost far louder than it sounds.
-inline double kWeightedDb (const juce::AudioBuffer<float>& b, double sampleRate)
+// Taken from sample `from` on, with the filters run from the start.
+inline double kWeightedDb (const juce::AudioBuffer<float>& b, double sampleRate, int from = 0)
 {
     const double shelfW = juce::MathConstants<double>::twoPi * 1681.974450955533 / sampleRate;
     const double passW = juce::MathConstants<double>::twoPi * 38.13547087602444 / sampleRate;
@@ -42,10 +43,11 @@ inline double kWeightedDb (const juce::AudioBuffer<float>& b, double sampleRate)
         for (int i = 0; i < b.getNumSamples(); ++i)
         {
             const double y = pass.process (shelf.process (b.getSample (c, i)));
-            sum += y * y;
+            if (i >= from)
+                sum += y * y;
         }
     }
-    return toDb (sum / (2.0 * std::max (1, b.getNumSamples())));
+    return toDb (sum / (2.0 * std::max (1, b.getNumSamples() - from)));
 }
 
 // The side's energy over the mid's, in dB: how far a render leaves the centre.

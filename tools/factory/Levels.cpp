@@ -1,12 +1,11 @@
 #include "Levels.h"
 
 #include "ParameterIds.h"
-#include "support/PresetPlayer.h"
-#include "support/ReferenceSignals.h"
-#include "support/SoundMeasures.h"
+#include "support/PresetLevels.h"
 
 #include <map>
 #include <memory>
+#include <set>
 #include <thread>
 
 namespace tolvar::factory
@@ -44,8 +43,7 @@ namespace
 
 std::vector<Heard> hear (const std::vector<juce::ValueTree>& states, int jobs, int turn)
 {
-    const auto loop = test::reference::levelLoop (rate, 2.0);
-    const double dryDb = test::measure::kWeightedDb (loop, rate);
+    const test::levels::Signals signals (rate);
     std::vector<std::unique_ptr<test::PresetPlayer>> players;
     for (int p = 0; p < 2 * jobs; ++p)
         players.push_back (std::make_unique<test::PresetPlayer> (rate));
@@ -68,9 +66,8 @@ std::vector<Heard> hear (const std::vector<juce::ValueTree>& states, int jobs, i
         std::vector<std::thread> plays;
         for (auto [player, index] : loaded)
             plays.emplace_back ([&, player = player, index = index] {
-                const auto out = player->play (loop);
-                heard[index] = { test::measure::kWeightedDb (out, rate) - dryDb,
-                                 20.0 * std::log10 (std::max (1e-10, test::measure::peak (out))) };
+                const auto h = test::levels::hear (*player, signals);
+                heard[index] = { h.loudnessDb, h.peakDb(), h.sounding() };
             });
         auto following = loadGroup (1 - group);
         for (auto& p : plays)
@@ -103,6 +100,23 @@ std::vector<Heard> matchLevels (std::vector<GeneratedPreset>& presets, const Gen
         return e == expected.end()
             || (std::abs (e->second.levelDb - heard.levelDb) < 0.3 && std::abs (e->second.peakDb - heard.peakDb) < 0.3);
     };
+    // Presets whose renders of one state differ by more than the hundredth the tape's noise moves
+    // them: random grains move a peak by a dB or more from one render to the next. Their peaks aim
+    // this much lower, and a limiter holds them with no gain after it.
+    constexpr double randomRoomDb = 1.0, sameRenderDb = 0.02;
+    std::set<size_t> random;
+    std::map<size_t, Heard> passedWith;
+    auto heldByALimiter = [&] (size_t i) {
+        auto& sound = presets[i].sound;
+        const auto gain = sound.find ("output_gain");
+        for (int slot = pid::numSlots; --slot >= 0;)
+            if (const auto type = sound.find (pid::slotTypeID (slot)); type != sound.end() && type->second > 0.5f)
+                return (int) type->second == pid::Limiter && (gain == sound.end() || gain->second <= 0.0f);
+        return false;
+    };
+    auto meetsAim = [&] (size_t i, const Heard& heard) {
+        return withinAim (heard) && (random.count (i) == 0 || (heard.peakDb <= peakAimDb - randomRoomDb && heldByALimiter (i)));
+    };
     // Adjusts the presets in `open` until a render after the last change meets the aim.
     auto settle = [&] (std::vector<size_t> open, int firstRound, std::vector<Heard>* drawn) {
         for (int round = firstRound; round < firstRound + rounds && ! open.empty(); ++round)
@@ -114,24 +128,36 @@ std::vector<Heard> matchLevels (std::vector<GeneratedPreset>& presets, const Gen
                 const auto i = open[k];
                 if (drawn != nullptr && round == firstRound)
                     drawn->push_back (heard[k]);
-                if ((round > firstRound || drawn == nullptr) && withinAim (heard[k]) && steady (i, heard[k]))
+                if ((round > firstRound || drawn == nullptr) && meetsAim (i, heard[k]) && steady (i, heard[k]))
+                {
+                    passedWith[i] = heard[k];
                     continue;
+                }
                 if (! std::isfinite (heard[k].levelDb) || ! std::isfinite (heard[k].peakDb))
                     continue;
                 // The peaks leave a little room under the aim, more each round: the next render of a
                 // random effect, or of one that carries something over from the sound played
                 // before, differs.
                 auto& sound = presets[i].sound;
-                const double wanted = -heard[k].levelDb, room = peakAimDb - 0.25 - 0.5 * std::min (round, 2) - heard[k].peakDb;
+                const double wanted = -heard[k].levelDb;
+                const double room = peakAimDb - (random.count (i) > 0 ? randomRoomDb : 0.0) - 0.25 - 0.5 * std::min (round, 2) - heard[k].peakDb;
                 const double change = std::min (wanted, room);
                 addTo (sound, table, "output_gain", change);
                 expected[i] = { heard[k].levelDb + change, heard[k].peakDb + change };
                 // Short of the aim by its peaks, still outside it after two rounds or not steady (a
                 // render that differs each time, as noise does): a limiter holds the peaks.
-                if (wanted > room + levelAimDb * 0.5 || round >= 2 || ! steady (i, heard[k]))
+                if (wanted > room + levelAimDb * 0.5 || round >= 2 || ! steady (i, heard[k]) || random.count (i) > 0)
                     if (const int slot = limiterSlot (sound, table); slot >= 0)
                     {
-                        addTo (sound, table, "slot." + juce::String (slot) + ".limiter.input", std::max (0.0, wanted - room));
+                        const auto input = "slot." + juce::String (slot) + ".limiter.input";
+                        addTo (sound, table, input, std::max (0.0, wanted - room));
+                        // After the limiter a gain would lift the peaks it holds, and the peaks of random
+                        // renders can pass any room left: the limiter takes the gain up instead.
+                        if (const auto gain = sound["output_gain"]; random.count (i) > 0 && gain > 0.0f)
+                        {
+                            addTo (sound, table, input, gain);
+                            addTo (sound, table, "output_gain", -gain);
+                        }
                         expected.erase (i);
                     }
                 still.push_back (i);
@@ -146,14 +172,22 @@ std::vector<Heard> matchLevels (std::vector<GeneratedPreset>& presets, const Gen
     std::vector<Heard> drawn;
     settle (all, 0, &drawn);
     // Heard once more as they are now, each on another player than before: those that differ from
-    // their last render (a random effect seeded by its instance) go round again.
+    // their last render (a random effect) go round again.
     matched = hearSome (all, 1);
     for (int again = 0; again < 3; ++again)
     {
         std::vector<size_t> open;
         for (auto i : all)
-            if (! withinAim (matched[i]) || ! steady (i, matched[i]))
+        {
+            const auto last = passedWith.find (i);
+            if (last != passedWith.end()
+                && (std::abs (last->second.levelDb - matched[i].levelDb) > sameRenderDb
+                    || std::abs (last->second.peakDb - matched[i].peakDb) > sameRenderDb))
+                random.insert (i);
+            if (! meetsAim (i, matched[i]) || ! steady (i, matched[i]))
                 open.push_back (i);
+        }
+        passedWith.clear();
         if (open.empty())
             break;
         settle (open, 2, nullptr);

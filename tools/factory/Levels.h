@@ -7,11 +7,13 @@
 
 namespace tolvar::factory
 {
-// What the tool hears of a preset on the level loop (the drum loop and chord peaking at -3 dBFS).
+// What the tool hears of a preset on the level loop (the drum loop and chord peaking at -3 dBFS) and
+// a held pad as loud, as the library test hears it (tests/support/PresetLevels.h).
 struct Heard
 {
-    double levelDb = 0.0;   // K-weighted loudness over the dry loop's
-    double peakDb = 0.0;    // dBFS
+    double levelDb = 0.0;   // K-weighted loudness on the loop, once built up, over the dry loop's
+    double peakDb = 0.0;    // dBFS, the higher of the two signals'
+    bool sounding = true;   // finite, and not silent on either signal
 };
 
 // Plays every state with `jobs` processors at a time: they load on this (the message) thread while
@@ -24,8 +26,8 @@ std::vector<Heard> hear (const std::vector<juce::ValueTree>& states, int jobs, i
 // allows; its peak aims below -1.5 dBFS where -1 dBFS is allowed.
 constexpr double levelAimDb = 1.5, levelLimitDb = 3.0, peakAimDb = -1.5, peakLimitDb = -1.0;
 
-inline bool withinAim (const Heard& h) { return std::abs (h.levelDb) <= levelAimDb && h.peakDb <= peakAimDb; }
-inline bool withinLimits (const Heard& h) { return std::abs (h.levelDb) <= levelLimitDb && h.peakDb <= peakLimitDb; }
+inline bool withinAim (const Heard& h) { return h.sounding && std::abs (h.levelDb) <= levelAimDb && h.peakDb <= peakAimDb; }
+inline bool withinLimits (const Heard& h) { return h.sounding && std::abs (h.levelDb) <= levelLimitDb && h.peakDb <= peakLimitDb; }
 
 // Sets every preset's output gain so that it meets the aim. A preset whose peaks stand so far above
 // its loudness that the gain cannot reach the aim without them passing it gets a limiter at the end

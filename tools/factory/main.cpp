@@ -5,6 +5,7 @@
 #include "Generator.h"
 #include "Levels.h"
 #include "PresetManager.h"
+#include "support/StoredIds.h"
 
 #include <chrono>
 #include <cmath>
@@ -92,6 +93,13 @@ int main (int argc, char** argv)
     recipeFiles.sort();
     std::vector<factory::Recipe> recipes (static_cast<size_t> (recipeFiles.size()));
     factory::Generator generator (table);
+    const auto present = test::presentParameterIds();
+    // A preset that names what a load drops does not sound as it was made.
+    auto losesNothing = [&present] (const juce::String& name, const juce::ValueTree& state, juce::String& message) {
+        const auto lost = test::lostIds (state, present);
+        message = name + " names what a load drops: " + lost.joinIntoString (", ");
+        return lost.isEmpty();
+    };
     juce::Array<juce::File> kept;
     for (int i = 0; i < recipeFiles.size(); ++i)
     {
@@ -106,6 +114,8 @@ int main (int argc, char** argv)
                 if (! file.existsAsFile())
                     return fail ("kept preset missing: " + file.getFullPathName());
                 const auto document = PresetManager::readPresetDocument (file.loadFileAsString());
+                if (juce::String lost; ! losesNothing (file.getFullPathName(), document.getChild (0), lost))
+                    return fail (lost);
                 kept.add (file);
                 generator.keep (recipes[(size_t) i].category + "/" + folder.name, name,
                                 document.getChild (0).getChildWithName ("ModulationState").isValid());
@@ -141,7 +151,8 @@ int main (int argc, char** argv)
         byFolder[presets[i].category].add (after[i]);
         if (! factory::withinLimits (after[i]))
             std::cout << "  outside the limits: " << presets[i].category << "/" << presets[i].name << " "
-                      << std::showpos << after[i].levelDb << " dB, peak " << after[i].peakDb << std::noshowpos << " dBFS\n";
+                      << std::showpos << after[i].levelDb << " dB, peak " << after[i].peakDb << std::noshowpos << " dBFS"
+                      << (after[i].sounding ? "" : ", silent") << "\n";
     }
     std::cout << "heard the presets in " << seconds (levelStart) << " s with " << jobs
               << " at a time\n  as drawn: " << drawn << "\n  matched:  " << matched << "\n";
@@ -167,7 +178,11 @@ int main (int argc, char** argv)
     std::cout << "\n";
 
     for (auto& preset : presets)
+    {
         generator.store (preset);
+        if (juce::String lost; ! losesNothing (preset.category + "/" + preset.name, preset.state, lost))
+            return fail (lost);
+    }
 
     for (const auto& file : presetFolder.findChildFiles (juce::File::findFiles, true, "*.tolvar"))
         if (! kept.contains (file))
