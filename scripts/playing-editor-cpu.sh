@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The standalone application's whole cost while audio plays: a dummy JACK server, a sine from
-# jack_simple_client into the application's inputs, the window at several widths, on the Routing
-# page, and unmapped; each figure is the process's share of a core over the given seconds, from
+# jack_simple_client into the application's inputs, the window at several widths, on each page,
+# and unmapped; each figure is the process's share of a core over the given seconds, from
 # /proc. Build Release first (scripts/build.sh).
 # usage: scripts/playing-editor-cpu.sh [core, default 13] [build dir, default build] [seconds, default 10]
 set -euo pipefail
@@ -45,6 +45,8 @@ for _ in $(seq 40); do
     sleep 0.5
 done
 [ -n "$window" ] || { echo "no window"; exit 1; }
+# At the screen's corner, so that the widest window and its buttons are on the screen.
+xdotool windowmove "$window" 0 0
 sleep 3
 # The sine into both inputs, once the application has its ports.
 jack_connect jack_simple_client:output1 JUCEJack:in_1
@@ -72,15 +74,18 @@ size 968 698
 xdotool windowunmap "$window"
 measure "default page, unmapped"
 xdotool windowmap "$window"
-# The Routing page: the first of the three page buttons at the preset bar's right (x 825 of 968
-# in the window, y 45 below the window's 30-pixel title bar at 960 units).
-for w in 960 1200 1600; do
-    size "$w" $((w * 668 / 960 + 30))
-    sleep 1
-    xdotool mousemove --window "$window" $((w * 825 / 968)) $((30 + w * 15 / 960)) click 1
-    xdotool mousemove --window "$window" 0 0
-    measure "Routing page, $w wide"
-    [ -n "${TOLVAR_SHOTS:-}" ] && import -window "$window" "$TOLVAR_SHOTS/routing-$w.png"
-    xdotool mousemove --window "$window" $((w * 825 / 968)) $((30 + w * 15 / 960)) click 1
+# The other pages: the three page buttons at the preset bar's right (x 825, 865 and 905 of 968 in
+# the window, y 15 units below the window's 30-pixel title bar), each clicked again to leave it.
+for page in Routing:825 Sequence:865 LFO:905; do
+    name=${page%%:*} x=${page##*:}
+    for w in 960 1200 1600; do
+        size "$w" $((w * 668 / 960 + 30))
+        sleep 1
+        xdotool mousemove --window "$window" $((w * x / 968)) $((30 + w * 15 / 960)) click 1
+        xdotool mousemove --window "$window" 0 0
+        measure "$name page, $w wide"
+        [ -n "${TOLVAR_SHOTS:-}" ] && import -window "$window" "$TOLVAR_SHOTS/$name-$w.png"
+        xdotool mousemove --window "$window" $((w * x / 968)) $((30 + w * 15 / 960)) click 1
+    done
 done
 echo "load: $(uptime)"
