@@ -14,10 +14,15 @@ app_binary=${TOLVAR_STANDALONE:-$build_dir/plugin/Tolvar9_artefacts/Release/Stan
 
 home=$(mktemp -d)
 display=:$((300 + RANDOM % 200))
-export JACK_DEFAULT_SERVER=tolvar$$ JACK_NO_AUDIO_RESERVATION=1
+# One server name for every run: a server that did not unregister holds one of JACK's few slots.
+export JACK_DEFAULT_SERVER=tolvar-playing JACK_NO_AUDIO_RESERVATION=1
 pids=()
+# Last started first: the application and the tone leave the server before it stops.
 cleanup() {
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        kill "${pids[i]}" 2>/dev/null || true
+        wait "${pids[i]}" 2>/dev/null || true
+    done
     rm -rf "$home"
 }
 trap cleanup EXIT
@@ -26,7 +31,7 @@ Xvfb "$display" -screen 0 1920x1200x24 >/dev/null 2>&1 &
 pids+=($!)
 jackd --no-realtime -d dummy -r 48000 -p 128 >/dev/null 2>&1 &
 pids+=($!)
-sleep 2
+timeout 20 jack_wait -w >/dev/null
 jack_simple_client >/dev/null 2>&1 &
 pids+=($!)
 # The application hears its input (it mutes it at first against a feedback loop).
