@@ -2,7 +2,8 @@
 # The standalone application's whole cost while audio plays: a dummy JACK server, a sine from
 # jack_simple_client into the application's inputs, the window at several widths, on each page,
 # and unmapped; each figure is the process's share of a core over the given seconds, from
-# /proc. Build Release first (scripts/build.sh).
+# /proc. Build Release first (scripts/build.sh). TOLVAR_SHOTS=<folder> also keeps a screenshot of
+# each measured view there (needs ImageMagick's import).
 # usage: scripts/playing-editor-cpu.sh [core, default 13] [build dir, default build] [seconds, default 10]
 set -euo pipefail
 cd "$(dirname "$0")/.."
