@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The standalone application's whole cost while audio plays: a dummy JACK server, a sine from
-# jack_simple_client into the application's inputs, the window at several widths, on the Routing
-# page, and unmapped; each figure is the process's share of a core over the given seconds, from
-# /proc. Build Release first (scripts/build.sh).
+# jack_simple_client into the application's inputs, the window at several widths, on each page,
+# and unmapped; each figure is the process's share of a core over the given seconds, from
+# /proc. Build Release first (scripts/build.sh). TOLVAR_SHOTS=<folder> also keeps a screenshot of
+# each measured view there (needs ImageMagick's import).
 # usage: scripts/playing-editor-cpu.sh [core, default 13] [build dir, default build] [seconds, default 10]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,10 +15,15 @@ app_binary=${TOLVAR_STANDALONE:-$build_dir/plugin/Tolvar9_artefacts/Release/Stan
 
 home=$(mktemp -d)
 display=:$((300 + RANDOM % 200))
-export JACK_DEFAULT_SERVER=tolvar$$ JACK_NO_AUDIO_RESERVATION=1
+# One server name for every run: a server that did not unregister holds one of JACK's few slots.
+export JACK_DEFAULT_SERVER=tolvar-playing JACK_NO_AUDIO_RESERVATION=1
 pids=()
+# Last started first: the application and the tone leave the server before it stops.
 cleanup() {
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        kill "${pids[i]}" 2>/dev/null || true
+        wait "${pids[i]}" 2>/dev/null || true
+    done
     rm -rf "$home"
 }
 trap cleanup EXIT
@@ -26,7 +32,7 @@ Xvfb "$display" -screen 0 1920x1200x24 >/dev/null 2>&1 &
 pids+=($!)
 jackd --no-realtime -d dummy -r 48000 -p 128 >/dev/null 2>&1 &
 pids+=($!)
-sleep 2
+timeout 20 jack_wait -w >/dev/null
 jack_simple_client >/dev/null 2>&1 &
 pids+=($!)
 # The application hears its input (it mutes it at first against a feedback loop).
@@ -45,6 +51,8 @@ for _ in $(seq 40); do
     sleep 0.5
 done
 [ -n "$window" ] || { echo "no window"; exit 1; }
+# At the screen's corner, so that the widest window and its buttons are on the screen.
+xdotool windowmove "$window" 0 0
 sleep 3
 # The sine into both inputs, once the application has its ports.
 jack_connect jack_simple_client:output1 JUCEJack:in_1
@@ -72,15 +80,18 @@ size 968 698
 xdotool windowunmap "$window"
 measure "default page, unmapped"
 xdotool windowmap "$window"
-# The Routing page: the first of the three page buttons at the preset bar's right (x 825 of 968
-# in the window, y 45 below the window's 30-pixel title bar at 960 units).
-for w in 960 1200 1600; do
-    size "$w" $((w * 668 / 960 + 30))
-    sleep 1
-    xdotool mousemove --window "$window" $((w * 825 / 968)) $((30 + w * 15 / 960)) click 1
-    xdotool mousemove --window "$window" 0 0
-    measure "Routing page, $w wide"
-    [ -n "${TOLVAR_SHOTS:-}" ] && import -window "$window" "$TOLVAR_SHOTS/routing-$w.png"
-    xdotool mousemove --window "$window" $((w * 825 / 968)) $((30 + w * 15 / 960)) click 1
+# The other pages: the three page buttons at the preset bar's right (x 825, 865 and 905 of 968 in
+# the window, y 15 units below the window's 30-pixel title bar), each clicked again to leave it.
+for page in Routing:825 Sequence:865 LFO:905; do
+    name=${page%%:*} x=${page##*:}
+    for w in 960 1200 1600; do
+        size "$w" $((w * 668 / 960 + 30))
+        sleep 1
+        xdotool mousemove --window "$window" $((w * x / 968)) $((30 + w * 15 / 960)) click 1
+        xdotool mousemove --window "$window" 0 0
+        measure "$name page, $w wide"
+        [ -n "${TOLVAR_SHOTS:-}" ] && import -window "$window" "$TOLVAR_SHOTS/$name-$w.png"
+        xdotool mousemove --window "$window" $((w * x / 968)) $((30 + w * 15 / 960)) click 1
+    done
 done
 echo "load: $(uptime)"

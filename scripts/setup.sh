@@ -8,7 +8,7 @@ packages=(
   libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxtst-dev
   libfreetype-dev libfontconfig1-dev libasound2-dev libjack-jackd2-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev zlib1g-dev libfftw3-dev
-  xvfb xauth fonts-dejavu-core lilv-utils jalv jackd2 lv2-dev sordi
+  xvfb xauth fonts-dejavu-core lilv-utils jalv jackd2 lv2-dev sordi xdotool
   clang-14 libclang-rt-14-dev
 )
 

@@ -225,7 +225,10 @@ void TolvarAudioProcessorEditor::installActions()
 //==============================================================================
 void TolvarAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (0xff0a0b0e));
+    // Only the margins round the content; a unit of its edge too, where its pixels are shared.
+    g.excludeClipRegion (getLocalArea (&content, content.getLocalBounds().toFloat()).reduced (1.0f).toNearestInt());
+    if (! g.isClipEmpty())
+        g.fillAll (juce::Colour (background));
 }
 
 void TolvarAudioProcessorEditor::resized()

@@ -70,7 +70,15 @@ public:
     ui::SharedTimer::FrameDriver frameDriver { *this };
     juce::SharedResourcePointer<ui::touch::LongPress> longPress;
     ui::WindowListener longPressListener { *longPress };
-    juce::Component content;
+    // Paints its own background, so that what repaints inside it often paints nothing of the
+    // editor's behind it: the editor cannot see past its transform to the opaque views inside.
+    struct Content : juce::Component
+    {
+        Content() { setOpaque (true); }
+        void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (background)); }
+    };
+    static constexpr juce::uint32 background = 0xff0a0b0e;
+    Content content;
     ui::PresetBar presetBar;
     std::unique_ptr<ui::EffectPicker> picker;
     std::unique_ptr<ui::PresetBrowser> browser;

@@ -130,6 +130,9 @@ LFOPanel::WaveView::WaveView (const LFO& lfo, const std::atomic<float>* shapeVal
                               const std::atomic<float>* phaseValue)
     : lfoState (lfo), shape (shapeValue), depth (depthValue), phase (phaseValue)
 {
+    // It lies on the panel's plain fill and paints that itself, so that its frames paint nothing
+    // behind it.
+    setOpaque (true);
     setInterceptsMouseClicks (false, false);
 }
 
@@ -184,6 +187,7 @@ void LFOPanel::WaveView::paintAt (juce::Graphics& g, double now)
     const float innerW = juce::jmax (W - 17.0f, 0.0f);
     const float A = juce::jmax (H - 17.0f, 0.0f) / 2.0f;
     const float C = 8.5f + A;
+    g.fillAll (panelColour);
     g.setColour (lineColour);
     g.fillRect (8.5f, C - 0.5f, innerW, 1.0f);
 
@@ -362,8 +366,10 @@ void LFOPanel::styleKnob (juce::Slider& slider)
 bool LFOPanel::refresh()
 {
     const bool moved = isOnScreen (*this) && waveView->hasMoved (clock::nowMs() / 1000.0);
+    // The wave and its dot stay more than two units inside the view: the repaint keeps to pixels
+    // the view covers whole at every scale, so nothing behind it is painted with it.
     if (moved)
-        waveView->repaint();
+        waveView->repaint (waveView->getLocalBounds().reduced (2));
     const bool s = syncValue != nullptr && syncValue->load (std::memory_order_relaxed) > 0.5f;
     if (s != syncShown)
     {

@@ -62,7 +62,7 @@ struct Answer
     double askedMs = -1.0e9;
 };
 
-constexpr double askEveryMs = 250.0;
+constexpr double askEveryMs = 500.0;
 } // namespace
 
 bool isWindowShown (const juce::Component& component)

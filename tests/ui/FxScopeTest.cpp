@@ -267,13 +267,6 @@ TEST (FxScope, PerFrameAnalysisAllocatesNothing)
 }
 
 // Counts the paints that reach the part of the scope it covers.
-struct PaintProbe : juce::Component
-{
-    PaintProbe() { setInterceptsMouseClicks (false, false); }
-    void paint (juce::Graphics&) override { ++paints; }
-    int paints = 0;
-};
-
 // Moving audio repaints the picture, not its frame line nor the buttons under it (nor the panel
 // behind them) on every frame.
 TEST (FxScope, AFrameRepaintsThePictureButNotItsFrameNorTheButtonRow)
@@ -290,15 +283,15 @@ TEST (FxScope, AFrameRepaintsThePictureButNotItsFrameNorTheButtonRow)
     for (int mode : { FxScope::spectrumMode, FxScope::sonogramMode, FxScope::levelMode })
     {
         ScopeRig rig (mode);
-        std::vector<std::unique_ptr<PaintProbe>> counters;
+        std::vector<std::unique_ptr<test::PaintCounter>> counters;
         for (const auto& probe : probes)
         {
-            counters.push_back (std::make_unique<PaintProbe>());
+            counters.push_back (std::make_unique<test::PaintCounter>());
             rig.scope.addAndMakeVisible (*counters.back());
             counters.back()->setBounds (probe.area);
         }
         // The panel the scope sits on.
-        PaintProbe behind;
+        test::PaintCounter behind;
         behind.setSize (rig.scope.getWidth(), rig.scope.getHeight());
         behind.addAndMakeVisible (rig.scope);
         test::OnDesktop shown (behind);

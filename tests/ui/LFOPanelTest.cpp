@@ -105,6 +105,50 @@ TEST (LFOPanel, AStillWaveAsksForNoRepaintUntilTheLfoMoves)
     clock::setSource ({});
 }
 
+// A moving wave repaints itself and nothing behind it, at the design size and scaled as the editor
+// scales its content.
+TEST (LFOPanel, AMovingWavePaintsNothingBehindIt)
+{
+    for (const float scale : { 1.0f, 1.37f })
+    {
+        SCOPED_TRACE (scale);
+        PanelRig rig;
+        auto& lfo = rig.processor.modulation.lfo (0);
+        lfo.shownRate = 1.0f;
+        lfo.shownBlockSeconds = 0.01f;
+        juce::Component window;
+        window.setSize (juce::roundToInt (260.0f * scale), juce::roundToInt (240.0f * scale));
+        test::PaintCounter behind, onWave;
+        behind.setSize (260, 240);
+        behind.setTransform (juce::AffineTransform::scale (scale));
+        window.addAndMakeVisible (behind);
+        behind.addAndMakeVisible (rig.panel);
+        rig.panel.setTopLeftPosition (10, 10);
+        auto& wave = *rig.panel.waveView;
+        wave.addAndMakeVisible (onWave);
+        onWave.setBounds (wave.getLocalBounds().reduced (20));
+        test::OnDesktop shown (window);
+        window.setTopLeftPosition (1600, 700);
+        ASSERT_TRUE (test::pumpUntil ([&] { return behind.paints > 0 && onWave.paints > 0; }));
+        for (int settling = 0; settling < 20; ++settling)
+        {
+            behind.paints = onWave.paints = 0;
+            test::pump (100);
+            if (behind.paints == 0 && onWave.paints == 0)
+                break;
+        }
+        for (int frame = 0; frame < 10; ++frame)
+        {
+            lfo.shownPhase = 0.02f * (float) frame;
+            rig.panel.refresh();
+            test::pump (40);
+        }
+        ASSERT_GE (onWave.paints, 3);
+        // Another window on a shared display may expose it now and then.
+        EXPECT_LE (behind.paints * 3, onWave.paints);
+    }
+}
+
 TEST (LFOPanel, DraggingTheDepthKnobWritesTheParameterAsAnUndoableGesture)
 {
     PanelRig rig;

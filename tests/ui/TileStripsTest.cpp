@@ -175,7 +175,7 @@ TEST (TileStrips, TheCommittedStripsAllMoveAndNoTwoLookAlikeAsTheyPlay)
     {
         const auto strip = committedStrip (key);
         ASSERT_TRUE (strip.isValid()) << key;
-        // At least a third of the frames differ from the one before.
+        // At least a third of the frames differ from the one before in more than a few pixels.
         EXPECT_GE (tiles::changingShare (strip), 1.0f / 3.0f) << key;
         strips.emplace_back (key, strip);
     }

@@ -18,13 +18,6 @@ struct PollCounter : PollClient
     int polls = 0;
 };
 
-struct PaintCounter : juce::Component
-{
-    PaintCounter() { setInterceptsMouseClicks (false, false); }
-    void paint (juce::Graphics&) override { ++paints; }
-    int paints = 0;
-};
-
 // With audio moving the scope, the editor's window unmapped (as a host or a window manager hides
 // it, the editor itself untouched) runs none of the editor's polls, frames or paints; mapped again,
 // they all come back.
@@ -37,7 +30,7 @@ TEST (WindowShown, AnUnmappedEditorDrawsNothingUntilItsWindowShowsAgain)
     auto* scope = dynamic_cast<FxScope*> (editor.visual.get());
     ASSERT_NE (scope, nullptr);
     PollCounter counter;
-    PaintCounter painted;
+    test::PaintCounter painted;
     editor.addAndMakeVisible (painted);
     painted.setBounds (editor.getLocalArea (scope, scope->getLocalBounds()));
     juce::AudioBuffer<float> block (2, 480);

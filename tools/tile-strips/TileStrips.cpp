@@ -43,7 +43,7 @@ namespace
         { "bell", "gain=12 q=1.6", "freq 150 6000", Input::steady, "boosted bell sweep" },
         { "highshelf", "freq=3500 q=0.9", "gain -3 14", Input::steady, "lifting shelf" },
         { "toneeq", "lowCut=60 highCut=14000", "tone -12 12", Input::steady, "tilting" },
-        { "midicc", "", "value 0 127", Input::steady, "CC sent" },
+        { "midicc", "", "value 52 76", Input::steady, "CC sent" },
 
         { "filterclean_lp", "resonance=0.35 slope=1", "cutoff 150 7000", Input::steady, "sweeping" },
         { "filterclean_bp", "resonance=0.5 slope=1", "cutoff 200 6000 @0.5", Input::steady, "sweeping band" },
@@ -370,9 +370,11 @@ float changingShare (const juce::Image& strip)
     if (n == 0)
         return 0.0f;
     const juce::Image::BitmapData data (strip, juce::Image::BitmapData::readOnly);
+    // A step that moves a few pixels, a line's end creeping on, reads as a still picture.
+    const int enough = (frameWidth * frameHeight + 99) / 100;
     int changing = 0;
     for (int k = 0; k < n; ++k)
-        changing += differingPixels (data, k, data, (k + n - 1) % n, 1) > 0;
+        changing += differingPixels (data, k, data, (k + n - 1) % n, enough) >= enough;
     return (float) changing / (float) n;
 }
 

@@ -63,7 +63,8 @@ juce::Image renderStrip (TolvarAudioProcessor& processor, pid::EffectType type, 
 
 // How a strip plays, for the checks on the committed set. Two pixels differ when their red or green
 // values are more than 8 apart (resampling noise stays under that).
-// The share of frames that differ from the frame before (the last one comes before the first).
+// The share of frames that differ from the frame before in at least 1 % of their pixels (the last
+// one comes before the first).
 float changingShare (const juce::Image& strip);
 // The share of frames, as both play from one clock (frame k against frame k, each strip wrapping
 // at its own length, over a whole common cycle), in which the two differ in at least 5 % of

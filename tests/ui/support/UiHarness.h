@@ -133,6 +133,14 @@ private:
     juce::int64 time = juce::Time::currentTimeMillis();
 };
 
+// Counts its paints: laid over or under a view, it tells what a repaint reached.
+struct PaintCounter : juce::Component
+{
+    PaintCounter() { setInterceptsMouseClicks (false, false); }
+    void paint (juce::Graphics&) override { ++paints; }
+    int paints = 0;
+};
+
 // A component placed on the desktop (a real X window under Xvfb) for as long as this lives.
 class OnDesktop
 {
