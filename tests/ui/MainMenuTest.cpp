@@ -232,11 +232,11 @@ TEST (Settings, TheOpenBoxFollowsTheMenuButtonAsTheWindowShrinksAndGrows)
         ASSERT_NE (editor.settingsPanel, nullptr) << width;
         const float scale = (float) width / 960.0f;
         const auto menu = editor.getLocalArea (&editor.presetBar.menu, editor.presetBar.menu.getLocalBounds());
-        const auto shown = editor.getLocalArea (box, box->getLocalBounds());
-        EXPECT_TRUE (editor.getLocalBounds().contains (shown)) << width << " " << shown.toString();
-        EXPECT_NEAR ((float) shown.getWidth(), unscaledWidth * scale, 2.0f) << width;
-        EXPECT_NEAR (shown.getRight(), menu.getRight(), 40.0f * scale) << width;
-        EXPECT_LE (std::abs (shown.getY() - menu.getBottom()), 8.0f * scale) << width;
+        const auto boxArea = editor.getLocalArea (box, box->getLocalBounds());
+        EXPECT_TRUE (editor.getLocalBounds().contains (boxArea)) << width << " " << boxArea.toString();
+        EXPECT_NEAR ((float) boxArea.getWidth(), unscaledWidth * scale, 2.0f) << width;
+        EXPECT_NEAR (boxArea.getRight(), menu.getRight(), 40.0f * scale) << width;
+        EXPECT_LE (std::abs (boxArea.getY() - menu.getBottom()), 8.0f * scale) << width;
     }
 }
 
