@@ -218,6 +218,7 @@ struct Biquad
     }
 
     void clear() noexcept { state[0][0] = state[0][1] = state[1][0] = state[1][1] = 0.0f; }
+    void clear (int channel) noexcept { state[channel][0] = state[channel][1] = 0.0f; }
 
     // After a block, as juce::dsp::IIR::Filter does, for sections that must give its samples.
     void snapStates() noexcept

@@ -101,6 +101,7 @@ void OverloadCore::prepare (double newSampleRate, int, const Settings& settings)
     inputRamp.setRampLength (rampLength);
     outputRamp.setRampLength (rampLength);
     toneRamp.setRampLength (rampLength);
+    tailLength = static_cast<int> (std::ceil (tailSeconds * sampleRate));
     reset (settings);
 }
 
@@ -108,6 +109,30 @@ void OverloadCore::loadStyle (int newStyle) noexcept
 {
     style = newStyle;
     net.restart (overload::styles[static_cast<size_t> (style)]);
+    std::fill (std::begin (silentRun), std::end (silentRun), 0);
+}
+
+void OverloadCore::countSilence (const float* const* data, int start, int n, int channels) noexcept
+{
+    for (int c = 0; c < channels; ++c)
+    {
+        int last = -1;
+        for (int i = 0; i < n; ++i)
+            if (data[c][start + i] != 0.0f)
+                last = i;
+        if (last >= 0)
+        {
+            silentRun[c] = n - 1 - last;
+            continue;
+        }
+        const bool reachesTail = silentRun[c] < tailLength && silentRun[c] + n >= tailLength;
+        silentRun[c] = std::min (silentRun[c] + n, tailLength);
+        if (reachesTail)
+        {
+            net.settle (overload::styles[static_cast<size_t> (style)], c);
+            sections.clear (c);
+        }
+    }
 }
 
 void OverloadCore::reset (const Settings& settings) noexcept
@@ -159,6 +184,7 @@ void OverloadCore::process (juce::AudioBuffer<float>& buffer, const Settings& se
     for (int start = 0; start < numSamples; start += chunk)
     {
         const int n = std::min (chunk, numSamples - start);
+        countSilence (data, start, n, channels);
         float v[overload::maxChannels][chunk], y[overload::maxChannels][chunk], gin[chunk], gout[chunk];
         for (int group = 0; group < n; group += toneStep)
         {

@@ -28,6 +28,8 @@ public:
 
     static Gains gains (int style, const Settings& s) noexcept;
 
+    static constexpr double tailSeconds = 0.3;
+
     void prepare (double newSampleRate, int maximumBlockSize, const Settings& settings) noexcept;
     void reset (const Settings& settings) noexcept;
     void process (juce::AudioBuffer<float>& buffer, const Settings& settings) noexcept;
@@ -45,8 +47,14 @@ public:
 
 private:
     void loadStyle (int newStyle) noexcept;
+    void countSilence (const float* const* data, int start, int n, int channels) noexcept;
 
     double sampleRate = 48000.0;
+    // Samples of silent input per channel, up to the tail: once the input has been silent that long,
+    // the channel returns to rest, where the rounding of a slow unit's state after a note would
+    // otherwise hold a constant offset for good.
+    int silentRun[overload::maxChannels] {};
+    int tailLength = 14400;
     overload::Network net;
     overload::FilterSections sections;
     dsp::LinearRamp inputRamp, outputRamp, toneRamp;
@@ -71,7 +79,7 @@ public:
 
     // The network output lags its input by one sample; reporting it lets the slot align its dry path.
     int latencySamples() const override { return 1; }
-    double tailSeconds() const override { return 0.3; }
+    double tailSeconds() const override { return OverloadCore::tailSeconds; }
 
     void runNetwork (int style, const float* in, float* out, int channels) noexcept { core.runNetwork (style, in, out, channels); }
     void updateFilters (bool force) noexcept { core.updateFilters (readSettings(), force); }

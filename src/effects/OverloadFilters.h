@@ -38,6 +38,11 @@ public:
     }
 
     void clear() noexcept;
+    void clear (int channel) noexcept
+    {
+        for (auto& s : sections)
+            s.clear (channel);
+    }
 
     const dsp::BiquadCoefficients<float>& coefficients (int section) const noexcept { return sections[(size_t) section].c; }
 

@@ -77,16 +77,20 @@ void Network::setRatio (float newRatio) noexcept
 
 void Network::restart (const StyleModel& model) noexcept
 {
-    for (auto& state : channels)
+    for (int c = 0; c < maxChannels; ++c)
+        settle (model, c);
+}
+
+void Network::settle (const StyleModel& model, int c) noexcept
+{
+    auto& state = channel (c);
+    for (auto& entry : state.history)
     {
-        for (auto& entry : state.history)
-        {
-            std::fill (std::begin (entry), std::end (entry), 0.0f);
-            std::copy (model.rest, model.rest + model.hidden, entry);
-        }
-        state.newest = 0;
-        state.delayed = 0.0f;
+        std::fill (std::begin (entry), std::end (entry), 0.0f);
+        std::copy (model.rest, model.rest + model.hidden, entry);
     }
+    state.newest = 0;
+    state.delayed = 0.0f;
 }
 
 void Network::step (const StyleModel& model, const float* in, float* out, int numChannels) noexcept

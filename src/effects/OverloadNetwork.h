@@ -79,6 +79,9 @@ public:
     // Every history entry becomes the model's rest state; the delayed outputs are cleared.
     void restart (const StyleModel& model) noexcept;
 
+    // The same for one channel.
+    void settle (const StyleModel& model, int channel) noexcept;
+
     // One step of each of the first `channels` channels (none below 1, at most two).
     void step (const StyleModel& model, const float* in, float* out, int channels) noexcept;
 

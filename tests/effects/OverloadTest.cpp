@@ -271,7 +271,8 @@ TEST (OverloadEffect, NoDcFromASymmetricInputNorAfterANote)
 }
 
 // Both kernels step silence bit for bit alike (OverloadNetwork's tests), so the effect runs with the
-// one it picks; ten seconds at 48 kHz, one at the other rates.
+// one it picks; ten seconds at 48 kHz, one at the other rates. After a burst the output is silent
+// again once the input has been silent for the tail (and the chunk of 32 samples it is counted in).
 TEST (OverloadEffect, SilenceStaysSilentAtEveryRateAndAfterABurst)
 {
     for (int style = 0; style < 5; ++style)
@@ -286,14 +287,11 @@ TEST (OverloadEffect, SilenceStaysSilentAtEveryRateAndAfterABurst)
             zeros.clear();
             EXPECT_EQ (peakFrom (render (effect, zeros, 512), 0), 0.0f) << style << " at " << sr;
 
-            // Without thump's 20 Hz resonance, whose ring at +48 dB of input gain outlasts a second.
-            own.set ("thump", 0.0f);
             auto burst = noise (2, second / 10 + second, 9);
             for (int c = 0; c < 2; ++c)
                 juce::FloatVectorOperations::clear (burst.getWritePointer (c, second / 10), second);
-            // Triode and Pentode keep rounding residue near -110 dBFS in their slow units.
-            EXPECT_LT (peakFrom (render (effect, burst, 512), second / 10 + second - second / 20), 1e-5f)
-                << style << " at " << sr << " after a burst";
+            const int tail = (int) std::ceil (effect.tailSeconds() * sr);
+            EXPECT_EQ (peakFrom (render (effect, burst, 512), second / 10 + tail + 32), 0.0f) << style << " at " << sr << " after a burst";
         }
 }
 

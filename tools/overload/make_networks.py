@@ -7,8 +7,9 @@ and its drive fitted so that a -18 dBFS 1 kHz sine rises from drive 0 to drive 1
 automatic output takes back. Every figure is measured on the float32 network as the effect's
 portable kernel runs it (gru.py).
 
-Needs Debian's python3-torch and python3-numpy (tools/overload/setup.sh). Deterministic: fixed
-seeds, one thread per style and deterministic algorithms, so re-running reproduces the header.
+Needs Debian's python3-torch, python3-numpy and reference BLAS and LAPACK (tools/overload/setup.sh).
+Deterministic: fixed seeds, one thread per style, deterministic algorithms and the reference BLAS,
+so re-running reproduces the header.
 
     /usr/bin/python3 tools/overload/make_networks.py [--check | --figures] [--jobs N] [--styles NAME ...]
 
@@ -18,15 +19,30 @@ keeps the others as the committed header has them.
 """
 
 import os
+import sys
+import sysconfig
 
 for var in ("OMP_NUM_THREADS", "OPENBLAS_NUM_THREADS", "MKL_NUM_THREADS"):
     os.environ[var] = "1"
+
+# The header is reproduced only with Debian's reference BLAS and LAPACK (libblas3, liblapack3): another
+# BLAS that Debian's alternatives pick (ATLAS, OpenBLAS) sums in another order, and the training then
+# takes another path. The script runs itself again with them ahead of any other on the library path.
+REFERENCE_LIBRARIES = [os.path.join("/usr/lib", sysconfig.get_config_var("MULTIARCH") or "x86_64-linux-gnu", d)
+                       for d in ("blas", "lapack")]
+if os.environ.get("OVERLOAD_REFERENCE_BLAS") != "1" and __name__ == "__main__":
+    missing = [d for d in REFERENCE_LIBRARIES if not os.path.isdir(d)]
+    if missing:
+        sys.exit("make_networks.py needs Debian's reference BLAS and LAPACK (libblas3, liblapack3), which "
+                 "reproduce the header: run tools/overload/setup.sh")
+    os.environ["LD_LIBRARY_PATH"] = os.pathsep.join(REFERENCE_LIBRARIES + [p for p in os.environ.get("LD_LIBRARY_PATH", "").split(os.pathsep) if p])
+    os.environ["OVERLOAD_REFERENCE_BLAS"] = "1"
+    os.execv(sys.executable, [sys.executable] + sys.argv)
 
 import argparse
 import itertools
 import math
 import multiprocessing
-import sys
 
 import numpy as np
 
@@ -83,6 +99,25 @@ TRIM_PAIRS = {"Tape": 4, "Console": 4, "Germanium": 6, "Triode": 4, "Pentode": 4
 BLOCKER_EXPORT_GAIN = 0.03
 BLOCKER_OFFSET = 0.003
 TOP_GAIN_DB = 52.0      # the largest input gain: drive 1 with punish
+
+
+def loaded_libraries(names):
+    """The files this process has mapped whose names start with one of `names`."""
+    with open("/proc/self/maps") as maps:
+        paths = {line.split()[-1] for line in maps if "/" in line}
+    return sorted(p for p in paths if os.path.basename(p).startswith(names))
+
+
+def require_reference_blas():
+    """Refuses to go on when numpy or torch has loaded a BLAS or LAPACK other than the reference one."""
+    import torch  # noqa: F401  (loads its BLAS as the workers will)
+    found = loaded_libraries(("libblas", "liblapack", "libopenblas", "libatlas", "libsatlas", "libtatlas", "libmkl"))
+    others = [p for p in found if os.path.dirname(os.path.realpath(p)) not in
+              [os.path.realpath(d) for d in REFERENCE_LIBRARIES]]
+    if others or not found:
+        sys.exit("make_networks.py reproduces the header only with Debian's reference BLAS and LAPACK "
+                 "(libblas3, liblapack3), but loaded: " + (", ".join(others) or "none") +
+                 ". Run tools/overload/setup.sh and run the script directly with /usr/bin/python3.")
 
 
 def interpolate(table, position):
@@ -530,6 +565,7 @@ def main():
     parser.add_argument("--styles", nargs="+", metavar="NAME",
                         help="train only these styles; the others stay as the committed header has them")
     args = parser.parse_args()
+    require_reference_blas()
     chosen = [e for e in STYLES if args.styles is None or e[0] in args.styles]
     if args.figures:
         with multiprocessing.get_context("spawn").Pool(args.jobs) as pool:
