@@ -264,9 +264,14 @@ TEST_P (HostedRealtime, HostAutomationOfEveryKindMakesNoForbiddenCall)
             for (const auto& count : counts)
                 juceLocksPerChange = std::max (juceLocksPerChange, count.locks);
         ASSERT_LE (juceLocksPerChange, juceLocksPerBlock (GetParam()) + 3);
+        // A new slot type rebinds the slot's 24 host controls on the plug-in's message thread, which
+        // may happen while the counted block still runs (a loaded machine): JUCE then passes their
+        // new values between its LV2 client and host within the block, each with the change's locks.
+        const std::size_t deliveries = juce::String (kind.kind) == "slot type" ? 1 + 24 : 1;
+        const auto allowedLocks = juceLocksPerBlock (GetParam()) + deliveries * (juceLocksPerChange - juceLocksPerBlock (GetParam()));
         for (size_t i = 0; i < counts.size(); ++i)
         {
-            EXPECT_TRUE (counts[i].onlyLocks() && counts[i].locks <= juceLocksPerChange)
+            EXPECT_TRUE (counts[i].onlyLocks() && counts[i].locks <= allowedLocks)
                 << kind.kind << " (" << kind.parameter << ") point " << i << ": " << counts[i].describe();
         }
 
