@@ -123,26 +123,18 @@ TEST (OverloadGains, StageFromTheStyleTables)
         s.drive = drive, s.punish = punish, s.output = output, s.automatic = automatic;
         return s;
     };
-    // Trim pair i of a style: its input gain and its trim; in between the trims lie on straight lines.
-    const auto gainOf = [] (int style, int i) { return overload::styles[(size_t) style].trim[2 * i]; };
-    const auto trimOf = [] (int style, int i) { return overload::styles[(size_t) style].trim[2 * i + 1]; };
-    const auto last = [] (int style) { return overload::styles[(size_t) style].trimPairs - 1; };
-    const auto between = [&] (int style, float gainDb) {
-        int i = 0;
-        while (gainOf (style, i + 1) < gainDb)
-            ++i;
-        return trimOf (style, i) + (gainDb - gainOf (style, i)) / (gainOf (style, i + 1) - gainOf (style, i))
-                                       * (trimOf (style, i + 1) - trimOf (style, i));
-    };
+    // Expected values worked from the drive, punish, trim and automatic-output tables by hand.
     const Case cases[] {
-        { "Tape at drive 0: the first trim", 0, at (0, 0, 1, 0), 0.0f, trimOf (0, 0) },
-        { "Triode at drive 0", 3, at (0, 0, 1, 0), 0.0f, trimOf (3, 0) },
-        { "Tape punished at drive 0", 0, at (0, 1, 1, 0), 13.5708f, between (0, 13.5708f) },
-        { "Tape at drive 0.55", 0, at (0.55f, 0, 1, 0), 18.56645f, between (0, 18.56645f) },
-        { "Tape auto at drive 1", 0, at (1, 0, 1, 1), 34.1074f, trimOf (0, last (0)) - 16.104f },
-        { "Germanium beyond its last trim pair", 2, at (1, 1, 1, 0), 31.4551f + 15.2992f, trimOf (2, last (2)) },
-        { "output 0.5 and below its range", 1, at (0, 0, -1, 0), 0.0f, -24.0f + trimOf (1, 0) },
-        { "out-of-range drive and style", 9, at (7, 0, 0.5f, 0), 31.4588f, -12.0f + trimOf (4, last (4)) },
+        { "Tape at drive 0: the first trim", 0, at (0, 0, 1, 0), 0.0f, -0.156439f },
+        { "Triode at drive 0", 3, at (0, 0, 1, 0), 0.0f, 0.217257f },
+        { "Tape punished at drive 0", 0, at (0, 1, 1, 0), 13.5708f, 0.268337f },
+        { "Tape at drive 0.55", 0, at (0.55f, 0, 1, 0), 18.56645f, 0.373840f },
+        { "Tape auto at drive 1", 0, at (1, 0, 1, 1), 34.1074f, -15.645934f },
+        { "Germanium between its second and third trims", 2, at (0.4f, 0, 1, 0), 12.5325f, 0.659770f },
+        { "Germanium beyond its last trim pair", 2, at (1, 1, 1, 0), 31.4551f + 15.2992f, 0.83777f },
+        { "Triode punished, auto at drive 0.7", 3, at (0.7f, 1, 1, 1), 34.0410f, -5.620670f },
+        { "output 0.5 and below its range", 1, at (0, 0, -1, 0), 0.0f, -24.0f + 0.0937305f },
+        { "out-of-range drive and style", 9, at (7, 0, 0.5f, 0), 31.4588f, -12.0f + 0.365930f },
     };
     for (const auto& c : cases)
     {
@@ -160,7 +152,7 @@ TEST (OverloadGains, StageFromTheStyleTables)
     juce::AudioBuffer<float> block (2, 2048);
     block.clear();
     render (effect, block);
-    EXPECT_NEAR (juce::Decibels::gainToDecibels (effect.processing().outputGain()), overload::styles[0].trim[1], 1e-4f);
+    EXPECT_NEAR (juce::Decibels::gainToDecibels (effect.processing().outputGain()), -0.156439f, 1e-4f);
 }
 
 TEST (OverloadEffect, SmallSignalsPassAtDriveZeroOneSampleLate)
@@ -195,8 +187,8 @@ TEST (OverloadEffect, SmallSignalsPassAtDriveZeroOneSampleLate)
     }
 }
 
-// Quiet signals keep the gain the effect stages for them (the networks' small-signal gain is 1), down
-// to -100 dBFS, at drive 0 and the default drive.
+// Quiet signals keep the gain the effect stages for them, down to -100 dBFS, at drive 0 and the default
+// drive: each network's small-signal gain is what its first trim takes back.
 TEST (OverloadEffect, QuietSignalsKeepTheirStagedGain)
 {
     for (int style = 0; style < 5; ++style)
@@ -212,7 +204,8 @@ TEST (OverloadEffect, QuietSignalsKeepTheirStagedGain)
                 juce::AudioBuffer<float> in (2, 12000);
                 fillSine (in, 440.0, 48000.0, juce::Decibels::decibelsToGain (level, -200.0f));
                 const auto out = render (effect, in);
-                EXPECT_NEAR (rmsDb (out, 0, 6000, 6000) - rmsDb (in, 0, 6000, 6000), staged.inputDb + staged.outputDb, 0.5f)
+                const float firstTrim = overload::styles[(size_t) style].trim[1];
+                EXPECT_NEAR (rmsDb (out, 0, 6000, 6000) - rmsDb (in, 0, 6000, 6000), staged.inputDb + staged.outputDb - firstTrim, 0.5f)
                     << style << " at drive " << drive << ", " << level << " dBFS";
             }
         }
@@ -231,6 +224,31 @@ TEST (OverloadEffect, AutomaticOutputKeepsTheLevelOverTheDriveRange)
             fillSine (in, 1000.0, 48000.0, juce::Decibels::decibelsToGain (-18.0f));
             const auto out = render (effect, in);
             EXPECT_NEAR (rmsDb (out, 0, 6000, 6000), rmsDb (in, 0, 6000, 6000), 1.0f) << style << " at drive " << step / 20.0;
+        }
+}
+
+// Quiet playing right after a loud note keeps its level: a -40 dBFS sine 50 to 150 ms after a 100 ms
+// -3 dBFS burst against the same sine with no burst before it.
+TEST (OverloadEffect, QuietPlayingAfterALoudNoteKeepsItsLevel)
+{
+    constexpr int burst = 4800, length = burst + 7200;
+    for (int style = 0; style < 5; ++style)
+        for (const float drive : { 0.3f, 0.5f })
+        {
+            float level[2] {};
+            for (const bool loud : { false, true })
+            {
+                OwnValues own;
+                own.set ("drive", drive).set ("style", (float) style);
+                OverloadEffect effect (own.lookup());
+                effect.prepare (48000.0, 256);
+                juce::AudioBuffer<float> in (2, length);
+                fillSine (in, 1000.0, 48000.0, juce::Decibels::decibelsToGain (-40.0f));
+                if (loud)
+                    in.applyGain (0, burst, juce::Decibels::decibelsToGain (37.0f));
+                level[loud] = rmsDb (render (effect, in), 0, burst + 2400, 4800);
+            }
+            EXPECT_NEAR (level[1], level[0], 1.0f) << style << " at drive " << drive;
         }
 }
 

@@ -40,7 +40,7 @@ if os.environ.get("OVERLOAD_REFERENCE_BLAS") != "1" and __name__ == "__main__":
     os.execv(sys.executable, [sys.executable] + sys.argv)
 
 import argparse
-import itertools
+import functools
 import math
 import multiprocessing
 
@@ -54,8 +54,8 @@ SR = 48000.0
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 HEADER = os.path.join(ROOT, "src", "effects", "OverloadWeights.h")
 
-# Per style: letter, hidden size, drive-table gain at drive 1 (dB), autoOutput at drive 1 (punish
-# off), and the drive table, which the acceptance check stages gains with.
+# Per style: letter, hidden size, the drive table (dB at drive 0, 0.1 ... 1) and the automatic output
+# with punish off (at drive 0, 0.25 ... 1), as the effect stages its gains.
 STYLES = [
     ("Tape", "A", 24, [0, 3.49412, 6.85549, 10.2171, 13.5118, 16.8732, 20.2597, 23.658, 27.1157, 30.6072, 34.1074],
      [1, 0.84, 0.672, 0.502, 0.329]),
@@ -68,6 +68,22 @@ STYLES = [
     ("Pentode", "P", 24, [0, 3.17566, 6.2351, 9.43643, 12.5362, 15.779, 18.8979, 21.9386, 25.1322, 28.2656, 31.4588],
      [1, 0.866, 0.728, 0.588, 0.454]),
 ]
+# The rest of the effect's staging: punish gain at drive 0, 0.5 and 1 (dB), the automatic output with
+# punish on, and the output trim pairs (input gain dB, trim dB), which the header carries as they are.
+PUNISH = {"Tape": [13.5708, 15.8109, 17.5407], "Console": [14.523, 15.9387, 15.9759],
+          "Germanium": [14.0097, 14.5577, 15.2992], "Triode": [14.0152, 16.3437, 19.1077],
+          "Pentode": [12.7851, 17.7221, 20.2128]}
+AUTO_PUNISHED = {"Tape": [0.829, 0.719, 0.606, 0.482, 0.377], "Console": [0.921, 0.875, 0.819, 0.765, 0.719],
+                 "Germanium": [0.858, 0.783, 0.7, 0.616, 0.53], "Triode": [0.896, 0.848, 0.803, 0.738, 0.691],
+                 "Pentode": [0.921, 0.875, 0.819, 0.756, 0.71]}
+TRIMS = {"Tape": [(0, -0.156439), (16.3589, 0.355612), (32.7909, 0.491257), (50.3316, 0.0491474)],
+         "Console": [(0, 0.0937305), (16.5791, 0.363371), (33.1816, 0.803062), (49.1575, 0.211869)],
+         "Germanium": [(0, 0.0487572), (9.49077, 1.07187), (15.7605, 0.222439), (21.8278, 1.85666), (31.172, 0.871609),
+                       (46.4713, 0.83777)],
+         "Triode": [(0, 0.217257), (12.1772, 0.468942), (24.1946, 0.591992), (43.3023, 0.132722)],
+         "Pentode": [(0, 0.0631822), (14.8978, 0.266433), (30.3386, 0.360604), (50.5514, 0.456701)]}
+
+ENTRIES = {entry[0]: entry for entry in STYLES}
 
 SEED = 20261219
 SYMMETRIC = {"Tape": True, "Console": True, "Germanium": True, "Triode": False, "Pentode": False}
@@ -77,8 +93,8 @@ SLOW = {"Tape": [], "Console": [], "Germanium": [], "Triode": [0.15295], "Pentod
 BLOCKER = {"Tape": False, "Console": False, "Germanium": False, "Triode": True, "Pentode": True}
 # Training: sequence length (s), chunk of truncated back-propagation, sequences, batch, iterations.
 TRAINING = {"Tape": (0.02, 480, 768, 64, 1200), "Console": (0.02, 480, 768, 64, 1200),
-            "Germanium": (0.02, 480, 768, 64, 1200), "Triode": (0.3, 480, 192, 32, 2400),
-            "Pentode": (0.3, 480, 192, 32, 600)}
+            "Germanium": (0.02, 480, 768, 64, 2400), "Triode": (0.3, 480, 192, 32, 2400),
+            "Pentode": (0.3, 480, 192, 32, 1500)}
 # The longest time constant a learned unit may take at rest (seconds), where one is set.
 LONGEST_MEMORY = {"Triode": 0.005}
 # Unit pairs that keep recurrent weights, where not all do: Console's and Germanium's references have
@@ -94,8 +110,19 @@ DRIVEN_SLOW = {"Triode": True}
 # The draw a style's network starts from, as an offset to its seed: of Triode's draws 1 to 3 and 5 to 7,
 # draw 5 has the lowest ESR of those that meet every target.
 START = {"Triode": 5}
-# Trim pairs per style: enough straight pieces to follow each style's level within a few tenths of a dB.
-TRIM_PAIRS = {"Tape": 4, "Console": 4, "Germanium": 6, "Triode": 4, "Pentode": 4}
+# Where each style's shaper starts to bend (its input amplitude): its level curve hands it half of that
+# at drive 1 with punish off, so the shaper colours the loudest settings and punish drives it past.
+SHAPER_KNEE = {"Tape": 10 ** (17.59 / 20), "Console": 1.0, "Germanium": 10 ** (1.89 / 20), "Triode": 0.665 * 2.6599,
+               "Pentode": 10 ** (17.96 / 20)}
+INTO_KNEE = 0.5
+CURVE_POINTS = 22        # level-curve gains from -27 to +36 dBFS, where punish at drive 1 reaches
+PUNISHED_WEIGHT = 0.15   # how much the curve gives punish's level next to the level with punish off
+# Shares of the training sequences: the automatic output's sine at the gains the staging reaches, and
+# loud notes followed by quiet playing (for styles whose reference remembers a note).
+LEVEL_SHARE = 0.15
+KNEE_SHARE = 0.1
+LEVEL_WEIGHT = {"Tape": 50.0, "Pentode": 30.0}   # 10 where not given
+NOTE_SHARE = {"Triode": 0.25, "Pentode": 0.25}
 BLOCKER_EXPORT_GAIN = 0.03
 BLOCKER_OFFSET = 0.003
 TOP_GAIN_DB = 52.0      # the largest input gain: drive 1 with punish
@@ -162,40 +189,67 @@ def held(style, y):
     return y[..., y.shape[-1] // 2:] if SLOW[style] else settled(y)
 
 
-def rise_db(drive, scale, top_db):
-    s = sine(-18.0, 0.4)
-    return rms_db(settled(drive(s * 10 ** (top_db / 20), scale))) - rms_db(settled(drive(s, scale)))
+def coloured_noise(rng, n):
+    s = rng.standard_normal(n)
+    a = math.exp(-2 * math.pi * math.exp(rng.uniform(math.log(200), math.log(20000))) / SR)
+    return references.run_first_order(s, (1 - a, 0.0, -a)) / math.sqrt((1 - a) / (1 + a))
 
 
-def calibrate(drive, top_db, take_back_db):
-    """The drive scale at which the -18 dBFS sine rises by the take-back from drive 0 to 1."""
-    low, high = math.log(1e-3), math.log(1e4)   # the rise falls as the scale grows
-    for _ in range(40):
-        middle = 0.5 * (low + high)
-        if rise_db(drive, math.exp(middle), top_db) > take_back_db:
-            low = middle
-        else:
-            high = middle
-    return math.exp(0.5 * (low + high))
-
-
-def training_data(rng, seconds, chunk, count, reference):
-    """Notes of sines and coloured noise at random levels and input gains, some fading out, some
-    quiet; the targets, and per sequence its mean target power times the chunk length."""
-    n = int(seconds * SR)
+def tones_or_noise(rng, n, low_hz=30.0):
+    """One to three sines or coloured noise, at unit RMS."""
     t = np.arange(n) / SR
+    if rng.uniform() < 0.6:
+        s = np.zeros(n)
+        for _ in range(rng.integers(1, 4)):
+            s += rng.uniform(0.3, 1) * np.sin(2 * np.pi * math.exp(rng.uniform(math.log(low_hz), math.log(12000))) * t
+                                              + rng.uniform(0, 2 * np.pi))
+    else:
+        s = coloured_noise(rng, n)
+    return s / (math.sqrt(np.mean(np.square(s))) + 1e-12)
+
+
+def level_gains(name):
+    """The input gains the automatic output's sine reaches: every fortieth of the drive range with punish
+    off and every twentieth with it on."""
+    return [staged(name, d, False)[0] for d in FIT_DRIVES] + [staged(name, d, True)[0] for d in AUTO_DRIVES]
+
+
+def training_data(rng, seconds, chunk, count, reference, name):
+    """Sequences x time: notes of sines and coloured noise at random levels and input gains, some fading
+    out, some quiet; a share of -18 dBFS 1 kHz sines at the input gains the staging reaches, whose level
+    the automatic output is judged by; and, for styles with slow memory, loud notes followed by quiet
+    playing; and sines from -45 to -6 dBFS, through the level curve's knee. Returns the inputs, the
+    targets and each sample's weight in the error: one over the mean target power of its sequence
+    times the chunk length (LEVEL_WEIGHT times that for the sines of the automatic output and the
+    knee, whose level a network otherwise smooths by a dB), and for a note followed by quiet playing
+    that of each part, so the quiet part counts as much as the note."""
+    n = int(seconds * SR)
+    levels, knees, notes = int(count * LEVEL_SHARE), int(count * KNEE_SHARE), int(count * NOTE_SHARE.get(name, 0.0))
     x = np.zeros((count, n))
+    split = np.full(count, n)
+    gains = level_gains(name)
     for b in range(count):
-        if rng.uniform() < 0.6:
-            s = np.zeros(n)
-            for _ in range(rng.integers(1, 4)):
-                s += rng.uniform(0.3, 1) * np.sin(2 * np.pi * math.exp(rng.uniform(math.log(30), math.log(12000))) * t
-                                                  + rng.uniform(0, 2 * np.pi))
-        else:
-            s = rng.standard_normal(n)
-            a = math.exp(-2 * math.pi * math.exp(rng.uniform(math.log(200), math.log(20000))) / SR)
-            s = references.run_first_order(s, (1 - a, 0.0, -a)) / math.sqrt((1 - a) / (1 + a))
-        s /= math.sqrt(np.mean(np.square(s))) + 1e-12
+        if b < levels:
+            gain = gains[b * len(gains) // levels] + rng.uniform(-0.5, 0.5)
+            x[b] = 10 ** ((-18.0 + gain) / 20) * np.sin(
+                2 * np.pi * 1000.0 * np.arange(n) / SR + rng.uniform(0, 2 * np.pi))
+            continue
+        if b < levels + knees:   # a sine through the level curve's knee
+            x[b] = 10 ** (rng.uniform(-45, -6) / 20) * np.sin(2 * np.pi * math.exp(rng.uniform(math.log(100), math.log(5000)))
+                                                            * np.arange(n) / SR + rng.uniform(0, 2 * np.pi))
+            continue
+        if b < levels + knees + notes:   # a loud note of 30 to 120 ms, then quiet playing at the same gain
+            end = int(rng.uniform(0.03, 0.12) * SR)
+            release = int(rng.uniform(0.001, 0.005) * SR)
+            gain = rng.uniform(0, TOP_GAIN_DB)
+            loud = tones_or_noise(rng, n, 100.0) * 10 ** (rng.uniform(-12, 0) / 20)
+            loud *= np.clip((end + release - np.arange(n)) / release, 0, 1)
+            quiet = tones_or_noise(rng, n, 100.0) * 10 ** (rng.uniform(-60, -30) / 20)
+            quiet *= np.clip((np.arange(n) - end) / release, 0, 1)
+            x[b] = (loud + quiet) * 10 ** (gain / 20)
+            split[b] = end + release
+            continue
+        s = tones_or_noise(rng, n)
         envelope = np.ones(n)
         if rng.uniform() < 0.6:   # a note: attack, hold, release into silence
             on, off = rng.uniform(0, 0.2) * n, rng.uniform(0.4, 0.8) * n
@@ -208,8 +262,15 @@ def training_data(rng, seconds, chunk, count, reference):
             level, gain = rng.uniform(-40, 0), rng.uniform(0, TOP_GAIN_DB)
         x[b] = s * envelope * 10 ** ((level + gain) / 20)
     targets = reference(x)
-    norm = np.mean(np.square(targets), axis=1) * chunk + 1e-20
-    return x.astype(np.float32), targets.astype(np.float32), norm.astype(np.float32)
+    weights = np.empty_like(targets)
+    for b in range(count):
+        k = split[b]
+        if k < n:
+            weights[b, :k] = 0.5 * n / k / (np.mean(np.square(targets[b, :k])) * chunk + 1e-20)
+            weights[b, k:] = 0.5 * n / (n - k) / (np.mean(np.square(targets[b, k:])) * chunk + 1e-20)
+        else:
+            weights[b] = (LEVEL_WEIGHT.get(name, 10.0) if b < levels + knees else 1.0) / (np.mean(np.square(targets[b])) * chunk + 1e-20)
+    return x.astype(np.float32), targets.astype(np.float32), weights.astype(np.float32)
 
 
 def mirror_pairs(name, hidden):
@@ -325,31 +386,84 @@ def exact_rest(model, estimate, symmetric, blocker, mirror):
     raise RuntimeError("no output at rest gives exact silence")
 
 
-def fit_trim(style, drive_table, autos, model):
-    """The style's trim pairs, so that with the automatic output on a -18 dBFS 1 kHz sine comes out
-    at its own level over the whole drive range: the first and last at the ends of the drive table,
-    the inner ones at the gains (from every twentieth of the range) whose least-squares trims leave
-    the smallest worst error."""
-    s = level_sine(style)
-    drives = np.linspace(0, 1, 81)
-    gains = np.array([interpolate(drive_table, d) for d in drives])
-    y = gru.run32(model, np.stack([s * 10 ** (g / 20) for g in gains])).astype(np.float64)
-    need = np.array([rms_db(s) - rms_db(held(style, y[i])) - (min(interpolate(autos, d), 1) * 24 - 24)
-                     for i, d in enumerate(drives)])
-    count = TRIM_PAIRS[style]
-    inner = gains[4:-1:4]
-    best = None
-    for chosen in itertools.combinations(range(len(inner)), count - 2):
-        knots = np.concatenate([gains[:1], inner[list(chosen)], gains[-1:]])
-        hats = np.stack([np.interp(gains, knots, np.eye(count)[k]) for k in range(count)], axis=1)
-        trims = np.linalg.lstsq(hats, need, rcond=None)[0]
-        worst = float(np.max(np.abs(hats @ trims - need)))
-        if best is None or worst < best[0]:
-            best = (worst, knots, trims)
-    return [(round(float(g), 4), round(float(t), 4)) for g, t in zip(best[1], best[2])]
+def staged(name, drive, punish):
+    """The effect's input gain and, with the automatic output on, its output gain (dB)."""
+    _, _, _, table, autos = ENTRIES[name]
+    gain = interpolate(table, drive) + (interpolate(PUNISH[name], drive) if punish else 0.0)
+    automatic = interpolate(AUTO_PUNISHED[name] if punish else autos, drive)
+    return gain, trim_at(TRIMS[name], gain) + (-24.0 if automatic < 0 else min(automatic, 1) * 24 - 24)
 
 
-def acceptance(style, drive_table, autos, model, reference, trims):
+def base_gain(name):
+    """The small-signal gain of the style's reference (dB): the first trim takes it back, so quiet
+    signals pass at unity at drive 0."""
+    return -TRIMS[name][0][1]
+
+
+def curve_scale(name, gains):
+    top = 10 ** ((-18 + ENTRIES[name][3][-1]) / 20)
+    return INTO_KNEE * SHAPER_KNEE[name] / float(np.abs(references.level_curve(np.array([top]), gains, base_gain(name)))[0])
+
+
+def curved(name, gains):
+    """The style's reference with a level curve: its drive, scaled by the curve, after the curve."""
+    shaper, base, scale = references.SHAPERS[name], base_gain(name), curve_scale(name, gains)
+    return scale, lambda x: shaper(references.level_curve(x, gains, base), scale)
+
+
+AUTO_DRIVES = np.linspace(0, 1, 21)
+FIT_DRIVES = np.linspace(0, 1, 41)
+
+
+def auto_levels(name, run, drives, punish):
+    """The output level (dB) of the -18 dBFS 1 kHz sine with the automatic output on, against the
+    sine's own, at each drive, through `run` (a drive or a network) and the effect's staging."""
+    s = level_sine(name)
+    stages = [staged(name, d, punish) for d in drives]
+    y = run(np.stack([s * 10 ** (g / 20) for g, _ in stages]))
+    return np.array([rms_db(held(name, y[i])) + out - rms_db(held(name, s)) for i, (_, out) in enumerate(stages)])
+
+
+def curve_residuals(name, gains):
+    """What the level curve is fitted to make small: the level with punish off against the sine's
+    own, punish's level against its own at drive 0 (weighted), the gain of quiet sines against the
+    base, the curve's bends, and any gain above the base: a network smooths such a bump over the
+    knee and comes out low at drive 0."""
+    _, reference = curved(name, gains)
+    off = auto_levels(name, reference, FIT_DRIVES, False)
+    on = auto_levels(name, reference, AUTO_DRIVES, True)
+    quiet = np.stack([sine(level, 0.05, 440.0) for level in (-26.8, -30.0)])   # the loudest quiet sines the tests stage
+    small = np.array([rms_db(settled(y)) - rms_db(settled(q)) for y, q in zip(reference(quiet), quiet)]) - base_gain(name)
+    return np.concatenate([off, PUNISHED_WEIGHT * (on - on[0]), 3 * small, np.diff(np.concatenate([[0.0], gains]), 2),
+                           3 * np.maximum(gains, 0.0)])
+
+
+@functools.lru_cache(maxsize=None)
+def level_curve_gains(name):
+    """The level curve, by Levenberg-Marquardt from a straight slope of 0.45 above -18 dBFS: the
+    automatic output then keeps the -18 dBFS sine at its level over the drive range with the
+    staging's own tables, and quiet signals keep the base gain."""
+    knots = references.CURVE_START_DB + references.CURVE_STEP_DB * np.arange(1, CURVE_POINTS + 1)
+    gains = np.where(knots < -18, 0.0, -(knots + 18) * 0.55)
+    r = curve_residuals(name, gains)
+    cost, damping = r @ r, 1e-2
+    for _ in range(8):
+        jacobian = np.empty((len(r), len(gains)))
+        for k in range(len(gains)):
+            moved = gains.copy()
+            moved[k] += 0.05
+            jacobian[:, k] = (curve_residuals(name, moved) - r) / 0.05
+        while damping < 1e4:
+            trial = gains + np.linalg.solve(jacobian.T @ jacobian + damping * np.eye(len(gains)), -jacobian.T @ r)
+            rt = curve_residuals(name, trial)
+            if rt @ rt < cost:
+                gains, r, cost, damping = trial, rt, rt @ rt, max(damping / 3, 1e-4)
+                break
+            damping *= 4
+    return tuple(float(g) for g in np.round(gains, 4))
+
+
+def acceptance(style, drive_table, model, reference):
     """The figures the effect is held to, on the float32 network as the effect runs and stages it."""
     length = 0.1
     figures = {}
@@ -360,9 +474,6 @@ def acceptance(style, drive_table, autos, model, reference, trims):
             esr_set.append(s * 10 ** (g / 20))
     levels = list(range(-100, -39, 10))
     small = [sine(level, length, 440.0) * 10 ** (interpolate(drive_table, d) / 20) for d in (0.0, 0.3) for level in levels]
-    drives = np.linspace(0, 1, 21)
-    gains = [interpolate(drive_table, d) for d in drives]
-    auto_set = [level_sine(style) * 10 ** (g / 20) for g in gains]
     # A second of the -18 dBFS sine at each tenth of the drive range, and a 100 ms note at full
     # drive followed by 400 ms of silence.
     dc_set = [sine(-18.0, 1.0) * 10 ** (interpolate(drive_table, d) / 20) for d in np.linspace(0, 1, 11)]
@@ -379,18 +490,30 @@ def acceptance(style, drive_table, autos, model, reference, trims):
     ref_small = reference(x[15:15 + len(small)])
     deviation = [rms_db(settled(net[15 + i])) - rms_db(settled(ref_small[i])) for i in range(len(small))]
     figures["small_signal"] = max(deviation, key=abs)
-    out = gru.run32(model, np.stack(auto_set)).astype(np.float64)
-    level = []
-    for i, (d, g) in enumerate(zip(drives, gains)):
-        level.append(rms_db(held(style, out[i])) + trim_at(trims, g) + min(interpolate(autos, d), 1) * 24 - 24
-                     - rms_db(auto_set[0]))
-    figures["auto"] = max(level, key=abs)
+    network = lambda signals: gru.run32(model, signals).astype(np.float64)
+    figures["auto"] = max(auto_levels(style, network, AUTO_DRIVES, False), key=abs)
+    punished = auto_levels(style, network, AUTO_DRIVES, True)
+    figures["auto_punished"] = max(punished - punished[0], key=abs)
+    quiet = [sine(-60.0, length, 440.0) * 10 ** (interpolate(drive_table, d) / 20) for d in (0.0, 0.5)]
+    figures["gain_0"], figures["gain_half"] = (rms_db(settled(y)) - rms_db(settled(q)) for y, q in zip(network(np.stack(quiet)), quiet))
+    figures["after_note"] = after_a_note(drive_table, network, reference)
     dc = max(abs(float(np.mean(y[-int(0.25 * SR):]))) for y in net_dc[:-1])
     figures["dc"] = 20 * math.log10(max(dc, 1e-30))
     tail = net_dc[-1][int(0.4 * SR):int(0.5 * SR)]
     figures["dc_after"] = 20 * math.log10(max(abs(float(np.mean(tail))), 1e-30))
     figures["silence"] = float(np.max(np.abs(gru.run32(model, np.zeros((1, 4800)))))) == 0.0
     return figures
+
+
+def after_a_note(drive_table, network, reference):
+    """The error-to-signal ratio of quiet playing after a loud note, the worst over the drive range:
+    a 100 ms -3 dBFS 1 kHz note, then 0.5 s of the same sine at -40 dBFS, at drive 0, 0.1 ... 1."""
+    note, quiet = int(0.1 * SR), int(0.5 * SR)
+    t = np.arange(note + quiet) / SR
+    s = np.sin(2 * np.pi * 1000.0 * t) * np.where(np.arange(len(t)) < note, 10 ** (-3 / 20), 10 ** (-40 / 20))
+    x = np.stack([s * 10 ** (interpolate(drive_table, d) / 20) for d in np.linspace(0, 1, 11)])
+    e, ref = network(x)[:, note:], reference(x)[:, note:]
+    return max(float(np.sum(np.square(e[i] - ref[i])) / np.sum(np.square(ref[i]))) for i in range(len(x)))
 
 
 def after_a_burst(model):
@@ -427,36 +550,35 @@ def passes_at_drive_0(model, trims):
     return rms_db(gru.run32(model, x)[0, len(x) // 2:].astype(np.float64)) - rms_db(x) + trim_at(trims, 0.0)
 
 
-TARGETS = {"esr": 0.05, "small_signal": 0.5, "dc": -80.0, "dc_after": -80.0, "auto": 1.0, "burst": -100.0}
+TARGETS = {"esr": 0.05, "after_note": 0.05, "small_signal": 0.5, "dc": -80.0, "dc_after": -80.0, "auto": 1.0, "burst": -100.0}
 
 
 def meets(f):
-    return (f["esr"] <= TARGETS["esr"] and abs(f["small_signal"]) <= TARGETS["small_signal"] and f["dc"] <= TARGETS["dc"]
+    return (f["esr"] <= TARGETS["esr"] and f["after_note"] <= TARGETS["after_note"] and abs(f["small_signal"]) <= TARGETS["small_signal"] and f["dc"] <= TARGETS["dc"]
             and f["dc_after"] <= TARGETS["dc_after"] and abs(f["auto"]) <= TARGETS["auto"] and f["silence"]
             and f["burst"] <= TARGETS["burst"] and abs(f["noise"]) <= TARGETS["small_signal"]
             and abs(f["unity"]) <= TARGETS["small_signal"])
 
 
 def style_reference(entry):
-    name, _, _, drive_table, autos = entry
-    shaper = references.SHAPERS[name]
-    scale = calibrate(shaper, drive_table[-1], 24 - autos[-1] * 24)
-    return scale, lambda x: shaper(x, scale)
+    return curved(entry[0], level_curve_gains(entry[0]))
 
 
 def evaluate(entry, model, trims, iterations):
     name, _, hidden, drive_table, autos = entry
     scale, reference = style_reference(entry)
-    f = acceptance(name, drive_table, autos, model, reference, trims)
+    f = acceptance(name, drive_table, model, reference)
     f["burst"], f["noise"] = after_a_burst(model), quiet_noise(model, drive_table, reference)
     f["unity"] = passes_at_drive_0(model, trims)
     radius = gru.spectral_radius(model)
     report = (f"{name:10s} H {model['hidden']:2d}  scale {scale:8.4f}  ESR {f['esr']:.4f} (worst {f['worst_esr']:.4f})  "
-              f"small-signal {f['small_signal']:+.2f} dB  auto {f['auto']:+.2f} dB  DC {f['dc']:.0f} dBFS, "
+              f"after a note {f['after_note']:.4f}  small-signal {f['small_signal']:+.2f} dB  "
+              f"auto {f['auto']:+.2f} dB (punished {f['auto_punished']:+.2f} dB)  DC {f['dc']:.0f} dBFS, "
               f"after a note {f['dc_after']:.0f} dBFS  silence {'exact' if f['silence'] else 'NOT exact'}  "
               f"rest after {iterations} steps  radius {radius:.4f}")
     # Measured too, but not written into the header.
     more = (f"{name:10s} quiet noise {f['noise']:+.2f} dB  at drive 0 with its trim {f['unity']:+.2f} dB  "
+            f"gain of quiet sines at drive 0 {f['gain_0']:+.2f} dB, at 0.5 {f['gain_half']:+.2f} dB  "
             f"after a burst {f['burst']:.0f} dBFS")
     return report, more, meets(f)
 
@@ -470,13 +592,13 @@ def make_style(entry):
     rng = np.random.default_rng(SEED + hidden + ord(letter))
     _, reference = style_reference(entry)
     seconds, chunk, count, batch, iterations = TRAINING[name]
-    data = training_data(rng, seconds, chunk, count, reference)
+    data = training_data(rng, seconds, chunk, count, reference, name)
     model, estimate = train.train(name, hidden, SYMMETRIC[name], SLOW[name], data, SEED + ord(letter) + START.get(name, 0),
                                   iterations, chunk, batch, lambda text: print(text, file=sys.stderr, flush=True),
                                   BLOCKER[name], LONGEST_MEMORY.get(name), recurrent=RECURRENT.get(name),
                                   mirrored=MIRRORED.get(name, False), driven_slow=DRIVEN_SLOW.get(name, False))
     iterations = exact_rest(model, estimate, SYMMETRIC[name], BLOCKER[name], mirror_pairs(name, hidden))
-    trims = fit_trim(name, drive_table, autos, model)
+    trims = TRIMS[name]
     report, more, ok = evaluate(entry, model, trims, iterations)
     return letter, model, trims, report, more, ok
 

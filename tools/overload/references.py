@@ -1,8 +1,9 @@
 """The reference drives the style networks learn, built from shapers the program defines.
 
 Each drive takes a signal (time on the last axis) and a drive scale k and returns shaper(k x) / k,
-so that every reference has unity small-signal gain. Stateful parts (emphasis filters, bias
-recovery, DC blocker) run at 48 kHz from zero state.
+so that every drive has unity small-signal gain. A style's reference is its drive after a static
+level curve (`level_curve`), which sets how the style compresses from one input level to the next.
+Stateful parts (emphasis filters, bias recovery, DC blocker) run at 48 kHz from zero state.
 """
 
 import math
@@ -10,6 +11,20 @@ import math
 import numpy as np
 
 SR = 48000.0
+
+CURVE_START_DB = -30.0   # below this the level curve is its base gain alone
+CURVE_STEP_DB = 3.0
+
+
+def level_curve(x, gains_db, base_db):
+    """A static odd gain curve: sign(x) |x| 10^(c(|x| in dBFS) / 20), with c the base gain up to
+    CURVE_START_DB and from there the base plus `gains_db` at every CURVE_STEP_DB, straight in dB
+    between them and on past the last at the last piece's slope."""
+    knots = CURVE_START_DB + CURVE_STEP_DB * np.arange(len(gains_db) + 1)
+    values = np.concatenate([[0.0], gains_db])
+    level = 20 * np.log10(np.maximum(np.abs(x), 1e-12))
+    beyond = np.maximum(level - knots[-1], 0.0) * (values[-1] - values[-2]) / CURVE_STEP_DB
+    return x * 10 ** ((np.interp(level, knots, values) + beyond + base_db) / 20)
 
 
 def echo_static(x, ceiling_db, knee):

@@ -212,7 +212,8 @@ def hold_learned_memory(net, rest, seconds):
 
 def train(name, hidden, symmetric, slow_seconds, data, seed, iterations, chunk, batch, log, blocker=False,
           longest_memory=None, recurrent=None, mirrored=False, driven_slow=False):
-    """data: (inputs, targets, weights) float32 arrays, sequences x time. With longest_memory
+    """data: (inputs, targets, weights) float32 arrays, sequences x time, the weights each sample's in
+    the error. With longest_memory
     (seconds), the learned units' update gates at rest are held to that time constant: units that
     drift towards holding their state for seconds outlast every training sequence, and a long note
     then came out with a drifting offset. With recurrent, only that many units (pairs in a tied
@@ -222,7 +223,7 @@ def train(name, hidden, symmetric, slow_seconds, data, seed, iterations, chunk, 
     torch.manual_seed(seed)
     generator = torch.Generator().manual_seed(seed)
     net = StyleNet(hidden, symmetric, slow_seconds, generator, blocker, recurrent, mirrored, driven_slow)
-    x_all, t_all, norm_all = (torch.from_numpy(a) for a in data)
+    x_all, t_all, w_all = (torch.from_numpy(a) for a in data)
     batches, length = x_all.shape[0], x_all.shape[1]
     optimiser = torch.optim.Adam(net.parameters(), lr=1e-2)
     schedule = torch.optim.lr_scheduler.OneCycleLR(optimiser, max_lr=1e-2, total_steps=iterations, pct_start=0.1,
@@ -247,7 +248,7 @@ def train(name, hidden, symmetric, slow_seconds, data, seed, iterations, chunk, 
         end = min(position + chunk, length)
         y, h = net(x_all[pick, position:end], h, rest, weights)
         h = h.detach()
-        err = torch.square(y - t_all[pick, position:end]).sum(dim=1) / norm_all[pick]
+        err = (w_all[pick, position:end] * torch.square(y - t_all[pick, position:end])).sum(dim=1)
         loss = err.mean()
         optimiser.zero_grad()
         loss.backward()
