@@ -117,8 +117,10 @@ SHAPER_KNEE = {"Tape": 10 ** (17.59 / 20), "Console": 1.0, "Germanium": 10 ** (1
 INTO_KNEE = 0.5
 CURVE_POINTS = 22        # level-curve gains from -27 to +36 dBFS, where punish at drive 1 reaches
 PUNISHED_WEIGHT = 0.15   # how much the curve gives punish's level next to the level with punish off
-# Shares of the training sequences: the automatic output's sine at the gains the staging reaches, and
-# loud notes followed by quiet playing (for styles whose reference remembers a note).
+# Shares of the training sequences: the automatic output's sine at the gains the staging reaches, sines
+# through the level curve's knee (both weighted by LEVEL_WEIGHT: at ten, Tape's and Pentode's networks
+# rounded the knee off by a dB), and loud notes followed by quiet playing (for styles whose reference
+# remembers a note).
 LEVEL_SHARE = 0.15
 KNEE_SHARE = 0.1
 LEVEL_WEIGHT = {"Tape": 50.0, "Pentode": 30.0}   # 10 where not given
@@ -217,8 +219,8 @@ def level_gains(name):
 def training_data(rng, seconds, chunk, count, reference, name):
     """Sequences x time: notes of sines and coloured noise at random levels and input gains, some fading
     out, some quiet; a share of -18 dBFS 1 kHz sines at the input gains the staging reaches, whose level
-    the automatic output is judged by; and, for styles with slow memory, loud notes followed by quiet
-    playing; and sines from -45 to -6 dBFS, through the level curve's knee. Returns the inputs, the
+    the automatic output is judged by; sines from -45 to -6 dBFS, through the level curve's knee; and,
+    for styles with slow memory, loud notes followed by quiet playing. Returns the inputs, the
     targets and each sample's weight in the error: one over the mean target power of its sequence
     times the chunk length (LEVEL_WEIGHT times that for the sines of the automatic output and the
     knee, whose level a network otherwise smooths by a dB), and for a note followed by quiet playing
