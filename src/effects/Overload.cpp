@@ -141,9 +141,11 @@ void OverloadCore::reset (const Settings& settings) noexcept
     sections.clear();
     toneRamp.setCurrentAndTarget (toneOf (settings));
     updateFilters (settings, true);
-    // The output starts without its trim or automatic level; the first block ramps to them.
-    inputRamp.setCurrentAndTarget (dsp::dbToGain (gains (style, settings).inputDb));
-    outputRamp.setCurrentAndTarget (dsp::dbToGain (positionDb (std::max (settings.output, 0.0f))));
+    // Both gains start where the first block stages them: a ramp from anywhere else is heard as a
+    // swell or a burst at every start of playback, which hosts reset for.
+    const auto staged = gains (style, settings);
+    inputRamp.setCurrentAndTarget (dsp::dbToGain (staged.inputDb));
+    outputRamp.setCurrentAndTarget (dsp::dbToGain (staged.outputDb));
 }
 
 void OverloadCore::updateFilters (const Settings& settings, bool force) noexcept

@@ -1,6 +1,7 @@
 #include "effects/Overload.h"
 
 #include "support/ParameterLayoutFixture.h"
+#include "support/RealtimeGuard.h"
 #include "support/TestSignals.h"
 
 #include <algorithm>
@@ -148,7 +149,7 @@ TEST (OverloadGains, StageFromTheStyleTables)
     OverloadEffect effect (own.lookup());
     effect.prepare (48000.0, 256);
     EXPECT_EQ (effect.processing().inputGain(), 1.0f);
-    EXPECT_EQ (effect.processing().outputGain(), 1.0f);   // reset leaves the trim to the first block's ramp
+    EXPECT_NEAR (juce::Decibels::gainToDecibels (effect.processing().outputGain()), -0.156439f, 1e-4f);   // trimmed from the start
     juce::AudioBuffer<float> block (2, 2048);
     block.clear();
     render (effect, block);
@@ -224,6 +225,50 @@ TEST (OverloadEffect, AutomaticOutputKeepsTheLevelOverTheDriveRange)
             fillSine (in, 1000.0, 48000.0, juce::Decibels::decibelsToGain (-18.0f));
             const auto out = render (effect, in);
             EXPECT_NEAR (rmsDb (out, 0, 6000, 6000), rmsDb (in, 0, 6000, 6000), 1.0f) << style << " at drive " << step / 20.0;
+        }
+}
+
+// Every gain starts at its target, at preparing and at a reset while playing: the first 40 ms of a
+// -18 dBFS sine peak as the settled sine does, whatever the staging. The window leaves out the first
+// cycle, whose first half-wave Tape's network, starting from rest, plays up to 1.4 dB hotter.
+TEST (OverloadEffect, StartsAtItsSettledLevelAfterPrepareAndAfterAReset)
+{
+    struct Staging
+    {
+        float drive, punish, automatic;
+    };
+    const Staging stagings[] {
+        { 0, 0, 0 }, { 0.5f, 0, 0 }, { 1, 0, 0 }, { 0, 1, 0 }, { 0.5f, 1, 0 }, { 1, 1, 0 },
+        { 0, 0, 1 }, { 0.5f, 0, 1 }, { 1, 0, 1 }, { 0, 1, 1 }, { 0.5f, 1, 1 }, { 1, 1, 1 },
+    };
+    constexpr int second = 48000, cycle = 48, start = 1920;   // 1 kHz; 40 ms
+    const auto peakDb = [] (const juce::AudioBuffer<float>& b, int from, int length) {
+        return juce::Decibels::gainToDecibels (b.getMagnitude (0, from, length), -200.0f);
+    };
+    for (int style = 0; style < 5; ++style)
+        for (const auto& g : stagings)
+        {
+            OwnValues own;
+            own.set ("style", (float) style).set ("drive", g.drive).set ("punish", g.punish).set ("auto", g.automatic);
+            OverloadEffect effect (own.lookup());
+            effect.prepare (48000.0, 256);
+            juce::AudioBuffer<float> played (1, second + second / 2);
+            fillSine (played, 1000.0, 48000.0, juce::Decibels::decibelsToGain (-18.0f));
+            juce::AudioBuffer<float> first (played.getArrayOfWritePointers(), 1, 0, second);
+            juce::AudioBuffer<float> afterReset (played.getArrayOfWritePointers(), 1, second, second / 2);
+            const auto run = [&effect] (juce::AudioBuffer<float>& b) { processInBlocks (b, 256, [&effect] (auto& v) { effect.process (v); }); };
+            run (first);
+            {
+                RealtimeGuard guard;
+                effect.reset();
+                EXPECT_TRUE (guard.isClean()) << guard.describe();
+            }
+            run (afterReset);
+
+            const float settled = peakDb (played, second / 2, second / 2);
+            const auto what = [&] { return testing::Message() << "style " << style << " at drive " << g.drive << ", punish " << g.punish << ", auto " << g.automatic; };
+            EXPECT_NEAR (peakDb (played, cycle, start - cycle), settled, 1.0f) << what() << ", from prepare";
+            EXPECT_NEAR (peakDb (played, second + cycle, start - cycle), settled, 1.0f) << what() << ", after a reset";
         }
 }
 
