@@ -558,14 +558,35 @@ void EffectGraph::timerCallback()
     freed.clear();
 }
 
-// Names the core before using it and reads the current one again: a core retired in between is
-// never entered, and one named in time is seen by the timer before it frees anything.
-EffectGraph::Core* EffectGraph::enter (User user) const noexcept
+// Hold 0 is the audio thread's; the others go to whichever thread takes them first.
+int EffectGraph::takeHold (User user) const noexcept
 {
+    if (user == audioUser)
+        return 0;
+    for (int hold = 1; hold < numHolds; ++hold)
+    {
+        auto& flag = taken[static_cast<size_t> (hold - 1)];
+        if (! flag.load (std::memory_order_relaxed) && ! flag.exchange (true, std::memory_order_acquire))
+            return hold;
+    }
+    return countedHold;
+}
+
+// Names the core before using it and reads the current one again: a core retired in between is
+// never entered, and one named in time is seen by the timer before it frees anything. A counted
+// reader is counted before it reads current, so the count covers any core it can have read.
+EffectGraph::Core* EffectGraph::enter (int hold) const noexcept
+{
+    if (hold == countedHold)
+    {
+        countedReaders.fetch_add (1, std::memory_order_seq_cst);
+        return current.load (std::memory_order_seq_cst);
+    }
+    auto& named = inUse[static_cast<size_t> (hold)];
     auto* core = current.load (std::memory_order_seq_cst);
     for (;;)
     {
-        inUse[user].store (core, std::memory_order_seq_cst);
+        named.store (core, std::memory_order_seq_cst);
         auto* again = current.load (std::memory_order_seq_cst);
         if (again == core)
             return core;
@@ -573,10 +594,25 @@ EffectGraph::Core* EffectGraph::enter (User user) const noexcept
     }
 }
 
+void EffectGraph::leave (int hold) const noexcept
+{
+    if (hold == countedHold)
+    {
+        countedReaders.fetch_sub (1, std::memory_order_release);
+        return;
+    }
+    inUse[static_cast<size_t> (hold)].store (nullptr, std::memory_order_release);
+    if (hold > 0)
+        taken[static_cast<size_t> (hold - 1)].store (false, std::memory_order_release);
+}
+
+// While a counted reader is inside, any replaced core may be the one it read.
 bool EffectGraph::isInUse (const Core* core) const noexcept
 {
-    for (const auto& user : inUse)
-        if (user.load (std::memory_order_seq_cst) == core)
+    if (countedReaders.load (std::memory_order_seq_cst) != 0)
+        return true;
+    for (const auto& hold : inUse)
+        if (hold.load (std::memory_order_seq_cst) == core)
             return true;
     return false;
 }

@@ -131,20 +131,24 @@ public:
     // Message thread: prepares a built core and makes it the one the audio thread runs.
     void install (std::shared_ptr<Core> core);
 
-    enum User { audioUser, otherUser, numUsers };
+    enum User { audioUser, otherUser };
+    static constexpr int readerHolds = 4;
 
     // The running core, kept alive for as long as this lives, however long its holder is held up.
-    // The audio thread holds one (audioUser) across its block; any other thread uses otherUser.
+    // The audio thread has a hold of its own (audioUser) across its block. Any other thread
+    // (otherUser) takes a free one of readerHolds, or is counted when all are taken: hosts ask for
+    // the tail and reset from several threads of their own at once.
     class ScopedCore
     {
     public:
-        ScopedCore (const EffectGraph& graph, User user) noexcept : owner (graph), who (user), core (graph.enter (user)) {}
-        ~ScopedCore() { owner.leave (who); }
+        ScopedCore (const EffectGraph& graph, User user) noexcept
+            : owner (graph), hold (graph.takeHold (user)), core (graph.enter (hold)) {}
+        ~ScopedCore() { owner.leave (hold); }
         Core* get() const noexcept { return core; }
 
     private:
         const EffectGraph& owner;
-        User who;
+        int hold;
         Core* core;
         JUCE_DECLARE_NON_COPYABLE (ScopedCore)
     };
@@ -168,7 +172,7 @@ public:
 
     void timerCallback() override;
 
-    // Replaced cores not yet freed; at most maxWaitingCores beyond those a thread is still inside.
+    // Replaced cores not yet freed; at most maxWaitingCores beyond those a thread may still be inside.
     size_t waitingCores() const;
     static constexpr size_t maxWaitingCores = 4;
 
@@ -176,16 +180,22 @@ public:
     static std::atomic<int> nonFiniteResets;
 
 private:
-    // A core stays alive while a thread runs it: each user names the core it is inside, and a
-    // retired core is freed only once no user does.
-    Core* enter (User user) const noexcept;
-    void leave (User user) const noexcept { inUse[user].store (nullptr, std::memory_order_release); }
+    // A core stays alive while a thread runs it: each hold names the core its thread is inside, and
+    // a retired core is freed only once no hold does and no counted reader is inside any core.
+    static constexpr int numHolds = 1 + readerHolds;
+    static constexpr int countedHold = -1;
+
+    int takeHold (User user) const noexcept;
+    Core* enter (int hold) const noexcept;
+    void leave (int hold) const noexcept;
     bool isInUse (const Core* core) const noexcept;
 
     std::atomic<Core*> current { nullptr };
     // Published with the core it belongs to: a core replaced meanwhile may already be freed.
     std::atomic<int> latency { 0 };
-    mutable std::array<std::atomic<Core*>, numUsers> inUse {};
+    mutable std::array<std::atomic<Core*>, numHolds> inUse {};
+    mutable std::array<std::atomic<bool>, readerHolds> taken {};
+    mutable std::atomic<int> countedReaders { 0 };
     std::shared_ptr<Core> owner;
     mutable juce::CriticalSection lock;
     std::vector<std::shared_ptr<Core>> retired;

@@ -107,4 +107,70 @@ TEST (EffectGraphExchange, ACoreOutlivesItsRetirementWhileAThreadIsStillInsideIt
     pumpMessages (1100);
     EXPECT_EQ (destroyed.load(), 1);
 }
+
+// Threads other than the audio thread inside the graph at once, as a host's threads asking for the
+// tail while another resets, with cores replaced faster than they retire: no core goes while one of
+// them is inside it, with fewer threads than holds or more, and every replaced core goes once they
+// have left.
+TEST (EffectGraphExchange, AnyNumberOfOtherThreadsKeepTheCoresTheyAreInsideAlive)
+{
+    for (const int readers : { 2, EffectGraph::readerHolds + 2 })
+    {
+        SCOPED_TRACE (readers);
+        std::vector<std::unique_ptr<test::Rig>> rigs;
+        std::atomic<int> created { 0 }, destroyed { 0 };
+        EffectGraph graph;
+        graph.prepare (48000.0, 128);
+        std::atomic<bool> running { true };
+        std::atomic<int> reads { 0 }, wrong { 0 };
+
+        std::vector<std::thread> threads;
+        threads.emplace_back ([&] {
+            while (running.load())
+                graph.reset();
+        });
+        for (int r = 0; r < readers; ++r)
+            threads.emplace_back ([&] {
+                while (running.load())
+                {
+                    const EffectGraph::ScopedCore inside (graph, EffectGraph::otherUser);
+                    const auto& stages = inside.get()->stages;
+                    double tail = 0.0;
+                    for (const auto& stage : stages)
+                        tail += stage.effect->tailSeconds();
+                    if (tail != 0.5 * static_cast<double> (stages.size()))
+                        wrong.fetch_add (1);
+                    reads.fetch_add (1);
+                }
+            });
+
+        const char* layouts[] = { "M M M", "M 1 2 M", "1 2 3 ^1 2" };
+        for (int round = 0; round < 200; ++round)
+        {
+            auto& rig = *rigs.emplace_back (std::make_unique<test::Rig>());
+            auto core = rig.build (layouts[round % 3], round % 4);
+            for (auto* effect : rig.effects)
+                if (effect != nullptr)
+                {
+                    effect->tail = 0.5;
+                    effect->destroyedCount = &destroyed;
+                    created.fetch_add (1);
+                }
+            graph.install (std::move (core));
+            if (round % 20 == 0)
+                pumpMessages (1);
+        }
+        running = false;
+        for (auto& thread : threads)
+            thread.join();
+        EXPECT_GT (reads.load(), readers);
+        EXPECT_EQ (wrong.load(), 0);
+
+        // Within two timer periods of the last replacement (a loaded machine may deliver them late).
+        const int live = static_cast<int> (graph.getCurrentCore()->stages.size());
+        for (int i = 0; i < 100 && destroyed.load() != created.load() - live; ++i)
+            pumpMessages (100);
+        EXPECT_EQ (destroyed.load(), created.load() - live);
+    }
+}
 } // namespace tolvar

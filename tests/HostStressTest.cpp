@@ -206,5 +206,50 @@ TEST (HostStress, ProgramsSteppedFasterThanReplacedGraphsRetireWhileTheAudioThre
         EXPECT_TRUE (result.firstBad.empty()) << result.firstBad;
     }
 }
+
+// A VST3 host asks for the tail on threads of its own, several at once, while programs change on the
+// plug-in's message thread. Each program change replaces the graph's core, and the fast ones free
+// the waiting cores at once: none may go while a tail reader is still inside it, however many
+// readers there are.
+class TailReaders : public testing::TestWithParam<int>
+{
+};
+
+TEST_P (TailReaders, AskTheTailWhileProgramsChange)
+{
+    TolvarAudioProcessor processor;
+    processor.setRateAndBufferSizeDetails (rate, block);
+    processor.prepareToPlay (rate, block);
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> reads { 0 }, outOfRange { 0 };
+    std::vector<std::thread> readers;
+    for (int r = 0; r < GetParam(); ++r)
+        readers.emplace_back ([&] {
+            while (! stop.load())
+            {
+                const double tail = processor.getTailLengthSeconds();
+                if (! (tail >= 0.0 && tail <= 30.0))
+                    outOfRange.fetch_add (1);
+                reads.fetch_add (1);
+            }
+        });
+
+    juce::Random programs (7);
+    for (int n = 0; n < 300; ++n)
+    {
+        processor.setCurrentProgram (programs.nextInt (processor.getNumPrograms()));
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+    }
+    stop = true;
+    for (auto& reader : readers)
+        reader.join();
+
+    EXPECT_GT (reads.load(), GetParam());
+    EXPECT_EQ (outOfRange.load(), 0);
+}
+
+// Two readers, and more than the graph keeps holds for.
+INSTANTIATE_TEST_SUITE_P (Threads, TailReaders, testing::Values (2, EffectGraph::readerHolds + 3));
 } // namespace
 } // namespace tolvar::test
