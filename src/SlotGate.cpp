@@ -60,7 +60,7 @@ SlotGate::SlotGate (SlotGate&& other) noexcept
       mix (other.mix),
       gain (other.gain),
       awakeLevel (other.awakeLevel),
-      asleep (other.asleep),
+      asleep (other.asleep.load (std::memory_order_relaxed)),
       fullyWetRun (std::exchange (other.fullyWetRun, 0)),
       inactiveSamples (std::exchange (other.inactiveSamples, 0.0)),
       silentSamples (std::exchange (other.silentSamples, 0.0)),
@@ -102,7 +102,7 @@ void SlotGate::prepare (Effect& effect, double newSampleRate, int maximumBlockSi
     activeLevel = mix = gain = 1.0f;
     mixHistoryPosition = 0;
     awakeLevel = 1.0f;
-    asleep = false;
+    asleep.store (false, std::memory_order_relaxed);
     fullyWetRun = latency;
     inactiveSamples = silentSamples = 0.0;
 
@@ -118,7 +118,7 @@ void SlotGate::reset (bool active, SlotGateStrip strip) noexcept
     std::fill (mixHistory.begin(), mixHistory.end(), mix);
     mixHistoryPosition = 0;
     awakeLevel = 1.0f;
-    asleep = ! active;
+    asleep.store (! active, std::memory_order_relaxed);
     fullyWetRun = latency;
     inactiveSamples = silentSamples = 0.0;
 }
@@ -148,7 +148,7 @@ void SlotGate::processChunk (juce::AudioBuffer<float>& buffer, Effect& effect, b
 
     effect.setInputGated (! active);
 
-    if (asleep)
+    if (asleep.load (std::memory_order_relaxed))
     {
         mix = strip.mix;
         gain = strip.gain;
@@ -160,7 +160,7 @@ void SlotGate::processChunk (juce::AudioBuffer<float>& buffer, Effect& effect, b
                 delayDry (buffer, gated, n);
             return;
         }
-        asleep = false;
+        asleep.store (false, std::memory_order_relaxed);
         awakeLevel = 1.0f;
     }
 
@@ -265,7 +265,7 @@ void SlotGate::processChunk (juce::AudioBuffer<float>& buffer, Effect& effect, b
     if (awakeLevel <= 0.0f)
     {
         effect.reset();
-        asleep = true;
+        asleep.store (true, std::memory_order_relaxed);
     }
 }
 

@@ -41,7 +41,8 @@ public:
     void processChunk (juce::AudioBuffer<float>& buffer, Effect& effect, bool active, SlotGateStrip strip) noexcept;
     void runEffect (juce::AudioBuffer<float>& buffer, Effect& effect, int numChannels) noexcept;
 
-    bool isAsleep() const noexcept { return asleep; }
+    // Any thread: hosts ask for the tail from threads of their own while audio runs.
+    bool isAsleep() const noexcept { return asleep.load (std::memory_order_relaxed); }
     int getLatency() const noexcept { return latency; }
     int getBlockSize() const noexcept { return blockSize; }
 
@@ -61,7 +62,7 @@ private:
     float mix = 1.0f;
     float gain = 1.0f;
     float awakeLevel = 1.0f;
-    bool asleep = false;
+    std::atomic<bool> asleep { false };
     int fullyWetRun = 0;
     double inactiveSamples = 0.0;
     double silentSamples = 0.0;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -207,46 +208,139 @@ TEST (HostStress, ProgramsSteppedFasterThanReplacedGraphsRetireWhileTheAudioThre
     }
 }
 
-// A VST3 host asks for the tail on threads of its own, several at once, while programs change on the
-// plug-in's message thread. Each program change replaces the graph's core, and the fast ones free
-// the waiting cores at once: none may go while a tail reader is still inside it, however many
-// readers there are.
+// A VST3 host asks for the tail on threads of its own, several at once.
 class TailReaders : public testing::TestWithParam<int>
 {
+protected:
+    // GetParam() threads asking for the tail until stopReading().
+    void startReading (const TolvarAudioProcessor& processor)
+    {
+        for (int r = 0; r < GetParam(); ++r)
+            readers.emplace_back ([this, &processor] {
+                while (! stopping.load())
+                {
+                    const double tail = processor.getTailLengthSeconds();
+                    if (! (tail >= 0.0 && tail <= 30.0))
+                        outOfRange.fetch_add (1);
+                    if (tail > 0.0)
+                        ringing.fetch_add (1);
+                    reads.fetch_add (1);
+                }
+            });
+    }
+
+    void stopReading()
+    {
+        stopping = true;
+        for (auto& reader : readers)
+            reader.join();
+        readers.clear();
+
+        EXPECT_GT (reads.load(), GetParam());
+        EXPECT_EQ (outOfRange.load(), 0);
+    }
+
+    std::atomic<int> ringing { 0 };
+
+private:
+    std::atomic<bool> stopping { false };
+    std::atomic<int> reads { 0 }, outOfRange { 0 };
+    std::vector<std::thread> readers;
 };
 
+// Programs change on the plug-in's message thread meanwhile. Each program change replaces the
+// graph's core, and the fast ones free the waiting cores at once: none may go while a tail reader
+// is still inside it, however many readers there are.
 TEST_P (TailReaders, AskTheTailWhileProgramsChange)
 {
     TolvarAudioProcessor processor;
     processor.setRateAndBufferSizeDetails (rate, block);
     processor.prepareToPlay (rate, block);
 
-    std::atomic<bool> stop { false };
-    std::atomic<int> reads { 0 }, outOfRange { 0 };
-    std::vector<std::thread> readers;
-    for (int r = 0; r < GetParam(); ++r)
-        readers.emplace_back ([&] {
-            while (! stop.load())
-            {
-                const double tail = processor.getTailLengthSeconds();
-                if (! (tail >= 0.0 && tail <= 30.0))
-                    outOfRange.fetch_add (1);
-                reads.fetch_add (1);
-            }
-        });
-
+    startReading (processor);
     juce::Random programs (7);
     for (int n = 0; n < 300; ++n)
     {
         processor.setCurrentProgram (programs.nextInt (processor.getNumPrograms()));
         juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
     }
-    stop = true;
-    for (auto& reader : readers)
-        reader.join();
+    stopReading();
+}
 
-    EXPECT_GT (reads.load(), GetParam());
-    EXPECT_EQ (outOfRange.load(), 0);
+// The tail also follows what the audio thread is doing: a stutter that repeats, a varispeed head
+// that lags behind, a switched-off slot that has rung out and sleeps. Hosts ask for it meanwhile.
+TEST_P (TailReaders, AskTheTailWhileTheAudioThreadPlaysAndSlotsSleepAndWake)
+{
+    TolvarAudioProcessor processor;
+    const auto set = [&processor] (const juce::String& id, float plainValue) {
+        auto* parameter = processor.parameters.getParameter (id);
+        if (parameter == nullptr)
+            parameter = processor.effectParameters.getParameter (id);
+        ASSERT_NE (parameter, nullptr) << id;
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+    };
+    const pid::EffectType chain[] = { pid::Stutter, pid::Varispeed };
+    for (int slot = 0; slot < 2; ++slot)
+        set (pid::slotTypeID (slot), static_cast<float> (chain[slot]));
+    set (pid::effectPrefix (0, pid::Stutter) + "repeat", 1.0f);
+    set (pid::effectPrefix (0, pid::Stutter) + "fade", 0.5f);
+    const auto speed = pid::effectPrefix (1, pid::Varispeed) + "speed";
+    set (pid::effectPrefix (1, pid::Varispeed) + "inertia", 0.0f);
+    processor.applyPendingUpdates();
+    processor.setRateAndBufferSizeDetails (rate, block);
+    processor.prepareToPlay (rate, block);
+    ASSERT_FALSE (processor.isRebuildPending());
+
+    // Halves of 0.3 s: signal with both slots on and the head falling behind, then silence with both
+    // off and the head catching up, long enough for them to ring out and sleep.
+    constexpr int halves = 8;
+    const int blocksPerHalf = static_cast<int> (0.3 * rate) / block;
+    std::atomic<bool> played { false };
+    std::array<int, 2> sleeps {}, wakes {};
+    startReading (processor);
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> buffer (2, block);
+        juce::MidiBuffer midi;
+        std::array<bool, 2> wasAsleep {};
+        for (int b = 0; b < halves * blocksPerHalf; ++b)
+        {
+            const bool on = (b / blocksPerHalf) % 2 == 0;
+            if (b % blocksPerHalf == 0)
+            {
+                for (int slot = 0; slot < 2; ++slot)
+                    set (pid::slotEnabledID (slot), on ? 1.0f : 0.0f);
+                set (speed, on ? 0.5f : 2.0f);
+            }
+            buffer.clear();
+            if (on)
+                for (int c = 0; c < 2; ++c)
+                    for (int i = 0; i < block; ++i)
+                        buffer.setSample (c, i, 0.5f * std::sin (0.05f * static_cast<float> (b * block + i)));
+            midi.clear();
+            processor.processBlock (buffer, midi);
+
+            const auto& stages = processor.graph.getCurrentCore()->stages;
+            for (size_t s = 0; s < 2; ++s)
+                if (const bool asleep = stages[s].gate.isAsleep(); asleep != wasAsleep[s])
+                {
+                    ++(asleep ? sleeps : wakes)[s];
+                    wasAsleep[s] = asleep;
+                }
+        }
+        played = true;
+    });
+
+    while (! played.load())
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    audio.join();
+    stopReading();
+
+    EXPECT_GT (ringing.load(), 0);
+    for (size_t s = 0; s < 2; ++s)
+    {
+        EXPECT_EQ (sleeps[s], halves / 2) << "slot " << s;
+        EXPECT_EQ (wakes[s], halves / 2 - 1) << "slot " << s;
+    }
 }
 
 // Two readers, and more than the graph keeps holds for.

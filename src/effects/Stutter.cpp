@@ -102,6 +102,7 @@ void Stutter::reset()
     readPosition = { 0.0, 0.0 };
     s1 = s2 = { 0.0, 0.0 };
     tailOn = false;
+    publishTail();
 }
 
 int64_t Stutter::Grid::sliceOf (double p) const noexcept
@@ -155,6 +156,7 @@ void Stutter::process (juce::AudioBuffer<float>& buffer)
         processFree (buffer, channels, grid, start, perSample, armed, settings);
     else
         processTempo (buffer, channels, grid, start, perSample, armed);
+    publishTail();
 }
 
 Stutter::SliceSize Stutter::sliceSize (double sliceBeats, double tempoBpm) const noexcept
@@ -436,11 +438,14 @@ void Stutter::processFree (juce::AudioBuffer<float>& buffer, int channels, const
     }
 }
 
+void Stutter::publishTail() noexcept
+{
+    publishedTailBase.store (tailOn ? tailBase : 0.0f, std::memory_order_relaxed);
+}
+
 double Stutter::tailSeconds() const
 {
-    if (! tailOn)
-        return 0.0;
-    const double base = tailBase;
+    const double base = publishedTailBase.load (std::memory_order_relaxed);
     const auto fade = bound.read().fade;
     const double f = fade < 0.0f ? 1.0 : std::abs (1.0 - std::min (static_cast<double> (fade), 1.0));
     if (base <= 0.0)

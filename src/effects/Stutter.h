@@ -3,6 +3,7 @@
 #include "effects/CoreEffect.h"
 #include "effects/Delay.h"
 
+#include <atomic>
 #include <cstdint>
 
 namespace tolvar
@@ -74,6 +75,7 @@ private:
     float loopSample (int channel, double position) const noexcept;
     double nextLoopPosition (int channel, double position, double limit) const noexcept;
     void release (State& state) noexcept;
+    void publishTail() noexcept;
 
     const TempoProvider& tempo;
     BoundSettings<Settings> bound;
@@ -101,5 +103,7 @@ private:
 
     bool tailOn = false;
     float tailBase = 0.0f;
+    // The two at the end of the last block in one value (0 while off), for readers on any thread.
+    std::atomic<float> publishedTailBase { 0.0f };
 };
 } // namespace tolvar

@@ -333,7 +333,7 @@ void VarispeedEffect::reset()
     fadingPosition = 0.0;
     fadeRemaining = 0;
     level = 1.0f;
-    publishedTail = 0.0f;
+    publishedTail.store (0.0f, std::memory_order_relaxed);
 }
 
 void VarispeedEffect::process (juce::AudioBuffer<float>& buffer)
@@ -377,6 +377,7 @@ void VarispeedEffect::process (juce::AudioBuffer<float>& buffer)
         writeFrame (buffer, i, left * level, right * level);
     }
 
-    publishedTail = static_cast<float> ((static_cast<double> (tape.writeCount - 1) - readPosition) / sampleRate);
+    publishedTail.store (static_cast<float> ((static_cast<double> (tape.writeCount - 1) - readPosition) / sampleRate),
+                         std::memory_order_relaxed);
 }
 } // namespace tolvar

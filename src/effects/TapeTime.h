@@ -4,6 +4,7 @@
 #include "effects/ParameterHelpers.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -129,7 +130,7 @@ public:
     void prepare (double sampleRate, int maximumBlockSize) override;
     void process (juce::AudioBuffer<float>& buffer) override;
     void reset() override;
-    double tailSeconds() const override { return publishedTail; }
+    double tailSeconds() const override { return publishedTail.load (std::memory_order_relaxed); }
 
     struct Settings
     {
@@ -145,6 +146,6 @@ private:
     double readPosition = -1.0, currentSpeed = 1.0, fadingPosition = 0.0;
     int fadeRemaining = 0, fadeLength = 1;
     float level = 1.0f;
-    float publishedTail = 0.0f;
+    std::atomic<float> publishedTail { 0.0f };   // the head's lag, for readers on any thread
 };
 } // namespace tolvar
