@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 // Hosts that send blocks longer than the maximum they declared (variable buffer sizes, offline
@@ -89,6 +90,7 @@ void setUpSound (juce::AudioPluginInstance& plugin)
         { "Slot 2 Type", 9.0f / 87.0f }, // Reverb
         { "Slot 1 Mix", 0.6f },
         { "Slot 3 Type", 34.0f / 87.0f }, // Midi CC
+        { "Slot 4 Type", 20.0f / 87.0f }, // Tremolo
         { "Master Drive On", 1.0f },
         { "Master Compress On", 1.0f },
         { "Master Drive", 0.4f },
@@ -129,6 +131,27 @@ std::unique_ptr<juce::AudioPluginInstance> prepared (const HostedFormat& format,
     return plugin;
 }
 
+// A host playing at 120 beats a minute in 4/4 from the start, as far as the block it plays. The
+// tremolo follows its beat.
+struct PlayingTransport : juce::AudioPlayHead
+{
+    juce::int64 samples = 0;
+
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        const double seconds = (double) samples / sampleRate;
+        info.setTimeInSamples (samples);
+        info.setTimeInSeconds (seconds);
+        info.setBpm (120.0);
+        info.setTimeSignature (juce::AudioPlayHead::TimeSignature { 4, 4 });
+        info.setIsPlaying (true);
+        info.setPpqPosition (seconds * 2.0);
+        info.setPpqPositionOfLastBarStart (std::floor (seconds * 2.0 / 4.0) * 4.0);
+        return info;
+    }
+};
+
 struct Render
 {
     juce::AudioBuffer<float> audio;
@@ -136,8 +159,8 @@ struct Render
 };
 
 // Noise on every input channel (the sidechain's too) in the block lengths above, with the host's
-// events and automation.
-Render render (juce::AudioPluginInstance& plugin)
+// events and automation, and the host's transport playing or absent.
+Render render (juce::AudioPluginInstance& plugin, bool hostPlays)
 {
     int total = 0;
     for (const auto length : blockLengths())
@@ -147,9 +170,12 @@ Render render (juce::AudioPluginInstance& plugin)
     juce::Random random (17);
     juce::AudioBuffer<float> block;
     juce::MidiBuffer midi;
+    PlayingTransport transport;
+    plugin.setPlayHead (hostPlays ? &transport : nullptr);
     int start = 0;
     for (size_t b = 0; b < blockLengths().size(); ++b)
     {
+        transport.samples = start;
         const int length = blockLengths()[b];
         block.setSize (bufferChannels (plugin), length, false, false, true);
         fillNoise (block, plugin.getTotalNumInputChannels(), random);
@@ -171,6 +197,7 @@ Render render (juce::AudioPluginInstance& plugin)
             out.push_back (event.getMessage());
         start += length;
     }
+    plugin.setPlayHead (nullptr);
     return result;
 }
 
@@ -180,49 +207,56 @@ class HostedLongBlock : public ::testing::TestWithParam<HostedFormat>
 
 TEST_P (HostedLongBlock, SoundsAsAHostThatDeclaredTheLongerBlocksAndIsDestroyedCleanly)
 {
-    auto declaredLonger = prepared (GetParam(), longestBlock);
-    auto declaredShorter = prepared (GetParam(), declaredBlock);
-    ASSERT_NE (declaredLonger, nullptr);
-    ASSERT_NE (declaredShorter, nullptr);
-
-    const auto expected = render (*declaredLonger);
-    const auto rendered = render (*declaredShorter);
-    // A write past the wrapper's buffers shows at the latest when the instance frees them.
-    declaredShorter->releaseResources();
-    declaredShorter.reset();
-
-    ASSERT_GT (expected.audio.getMagnitude (0, 0, expected.audio.getNumSamples()), 0.01f);
-    float worst = 0.0f;
-    int worstAt = 0;
-    for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < expected.audio.getNumSamples(); ++i)
-            if (const auto difference = std::abs (rendered.audio.getSample (c, i) - expected.audio.getSample (c, i)); difference > worst)
-            {
-                worst = difference;
-                worstAt = i;
-            }
-    EXPECT_EQ (worst, 0.0f) << "at sample " << worstAt;
-
-    ASSERT_EQ (rendered.midiPerBlock.size(), expected.midiPerBlock.size());
-    for (size_t b = 0; b < expected.midiPerBlock.size(); ++b)
+    for (const bool hostPlays : { false, true })
     {
-        ASSERT_EQ (rendered.midiPerBlock[b].size(), expected.midiPerBlock[b].size()) << "block " << b;
-        for (size_t e = 0; e < expected.midiPerBlock[b].size(); ++e)
+        SCOPED_TRACE (hostPlays ? "the host playing" : "no transport");
+        auto declaredLonger = prepared (GetParam(), longestBlock);
+        auto declaredShorter = prepared (GetParam(), declaredBlock);
+        ASSERT_NE (declaredLonger, nullptr);
+        ASSERT_NE (declaredShorter, nullptr);
+
+        const auto expected = render (*declaredLonger, hostPlays);
+        const auto rendered = render (*declaredShorter, hostPlays);
+        // A write past the wrapper's buffers shows at the latest when the instance frees them.
+        declaredShorter->releaseResources();
+        declaredShorter.reset();
+
+        ASSERT_GT (expected.audio.getMagnitude (0, 0, expected.audio.getNumSamples()), 0.01f);
+        float worst = 0.0f;
+        int worstAt = 0;
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < expected.audio.getNumSamples(); ++i)
+                if (const auto difference = std::abs (rendered.audio.getSample (c, i) - expected.audio.getSample (c, i));
+                    difference > worst)
+                {
+                    worst = difference;
+                    worstAt = i;
+                }
+        EXPECT_EQ (worst, 0.0f) << "at sample " << worstAt;
+
+        ASSERT_EQ (rendered.midiPerBlock.size(), expected.midiPerBlock.size());
+        for (size_t b = 0; b < expected.midiPerBlock.size(); ++b)
         {
-            EXPECT_EQ (rendered.midiPerBlock[b][e].getDescription(), expected.midiPerBlock[b][e].getDescription());
-            EXPECT_EQ (rendered.midiPerBlock[b][e].getTimeStamp(), expected.midiPerBlock[b][e].getTimeStamp());
+            ASSERT_EQ (rendered.midiPerBlock[b].size(), expected.midiPerBlock[b].size()) << "block " << b;
+            for (size_t e = 0; e < expected.midiPerBlock[b].size(); ++e)
+            {
+                EXPECT_EQ (rendered.midiPerBlock[b][e].getDescription(), expected.midiPerBlock[b][e].getDescription());
+                EXPECT_EQ (rendered.midiPerBlock[b][e].getTimeStamp(), expected.midiPerBlock[b][e].getTimeStamp());
+            }
         }
     }
 }
 
 // The VST3 wrapper's pieces are cut from storage sized when the host prepares: long blocks with MIDI
-// in and out take nothing from the heap. The first block after preparing is not counted: it
+// in and out and the host playing take nothing from the heap. The first block after preparing is not counted: it
 // allocates alike whatever length the host declared. (JUCE's LV2 client grows its own buffer for
 // each block longer than any before.)
 TEST (HostedLongBlockVst3, TakesNothingFromTheHeap)
 {
+    PlayingTransport transport;
     auto plugin = prepared (hostedVst3(), declaredBlock);
     ASSERT_NE (plugin, nullptr);
+    plugin->setPlayHead (&transport);
     auto* controllerValue = named (*plugin, "Slot 3 Midi CC Value");
     ASSERT_NE (controllerValue, nullptr);
     juce::Random random (5);
@@ -239,6 +273,7 @@ TEST (HostedLongBlockVst3, TakesNothingFromTheHeap)
 
         AllocationCounter allocations;
         plugin->processBlock (block, midi);
+        transport.samples += lengths[b];
         if (b == 0)
             continue;
         EXPECT_EQ (allocations.count(), 0u) << "block " << b;
