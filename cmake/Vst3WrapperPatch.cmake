@@ -1,29 +1,81 @@
-# JUCE 7.0.5's VST3 wrapper copies each input bus's channel mapping, a std::vector inside, on every
-# process call: two allocations and two frees on the audio thread per block. The wrapper reaches
-# that code through <juce_audio_processors/format_types/juce_VST3Common.h>, so a copy of the
-# installed header with the copy made a reference, in a folder searched before the system modules,
-# takes its place for the wrapper alone. Nothing else in the header changes; a JUCE whose header no
-# longer has the line stops the configure step, which then needs a look.
-function(tolvar_patch_vst3_wrapper wrapper_source)
-  set(installed "${JUCE_MODULES_DIR}/juce_audio_processors/format_types/juce_VST3Common.h")
-  set(copy_root "${CMAKE_BINARY_DIR}/juce_patched")
-  set(copy "${copy_root}/juce_audio_processors/format_types/juce_VST3Common.h")
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${installed}")
+# JUCE 7.0.5's VST3 wrapper has two faults that a copy of its files, mended at configure time, takes
+# away for this plug-in alone:
+# - it copies each input bus's channel mapping, a std::vector inside, on every process call: two
+#   allocations and two frees on the audio thread per block (juce_VST3Common.h, which the wrapper
+#   includes through <juce_audio_processors/...>, so a copy in a folder searched before the system
+#   modules takes its place);
+# - it copies a block of any length into scratch channels sized for the length the host declared,
+#   so a host that sends longer blocks writes past the heap (juce_VST3_Wrapper.cpp, which processes
+#   such a block in pieces after the change: cmake/Vst3LongBlocks.inc). JUCE's translation unit
+#   includes the wrapper by a relative path, so the mended copy is compiled in its place.
+# Nothing else in the files changes. A JUCE whose files no longer hold a line that is replaced
+# stops the configure step, which then needs a look.
 
-  file(READ "${installed}" text)
-  set(copying "const auto mapping = map[busIndex];")
-  string(FIND "${text}" "${copying}" at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "${installed} no longer has \"${copying}\": see cmake/Vst3WrapperPatch.cmake")
+# Replaces the one occurrence of `expected` in the variable named `text_var`.
+function(tolvar_replace_once text_var file expected replacement)
+  string(FIND "${${text_var}}" "${expected}" first)
+  string(FIND "${${text_var}}" "${expected}" last REVERSE)
+  if(first EQUAL -1 OR NOT first EQUAL last)
+    message(FATAL_ERROR "${file} does not hold \"${expected}\" once: see cmake/Vst3WrapperPatch.cmake")
   endif()
-  string(REPLACE "${copying}" "const auto& mapping = map[busIndex];" text "${text}")
+  string(REPLACE "${expected}" "${replacement}" text "${${text_var}}")
+  set(${text_var} "${text}" PARENT_SCOPE)
+endfunction()
 
-  # Written only when it changes, so a new configure step rebuilds nothing; with the installed
-  # file's line ends, so the two differ in that line alone.
-  file(CONFIGURE OUTPUT "${copy}" CONTENT "${text}" @ONLY NEWLINE_STYLE CRLF)
+# Written only when it changes, so a new configure step rebuilds nothing, and with the line ends of
+# the installed file, so that the two differ in the mended lines alone. file(READ) drops carriage
+# returns; the text is written as it is, and nothing in it is expanded.
+function(tolvar_write_patched file installed text)
+  if(EXISTS "${file}")
+    file(READ "${file}" old)
+    if(old STREQUAL text)
+      return()
+    endif()
+  endif()
+  file(READ "${installed}" start LIMIT 4096 HEX)
+  if(start MATCHES "^(..)*0d0a")
+    string(ASCII 13 cr)
+    string(REPLACE "\n" "${cr}\n" text "${text}")
+  endif()
+  file(WRITE "${file}" "${text}")
+endfunction()
 
+function(tolvar_patch_vst3_wrapper target wrapper_source)
+  set(client "${JUCE_MODULES_DIR}/juce_audio_plugin_client")
+  set(installed_common "${JUCE_MODULES_DIR}/juce_audio_processors/format_types/juce_VST3Common.h")
+  set(installed_wrapper "${client}/VST3/juce_VST3_Wrapper.cpp")
+  set(pieces "${PROJECT_SOURCE_DIR}/cmake/Vst3LongBlocks.inc")
+  set(copy_root "${CMAKE_BINARY_DIR}/juce_patched")
+  set(common_copy "${copy_root}/juce_audio_processors/format_types/juce_VST3Common.h")
+  set(wrapper_copy "${copy_root}/juce_audio_plugin_client/VST3/juce_VST3_Wrapper.cpp")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+    "${installed_common}" "${installed_wrapper}" "${pieces}" "${CMAKE_CURRENT_FUNCTION_LIST_FILE}")
+
+  file(READ "${installed_common}" common)
+  tolvar_replace_once(common "${installed_common}"
+    "const auto mapping = map[busIndex];" "const auto& mapping = map[busIndex];")
+  tolvar_write_patched("${common_copy}" "${installed_common}" "${common}")
+
+  file(READ "${installed_wrapper}" wrapper)
+  file(READ "${pieces}" pieces_text)
+  # The original processAudio becomes processAudioPiece, called once for a block that fits and
+  # once per piece for a longer one; the piece storage is sized with the scratch channels.
+  tolvar_replace_once(wrapper "${installed_wrapper}"
+    "void processAudio (Vst::ProcessData& data)" "${pieces_text}")
+  tolvar_replace_once(wrapper "${installed_wrapper}"
+    "bufferMapper.prepare (bufferSize);" "bufferMapper.prepare (bufferSize);\n        preparePieces (bufferSize);")
+  # Its own headers by full path, as the copy lives elsewhere.
+  string(FIND "${wrapper}" "#include \"../utility/" relative)
+  if(relative EQUAL -1)
+    message(FATAL_ERROR "${installed_wrapper} no longer includes \"../utility/\": see cmake/Vst3WrapperPatch.cmake")
+  endif()
+  string(REPLACE "#include \"../utility/" "#include \"${client}/utility/" wrapper "${wrapper}")
+  tolvar_write_patched("${wrapper_copy}" "${installed_wrapper}" "${wrapper}")
+
+  set_source_files_properties(${wrapper_source} PROPERTIES HEADER_FILE_ONLY ON)
+  target_sources(${target} PRIVATE "${wrapper_copy}")
   # A source file's include folders come as -I, which the compiler searches before the -isystem
   # folder of the installed modules.
-  set_property(SOURCE ${wrapper_source} APPEND PROPERTY INCLUDE_DIRECTORIES "${copy_root}")
-  set_property(SOURCE ${wrapper_source} APPEND PROPERTY OBJECT_DEPENDS "${copy}")
+  set_property(SOURCE "${wrapper_copy}" APPEND PROPERTY INCLUDE_DIRECTORIES "${copy_root}")
+  set_property(SOURCE "${wrapper_copy}" APPEND PROPERTY OBJECT_DEPENDS "${common_copy}")
 endfunction()

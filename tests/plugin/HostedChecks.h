@@ -22,8 +22,8 @@ struct HostedFormat
 {
     const char* name;
     Loader load;
-    // VST3 forbids blocks above the prepared size (JUCE's wrapper then overruns its scratch buffers);
-    // LV2 hosts break that promise in practice and the plug-in has to cope.
+    // Hosts of either format send blocks above the prepared size in practice, and the plug-in has
+    // to cope (the VST3 wrapper processes them in pieces).
     bool allowsOversizedBlocks;
     // Loads into a host whose calls may run beside this one's on another thread.
     Loader loadInASecondHost;
@@ -33,7 +33,7 @@ struct HostedFormat
 
 inline const HostedFormat& hostedVst3()
 {
-    static const HostedFormat format { "VST3", loadVst3, false, loadVst3 };
+    static const HostedFormat format { "VST3", loadVst3, true, loadVst3 };
     return format;
 }
 
