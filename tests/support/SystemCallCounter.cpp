@@ -208,6 +208,11 @@ Sample sample (int ioFile) noexcept
 }
 
 std::uint64_t minus (std::uint64_t a, std::uint64_t b) noexcept { return a > b ? a - b : 0; }
+
+// The undefined behaviour sanitizer's type check probes an object's memory by writing it to a pipe
+// of its own, on every miss of its type cache: in a binary that carries the check, the kernel's
+// writes are not all the code's.
+extern "C" __attribute__ ((weak)) void __ubsan_handle_dynamic_type_cache_miss (void*, void*, void*);
 } // namespace
 
 namespace tolvar::test
@@ -244,6 +249,8 @@ SystemCallCounter::KernelCounts SystemCallCounter::kernelCounts() const noexcept
              minus (voluntary, faults), faults };
 }
 
+bool SystemCallCounter::seesWritesInsideLibraries() noexcept { return __ubsan_handle_dynamic_type_cache_miss == nullptr; }
+
 // A call the definitions above saw is one the kernel counts once at most: as a read, a write or
 // the wait it blocked in. Only what the kernel counted beyond them adds.
 std::size_t SystemCallCounter::count() const noexcept
@@ -251,7 +258,7 @@ std::size_t SystemCallCounter::count() const noexcept
     const auto kernel = kernelCounts();
     const auto seen = calls - startCount;
     const auto reads = minus (kernel.reads, readCalls - startReads);
-    const auto writes = minus (kernel.writes, writeCalls - startWrites);
+    const auto writes = seesWritesInsideLibraries() ? minus (kernel.writes, writeCalls - startWrites) : 0;
     const auto waits = minus (kernel.waits, seen);
     return seen + (std::size_t) (reads + writes + waits);
 }

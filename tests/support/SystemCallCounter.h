@@ -37,6 +37,10 @@ public:
     };
     KernelCounts kernelCounts() const noexcept;
 
+    // False in a binary whose sanitizer writes of its own while the code runs: only the writes of
+    // the functions this counter stands in for count there.
+    static bool seesWritesInsideLibraries() noexcept;
+
 private:
     std::size_t startCount = 0, startReads = 0, startWrites = 0;
     std::size_t startThrows = 0;
