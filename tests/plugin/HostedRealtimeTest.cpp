@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -19,10 +22,11 @@ namespace
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 256;
 
-// What one guarded block did that the audio thread must never do.
+// What one guarded block did that the audio thread must never do, and how many parameter values
+// the plug-in handed the host within it.
 struct BlockCalls
 {
-    std::size_t allocations = 0, frees = 0, locks = 0, systemCalls = 0, throws = 0;
+    std::size_t allocations = 0, frees = 0, locks = 0, systemCalls = 0, throws = 0, valuesToHost = 0;
 
     bool onlyLocks() const noexcept { return allocations == 0 && frees == 0 && systemCalls == 0 && throws == 0; }
 
@@ -30,40 +34,69 @@ struct BlockCalls
     {
         return std::to_string (allocations) + " allocations, " + std::to_string (frees) + " frees, "
              + std::to_string (locks) + " locks, " + std::to_string (systemCalls) + " system calls, "
-             + std::to_string (throws) + " throws";
+             + std::to_string (throws) + " throws, " + std::to_string (valuesToHost) + " values to the host";
     }
 };
 
 // JUCE 7.0.5 itself locks uncontended mutexes of its own on the audio thread: its VST3 hosting
 // those of its MIDI event lists (four a block) and both plug-in wrappers the processor's callback
-// lock (one a block); a parameter change that reaches the processor takes the parameter's and the
-// processor's listener locks. Those are the only locks a block may take.
-std::size_t juceLocksPerBlock (const HostedFormat& format) { return juce::String (format.name) == "VST3" ? 5 : 1; }
+// lock (one a block). A host's change that reaches the processor takes the parameter's and the
+// processor's listener locks (and the VST3 wrapper one more); a value the plug-in hands back, which
+// JUCE's LV2 hosting takes in on the audio thread, the host parameter's listener lock. Those are
+// the only locks a block may take.
+bool isVst3 (const HostedFormat& format) { return juce::String (format.name) == "VST3"; }
+std::size_t juceLocksPerBlock (const HostedFormat& format) { return isVst3 (format) ? 5 : 1; }
+std::size_t juceLocksPerChange (const HostedFormat& format) { return isVst3 (format) ? 3 : 2; }
+constexpr std::size_t juceLocksPerValueToHost = 1;
 
-// One kind of host parameter and the values an automation lane takes it through, normalised.
+// One kind of host parameter, the values an automation lane takes it through (normalised) and the
+// value the plug-in must then hold under its own identifier, in its own units.
 struct Automated
 {
+    struct Point
+    {
+        float normalised, plain;
+    };
+
     const char* kind;
     const char* parameter;
-    std::vector<float> values;
+    const char* identifier;
+    std::vector<Point> points;
 };
 
 const std::vector<Automated>& automatedKinds()
 {
     static const std::vector<Automated> kinds {
-        { "continuous", "Slot 1 Mix", { 0.25f, 0.75f, 1.0f } },
-        { "choice", "Mix Law", { 0.0f, 1.0f, 0.5f } },
-        { "slot type", "Slot 2 Type", { 9.0f / 87.0f, 53.0f / 87.0f, 0.0f } },
-        { "route branch", "Slot 2 Branch", { 1.0f / 3.0f, 2.0f / 3.0f, 0.0f } },
-        { "route start", "Slot 2 Starts Split", { 1.0f, 0.0f } },
-        { "split mode", "Split at 2 Mode", { 1.0f / 3.0f, 1.0f, 0.0f } },
-        { "master drive on", "Master Drive On", { 0.0f, 1.0f } },
-        { "master compress on", "Master Compress On", { 0.0f, 1.0f } },
-        { "bool", "Slot 1 Enabled", { 0.0f, 1.0f } },
+        { "continuous", "Slot 1 Mix", "slot.0.mix", { { 0.25f, 25.0f }, { 0.75f, 75.0f }, { 1.0f, 100.0f } } },
+        { "choice", "Mix Law", "mix_law", { { 0.0f, 0.0f }, { 1.0f, 2.0f }, { 0.5f, 1.0f } } },
+        { "slot type", "Slot 2 Type", "slot.1.type", { { 9.0f / 87.0f, 9.0f }, { 53.0f / 87.0f, 53.0f }, { 0.0f, 0.0f } } },
+        { "route branch", "Slot 2 Branch", "route.1.branch", { { 1.0f / 3.0f, 1.0f }, { 2.0f / 3.0f, 2.0f }, { 0.0f, 0.0f } } },
+        { "route start", "Slot 2 Starts Split", "route.1.start", { { 1.0f, 1.0f }, { 0.0f, 0.0f } } },
+        { "split mode", "Split at 2 Mode", "split.1.mode", { { 1.0f / 3.0f, 1.0f }, { 1.0f, 3.0f }, { 0.0f, 0.0f } } },
+        { "master drive on", "Master Drive On", "master.drive.on", { { 1.0f, 1.0f }, { 0.0f, 0.0f } } },
+        { "master compress on", "Master Compress On", "master.comp.on", { { 1.0f, 1.0f }, { 0.0f, 0.0f } } },
+        { "bool", "Slot 1 Enabled", "slot.0.enabled", { { 0.0f, 0.0f }, { 1.0f, 1.0f } } },
         // The VST3 wrapper's own program list; an LV2 host loads presets through their state instead.
-        { "program", "Program", { 0.001f, 0.002f } },
+        // The plug-in then names the program loaded.
+        { "program", "Program", nullptr, { { 0.001f, 0.0f }, { 0.002f, 0.0f } } },
     };
     return kinds;
+}
+
+// The plug-in's own state inside the one JUCE's hosting saves: the VST3 component's, or the LV2
+// state's string property.
+std::unique_ptr<juce::XmlElement> ownState (juce::AudioPluginInstance& plugin)
+{
+    const auto saved = stateOf (plugin);
+    juce::MemoryBlock own;
+    const auto outer = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+    if (outer != nullptr && outer->getChildByName ("IComponent") != nullptr)
+        own.fromBase64Encoding (outer->getChildByName ("IComponent")->getAllSubText());
+    else
+        own.fromBase64Encoding (saved.toString()
+                                    .fromFirstOccurrenceOf (lv2Uri() + juce::String (":StateString> \""), false, false)
+                                    .upToFirstOccurrenceOf ("\"", false, false));
+    return juce::AudioProcessor::getXmlFromBinary (own.getData(), (int) own.getSize());
 }
 
 juce::AudioProcessorParameter* named (juce::AudioPluginInstance& plugin, const juce::String& name)
@@ -74,12 +107,15 @@ juce::AudioProcessorParameter* named (juce::AudioPluginInstance& plugin, const j
     return nullptr;
 }
 
+// Set while this thread plays a counted block.
+thread_local bool inCountedBlock = false;
+
 // Plays noise on one thread, as a host's audio thread does, while the test's thread runs the
 // host's message loop. Each step is one block, counted when asked, after the step's own work (an
 // automation point the host writes); between steps, uncounted blocks 2 ms apart let the plug-in's
 // and the host's message threads catch up. The thread lives as long as the instance, as a host's
 // does: a new thread's first touch of the plug-in's thread-local state allocates it.
-class HostAudioThread
+class HostAudioThread : private juce::AudioProcessorListener
 {
 public:
     struct Step
@@ -89,9 +125,12 @@ public:
     };
 
     explicit HostAudioThread (juce::AudioPluginInstance& p)
-        : plugin (p), buffer (bufferChannels (p), blockSize), thread ([this] { loop(); }) {}
+        : plugin (p), buffer (bufferChannels (p), blockSize), thread ([this] { loop(); })
+    {
+        plugin.addListener (this);
+    }
 
-    ~HostAudioThread()
+    ~HostAudioThread() override
     {
         {
             const std::lock_guard<std::mutex> lock (mutex);
@@ -99,26 +138,64 @@ public:
         }
         wake.notify_all();
         thread.join();
+        plugin.removeListener (this);
     }
 
     // The counts of the counted steps, in order.
     std::vector<BlockCalls> run (std::vector<Step> steps, int settlingBlocks)
     {
+        std::vector<BlockCalls> counts;
+        counts.reserve (steps.size());
+        perform ([&] {
+            for (auto& step : steps)
+            {
+                if (step.counted)
+                    counts.push_back (countedBlock (step));
+                else
+                    block (step);
+                for (int b = 0; b < settlingBlocks; ++b)
+                    pause();
+            }
+        });
+        return counts;
+    }
+
+    // Plays until neither side has handed the other a value for a while: every block takes only
+    // the locks an idle block takes. False when that never happens.
+    bool playUntilQuiet (std::size_t idleLocks)
+    {
+        constexpr int quietBlocks = 25;
+        int quiet = 0;
+        perform ([&] {
+            for (int b = 0; b < 2000 && quiet < quietBlocks; ++b)
+            {
+                std::size_t locks = 0;
+                {
+                    const LockCounter counter;
+                    process();
+                    locks = counter.count();
+                }
+                quiet = locks == idleLocks ? quiet + 1 : 0;
+                std::this_thread::sleep_for (std::chrono::milliseconds (2));
+            }
+        });
+        return quiet >= quietBlocks;
+    }
+
+private:
+    // Runs work on the audio thread, and the host's message loop here until it is done.
+    void perform (std::function<void()> work)
+    {
         {
             const std::lock_guard<std::mutex> lock (mutex);
-            pending = std::move (steps);
-            settling = settlingBlocks;
-            results.clear();
+            job = std::move (work);
             done = false;
         }
         wake.notify_all();
         while (! isDone())
             juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-        const std::lock_guard<std::mutex> lock (mutex);
-        return results;
     }
 
-private:
     bool isDone()
     {
         const std::lock_guard<std::mutex> lock (mutex);
@@ -129,41 +206,28 @@ private:
     {
         for (;;)
         {
-            std::vector<Step> steps;
-            int settlingBlocks = 0;
+            std::function<void()> work;
             {
                 std::unique_lock<std::mutex> lock (mutex);
-                wake.wait (lock, [this] { return quitting || ! pending.empty(); });
+                wake.wait (lock, [this] { return quitting || job != nullptr; });
                 if (quitting)
                     return;
-                steps = std::exchange (pending, {});
-                settlingBlocks = settling;
+                work = std::exchange (job, nullptr);
             }
-            std::vector<BlockCalls> counts;
-            counts.reserve (steps.size());
-            for (auto& step : steps)
-            {
-                if (step.counted)
-                    counts.push_back (countedBlock (step));
-                else
-                    block (step);
-                for (int b = 0; b < settlingBlocks; ++b)
-                {
-                    process();
-                    std::this_thread::sleep_for (std::chrono::milliseconds (2));
-                }
-            }
+            work();
             const std::lock_guard<std::mutex> lock (mutex);
-            results = std::move (counts);
             done = true;
         }
     }
 
     BlockCalls countedBlock (Step& step)
     {
+        valuesToHost = 0;
+        inCountedBlock = true;
         const RealtimeGuard guard;
         block (step);
-        return { guard.allocations(), guard.frees(), guard.locks(), guard.syscalls(), guard.throws() };
+        inCountedBlock = false;
+        return { guard.allocations(), guard.frees(), guard.locks(), guard.syscalls(), guard.throws(), valuesToHost };
     }
 
     void block (Step& step)
@@ -171,6 +235,12 @@ private:
         if (step.beforeBlock)
             step.beforeBlock();
         process();
+    }
+
+    void pause()
+    {
+        process();
+        std::this_thread::sleep_for (std::chrono::milliseconds (2));
     }
 
     void process()
@@ -181,15 +251,24 @@ private:
         plugin.processBlock (buffer, midi);
     }
 
+    // The host's side of a value the plug-in hands it: JUCE's LV2 hosting takes those in on the
+    // audio thread, after the plug-in's run.
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override
+    {
+        if (inCountedBlock)
+            ++valuesToHost;
+    }
+
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
     juce::AudioPluginInstance& plugin;
     juce::AudioBuffer<float> buffer;
     juce::MidiBuffer midi;
     juce::Random random { 5 };
+    std::size_t valuesToHost = 0;
     std::mutex mutex;
     std::condition_variable wake;
-    std::vector<Step> pending;
-    std::vector<BlockCalls> results;
-    int settling = 0;
+    std::function<void()> job;
     bool done = true, quitting = false;
     std::thread thread;
 };
@@ -216,6 +295,7 @@ protected:
         auto* warmUp = named (*plugin, "Slot 1 Gain");
         ASSERT_NE (warmUp, nullptr);
         audio->run ({ { [warmUp] { warmUp->setValue (0.6f); }, false }, { {}, false } }, 20);
+        ASSERT_TRUE (audio->playUntilQuiet (juceLocksPerBlock (GetParam())));
     }
 
     void TearDown() override
@@ -240,43 +320,55 @@ TEST_P (HostedRealtime, SteadyPlaybackMakesNoForbiddenCall)
     }
 }
 
-// Every kind of host parameter, automated: its blocks take no lock beyond those a continuous
-// parameter's change takes inside JUCE, and nothing else.
+// Every kind of host parameter, automated: the block that carries a change takes no lock beyond
+// those JUCE takes for the values passing through it, and nothing else; the plug-in then holds the
+// value. A new slot type rebinds the slot's 24 host controls on the plug-in's message thread, and
+// their new values pass between plug-in and host in the blocks after (in the LV2's counted block
+// itself when the rebinding runs while it plays, and then they are counted). Each point waits for
+// that to be over, so that no counted block carries an earlier point's rebinding.
 TEST_P (HostedRealtime, HostAutomationOfEveryKindMakesNoForbiddenCall)
 {
-    std::size_t juceLocksPerChange = 0;
+    const auto& format = GetParam();
     int automated = 0;
     for (const auto& kind : automatedKinds())
     {
         auto* parameter = named (*plugin, kind.parameter);
-        if (parameter == nullptr && juce::String (kind.kind) == "program" && juce::String (GetParam().name) == "LV2")
+        if (parameter == nullptr && kind.identifier == nullptr && ! isVst3 (format))
             continue;
         ASSERT_NE (parameter, nullptr) << kind.parameter;
         ++automated;
 
-        std::vector<HostAudioThread::Step> steps;
-        for (const auto value : kind.values)
-            steps.push_back ({ [parameter, value] { parameter->setValue (value); } });
-        // Each change settles for about 100 ms of blocks, as a lane's points lie apart.
-        const auto counts = audio->run (std::move (steps), 40);
-        ASSERT_EQ (counts.size(), kind.values.size());
-        if (juceLocksPerChange == 0)
-            for (const auto& count : counts)
-                juceLocksPerChange = std::max (juceLocksPerChange, count.locks);
-        ASSERT_LE (juceLocksPerChange, juceLocksPerBlock (GetParam()) + 3);
-        // A new slot type rebinds the slot's 24 host controls on the plug-in's message thread, which
-        // may happen while the counted block still runs (a loaded machine): JUCE then passes their
-        // new values between its LV2 client and host within the block, each with the change's locks.
-        const std::size_t deliveries = juce::String (kind.kind) == "slot type" ? 1 + 24 : 1;
-        const auto allowedLocks = juceLocksPerBlock (GetParam()) + deliveries * (juceLocksPerChange - juceLocksPerBlock (GetParam()));
-        for (size_t i = 0; i < counts.size(); ++i)
+        for (size_t i = 0; i < kind.points.size(); ++i)
         {
-            EXPECT_TRUE (counts[i].onlyLocks() && counts[i].locks <= allowedLocks)
-                << kind.kind << " (" << kind.parameter << ") point " << i << ": " << counts[i].describe();
-        }
+            const auto point = kind.points[i];
+            const auto where = std::string (kind.kind) + " (" + kind.parameter + ") point " + std::to_string (i);
+            // About 100 ms of blocks follow the change, as a lane's points lie apart.
+            const auto counts = audio->run ({ { [parameter, point] { parameter->setValue (point.normalised); } } }, 40);
+            ASSERT_EQ (counts.size(), 1u);
+            const auto& calls = counts.front();
+            const auto allowed = juceLocksPerBlock (format) + juceLocksPerChange (format)
+                               + calls.valuesToHost * juceLocksPerValueToHost;
+            EXPECT_TRUE (calls.onlyLocks() && calls.locks <= allowed)
+                << where << ": " << calls.describe() << " where JUCE takes " << allowed << " locks";
 
-        // The changes reached the plug-in.
-        EXPECT_NEAR (parameter->getValue(), kind.values.back(), 0.01f) << kind.parameter;
+            // Saving applies a rebuild still waiting, and its new values pass before the next point.
+            const auto state = ownState (*plugin);
+            ASSERT_NE (state, nullptr) << where;
+            if (kind.identifier != nullptr)
+            {
+                const auto* saved = state->getChildByAttribute ("id", kind.identifier);
+                ASSERT_NE (saved, nullptr) << where << ": no " << kind.identifier << " in the saved state";
+                EXPECT_NEAR (saved->getDoubleAttribute ("value"), point.plain, 1.0e-3) << where;
+            }
+            else
+            {
+                // The program JUCE's VST3 wrapper loads for a value (its parameter's text rounds otherwise).
+                const int programs = plugin->getNumPrograms();
+                const int program = std::min (programs - 1, (int) (point.normalised * (float) programs));
+                EXPECT_EQ (state->getStringAttribute ("presetName"), plugin->getProgramName (program)) << where;
+            }
+            ASSERT_TRUE (audio->playUntilQuiet (juceLocksPerBlock (format))) << where << ": values never stop passing";
+        }
     }
     EXPECT_GE (automated, (int) automatedKinds().size() - 1);
 }

@@ -4,21 +4,26 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <sys/select.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/uio.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <cxxabi.h>
 #include <typeinfo>
 
 namespace
 {
 thread_local bool counting = false;
-thread_local std::size_t calls = 0;
+// Every counted call, and among them those the kernel counts as reads and as writes.
+thread_local std::size_t calls = 0, readCalls = 0, writeCalls = 0;
 thread_local std::size_t thrown = 0;
 
 template <typename Function>
@@ -27,28 +32,41 @@ Function next (const char* name) noexcept
     return reinterpret_cast<Function> (dlsym (RTLD_NEXT, name));
 }
 
-void counted() noexcept
+enum class Kind
 {
-    if (counting)
-        ++calls;
+    read,
+    write,
+    other
+};
+
+void counted (Kind kind = Kind::other) noexcept
+{
+    if (! counting)
+        return;
+    ++calls;
+    if (kind == Kind::read)
+        ++readCalls;
+    else if (kind == Kind::write)
+        ++writeCalls;
 }
 } // namespace
 
 // Each forwards to the C library's own, found once.
-#define TOLVAR_COUNTED(result, name, parameters, arguments)                        \
+#define TOLVAR_COUNTED_AS(kind, result, name, parameters, arguments)               \
     extern "C" result name parameters                                              \
     {                                                                              \
         static const auto real = next<result (*) parameters> (#name);              \
-        counted();                                                                 \
+        counted (kind);                                                            \
         return real arguments;                                                     \
     }
+#define TOLVAR_COUNTED(result, name, parameters, arguments) TOLVAR_COUNTED_AS (Kind::other, result, name, parameters, arguments)
 
-TOLVAR_COUNTED (ssize_t, write, (int fd, const void* data, size_t size), (fd, data, size))
-TOLVAR_COUNTED (ssize_t, writev, (int fd, const struct iovec* parts, int count), (fd, parts, count))
-TOLVAR_COUNTED (ssize_t, pwrite64, (int fd, const void* data, size_t size, off64_t at), (fd, data, size, at))
-TOLVAR_COUNTED (ssize_t, read, (int fd, void* data, size_t size), (fd, data, size))
-TOLVAR_COUNTED (ssize_t, readv, (int fd, const struct iovec* parts, int count), (fd, parts, count))
-TOLVAR_COUNTED (ssize_t, pread64, (int fd, void* data, size_t size, off64_t at), (fd, data, size, at))
+TOLVAR_COUNTED_AS (Kind::write, ssize_t, write, (int fd, const void* data, size_t size), (fd, data, size))
+TOLVAR_COUNTED_AS (Kind::write, ssize_t, writev, (int fd, const struct iovec* parts, int count), (fd, parts, count))
+TOLVAR_COUNTED_AS (Kind::write, ssize_t, pwrite64, (int fd, const void* data, size_t size, off64_t at), (fd, data, size, at))
+TOLVAR_COUNTED_AS (Kind::read, ssize_t, read, (int fd, void* data, size_t size), (fd, data, size))
+TOLVAR_COUNTED_AS (Kind::read, ssize_t, readv, (int fd, const struct iovec* parts, int count), (fd, parts, count))
+TOLVAR_COUNTED_AS (Kind::read, ssize_t, pread64, (int fd, void* data, size_t size, off64_t at), (fd, data, size, at))
 TOLVAR_COUNTED (ssize_t, send, (int fd, const void* data, size_t size, int flags), (fd, data, size, flags))
 TOLVAR_COUNTED (ssize_t, sendto, (int fd, const void* data, size_t size, int flags, const struct sockaddr* to, socklen_t length),
                 (fd, data, size, flags, to, length))
@@ -66,6 +84,7 @@ TOLVAR_COUNTED (int, clock_nanosleep, (clockid_t clock, int flags, const struct 
 TOLVAR_COUNTED (int, usleep, (useconds_t duration), (duration))
 TOLVAR_COUNTED (int, sched_yield, (), ())
 #undef TOLVAR_COUNTED
+#undef TOLVAR_COUNTED_AS
 
 namespace
 {
@@ -128,17 +147,121 @@ extern "C" void __cxa_throw (void* exception, std::type_info* type, void (_GLIBC
 }
 } // namespace __cxxabiv1
 
+namespace
+{
+// This thread's voluntary context switches, which every blocking wait is, and its page faults: a
+// thread touching a page for the first time may wait in the kernel for the memory map, while
+// another thread changes it. That wait is no call.
+struct Switches
+{
+    std::uint64_t voluntary = 0, faults = 0;
+};
+
+Switches switches() noexcept
+{
+    rusage usage {};
+    syscall (SYS_getrusage, RUSAGE_THREAD, &usage);
+    return { (std::uint64_t) usage.ru_nvcsw, (std::uint64_t) (usage.ru_minflt + usage.ru_majflt) };
+}
+
+// What the samples below did themselves on this thread: their reads, and the switches and faults
+// while they read.
+thread_local std::uint64_t sampledReads = 0, sampledSwitches = 0, sampledFaults = 0;
+
+std::uint64_t field (const char* text, const char* name) noexcept
+{
+    const char* at = std::strstr (text, name);
+    return at != nullptr ? std::strtoull (at + std::strlen (name), nullptr, 10) : 0;
+}
+
+// One reading of this thread's counters in the kernel: its read and write calls (those that pass
+// through the kernel's read and write paths: files, pipes, terminals), switches and faults. Made
+// with the kernel's own calls, so that none of the definitions above counts it, nor looks anything
+// up in the middle of a counted block. A read's count rises when it returns, so the reading's own
+// read shows only in the next one.
+struct Sample
+{
+    std::uint64_t reads = 0, writes = 0;
+    Switches beforeRead, afterRead;
+    std::uint64_t earlierReads = 0, earlierSwitches = 0, earlierFaults = 0;
+};
+
+Sample sample (int ioFile) noexcept
+{
+    Sample taken;
+    taken.earlierReads = sampledReads;
+    taken.earlierSwitches = sampledSwitches;
+    taken.earlierFaults = sampledFaults;
+    taken.beforeRead = switches();
+    char text[512] {};
+    const auto length = syscall (SYS_pread64, ioFile, text, sizeof (text) - 1, (off_t) 0);
+    taken.afterRead = switches();
+    ++sampledReads;
+    sampledSwitches += taken.afterRead.voluntary - taken.beforeRead.voluntary;
+    sampledFaults += taken.afterRead.faults - taken.beforeRead.faults;
+    if (length > 0)
+    {
+        taken.reads = field (text, "syscr:");
+        taken.writes = field (text, "syscw:");
+    }
+    return taken;
+}
+
+std::uint64_t minus (std::uint64_t a, std::uint64_t b) noexcept { return a > b ? a - b : 0; }
+
+// The undefined behaviour sanitizer's type check probes an object's memory by writing it to a pipe
+// of its own, on every miss of its type cache: in a binary that carries the check, the kernel's
+// writes are not all the code's.
+extern "C" __attribute__ ((weak)) void __ubsan_handle_dynamic_type_cache_miss (void*, void*, void*);
+} // namespace
+
 namespace tolvar::test
 {
 SystemCallCounter::SystemCallCounter() noexcept
-    : startCount (calls), startThrows (thrown), wasCounting (counting)
+    : startCount (calls), startReads (readCalls), startWrites (writeCalls), startThrows (thrown), wasCounting (counting)
 {
+    ioFile = (int) syscall (SYS_openat, AT_FDCWD, "/proc/thread-self/io", O_RDONLY | O_CLOEXEC);
+    if (ioFile >= 0)
+    {
+        const auto taken = sample (ioFile);
+        start = { taken.reads, taken.writes, taken.afterRead.voluntary, taken.afterRead.faults };
+        startSampled = { taken.earlierReads, 0, sampledSwitches, sampledFaults };
+    }
     counting = true;
 }
 
-SystemCallCounter::~SystemCallCounter() { counting = wasCounting; }
+SystemCallCounter::~SystemCallCounter()
+{
+    counting = wasCounting;
+    if (ioFile >= 0)
+        syscall (SYS_close, ioFile);
+}
 
-std::size_t SystemCallCounter::count() const noexcept { return calls - startCount; }
+SystemCallCounter::KernelCounts SystemCallCounter::kernelCounts() const noexcept
+{
+    if (ioFile < 0)
+        return {};
+    const auto taken = sample (ioFile);
+    const auto& now = taken.beforeRead;
+    const auto faults = minus (now.faults - start.faults, taken.earlierFaults - startSampled.faults);
+    const auto voluntary = minus (now.voluntary - start.waits, taken.earlierSwitches - startSampled.waits);
+    return { minus (taken.reads - start.reads, taken.earlierReads - startSampled.reads), taken.writes - start.writes,
+             minus (voluntary, faults), faults };
+}
+
+bool SystemCallCounter::seesWritesInsideLibraries() noexcept { return __ubsan_handle_dynamic_type_cache_miss == nullptr; }
+
+// A call the definitions above saw is one the kernel counts once at most: as a read, a write or
+// the wait it blocked in. Only what the kernel counted beyond them adds.
+std::size_t SystemCallCounter::count() const noexcept
+{
+    const auto kernel = kernelCounts();
+    const auto seen = calls - startCount;
+    const auto reads = minus (kernel.reads, readCalls - startReads);
+    const auto writes = seesWritesInsideLibraries() ? minus (kernel.writes, writeCalls - startWrites) : 0;
+    const auto waits = minus (kernel.waits, seen);
+    return seen + (std::size_t) (reads + writes + waits);
+}
 
 std::size_t SystemCallCounter::throws() const noexcept { return thrown - startThrows; }
 } // namespace tolvar::test

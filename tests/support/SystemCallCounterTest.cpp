@@ -3,10 +3,15 @@
 #include <juce_events/juce_events.h>
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <cstdio>
 #include <fcntl.h>
+#include <functional>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace tolvar::test
 {
@@ -50,6 +55,69 @@ TEST (SystemCallCounter, SeesWritesPostedMessagesAndThrowsOnThisThreadOnly)
     poster.join();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
     EXPECT_GE (posted, 1u);
+}
+
+// Calls the C library makes inside itself reach the kernel past the counted definitions: the kernel's
+// own counts of the thread see them. Standard error goes to /dev/null meanwhile, unbuffered as ever.
+TEST (SystemCallCounter, SeesTheKernelCallsMadeInsideTheCLibrary)
+{
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool woken = false;
+    std::thread waker;
+    struct Case
+    {
+        const char* name;
+        std::function<void()> run;
+        std::size_t kernelWrites, kernelWaits;
+        bool counted;
+    };
+    const std::vector<Case> cases {
+        { "nothing", [] {}, 0, 0, false },
+        { "an fprintf to standard error", [] { std::fprintf (stderr, "counted\n"); }, 1, 0,
+          SystemCallCounter::seesWritesInsideLibraries() },
+        { "a wait for another thread",
+          [&] {
+              std::unique_lock<std::mutex> lock (mutex);
+              wake.wait (lock, [&] { return woken; });
+          },
+          0, 1, true },
+    };
+
+    const int quiet = ::open ("/dev/null", O_WRONLY);
+    ASSERT_GE (quiet, 0);
+    std::fflush (stderr);
+    const int savedError = ::dup (STDERR_FILENO);
+    ASSERT_GE (::dup2 (quiet, STDERR_FILENO), 0);
+    for (const auto& c : cases)
+    {
+        woken = false;
+        waker = std::thread ([&] {
+            std::this_thread::sleep_for (std::chrono::milliseconds (20));
+            const std::lock_guard<std::mutex> lock (mutex);
+            woken = true;
+            wake.notify_all();
+        });
+        std::size_t count = 0;
+        SystemCallCounter::KernelCounts kernel;
+        {
+            const SystemCallCounter calls;
+            c.run();
+            kernel = calls.kernelCounts();
+            // Asking twice counts nothing more: the counter's own reads are its own.
+            count = calls.count();
+            EXPECT_EQ (calls.count(), count) << c.name;
+        }
+        waker.join();
+        // A wait may wake more than once.
+        EXPECT_EQ (count > 0, c.counted) << c.name << ": " << count;
+        EXPECT_EQ (kernel.reads, 0u) << c.name;
+        EXPECT_EQ (kernel.writes, c.kernelWrites) << c.name;
+        EXPECT_EQ (kernel.waits >= 1, c.kernelWaits >= 1) << c.name;
+    }
+    ::dup2 (savedError, STDERR_FILENO);
+    ::close (savedError);
+    ::close (quiet);
 }
 } // namespace
 } // namespace tolvar::test
