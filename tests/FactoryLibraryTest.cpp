@@ -34,9 +34,10 @@ constexpr int blockSize = 256;
 constexpr double pitchInputHz = 330.0;
 
 // The loop and chord peaking at -3 dBFS, after the master: its K-weighted loudness, once built up,
-// within this many dB of the dry loop's, and its peaks and a held pad's below -1 dBFS
-// (support/PresetLevels.h). The library's tool matches every preset to it (tools/factory/README.md);
-// no category is let off, generators and gates included; none may fall silent on either signal.
+// within this many dB of the dry loop's, and its peaks, a held pad's and a run through every key's
+// below -1 dBFS (support/PresetLevels.h). The library's tool matches every preset to it
+// (tools/factory/README.md); no category is let off, generators and gates included; none may fall
+// silent on the loop or the pad.
 constexpr double levelWindowDb = 3.0, highestPeakDb = -1.0;
 
 // What a sub-folder's presets are measured for, with the value each must reach: what its name
@@ -291,7 +292,7 @@ TEST_P (FactoryCategory, EveryPresetRendersAndSoundsLikeItsSubFolder)
     std::ostringstream table;
     table << std::fixed << std::setprecision (2) << "\n" << category << " (loop and pad " << signals.levels.loopDb
           << " dB K-weighted after " << test::levels::buildUpSeconds << " s, peaks " << test::levels::peakDb (signals.levels.loop)
-          << " and " << test::levels::peakDb (signals.levels.pad) << " dBFS):\n";
+          << " and " << test::levels::peakDb (signals.levels.pad) << " dBFS, on every key " << test::levels::peakDb (signals.levels.keys) << "):\n";
     for (const auto& folder : folders)
     {
         const auto check = checkFor (category, folder.name);
@@ -301,7 +302,7 @@ TEST_P (FactoryCategory, EveryPresetRendersAndSoundsLikeItsSubFolder)
                 if (jobs[j].preset == preset)
                     outcomes.push_back (jobs[j].outcome);
 
-        std::vector<double> values, alternatives, levels, padLevels, peaks, padPeaks;
+        std::vector<double> values, alternatives, levels, padLevels, peaks, padPeaks, keysPeaks;
         int passed = 0;
         for (size_t i = 0; i < outcomes.size(); ++i)
         {
@@ -313,12 +314,14 @@ TEST_P (FactoryCategory, EveryPresetRendersAndSoundsLikeItsSubFolder)
             padLevels.push_back (h.padLoudnessDb);
             peaks.push_back (h.loopPeakDb);
             padPeaks.push_back (h.padPeakDb);
+            keysPeaks.push_back (h.keysPeakDb);
             bool ok = true;
             ok &= h.finite;
             EXPECT_TRUE (h.finite) << name << ": output not finite";
             ok &= h.peakDb() <= highestPeakDb;
             EXPECT_LE (h.loopPeakDb, highestPeakDb) << name << ": peaks above -1 dBFS on the loop";
             EXPECT_LE (h.padPeakDb, highestPeakDb) << name << ": peaks above -1 dBFS on the pad";
+            EXPECT_LE (h.keysPeakDb, highestPeakDb) << name << ": peaks above -1 dBFS on every key";
             ok &= h.sounding();
             EXPECT_GT (h.levelDb, test::levels::silentBelowDb) << name << ": silent on the loop";
             EXPECT_GT (h.padLevelDb, test::levels::silentBelowDb) << name << ": silent on the pad";
@@ -343,7 +346,7 @@ TEST_P (FactoryCategory, EveryPresetRendersAndSoundsLikeItsSubFolder)
               << passed << "/" << folder.presets.size() << "   loudness vs input " << measure::percentile (levels, 0.0) << " to "
               << measure::percentile (levels, 1.0) << " dB (on the pad " << measure::percentile (padLevels, 0.0) << " to "
               << measure::percentile (padLevels, 1.0) << " dB), peak up to " << measure::percentile (peaks, 1.0) << " dBFS (on the pad "
-              << measure::percentile (padPeaks, 1.0) << ")";
+              << measure::percentile (padPeaks, 1.0) << ", on every key " << measure::percentile (keysPeaks, 1.0) << ")";
         if (check.listen != Listen::nothing)
             table << "   " << check.what << ": min " << measure::percentile (values, 0.0) << ", median "
                   << measure::percentile (values, 0.5) << ", max " << measure::percentile (values, 1.0) << " (needs "

@@ -8,13 +8,16 @@
 #include <cmath>
 
 // How loud a factory preset plays and how high it peaks, as the library's tool matches it and its
-// test checks it. A preset plays the level loop and a held pad, each from a reset processor. Echoes,
-// reverbs, feedback and drones take seconds to build up, so the loudness is taken only after that,
-// over 8 s; the peaks over all of both renders. The pad is as loud as the loop (K-weighted, as the
-// levels are matched), which puts its peaks near -7 dBFS: a held sound has less crest than drums.
+// test checks it. A preset plays the level loop, a held pad and a run through every key at another
+// tempo, each from a reset processor. Echoes, reverbs, feedback and drones take seconds to build up,
+// so the loudness is taken only after that, over 8 s of the loop; the peaks over all of every render.
+// The pad is as loud as the loop (K-weighted, as the levels are matched), which puts its peaks near
+// -7 dBFS: a held sound has less crest than drums. The run is what finds the presets whose peaks
+// depend on what is played, resonances and combs that the loop's and the pad's few notes miss; it
+// peaks at -3 dBFS, as loud as the loop.
 namespace tolvar::test::levels
 {
-constexpr double buildUpSeconds = 4.0, judgedSeconds = 8.0;
+constexpr double buildUpSeconds = 4.0, judgedSeconds = 8.0, keysSeconds = 6.0;
 // A render whose mean square over the judged part is below this (dBFS) is silent, whatever its gain.
 constexpr double silentBelowDb = -60.0;
 
@@ -24,6 +27,7 @@ struct Signals
         : rate (sampleRate),
           loop (reference::levelLoop (rate, buildUpSeconds + judgedSeconds)),
           pad (reference::sustainedPad (rate, buildUpSeconds + judgedSeconds)),
+          keys (reference::everyKeyLoop (rate, keysSeconds)),
           loopDb (measure::kWeightedDb (loop, rate, judgedFrom())),
           padDb (loopDb)
     {
@@ -33,7 +37,7 @@ struct Signals
     int judgedFrom() const { return static_cast<int> (buildUpSeconds * rate); }
 
     double rate;
-    juce::AudioBuffer<float> loop, pad;
+    juce::AudioBuffer<float> loop, pad, keys;
     double loopDb, padDb;   // the dry signals' loudness over the judged part
 };
 
@@ -44,9 +48,9 @@ struct Heard
     double padLoudnessDb = 0.0;   // the same on the pad
     double levelDb = 0.0;         // mean square of the loop's render over the judged part
     double padLevelDb = 0.0;      // the same of the pad's
-    double loopPeakDb = 0.0, padPeakDb = 0.0;   // dBFS
+    double loopPeakDb = 0.0, padPeakDb = 0.0, keysPeakDb = 0.0;   // dBFS
 
-    double peakDb() const { return std::max (loopPeakDb, padPeakDb); }
+    double peakDb() const { return std::max ({ loopPeakDb, padPeakDb, keysPeakDb }); }
     bool sounding() const { return finite && levelDb > silentBelowDb && padLevelDb > silentBelowDb; }
 };
 
@@ -58,13 +62,15 @@ inline Heard hear (PresetPlayer& player, const Signals& s)
     Heard h;
     const auto loop = player.play (s.loop);
     const auto pad = player.play (s.pad);
-    h.finite = measure::allFinite (loop) && measure::allFinite (pad);
+    const auto keys = player.play (s.keys);
+    h.finite = measure::allFinite (loop) && measure::allFinite (pad) && measure::allFinite (keys);
     h.loudnessDb = measure::kWeightedDb (loop, s.rate, from) - s.loopDb;
     h.padLoudnessDb = measure::kWeightedDb (pad, s.rate, from) - s.padDb;
     h.levelDb = measure::toDb (measure::meanSquare (loop, from, judged));
     h.padLevelDb = measure::toDb (measure::meanSquare (pad, from, judged));
     h.loopPeakDb = peakDb (loop);
     h.padPeakDb = peakDb (pad);
+    h.keysPeakDb = peakDb (keys);
     return h;
 }
 } // namespace tolvar::test::levels

@@ -8,12 +8,12 @@
 // The signals the factory presets are heard and measured with, generated at any rate.
 namespace tolvar::test::reference
 {
-// A 120 bpm bar of noise bursts: low thumps on beats 1 and 3, a mid crack on 2 and 4, short
-// bright ticks on every eighth. Peaks stay below -6 dBFS.
-inline void addDrums (juce::AudioBuffer<float>& buffer, double sampleRate, unsigned seed = 1)
+// A bar of noise bursts, at 120 bpm unless told otherwise: low thumps on beats 1 and 3, a mid crack
+// on 2 and 4, short bright ticks on every eighth. Peaks stay below -6 dBFS.
+inline void addDrums (juce::AudioBuffer<float>& buffer, double sampleRate, unsigned seed = 1, double bpm = 120.0)
 {
     juce::Random random (seed);
-    const int eighth = static_cast<int> (sampleRate * 0.25);
+    const int eighth = static_cast<int> (sampleRate * 30.0 / bpm);
     const int n = buffer.getNumSamples();
     float low = 0.0f, band = 0.0f, high = 0.0f, lastNoise = 0.0f;
     const float lowK = 1.0f - std::exp (-2.0f * juce::MathConstants<float>::pi * 150.0f / static_cast<float> (sampleRate));
@@ -128,6 +128,41 @@ inline juce::AudioBuffer<float> sustainedPad (double sampleRate, double seconds)
     }
     buffer.applyGain (std::pow (10.0f, -3.0f / 20.0f) / buffer.getMagnitude (0, buffer.getNumSamples()));
     return buffer;
+}
+
+// What meets a resonance wherever it is tuned, at another tempo than the loop: drums at 150 bpm
+// under a tone that steps up a semitone every beat, through all twelve pitch classes in 4.8 s and
+// round again, each step sounding from its first octave (33 to 62 Hz) up six octaves with its
+// harmonics to 12 kHz and a vibrato of a quarter tone either way, which sweeps the gaps between the
+// semitones. Its peaks are at -3 dBFS, which makes it as loud as the loop.
+inline juce::AudioBuffer<float> everyKeyLoop (double sampleRate, double seconds)
+{
+    constexpr double bpm = 150.0, lowestHz = 32.703, topHz = 12000.0;
+    constexpr int octaves = 6, mostHarmonics = 16;
+    const double beat = 60.0 / bpm, twoPi = juce::MathConstants<double>::twoPi;
+    auto tones = silence (sampleRate, seconds);
+    double phase = 0.0;
+    for (int i = 0; i < tones.getNumSamples(); ++i)
+    {
+        const double t = i / sampleRate, sinceStep = std::fmod (t, beat);
+        const int step = static_cast<int> (t / beat) % 12;
+        const double hz = lowestHz * std::pow (2.0, (step + 0.5 * std::sin (twoPi * 4.0 * t)) / 12.0);
+        phase += twoPi * hz / sampleRate;
+        double s = 0.0;
+        for (int octave = 0; octave < octaves; ++octave)
+        {
+            const double scale = std::ldexp (1.0, octave);
+            for (int n = 1; n <= mostHarmonics && n * hz * scale < topHz; ++n)
+                s += std::sin (n * scale * phase + 0.7 * n * n + octave) / n;
+        }
+        const double shape = std::min (1.0, sinceStep / 0.005) * std::exp (-sinceStep / 0.6);
+        for (int c = 0; c < 2; ++c)
+            tones.setSample (c, i, static_cast<float> (shape * s));
+    }
+    tones.applyGain (0.4f / tones.getMagnitude (0, tones.getNumSamples()));
+    addDrums (tones, sampleRate, 2, bpm);
+    tones.applyGain (std::pow (10.0f, -3.0f / 20.0f) / tones.getMagnitude (0, tones.getNumSamples()));
+    return tones;
 }
 
 inline juce::AudioBuffer<float> drumLoop (double sampleRate, double seconds)

@@ -14,30 +14,70 @@ namespace
 {
     constexpr double rate = 48000.0;
     constexpr int rounds = 8;
+    // The ceiling of the limiter the tool adds, and the highest a chain's ending limiter may hold its
+    // peaks to with the gain after it.
+    constexpr double limiterCeilingDb = -2.0;
+
+    int lastEffect (const Sound& sound)
+    {
+        for (int slot = pid::numSlots; --slot >= 0;)
+            if (const auto type = sound.find (pid::slotTypeID (slot)); type != sound.end() && type->second > 0.5f)
+                return slot;
+        return -1;
+    }
+
+    // The slot of the limiter that ends the chain, or -1.
+    int endingLimiter (const Sound& sound)
+    {
+        const int last = lastEffect (sound);
+        return last >= 0 && (int) sound.at (pid::slotTypeID (last)) == pid::Limiter ? last : -1;
+    }
 
     // The slot whose limiter ends the chain: the last effect when it is one, else a new one after it.
     int limiterSlot (Sound& sound, const ParameterTable& table)
     {
-        int last = -1;
-        for (int slot = 0; slot < pid::numSlots; ++slot)
-            if (sound[pid::slotTypeID (slot)] > 0.5f)
-                last = slot;
-        if (last >= 0 && (int) sound[pid::slotTypeID (last)] == pid::Limiter)
-            return last;
+        if (const int slot = endingLimiter (sound); slot >= 0)
+            return slot;
+        const int last = lastEffect (sound);
         if (last + 1 >= pid::numSlots)
             return -1;
         const int slot = last + 1;
         sound[pid::slotTypeID (slot)] = (float) pid::Limiter;
-        sound["slot." + juce::String (slot) + ".limiter.ceiling"] = table.snap (*table.find ("slot.0.limiter.ceiling"), -2.0f);
+        sound["slot." + juce::String (slot) + ".limiter.ceiling"] = table.snap (*table.find ("slot.0.limiter.ceiling"), (float) limiterCeilingDb);
         return slot;
+    }
+
+    double valueOf (const Sound& sound, const ParameterTable& table, const juce::String& id)
+    {
+        const auto found = sound.find (id);
+        return found != sound.end() ? found->second : table.defaultOf (*table.find (id));
     }
 
     void addTo (Sound& sound, const ParameterTable& table, const juce::String& id, double change)
     {
         const auto* parameter = table.find (id);
-        const auto found = sound.find (id);
-        const double now = found != sound.end() ? found->second : table.defaultOf (*parameter);
-        sound[id] = table.snap (*parameter, static_cast<float> (now + change));
+        sound[id] = table.snap (*parameter, static_cast<float> (valueOf (sound, table, id) + change));
+    }
+
+    // A gain after the limiter that ends the chain lifts the peaks it holds, by as much on any
+    // material that drives it to its ceiling, where the signals heard here may not: the limiter's
+    // input takes up all gain after it and what would lift its ceiling above the added limiter's.
+    // True when the gain moved.
+    bool gainIntoLimiter (Sound& sound, const ParameterTable& table)
+    {
+        const int slot = endingLimiter (sound);
+        if (slot < 0)
+            return false;
+        const auto prefix = "slot." + juce::String (slot) + ".limiter.";
+        const auto input = prefix + "input";
+        const double allowed = std::min (0.0, limiterCeilingDb - valueOf (sound, table, prefix + "ceiling"));
+        const double gain = std::min (valueOf (sound, table, "output_gain") - allowed,
+                                      (double) table.find (input)->getNormalisableRange().end - valueOf (sound, table, input));
+        if (gain <= 0.005)
+            return false;
+        addTo (sound, table, input, gain);
+        addTo (sound, table, "output_gain", -gain);
+        return true;
     }
 } // namespace
 
@@ -107,12 +147,8 @@ std::vector<Heard> matchLevels (std::vector<GeneratedPreset>& presets, const Gen
     std::set<size_t> random;
     std::map<size_t, Heard> passedWith;
     auto heldByALimiter = [&] (size_t i) {
-        auto& sound = presets[i].sound;
-        const auto gain = sound.find ("output_gain");
-        for (int slot = pid::numSlots; --slot >= 0;)
-            if (const auto type = sound.find (pid::slotTypeID (slot)); type != sound.end() && type->second > 0.5f)
-                return (int) type->second == pid::Limiter && (gain == sound.end() || gain->second <= 0.0f);
-        return false;
+        const auto& sound = presets[i].sound;
+        return endingLimiter (sound) >= 0 && valueOf (sound, table, "output_gain") <= 0.0;
     };
     auto meetsAim = [&] (size_t i, const Heard& heard) {
         return withinAim (heard) && (random.count (i) == 0 || (heard.peakDb <= peakAimDb - randomRoomDb && heldByALimiter (i)));
@@ -151,15 +187,10 @@ std::vector<Heard> matchLevels (std::vector<GeneratedPreset>& presets, const Gen
                     {
                         const auto input = "slot." + juce::String (slot) + ".limiter.input";
                         addTo (sound, table, input, std::max (0.0, wanted - room));
-                        // After the limiter a gain would lift the peaks it holds, and the peaks of random
-                        // renders can pass any room left: the limiter takes the gain up instead.
-                        if (const auto gain = sound["output_gain"]; random.count (i) > 0 && gain > 0.0f)
-                        {
-                            addTo (sound, table, input, gain);
-                            addTo (sound, table, "output_gain", -gain);
-                        }
                         expected.erase (i);
                     }
+                if (gainIntoLimiter (sound, table))
+                    expected.erase (i);
                 still.push_back (i);
             }
             open = std::move (still);

@@ -7,13 +7,14 @@
 
 namespace tolvar::factory
 {
-// What the tool hears of a preset on the level loop (the drum loop and chord peaking at -3 dBFS) and
-// a held pad as loud, as the library test hears it (tests/support/PresetLevels.h).
+// What the tool hears of a preset on the level loop (the drum loop and chord peaking at -3 dBFS), a
+// held pad as loud and a run through every key at another tempo, as the library test hears it
+// (tests/support/PresetLevels.h).
 struct Heard
 {
     double levelDb = 0.0;   // K-weighted loudness on the loop, once built up, over the dry loop's
-    double peakDb = 0.0;    // dBFS, the higher of the two signals'
-    bool sounding = true;   // finite, and not silent on either signal
+    double peakDb = 0.0;    // dBFS, the highest of the three signals'
+    bool sounding = true;   // finite, and not silent on the loop or the pad
 };
 
 // Plays every state with `jobs` processors at a time: they load on this (the message) thread while
