@@ -353,7 +353,7 @@ void TolvarAudioProcessor::applyFullState (juce::ValueTree copy, const std::vect
     const juce::ScopeGuard decideRebuild { [this] {
         loadingState.store (false);
         if (shapeDiffersFromGraph())
-            triggerAsyncUpdate();
+            requestRebuild();
     } };
     migrateState (copy, static_cast<int> (copy.getProperty (versionProperty, oldestStateVersion)));
 
@@ -529,8 +529,7 @@ void TolvarAudioProcessor::applyFullState (juce::ValueTree copy, const std::vect
             install.tree.replaceState (next);
     }
 
-    for (int slot = 0; slot < pid::numSlots; ++slot)
-        slotControls.bind (slot);
+    bindSlotControls();
     slotControls.resumeForwarding();
 
     {
@@ -643,8 +642,7 @@ bool TolvarAudioProcessor::revert (const std::function<bool()>& step)
         const juce::ScopeGuard resume { [this] { slotControls.resumeForwarding(); } };
         done = step();
         applyPendingUpdates();
-        for (int slot = 0; slot < pid::numSlots; ++slot)
-            slotControls.bind (slot);
+        bindSlotControls();
     }
     writeTreesWithoutUndo();
     return done;
@@ -693,8 +691,7 @@ void TolvarAudioProcessor::swapSlots (int a, int b)
         const juce::ScopeGuard resume { [this] { slotControls.resumeForwarding(); } };
         exchangeSlotParameters (getParameters(), parameters, a, b);
         exchangeSlotParameters (effectHost.getParameters(), effectParameters, a, b);
-        for (int slot = 0; slot < pid::numSlots; ++slot)
-            slotControls.bind (slot);
+        bindSlotControls();
         writeSlotValues (parameters, a, b);
         writeSlotValues (effectParameters, a, b);
     }
@@ -769,7 +766,7 @@ void TolvarAudioProcessor::setStateInformation (const void* data, int sizeInByte
     const bool low = tree.getProperty ("latencyMode").toString() == "low";
     if (lowLatency.exchange (low) != low)
     {
-        triggerAsyncUpdate();
+        requestRebuild();
         sendChangeMessage();   // an open settings panel shows the restored mode
     }
 
