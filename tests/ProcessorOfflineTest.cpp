@@ -1,10 +1,15 @@
 #include "PluginProcessor.h"
 
+#include "effects/Bitcrush.h"
+#include "effects/Utility.h"
 #include "support/OfflineAutomation.h"
+#include "support/SampleChecks.h"
 #include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -125,6 +130,82 @@ TEST (ProcessorOffline, ChangesTakeEffectInTheirBlockWithNoMessageLoop)
             }
         }
     }
+}
+// An offline render whose automation switches the first slot between two types every few blocks,
+// beside what else rebuilds the graph or binds the slot controls: the message thread's own
+// rebuilds, swaps and polls, and a host thread saving the session (which applies what is pending
+// under the message manager's lock). The block that brings a type runs on a graph built for it
+// whoever builds it, and nothing waits for anyone for long.
+TEST (ProcessorOffline, RenderBesideRebuildsOnOtherThreads)
+{
+    TolvarAudioProcessor processor;
+    processor.setNonRealtime (true);
+    processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+    processor.prepareToPlay (sampleRate, blockSize);
+    auto* type = processor.parameters.getParameter (pid::slotTypeID (0));
+    auto* farBranch = processor.parameters.getParameter ("route.4.branch");
+    ASSERT_NE (type, nullptr);
+    ASSERT_NE (farBranch, nullptr);
+
+    std::atomic<bool> stop { false }, audioDone { false }, hostDone { false };
+    std::atomic<int> changes { 0 }, wrongGraphs { 0 };
+    std::string firstBad;
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> block (2, blockSize);
+        juce::MidiBuffer midi;
+        for (int b = 0; ! stop.load(); ++b)
+        {
+            const bool crush = (b / 4) % 2 == 0;
+            if (b % 4 == 0)
+                type->setValueNotifyingHost (type->convertTo0to1 ((float) (crush ? pid::Crush : pid::Utility)));
+            test::fillNoise (block, 0.5f, (unsigned) b);
+            midi.clear();
+            processor.processBlock (block, midi);
+            if (firstBad.empty())
+                firstBad = test::findBadSample (block, 2, blockSize);
+            if (b % 4 == 0)
+            {
+                const EffectGraph::ScopedCore running (processor.graph, EffectGraph::audioUser);
+                const auto* core = running.get();
+                auto* effect = core != nullptr && ! core->stages.empty() ? core->stages.front().effect.get() : nullptr;
+                const bool built = crush ? dynamic_cast<Bitcrush*> (effect) != nullptr : dynamic_cast<Utility*> (effect) != nullptr;
+                wrongGraphs += built ? 0 : 1;
+                ++changes;
+            }
+        }
+        audioDone = true;
+    });
+    std::thread host ([&] {
+        while (! stop.load())
+        {
+            juce::MemoryBlock saved;
+            processor.getStateInformation (saved);
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        }
+        hostDone = true;
+    });
+
+    juce::Random random (3);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (400);
+    while (std::chrono::steady_clock::now() < end || changes.load() < 40)
+    {
+        switch (random.nextInt (3))
+        {
+            case 0: processor.requestRebuild(); break;
+            case 1: farBranch->setValueNotifyingHost (random.nextFloat()); break;
+            default: processor.swapSlots (5, 6); break;
+        }
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+    }
+    stop = true;
+    // A save takes this thread's lock: the loop runs until the host thread is out.
+    while (! audioDone.load() || ! hostDone.load())
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+    host.join();
+    audio.join();
+
+    EXPECT_EQ (wrongGraphs.load(), 0) << "of " << changes.load() << " type changes";
+    EXPECT_TRUE (firstBad.empty()) << firstBad;
 }
 } // namespace
 } // namespace tolvar
