@@ -157,7 +157,12 @@ void TolvarAudioProcessor::processWithHostBypass (juce::AudioBuffer<float>& buff
     // the block, so a bounce does not depend on how fast it renders. Offline the audio thread may
     // allocate and wait; it never waits for the message thread, which the host may be blocking.
     if (isNonRealtime())
+    {
         applyPendingUpdates();
+        // A rebuild the message thread has just published may not have reported its latency yet.
+        if (getLatencySamples() != currentLatency())
+            reportLatency();
+    }
 
     juce::ScopedNoDenormals noDenormals;
     const int mainChannels = std::min (getMainBusNumOutputChannels(), buffer.getNumChannels());

@@ -54,9 +54,15 @@ juce::AudioBuffer<float> noiseInput()
 
 enum class Pace { fullSpeed, slowed };
 
+struct Bounce
+{
+    juce::AudioBuffer<float> output;
+    std::vector<int> latencies;   // what the host knows of the latency after each block
+};
+
 // A bounce on a fresh instance: the set-up points with the first block, the change (when asked) with
 // changeBlock. Slowed, the host lets its message loop run for 2 ms after every block.
-juce::AudioBuffer<float> bounce (const HostedFormat& format, const OfflineAutomation& change, bool withChange, Pace pace)
+Bounce bounce (const HostedFormat& format, const OfflineAutomation& change, bool withChange, Pace pace)
 {
     juce::String error;
     auto plugin = format.load (sampleRate, blockSize, error);
@@ -76,17 +82,23 @@ juce::AudioBuffer<float> bounce (const HostedFormat& format, const OfflineAutoma
         }
     };
 
-    auto output = runThrough (*plugin, noiseInput(), blockSize, [&] (int start) {
+    Bounce result;
+    result.output = runThrough (*plugin, noiseInput(), blockSize, [&] (int start) {
         const int block = start / blockSize;
-        if (block > 0 && pace == Pace::slowed)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+        if (block > 0)
+        {
+            result.latencies.push_back (plugin->getLatencySamples());
+            if (pace == Pace::slowed)
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+        }
         if (block == 0)
             deliver (change.setUp);
         if (block == changeBlock && withChange)
             deliver (change.change);
     });
+    result.latencies.push_back (plugin->getLatencySamples());
     plugin->releaseResources();
-    return output;
+    return result;
 }
 
 std::string describe (const std::optional<int>& block)
@@ -102,9 +114,9 @@ TEST_P (HostedOffline, GraphChangeIsHeardFromItsBlockAtAnyRenderSpeed)
 {
     for (const auto& change : graphChanges())
     {
-        const auto unchanged = bounce (GetParam(), change, false, Pace::fullSpeed);
-        const auto fast = bounce (GetParam(), change, true, Pace::fullSpeed);
-        const auto slow = bounce (GetParam(), change, true, Pace::slowed);
+        const auto unchanged = bounce (GetParam(), change, false, Pace::fullSpeed).output;
+        const auto fast = bounce (GetParam(), change, true, Pace::fullSpeed).output;
+        const auto slow = bounce (GetParam(), change, true, Pace::slowed).output;
         ASSERT_EQ (fast.getNumSamples(), numBlocks * blockSize) << change.name;
         ASSERT_EQ (slow.getNumSamples(), numBlocks * blockSize) << change.name;
         ASSERT_EQ (unchanged.getNumSamples(), numBlocks * blockSize) << change.name;
@@ -117,6 +129,24 @@ TEST_P (HostedOffline, GraphChangeIsHeardFromItsBlockAtAnyRenderSpeed)
                 << describe (heard);
         }
         EXPECT_EQ (firstDifferingBlock (fast, slow, blockSize), std::nullopt) << change.name << ": the bounces differ";
+    }
+}
+
+// JUCE's LV2 host reads the plug-in's latency port after every run (a VST3 host hears of a new
+// latency on its message thread, later): the master engines' switches report theirs in the run that
+// brings them, however fast the host renders.
+TEST (HostedOfflineLv2, MasterSwitchReportsItsLatencyInItsBlock)
+{
+    const std::vector<OfflineAutomation> switches {
+        { "master drive on", {}, { { "Master Drive On", 1.0f } }, true },
+        { "master compress on", {}, { { "Master Compress On", 1.0f } }, true },
+    };
+    for (const auto& change : switches)
+    {
+        const auto render = bounce (hostedLv2(), change, true, Pace::fullSpeed);
+        ASSERT_EQ (render.latencies.size(), (size_t) numBlocks) << change.name;
+        EXPECT_GT (render.latencies[changeBlock], render.latencies[changeBlock - 1]) << change.name;
+        EXPECT_EQ (render.latencies.back(), render.latencies[changeBlock]) << change.name;
     }
 }
 
