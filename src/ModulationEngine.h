@@ -170,7 +170,8 @@ public:
     // Index in records of the first record with the identifier, or -1.
     int resolveDestSlot (juce::StringRef identifier) const;
 
-    // Message thread: gate rows and slot swap. They, and the capture and restore of the modulation
+    // Message thread (the gate rows also on the audio thread of an offline render, as it rebuilds
+    // the graph): gate rows and slot swap. They, and the capture and restore of the modulation
     // state, hold editLock, so a host restoring state on its own thread never edits at the same
     // time; editors that change routes, rows or curves directly take it too.
     void addSequencerRowFor (juce::StringRef identifier);

@@ -534,6 +534,8 @@ void TolvarAudioProcessor::applyFullState (juce::ValueTree copy, const std::vect
 
     {
         // The slot gates' rows are edits too: the audio thread takes the scenes once, after them.
+        // The batch is held under the edit lock, as an offline render may sync the rows meanwhile.
+        const juce::ScopedLock editing (modulation.getEditLock());
         modulation.sequencer().beginBatch();
         const juce::ScopeGuard publishOnce { [this] { modulation.sequencer().endBatch(); } };
         ModulationState::apply (modulation, modulationState);

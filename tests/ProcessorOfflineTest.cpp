@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -86,12 +87,17 @@ void renderInto (TolvarAudioProcessor& processor, const test::OfflineAutomation&
 
 enum class Host { rendersOnMessageThread, blocksMessageThread };
 
-Render render (const test::OfflineAutomation& change, bool withChange, Host host)
+void prepareOffline (TolvarAudioProcessor& processor)
 {
-    TolvarAudioProcessor processor;
     processor.setNonRealtime (true);
     processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
     processor.prepareToPlay (sampleRate, blockSize);
+}
+
+Render render (const test::OfflineAutomation& change, bool withChange, Host host)
+{
+    TolvarAudioProcessor processor;
+    prepareOffline (processor);
 
     Render result;
     if (host == Host::rendersOnMessageThread)
@@ -131,6 +137,76 @@ TEST (ProcessorOffline, ChangesTakeEffectInTheirBlockWithNoMessageLoop)
         }
     }
 }
+
+// An offline render on one thread and a host's calls on another, until the message thread, which
+// runs its loop meanwhile (a host thread's calls take its lock), has seen enough of both. The
+// audio side is told each block's number before it renders the block and after.
+class RenderBesideHost
+{
+public:
+    struct Sides
+    {
+        std::function<void (int)> beforeBlock, afterBlock;
+        std::function<void()> hostCall, messageThreadStep;
+    };
+
+    RenderBesideHost (TolvarAudioProcessor& processor, Sides sidesToRun) : sides (std::move (sidesToRun))
+    {
+        audio = std::thread ([this, &processor] {
+            juce::AudioBuffer<float> block (2, blockSize);
+            juce::MidiBuffer midi;
+            for (int b = 0; ! stop.load(); ++b)
+            {
+                sides.beforeBlock (b);
+                test::fillNoise (block, 0.5f, (unsigned) b);
+                midi.clear();
+                processor.processBlock (block, midi);
+                if (firstBad.empty())
+                    firstBad = test::findBadSample (block, 2, blockSize);
+                sides.afterBlock (b);
+                ++blocks;
+            }
+            audioDone = true;
+        });
+        host = std::thread ([this] {
+            for (; ! stop.load(); ++hostCalls)
+                sides.hostCall();
+            hostDone = true;
+        });
+    }
+
+    // Runs for at least 400 ms and until both sides did the given number of blocks and calls.
+    void run (int minimumBlocks, int minimumHostCalls)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (400);
+        while (std::chrono::steady_clock::now() < end || blocks.load() < minimumBlocks || hostCalls.load() < minimumHostCalls)
+        {
+            if (sides.messageThreadStep)
+                sides.messageThreadStep();
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+        }
+        stop = true;
+        while (! audioDone.load() || ! hostDone.load())
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+        audio.join();
+        host.join();
+    }
+
+    ~RenderBesideHost()
+    {
+        if (audio.joinable() || host.joinable())
+            run (0, 0);
+    }
+
+    std::string firstBad;   // the first output sample that is not a finite normal number
+
+private:
+    Sides sides;
+    std::atomic<bool> stop { false }, audioDone { false }, hostDone { false };
+    std::atomic<int> blocks { 0 }, hostCalls { 0 };
+    std::thread audio, host;
+};
+
 // An offline render whose automation switches the first slot between two types every few blocks,
 // beside what else rebuilds the graph or binds the slot controls: the message thread's own
 // rebuilds, swaps and polls, and a host thread saving the session (which applies what is pending
@@ -139,73 +215,78 @@ TEST (ProcessorOffline, ChangesTakeEffectInTheirBlockWithNoMessageLoop)
 TEST (ProcessorOffline, RenderBesideRebuildsOnOtherThreads)
 {
     TolvarAudioProcessor processor;
-    processor.setNonRealtime (true);
-    processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
-    processor.prepareToPlay (sampleRate, blockSize);
+    prepareOffline (processor);
     auto* type = processor.parameters.getParameter (pid::slotTypeID (0));
     auto* farBranch = processor.parameters.getParameter ("route.4.branch");
     ASSERT_NE (type, nullptr);
     ASSERT_NE (farBranch, nullptr);
 
-    std::atomic<bool> stop { false }, audioDone { false }, hostDone { false };
+    const auto crushAt = [] (int block) { return (block / 4) % 2 == 0; };
     std::atomic<int> changes { 0 }, wrongGraphs { 0 };
-    std::string firstBad;
-    std::thread audio ([&] {
-        juce::AudioBuffer<float> block (2, blockSize);
-        juce::MidiBuffer midi;
-        for (int b = 0; ! stop.load(); ++b)
-        {
-            const bool crush = (b / 4) % 2 == 0;
+    juce::Random random (3);
+    RenderBesideHost threads (processor, {
+        [&] (int b) {
             if (b % 4 == 0)
-                type->setValueNotifyingHost (type->convertTo0to1 ((float) (crush ? pid::Crush : pid::Utility)));
-            test::fillNoise (block, 0.5f, (unsigned) b);
-            midi.clear();
-            processor.processBlock (block, midi);
-            if (firstBad.empty())
-                firstBad = test::findBadSample (block, 2, blockSize);
-            if (b % 4 == 0)
-            {
-                const EffectGraph::ScopedCore running (processor.graph, EffectGraph::audioUser);
-                const auto* core = running.get();
-                auto* effect = core != nullptr && ! core->stages.empty() ? core->stages.front().effect.get() : nullptr;
-                const bool built = crush ? dynamic_cast<Bitcrush*> (effect) != nullptr : dynamic_cast<Utility*> (effect) != nullptr;
-                wrongGraphs += built ? 0 : 1;
-                ++changes;
-            }
-        }
-        audioDone = true;
-    });
-    std::thread host ([&] {
-        while (! stop.load())
-        {
+                type->setValueNotifyingHost (type->convertTo0to1 ((float) (crushAt (b) ? pid::Crush : pid::Utility)));
+        },
+        [&] (int b) {
+            if (b % 4 != 0)
+                return;
+            const EffectGraph::ScopedCore running (processor.graph, EffectGraph::audioUser);
+            const auto* core = running.get();
+            auto* effect = core != nullptr && ! core->stages.empty() ? core->stages.front().effect.get() : nullptr;
+            const bool built = crushAt (b) ? dynamic_cast<Bitcrush*> (effect) != nullptr : dynamic_cast<Utility*> (effect) != nullptr;
+            wrongGraphs += built ? 0 : 1;
+            ++changes;
+        },
+        [&] {
             juce::MemoryBlock saved;
             processor.getStateInformation (saved);
             std::this_thread::sleep_for (std::chrono::milliseconds (1));
-        }
-        hostDone = true;
-    });
-
-    juce::Random random (3);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (400);
-    while (std::chrono::steady_clock::now() < end || changes.load() < 40)
-    {
-        switch (random.nextInt (3))
-        {
-            case 0: processor.requestRebuild(); break;
-            case 1: farBranch->setValueNotifyingHost (random.nextFloat()); break;
-            default: processor.swapSlots (5, 6); break;
-        }
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
-    }
-    stop = true;
-    // A save takes this thread's lock: the loop runs until the host thread is out.
-    while (! audioDone.load() || ! hostDone.load())
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
-    host.join();
-    audio.join();
+        },
+        [&] {
+            switch (random.nextInt (3))
+            {
+                case 0: processor.requestRebuild(); break;
+                case 1: farBranch->setValueNotifyingHost (random.nextFloat()); break;
+                default: processor.swapSlots (5, 6); break;
+            }
+        } });
+    threads.run (160, 20);
 
     EXPECT_EQ (wrongGraphs.load(), 0) << "of " << changes.load() << " type changes";
-    EXPECT_TRUE (firstBad.empty()) << firstBad;
+    EXPECT_TRUE (threads.firstBad.empty()) << threads.firstBad;
+}
+
+// A host thread restoring sessions while the host renders offline, the render's automation filling
+// and emptying a slot every other block: both the restores and the audio thread's rebuilds edit the
+// sequencer's gate rows.
+TEST (ProcessorOffline, SessionRestoresBesideARenderThatRebuilds)
+{
+    TolvarAudioProcessor processor;
+    prepareOffline (processor);
+    auto* type = processor.parameters.getParameter (pid::slotTypeID (1));
+    auto* other = processor.parameters.getParameter (pid::slotTypeID (3));
+    ASSERT_NE (type, nullptr);
+    ASSERT_NE (other, nullptr);
+    // A session whose slots differ from what the render plays.
+    juce::MemoryBlock session;
+    other->setValueNotifyingHost (other->convertTo0to1 ((float) pid::Utility));
+    processor.getStateInformation (session);
+    other->setValueNotifyingHost (0.0f);
+    processor.applyPendingUpdates();
+
+    RenderBesideHost threads (processor, {
+        [&] (int b) {
+            if (b % 2 == 0)
+                type->setValueNotifyingHost (type->convertTo0to1 ((float) ((b / 2) % 2 == 0 ? pid::Crush : pid::None)));
+        },
+        [] (int) {},
+        [&] { processor.setStateInformation (session.getData(), (int) session.getSize()); },
+        {} });
+    threads.run (200, 20);
+
+    EXPECT_TRUE (threads.firstBad.empty()) << threads.firstBad;
 }
 } // namespace
 } // namespace tolvar
