@@ -42,10 +42,11 @@ struct AppliedValue
 // their own while the plug-in's message thread runs timers and asynchronous updates (the formats
 // on Linux keep a private one). Everything that reaches the value trees, the undo manager, the
 // preset manager, the snapshots or a graph rebuild therefore runs on the message thread or holds
-// the message manager lock (`MessageThreadGuard`). Parameter values may change on any thread: they
-// are atomics, and their listeners only store values, which the message thread polls (or, while
-// the host renders offline, the audio thread takes before its block). The program names hosts
-// list are a snapshot of the preset manager's, read without the lock.
+// the message manager lock (`MessageThreadGuard`); only a graph rebuild is also made by the audio
+// thread of an offline render, which cannot wait for that lock (see rebuildLock). Parameter values
+// may change on any thread: they are atomics, and their listeners only store values, which the
+// message thread polls (or, offline, the audio thread takes before its block). The program names
+// hosts list are a snapshot of the preset manager's, read without the lock.
 class TolvarAudioProcessor : public juce::AudioProcessor,
                              public juce::ChangeBroadcaster,
                              public juce::AudioProcessorValueTreeState::Listener,
