@@ -32,12 +32,13 @@ constexpr int numBlocks = changeBlock + 6;
 // it is heard differently), or the latency (the master engines delay by a few samples when on).
 const std::vector<test::OfflineAutomation>& offlineChanges()
 {
+    constexpr float crush = pid::Crush;
     static const std::vector<test::OfflineAutomation> changes {
-        { "slot type", {}, { { "slot.0.type", 16.0f } } },
-        { "route branch", { { "slot.1.type", 16.0f } }, { { "route.1.branch", 1.0f } } },
-        { "route start", { { "slot.1.type", 16.0f }, { "slot.2.type", 16.0f }, { "route.1.branch", 1.0f }, { "route.2.branch", 1.0f } },
+        { "slot type", {}, { { "slot.0.type", crush } } },
+        { "route branch", { { "slot.1.type", crush } }, { { "route.1.branch", 1.0f } } },
+        { "route start", { { "slot.1.type", crush }, { "slot.2.type", crush }, { "route.1.branch", 1.0f }, { "route.2.branch", 1.0f } },
           { { "route.2.start", 1.0f } } },
-        { "split mode", { { "slot.1.type", 16.0f }, { "route.1.branch", 1.0f }, { "route.2.branch", 2.0f } },
+        { "split mode", { { "slot.1.type", crush }, { "route.1.branch", 1.0f }, { "route.2.branch", 2.0f } },
           { { "split.1.mode", 3.0f } } },
         { "master drive on", {}, { { "master.drive.on", 1.0f } }, true },
         { "master compress on", {}, { { "master.comp.on", 1.0f } }, true },

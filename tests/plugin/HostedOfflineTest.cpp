@@ -20,7 +20,7 @@ constexpr int blockSize = 256;
 constexpr int changeBlock = 20;
 constexpr int numBlocks = changeBlock + 30;
 
-// By host name, to normalised values.
+// By host name, to normalised values (Bitcrush is type 16 of 87; Left/Right the last split mode).
 const std::vector<OfflineAutomation>& graphChanges()
 {
     static const std::vector<OfflineAutomation> changes {
