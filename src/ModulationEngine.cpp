@@ -269,9 +269,9 @@ ModulationEngine::Slot* ModulationEngine::bindRecord (juce::StringRef identifier
 {
     auto* record = findRecord (identifier);
     if (record != nullptr)
-        record->bound = true;
+        record->bound.store (true, std::memory_order_relaxed);
     else
-        ++unmatched;
+        unmatched.fetch_add (1, std::memory_order_relaxed);
     return record;
 }
 

@@ -96,7 +96,7 @@ public:
         // then on only the tick writes the pair.
         std::atomic<float> left { 0.0f }, right { 0.0f };
         std::atomic<bool> pairRequested { false };
-        bool bound = false;        // a reader asked for the value (bindValue or bindStereoPair)
+        std::atomic<bool> bound { false };   // a reader asked for the value (bindValue or bindStereoPair)
         bool drifts = false;
         bool modulated = false;
         bool active = false;
@@ -165,12 +165,13 @@ public:
     Slot* bindStereoPair (juce::StringRef identifier);
     // The record whose display an effect overwrites (setting displayHold) with the value it uses.
     Slot* bindDisplay (juce::StringRef identifier) const;
-    int unmatchedBindings() const noexcept { return unmatched; }
+    int unmatchedBindings() const noexcept { return unmatched.load (std::memory_order_relaxed); }
 
     // Index in records of the first record with the identifier, or -1.
     int resolveDestSlot (juce::StringRef identifier) const;
 
-    // Message thread: gate rows and slot swap. They, and the capture and restore of the modulation
+    // Message thread (the gate rows also on the audio thread of an offline render, as it rebuilds
+    // the graph): gate rows and slot swap. They, and the capture and restore of the modulation
     // state, hold editLock, so a host restoring state on its own thread never edits at the same
     // time; editors that change routes, rows or curves directly take it too.
     void addSequencerRowFor (juce::StringRef identifier);
@@ -302,7 +303,9 @@ private:
     Slot* recordAt (int index) const noexcept;
 
     std::unordered_map<juce::String, int, StringHash> indexById;
-    mutable int unmatched = 0;   // binds of identifiers no record carries
+    // Binds of identifiers no record carries. Binding runs on the message thread, and on the audio
+    // thread of an offline render while it rebuilds the graph.
+    mutable std::atomic<int> unmatched { 0 };
 
     JUCE_DECLARE_NON_COPYABLE (ModulationEngine)
 };

@@ -28,17 +28,6 @@ namespace
     }
 } // namespace
 
-TolvarAudioProcessor::LatencyUpdater::~LatencyUpdater()
-{
-    function = nullptr;
-}
-
-void TolvarAudioProcessor::LatencyUpdater::handleAsyncUpdate()
-{
-    if (function != nullptr)
-        function();
-}
-
 TolvarAudioProcessor::TolvarAudioProcessor (EditorFactory makeEditor)
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
@@ -72,7 +61,6 @@ TolvarAudioProcessor::TolvarAudioProcessor (EditorFactory makeEditor)
 
     forEachRebuildIdentifier ([this] (const juce::String& id) { parameters.addParameterListener (id, this); });
     parameters.addParameterListener ("seq.scene", this);
-    latencyUpdater.function = [this] { reportLatency(); };
     requestPoller.function = [this] {
         if (pendingRequests.load (std::memory_order_relaxed) != 0)
             applyPendingUpdates();
@@ -97,7 +85,6 @@ TolvarAudioProcessor::~TolvarAudioProcessor()
     for (const char* id : { "seq.scene", "master.drive.on", "master.comp.on" })
         parameters.removeParameterListener (id, this);
     requestPoller.stopTimer();
-    latencyUpdater.cancelPendingUpdate();
     cancelPendingUpdate();
 }
 
@@ -122,32 +109,60 @@ void TolvarAudioProcessor::RequestPoller::timerCallback()
 
 void TolvarAudioProcessor::handleAsyncUpdate()
 {
-    rebuildGraph();
+    applyPendingUpdates();
+}
+
+// Whoever takes the request builds: a rebuild the audio thread has made offline is not made again
+// by the message that asked for it, which would restart every effect blocks later.
+void TolvarAudioProcessor::requestRebuild()
+{
+    pendingRequests.fetch_or (rebuildRequest);
+    triggerAsyncUpdate();
 }
 
 // A host may process the next block as soon as a state or program is in: the graph it asks for is
 // built now rather than by a rebuild landing blocks later, which would restart every effect in the
-// middle of the sound. The caller is on the message thread or holds its lock.
+// middle of the sound. The caller is on the message thread or holds its lock, or is the audio
+// thread of an offline render.
 void TolvarAudioProcessor::applyPendingUpdates()
 {
-    const int taken = pendingRequests.exchange (0);
-    if ((taken & rebuildRequest) != 0)
-        triggerAsyncUpdate();
-    if ((taken & latencyRequest) != 0)
-        latencyUpdater.triggerAsyncUpdate();
-    handleUpdateNowIfNeeded();
-    latencyUpdater.handleUpdateNowIfNeeded();
+    int taken = 0;
+    {
+        const juce::ScopedLock sl (rebuildLock);
+        taken = pendingRequests.exchange (0);
+        if ((taken & rebuildRequest) != 0)
+            buildGraph();
+    }
+    if (taken != 0)
+        reportLatency();
 }
 
 bool TolvarAudioProcessor::isRebuildPending() const noexcept
 {
-    return isUpdatePending() || (pendingRequests.load() & rebuildRequest) != 0;
+    return (pendingRequests.load() & rebuildRequest) != 0;
 }
 
 void TolvarAudioProcessor::rebuildGraph()
 {
+    {
+        const juce::ScopedLock sl (rebuildLock);
+        // This rebuild reads whatever the waiting requests were for.
+        pendingRequests.exchange (0);
+        buildGraph();
+    }
+    reportLatency();
+}
+
+void TolvarAudioProcessor::bindSlotControls()
+{
+    const juce::ScopedLock sl (rebuildLock);
     for (int slot = 0; slot < pid::numSlots; ++slot)
         slotControls.bind (slot);
+}
+
+void TolvarAudioProcessor::buildGraph()
+{
+    bindSlotControls();
 
     const bool low = lowLatency.load();
     graph.setLowLatency (low);
@@ -177,11 +192,11 @@ void TolvarAudioProcessor::rebuildGraph()
         builtShape.push_back (value != nullptr ? value->load() : 0.0f);
     graph.rebuildFromAPVTS (parameters, modulation, tempo);
     modulation.syncSlotGateRows();
-    reportLatency();
 }
 
 bool TolvarAudioProcessor::shapeDiffersFromGraph() const noexcept
 {
+    const juce::ScopedLock sl (rebuildLock);
     for (size_t i = 0; i < shapeValues.size(); ++i)
     {
         const float now = shapeValues[i] != nullptr ? shapeValues[i]->load() : 0.0f;

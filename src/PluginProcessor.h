@@ -42,9 +42,11 @@ struct AppliedValue
 // their own while the plug-in's message thread runs timers and asynchronous updates (the formats
 // on Linux keep a private one). Everything that reaches the value trees, the undo manager, the
 // preset manager, the snapshots or a graph rebuild therefore runs on the message thread or holds
-// the message manager lock (`MessageThreadGuard`). Parameter values may change on any thread: they
-// are atomics, and their listeners only store values, which the message thread polls. The
-// program names hosts list are a snapshot of the preset manager's, read without the lock.
+// the message manager lock (`MessageThreadGuard`); only a graph rebuild is also made by the audio
+// thread of an offline render, which cannot wait for that lock (see rebuildLock). Parameter values
+// may change on any thread: they are atomics, and their listeners only store values, which the
+// message thread polls (or, offline, the audio thread takes before its block). The program names
+// hosts list are a snapshot of the preset manager's, read without the lock.
 class TolvarAudioProcessor : public juce::AudioProcessor,
                              public juce::ChangeBroadcaster,
                              public juce::AudioProcessorValueTreeState::Listener,
@@ -91,9 +93,10 @@ public:
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     void handleAsyncUpdate() override;
 
-    // Message thread only.
+    // Message thread only, or the audio thread while the host renders offline.
     void rebuildGraph();
     void applyPendingUpdates();   // the rebuild and latency report that are waiting or asked for, now
+    void requestRebuild();        // from any thread; the message thread rebuilds at its next message
     bool isRebuildPending() const noexcept;
     void markStyleAsLoaded (int slot);
 
@@ -169,15 +172,6 @@ public:
     int scopeMode = 1;    // the slot scope's last mode (Spectrum at first), for the next scope; not saved
 
 private:
-    // Runs a function on the message thread, once however often it is triggered.
-    class LatencyUpdater : public juce::AsyncUpdater
-    {
-    public:
-        ~LatencyUpdater() override;
-        void handleAsyncUpdate() override;
-        std::function<void()> function;
-    };
-
     // Runs a function on the message thread at a steady pace.
     class RequestPoller : public juce::Timer
     {
@@ -189,13 +183,21 @@ private:
     using Value = const std::atomic<float>*;
 
     juce::dsp::Gain<float> inputGain;
-    LatencyUpdater latencyUpdater;
-    // What the parameter listeners ask of the message thread, from any thread; the poller or the
-    // next applyPendingUpdates takes it. A host's automation reaches the graph within a poll.
+    // What the parameter listeners ask for, from any thread; the poller or the next
+    // applyPendingUpdates takes it. Playing in real time, a host's automation reaches the graph
+    // within a poll. Rendering offline, the audio thread takes it before the block that brought it,
+    // however fast the host renders (a poll would land hundreds of blocks later).
     enum Request { rebuildRequest = 1, latencyRequest = 2 };
     std::atomic<int> pendingRequests { 0 };
     static constexpr int requestPollMilliseconds = 10;
     RequestPoller requestPoller;
+    // Held while requests are taken and the graph they ask for is built and published, and while
+    // the slot controls are bound: by the message thread, and offline by the audio thread, which
+    // so waits for a rebuild under way rather than run the block on the graph from before it. Its
+    // holders never wait for the audio thread or the message thread, so waiting for it cannot
+    // deadlock a host that blocks either. Of the host, only the controls' new values are announced
+    // under it (hosts note them without waiting); the latency report comes after.
+    mutable juce::CriticalSection rebuildLock;
     dsp::BlockDelay bypassDelay;
     int bypassDelayCapacity = 1;
     int bypassDelaySamples = 0;
@@ -247,6 +249,8 @@ private:
     bool shapeDiffersFromGraph() const noexcept;
     size_t lastSessionBytes = 0;     // the last saved session's size, room for the next one
 
+    void buildGraph();   // rebuildGraph without the latency report; under rebuildLock
+    void bindSlotControls();
     void reportLatency();
     void publishSidechain (const juce::AudioBuffer<float>& buffer) noexcept;
     void readTransport() noexcept;

@@ -152,6 +152,18 @@ void TolvarAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffe
 void TolvarAudioProcessor::processWithHostBypass (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi,
                                                   bool hostBypassed) noexcept
 {
+    // Rendering offline, a host runs blocks back to back, far faster than the message thread's
+    // poll: the rebuild and latency report this block's automation asks for are made here, before
+    // the block, so a bounce does not depend on how fast it renders. Offline the audio thread may
+    // allocate and wait; it never waits for the message thread, which the host may be blocking.
+    if (isNonRealtime())
+    {
+        applyPendingUpdates();
+        // A rebuild the message thread has just published may not have reported its latency yet.
+        if (getLatencySamples() != currentLatency())
+            reportLatency();
+    }
+
     juce::ScopedNoDenormals noDenormals;
     const int mainChannels = std::min (getMainBusNumOutputChannels(), buffer.getNumChannels());
     juce::AudioBuffer<float> main (buffer.getArrayOfWritePointers(), mainChannels, buffer.getNumSamples());

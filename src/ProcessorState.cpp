@@ -353,7 +353,7 @@ void TolvarAudioProcessor::applyFullState (juce::ValueTree copy, const std::vect
     const juce::ScopeGuard decideRebuild { [this] {
         loadingState.store (false);
         if (shapeDiffersFromGraph())
-            triggerAsyncUpdate();
+            requestRebuild();
     } };
     migrateState (copy, static_cast<int> (copy.getProperty (versionProperty, oldestStateVersion)));
 
@@ -529,12 +529,13 @@ void TolvarAudioProcessor::applyFullState (juce::ValueTree copy, const std::vect
             install.tree.replaceState (next);
     }
 
-    for (int slot = 0; slot < pid::numSlots; ++slot)
-        slotControls.bind (slot);
+    bindSlotControls();
     slotControls.resumeForwarding();
 
     {
         // The slot gates' rows are edits too: the audio thread takes the scenes once, after them.
+        // The batch is held under the edit lock, as an offline render may sync the rows meanwhile.
+        const juce::ScopedLock editing (modulation.getEditLock());
         modulation.sequencer().beginBatch();
         const juce::ScopeGuard publishOnce { [this] { modulation.sequencer().endBatch(); } };
         ModulationState::apply (modulation, modulationState);
@@ -643,8 +644,7 @@ bool TolvarAudioProcessor::revert (const std::function<bool()>& step)
         const juce::ScopeGuard resume { [this] { slotControls.resumeForwarding(); } };
         done = step();
         applyPendingUpdates();
-        for (int slot = 0; slot < pid::numSlots; ++slot)
-            slotControls.bind (slot);
+        bindSlotControls();
     }
     writeTreesWithoutUndo();
     return done;
@@ -693,8 +693,7 @@ void TolvarAudioProcessor::swapSlots (int a, int b)
         const juce::ScopeGuard resume { [this] { slotControls.resumeForwarding(); } };
         exchangeSlotParameters (getParameters(), parameters, a, b);
         exchangeSlotParameters (effectHost.getParameters(), effectParameters, a, b);
-        for (int slot = 0; slot < pid::numSlots; ++slot)
-            slotControls.bind (slot);
+        bindSlotControls();
         writeSlotValues (parameters, a, b);
         writeSlotValues (effectParameters, a, b);
     }
@@ -769,7 +768,7 @@ void TolvarAudioProcessor::setStateInformation (const void* data, int sizeInByte
     const bool low = tree.getProperty ("latencyMode").toString() == "low";
     if (lowLatency.exchange (low) != low)
     {
-        triggerAsyncUpdate();
+        requestRebuild();
         sendChangeMessage();   // an open settings panel shows the restored mode
     }
 

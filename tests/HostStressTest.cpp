@@ -34,9 +34,12 @@ struct CycleResult
     std::string firstBad, firstBadValue;
 };
 
-CycleResult runCycle (juce::Random& random)
+// Offline, the audio thread itself rebuilds the graph its automation asks for, beside the host
+// thread's and the message thread's work.
+CycleResult runCycle (juce::Random& random, bool offline)
 {
     TolvarAudioProcessor processor;
+    processor.setNonRealtime (offline);
     processor.setRateAndBufferSizeDetails (rate, block);
     processor.prepareToPlay (rate, block);
 
@@ -112,13 +115,13 @@ class HostStress : public testing::TestWithParam<int>
 {
 };
 
-TEST_P (HostStress, RandomHostParametersAndProgramsFromAHostThreadWhileTheAudioThreadPlays)
+void expectCyclesSurvive (int seed, bool offline)
 {
-    juce::Random random (GetParam());
+    juce::Random random (seed);
     for (int cycle = 0; cycle < cyclesPerSeed; ++cycle)
     {
         SCOPED_TRACE ("cycle " + std::to_string (cycle));
-        const auto result = runCycle (random);
+        const auto result = runCycle (random, offline);
         EXPECT_TRUE (result.firstBad.empty()) << result.firstBad;
         EXPECT_TRUE (result.firstBadValue.empty()) << result.firstBadValue;
         EXPECT_GT (result.blocks, 0);
@@ -126,7 +129,23 @@ TEST_P (HostStress, RandomHostParametersAndProgramsFromAHostThreadWhileTheAudioT
     }
 }
 
+TEST_P (HostStress, RandomHostParametersAndProgramsFromAHostThreadWhileTheAudioThreadPlays)
+{
+    expectCyclesSurvive (GetParam(), false);
+}
+
 INSTANTIATE_TEST_SUITE_P (Seeds, HostStress, testing::Values (1, 2, 3, 4));
+
+class HostStressOffline : public testing::TestWithParam<int>
+{
+};
+
+TEST_P (HostStressOffline, RandomHostParametersAndProgramsFromAHostThreadWhileTheHostRendersOffline)
+{
+    expectCyclesSurvive (GetParam(), true);
+}
+
+INSTANTIATE_TEST_SUITE_P (Seeds, HostStressOffline, testing::Values (5, 6));
 
 // A host stepping through its programs far faster than replaced graphs are retired, while its audio
 // thread plays through each of the processor's paths in turn: its own bypass switch on, the host's

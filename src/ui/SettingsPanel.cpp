@@ -57,7 +57,7 @@ SettingsPanel::SettingsPanel (TolvarAudioProcessor& owner) : processor (&owner)
         const bool on = lowLatency.getToggleState();
         if (processor->lowLatency.exchange (on) == on)
             return;
-        processor->triggerAsyncUpdate();
+        processor->requestRebuild();
         processor->sendChangeMessage();
     };
 
