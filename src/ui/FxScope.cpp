@@ -627,7 +627,7 @@ void FxScope::paintPicture (juce::Graphics& g) const
             drawRows (sonogramRow, sonogramRows - sonogramRow, 0.0f, older);
             drawRows (0, sonogramRow, older, h - older);
         }
-        drawStill (g, w, h, scale);
+        paintGrid (g, { 0.0f, 0.0f, w, h }, 0.6f);
         moving();
     }
     else
@@ -651,10 +651,11 @@ void FxScope::paintPicture (juce::Graphics& g) const
     {
         // The icon holds still over a moving picture far more often than it moves: it is drawn
         // again only when it moves, and laid over the picture from its own pixels.
-        const auto& base = stillPicture (w, h, scale);
-        if (! base.isNull() && (iconPicture.getBounds() != base.getBounds() || iconScale != scale))
+        const int pixelWidth = (int) std::ceil (w * scale), pixelHeight = (int) std::ceil (h * scale);
+        if (pixelWidth > 0 && pixelHeight > 0
+            && (iconPicture.getWidth() != pixelWidth || iconPicture.getHeight() != pixelHeight || iconScale != scale))
         {
-            iconPicture = juce::Image (juce::Image::ARGB, base.getWidth(), base.getHeight(), true, juce::SoftwareImageType());
+            iconPicture = juce::Image (juce::Image::ARGB, pixelWidth, pixelHeight, true, juce::SoftwareImageType());
             iconScale = scale;
             juce::Graphics ig (iconPicture);
             ig.addTransform (juce::AffineTransform::scale (scale));
@@ -671,9 +672,7 @@ const juce::Image& FxScope::stillPicture (float w, float h, float scale) const
         still = {};
     else if (still.getWidth() != pixelWidth || still.getHeight() != pixelHeight || stillScale != scale || stillMode != mode)
     {
-        // Over the sonogram only the grid; under the other pictures the black as well.
-        still = juce::Image (mode == sonogramMode ? juce::Image::ARGB : juce::Image::RGB, pixelWidth, pixelHeight, true,
-                             juce::SoftwareImageType());
+        still = juce::Image (juce::Image::RGB, pixelWidth, pixelHeight, true, juce::SoftwareImageType());
         stillScale = scale;
         stillMode = mode;
         juce::Graphics sg (still);
@@ -681,7 +680,7 @@ const juce::Image& FxScope::stillPicture (float w, float h, float scale) const
         if (mode == levelMode)
             paintLevelGrid (sg, w, h);
         else
-            paintGrid (sg, { 0.0f, 0.0f, w, h }, mode == sonogramMode ? 0.6f : 1.0f);
+            paintGrid (sg, { 0.0f, 0.0f, w, h }, 1.0f);
     }
     return still;
 }

@@ -119,8 +119,9 @@ private:
     int sonogramRow = 0;
     float rowFraction = 0.0f;
     double lastFrameTime = 0.0;
-    // The black, grid and labels under the moving picture (the grid alone over the sonogram), in
-    // the display's pixels, for the mode and pixel scale it was drawn for.
+    // The black, grid and labels under the moving spectrum or levels, in the display's pixels, for
+    // the mode and pixel scale it was drawn for. (Over the sonogram the grid is drawn as it is: a
+    // copy laid over moving rows costs more than its lines.)
     mutable juce::Image still;
     mutable float stillScale = 0.0f;
     mutable int stillMode = -1;
