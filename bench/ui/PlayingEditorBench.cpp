@@ -1,8 +1,11 @@
 // The editor's cost on the message thread while audio plays: the default state (a clean filter in
-// slot 0 with its Spectrum scope) in a window at three widths and with its window unmapped, a tone
+// slot 0 with its Spectrum scope) in a window at three widths and with its window unmapped, audio
 // running through the processor on a thread of its own, block by block, so that the meters, the
-// scope, the icons and the modulation rings move as with music. Read the figures against the plain
-// window (BM_IdlePlainWindowMessageThreadCpu, scene "plain-window") of the same run.
+// scope, the icons and the modulation rings move. Two signals: the drum-and-chord loop, whose
+// spectrum moves on every frame as music's does, and a gated tone, whose spectrum settles between
+// its steps. Read the figures against the plain window (BM_IdlePlainWindowMessageThreadCpu, scene
+// "plain-window") of the same run.
+#include "DrumChordLoop.h"
 #include "IdleCpu.h"
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
@@ -12,14 +15,16 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <string>
 #include <thread>
 
 namespace
 {
 struct PlayingEditor
 {
-    PlayingEditor (int width, bool shown)
+    PlayingEditor (int width, bool shown, bool music)
     {
+        const auto loop = music ? tolvar::bench::drumChordLoop (48000.0) : std::vector<float>();
         processor.prepareToPlay (48000.0, 480);
         editor = std::make_unique<tolvar::TolvarAudioProcessorEditor> (processor);
         editor->setSize (width, juce::roundToInt ((float) width * 668.0f / 960.0f));
@@ -29,7 +34,7 @@ struct PlayingEditor
         if (! shown)
             if (auto* peer = editor->getPeer())
                 peer->setVisible (false);
-        audio = std::thread ([this] {
+        audio = std::thread ([this, loop] {
             juce::AudioBuffer<float> block (2, 480);
             juce::MidiBuffer midi;
             int n = 0;
@@ -37,8 +42,12 @@ struct PlayingEditor
             while (! stop.load())
             {
                 for (int i = 0; i < block.getNumSamples(); ++i, ++n)
+                {
+                    const float x = loop.empty() ? 0.3f * std::sin (0.0314f * (float) n) * (n % 24000 < 6000 ? 1.0f : 0.2f)
+                                                 : loop[(size_t) n % loop.size()];
                     for (int c = 0; c < 2; ++c)
-                        block.setSample (c, i, 0.3f * std::sin (0.0314f * (float) n) * (n % 24000 < 6000 ? 1.0f : 0.2f));
+                        block.setSample (c, i, x);
+                }
                 processor.processBlock (block, midi);
                 due += std::chrono::milliseconds (10);
                 std::this_thread::sleep_until (due);
@@ -59,27 +68,28 @@ struct PlayingEditor
     std::thread audio;
 };
 
-tolvar::bench::IdleScene playingScene (int width)
+tolvar::bench::IdleScene playingScene (int width, bool music)
 {
-    return std::make_shared<PlayingEditor> (width > 0 ? width : 968, width > 0);
+    return std::make_shared<PlayingEditor> (width > 0 ? width : 968, width > 0, music);
 }
 
-const bool scenesAdded = tolvar::bench::addIdleScene ("playing-968", [] { return playingScene (968); })
-                      && tolvar::bench::addIdleScene ("playing-1200", [] { return playingScene (1200); })
-                      && tolvar::bench::addIdleScene ("playing-1550", [] { return playingScene (1550); })
-                      && tolvar::bench::addIdleScene ("playing-hidden", [] { return playingScene (0); });
+// "playing-<width>" plays the tone, "music-<width>" the loop.
+const bool scenesAdded = [] {
+    for (const bool music : { false, true })
+        for (const int width : { 968, 1200, 1550, 0 })
+            tolvar::bench::addIdleScene (std::string (music ? "music-" : "playing-") + (width > 0 ? std::to_string (width) : "hidden"),
+                                         [=] { return playingScene (width, music); });
+    return true;
+}();
 
-// The width in pixels; 0 is the window at 968 unmapped.
+// The width in pixels (0 is the window at 968 unmapped), and the signal: 1 the loop, 0 the tone.
 void BM_PlayingEditorMessageThreadCpu (benchmark::State& state)
 {
-    const auto scene = playingScene ((int) state.range (0));
+    const auto scene = playingScene ((int) state.range (0), state.range (1) != 0);
     tolvar::bench::measureIdleMessageThread (state);
 }
 BENCHMARK (BM_PlayingEditorMessageThreadCpu)
-    ->Arg (968)
-    ->Arg (1200)
-    ->Arg (1550)
-    ->Arg (0)
-    ->ArgName ("width")
+    ->ArgsProduct ({ { 968, 1200, 1550, 0 }, { 1, 0 } })
+    ->ArgNames ({ "width", "music" })
     ->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (1);
 } // namespace

@@ -5,6 +5,7 @@
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
 #include "ui/FxScope.h"
+#include "DrumChordLoop.h"
 #include "IdleCpu.h"
 
 #include <benchmark/benchmark.h>
@@ -14,30 +15,35 @@
 #include <chrono>
 #include <cmath>
 #include <thread>
+#include <vector>
 
 namespace
 {
 constexpr double frameBudgetSeconds = 1.0 / 60.0;
 
-void feed (tolvar::ScopeTap& tap, int count, juce::uint32& phase)
+// The tap as the slot gate fills it: the drum-and-chord loop, or a sine whose spectrum settles.
+void feed (tolvar::ScopeTap& tap, int count, juce::uint32& phase, const std::vector<float>& music)
 {
     const auto start = tap.writePosition.load();
     for (juce::uint32 i = 0; i < (juce::uint32) count; ++i, ++phase)
-        tap.ring[(start + i) & tolvar::ScopeTap::ringMask] = 0.5f * (float) std::sin (0.07 * (double) phase);
+        tap.ring[(start + i) & tolvar::ScopeTap::ringMask] =
+            music.empty() ? 0.5f * (float) std::sin (0.07 * (double) phase) : music[phase % music.size()];
     tap.writePosition.store (start + (juce::uint32) count, std::memory_order_release);
 }
 
-// One frame at 60 a second: 800 new samples, the analysis and a paint at twice the size.
+// One frame at 60 a second: 800 new samples, the analysis and a paint at twice the size, with the
+// loop (music:1) or the sine (music:0).
 void BM_ScopeFrame (benchmark::State& state)
 {
     tolvar::ScopeTap tap;
     tolvar::ui::FxScope scope (&tap, nullptr, juce::Colour (0xff4fd1c5), (int) state.range (0), {});
     scope.setSize (236, 188);
     juce::Image image (juce::Image::ARGB, 472, 376, true);
+    const auto music = state.range (1) != 0 ? tolvar::bench::drumChordLoop (48000.0) : std::vector<float>();
     juce::uint32 phase = 0;
     for (auto _ : state)
     {
-        feed (tap, 800, phase);
+        feed (tap, 800, phase, music);
         scope.analyse (1.0f / 60.0f);
         juce::Graphics g (image);
         g.addTransform (juce::AffineTransform::scale (2.0f));
@@ -48,7 +54,7 @@ void BM_ScopeFrame (benchmark::State& state)
     state.counters["frame_share"] = benchmark::Counter ((double) state.iterations() * frameBudgetSeconds,
                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK (BM_ScopeFrame)->DenseRange (0, 3)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_ScopeFrame)->ArgsProduct ({ { 0, 1, 2, 3 }, { 1, 0 } })->ArgNames ({ "mode", "music" })->Unit (benchmark::kMicrosecond);
 
 // The scope's 4096-point magnitude transform on our FFTW wrapper and on juce::dsp::FFT.
 void BM_ScopeTransformRealFft (benchmark::State& state)

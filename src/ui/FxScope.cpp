@@ -7,6 +7,7 @@
 #include "ui/OnScreen.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace tolvar::ui
 {
@@ -56,7 +57,200 @@ void fillAndLine (juce::Graphics& g, const juce::Path& line, float w, float bott
     g.setGradientFill (juce::ColourGradient (top, 0.0f, 0.0f, low, 0.0f, bottom, false));
     g.fillPath (closed);
 }
+
 } // namespace
+
+// A spectrum's moving part, laid straight onto the display's pixels: the area under the line,
+// filled with a colour whose alpha runs from fillTop at the top of the picture to fillBottom at
+// `bottom`, and the line, lineAlpha, half a width to each side with round joints, over the still
+// picture. The area's cover of each pixel is exact; the line's is read from the distance between
+// the pixel's centre and the line, exact for a level line and close to the stroke's elsewhere. The
+// library's paths do this through a table of edges that a spectrum jagged by music fills with tens
+// of thousands of crossings on every frame, a stroke's outline twice over.
+struct FxScope::SpectrumPixels
+{
+    SpectrumPixels (juce::Colour fillColour, float fillAlphaTop, float fillAlphaBottom, float lineAlphaAt)
+        : colour (fillColour.getPixelARGB()), fillTop (fillAlphaTop), fillBottom (fillAlphaBottom), lineAlpha (lineAlphaAt)
+    {
+    }
+
+    // A new still picture: the target starts as its copy, and `filled` is it wholly under the area.
+    void start (const juce::Image& still, float picturesBottom)
+    {
+        target = still.createCopy();
+        filled = still.createCopy();
+        bottom = picturesBottom;
+        const int width = still.getWidth(), height = still.getHeight();
+        rowFill.resize ((size_t) height);
+        rowDepth.resize ((size_t) height);
+        for (int y = 0; y < height; ++y)
+        {
+            rowDepth[(size_t) y] = juce::jlimit (0.0f, 1.0f, bottom - (float) y);
+            rowFill[(size_t) y] = fillTop + (fillBottom - fillTop) * juce::jlimit (0.0f, 1.0f, ((float) y + 0.5f) / bottom);
+        }
+        juce::Image::BitmapData pixels (filled, juce::Image::BitmapData::readWrite);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+            {
+                auto* p = reinterpret_cast<juce::PixelRGB*> (pixels.getPixelPointer (x, y));
+                blend (p, *p, rowDepth[(size_t) y] * rowFill[(size_t) y]);
+            }
+        line.assign ((size_t) height, 0.0f);
+        cover.assign ((size_t) height + 1, 0.0f);
+        full.assign ((size_t) height + 1, 0.0f);
+        shownTop.assign ((size_t) width, height);
+        shownFilled.assign ((size_t) width, height);
+    }
+
+    void blend (juce::PixelRGB* p, juce::PixelRGB under, float alpha) const
+    {
+        const int a = (int) (alpha * 256.0f + 0.5f);
+        const auto mix = [a] (juce::uint8 dark, juce::uint8 lit) { return (juce::uint8) (dark + (((lit - dark) * a + 128) >> 8)); };
+        p->setARGB (255, mix (under.getRed(), colour.getRed()), mix (under.getGreen(), colour.getGreen()),
+                    mix (under.getBlue(), colour.getBlue()));
+    }
+
+    // Lays the line through the points (in the target's pixels) and the area under it.
+    void render (const juce::Image& still, const juce::Point<float>* points, int count, float rightEdge, float halfWidth)
+    {
+        const int width = target.getWidth(), height = target.getHeight();
+        changed = {};
+        if (count < 2 || width <= 0 || height <= 0)
+            return;
+        const juce::Image::BitmapData from (still, juce::Image::BitmapData::readOnly), under (filled, juce::Image::BitmapData::readOnly);
+        juce::Image::BitmapData to (target, juce::Image::BitmapData::writeOnly);
+        const float reach = halfWidth + 0.5f, reachSquared = reach * reach;
+        // The area is the one under the line drawn on down to the bottom corners.
+        const auto pointAt = [&] (int i) {
+            return i == 0 ? juce::Point<float> (0.0f, bottom)
+                 : i == count + 1 ? juce::Point<float> (rightEdge, bottom) : points[i - 1];
+        };
+        int areaFirst = 0, lineFirst = 0;
+        for (int x = 0; x < width; ++x)
+        {
+            const float left = (float) x, right = left + 1.0f, centreX = left + 0.5f;
+
+            // The line: every segment within reach of this column's pixel centres. The rows it
+            // covers stay one run, cleared as it grows.
+            while (lineFirst < count - 1 && std::max (points[lineFirst].x, points[lineFirst + 1].x) + reach < left)
+                ++lineFirst;
+            int lineTop = height, lineBottom = -1;
+            for (int i = lineFirst; i < count - 1 && std::min (points[i].x, points[i + 1].x) - reach <= right; ++i)
+            {
+                const auto a = points[i], ab = points[i + 1] - points[i];
+                const int y0 = std::max (0, (int) std::floor (std::min (a.y, a.y + ab.y) - reach));
+                const int y1 = std::min (height - 1, (int) std::floor (std::max (a.y, a.y + ab.y) + reach));
+                if (y0 > y1)
+                    continue;
+                if (lineBottom < lineTop)
+                    std::fill (line.begin() + y0, line.begin() + y1 + 1, 0.0f);
+                else
+                {
+                    for (int y = lineBottom + 1; y <= y1; ++y)
+                        line[(size_t) y] = 0.0f;
+                    for (int y = y0; y < lineTop; ++y)
+                        line[(size_t) y] = 0.0f;
+                }
+                lineTop = std::min (lineTop, y0);
+                lineBottom = std::max (lineBottom, y1);
+                const float lengthSquared = ab.x * ab.x + ab.y * ab.y;
+                for (int y = y0; y <= y1; ++y)
+                {
+                    const juce::Point<float> c (centreX - a.x, (float) y + 0.5f - a.y);
+                    const float along = lengthSquared > 0.0f ? juce::jlimit (0.0f, 1.0f, (c.x * ab.x + c.y * ab.y) / lengthSquared) : 0.0f;
+                    const auto d = c - ab * along;
+                    const float distanceSquared = d.x * d.x + d.y * d.y;
+                    if (distanceSquared < reachSquared)
+                        line[(size_t) y] = std::max (line[(size_t) y], std::min (1.0f, reach - std::sqrt (distanceSquared)));
+                }
+            }
+
+            // The area: each piece of the line over this column covers part of the rows it
+            // crosses and all of the rows under it.
+            while (areaFirst < count && pointAt (areaFirst + 1).x <= left)
+                ++areaFirst;
+            int areaTop = height, areaBottom = -1;
+            float columnCover = 0.0f;
+            for (int k = areaFirst; k <= count && pointAt (k).x < right; ++k)
+            {
+                const auto a = pointAt (k), b = pointAt (k + 1);
+                const float xa = std::max (a.x, left), xb = std::min (b.x, right);
+                if (xb <= xa)
+                    continue;
+                const auto yAt = [&] (float xx) { return b.x > a.x ? a.y + (b.y - a.y) * (xx - a.x) / (b.x - a.x) : a.y; };
+                const float ya = yAt (xa), yb = yAt (xb), span = xb - xa;
+                const int first = std::max (0, (int) std::floor (std::min (ya, yb)));
+                const int last = std::min (height - 1, (int) std::floor (std::max (ya, yb)));
+                for (int r = first; r <= last; ++r)
+                {
+                    // What of row r's height lies under the line, over this piece of it.
+                    const float depth = rowDepth[(size_t) r];
+                    const auto integral = [depth] (float u) {
+                        return u <= 0.0f ? depth * u : u >= depth ? 0.5f * depth * depth : depth * u - 0.5f * u * u;
+                    };
+                    const float ua = ya - (float) r, ub = yb - (float) r;
+                    cover[(size_t) r] += span * (std::abs (ub - ua) > 1.0e-4f ? (integral (ub) - integral (ua)) / (ub - ua)
+                                                                               : juce::jlimit (0.0f, depth, depth - ua));
+                }
+                full[(size_t) last + 1] += span;
+                areaTop = std::min (areaTop, std::min (first, last + 1));
+                areaBottom = std::max (areaBottom, last);
+                columnCover += span;
+            }
+            const int top = std::min (areaTop, lineTop);
+            // Under the line and the area's edge every row is wholly under the area, as in `filled`
+            // (a column the area covers only in part has none such).
+            const int filledFrom = std::abs (columnCover - 1.0f) < 1.0e-4f ? std::max (areaBottom, lineBottom) + 1 : height;
+
+            // Rows the last picture changed above this one's go back to the still picture; filled
+            // rows are copied only where the last picture had others.
+            const auto copyRows = [&] (const juce::Image::BitmapData& source, int y0, int y1) {
+                for (int y = y0; y < y1; ++y)
+                    std::memcpy (to.getPixelPointer (x, y), source.getPixelPointer (x, y), (size_t) to.pixelStride);
+            };
+            copyRows (from, shownTop[(size_t) x], top);
+            copyRows (under, filledFrom, std::min (shownFilled[(size_t) x], height));
+            const int changedTop = std::min (shownTop[(size_t) x], top);
+            const int changedBottom = std::max (filledFrom, std::min (shownFilled[(size_t) x], height));
+            if (changedBottom > changedTop)
+                changed = changed.isEmpty() ? juce::Rectangle<int> (x, changedTop, 1, changedBottom - changedTop)
+                                            : changed.getUnion ({ x, changedTop, 1, changedBottom - changedTop });
+            shownTop[(size_t) x] = top;
+            shownFilled[(size_t) x] = filledFrom;
+
+            float below = 0.0f;
+            for (int y = top; y < filledFrom; ++y)
+            {
+                float alpha = 0.0f;
+                if (y >= areaTop)
+                {
+                    below += full[(size_t) y];
+                    alpha = std::min (1.0f, cover[(size_t) y] + below * rowDepth[(size_t) y]) * rowFill[(size_t) y];
+                }
+                if (y >= lineTop && y <= lineBottom)
+                    alpha = 1.0f - (1.0f - alpha) * (1.0f - lineAlpha * line[(size_t) y]);
+                blend (reinterpret_cast<juce::PixelRGB*> (to.getPixelPointer (x, y)),
+                       *reinterpret_cast<const juce::PixelRGB*> (from.getPixelPointer (x, y)), alpha);
+            }
+            // The area's work rows go back to zero for the next column.
+            if (areaBottom >= areaTop)
+            {
+                std::fill (cover.begin() + areaTop, cover.begin() + areaBottom + 1, 0.0f);
+                std::fill (full.begin() + areaTop, full.begin() + areaBottom + 2, 0.0f);
+            }
+        }
+    }
+
+    juce::PixelARGB colour;
+    float fillTop, fillBottom, lineAlpha, bottom = 0.0f;
+    juce::Image target, filled;
+    std::vector<float> rowFill, rowDepth, line, cover, full;
+    // Per pixel column, the highest row the target differs from the still picture in, and the
+    // highest of the rows under it that hold the filled picture.
+    std::vector<int> shownTop, shownFilled;
+    juce::Rectangle<int> changed;   // the pixels the last render changed
+    bool current = false;           // the target shows the spectrum as it stands
+};
 
 ScopeAnalyser::ScopeAnalyser() : window ((size_t) size), db ((size_t) bins, floorDb)
 {
@@ -76,6 +270,7 @@ FxScope::FxScope (ScopeTap* scopeTap, std::unique_ptr<AnimatedIcon> slotIcon, ju
       sonogram (juce::Image::ARGB, columns, sonogramRows, true, juce::SoftwareImageType()),
       frames (*this, [this] (double t) { return frame (t); })
 {
+    spectrumPixels = std::make_unique<SpectrumPixels> (juce::Colour (0xffc8ccd8), 0x33 / 255.0f, 0x0a / 255.0f, 0x61 / 255.0f);
     spectrum.fill (-108.0f);
     shownSpectrum.fill (1.0e30f);   // nothing drawn yet
     peakHistory.fill (floorDb);
@@ -145,6 +340,8 @@ bool FxScope::frame (double t)
     const float dt = lastFrameTime > 0.0 ? (float) juce::jlimit (0.0, 0.1, t - lastFrameTime) : 1.0f / 60.0f;
     lastFrameTime = t;
     const bool changed = icon != nullptr && icon->advance (dt);
+    if (changed)
+        iconPicture = {};
     if (mode == offMode || tap == nullptr)
     {
         if (changed)
@@ -164,7 +361,15 @@ bool FxScope::frame (double t)
         }
     if (! changed && ! moved)
         return false;
-    repaintPicture();
+    // The spectrum is laid on its picture here, at the scale of the last paint, so that the frame
+    // repaints only the rows it changed; the icon, drawn over it all, repaints everything it moves.
+    if (mode == spectrumMode && ! changed && layStillSpectrum (stillScale))
+    {
+        const auto area = (spectrumPixels->changed.toFloat() / stillScale).getSmallestIntegerContainer().expanded (1);
+        picture.repaint ((area - picture.getPosition()).getIntersection (picture.getLocalBounds().reduced (movingInset())));
+    }
+    else
+        repaintPicture();
     return true;
 }
 
@@ -276,6 +481,7 @@ void FxScope::smoothSpectrum (float dt)
         fLo = fHi;
     }
     spectrumBelowPicture = below;
+    spectrumPixels->current = false;
     scrollSonogram (dt);
 }
 
@@ -379,7 +585,11 @@ void FxScope::paint (juce::Graphics& g)
     {
         juce::Graphics::ScopedSaveState state (g);
         g.reduceClipRegion (frameShape);
-        paintPicture (g);
+        // The layer paints the rest itself.
+        if (picture.isVisible())
+            g.excludeClipRegion (picture.getBounds());
+        if (! g.isClipEmpty())
+            paintPicture (g);
     }
     g.setColour (juce::Colour (0xff2a2c36));
     g.strokePath (frameShape, juce::PathStrokeType (1.0f));
@@ -389,18 +599,15 @@ void FxScope::paintPicture (juce::Graphics& g) const
 {
     const auto box = pictureArea (getWidth(), getHeight());
     const float w = box.getWidth(), h = box.getHeight();
-    g.setColour (juce::Colours::black);
-    g.fillRect (0.0f, 0.0f, w, h);
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     // What moves stays inside the part that frames repaint; the edge round it holds still.
     const auto moving = [&] { g.reduceClipRegion (picture.getBounds().reduced (movingInset())); };
 
     juce::Graphics::ScopedSaveState state (g);
-    if (mode == levelMode)
+    if (mode == sonogramMode)
     {
-        paintLevels (g, w, h, moving);
-    }
-    else if (mode == sonogramMode)
-    {
+        g.setColour (juce::Colours::black);
+        g.fillRect (0.0f, 0.0f, w, h);
         g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
         // The rows from the write row on are the older part, drawn first; rows before it below.
         const float older = (float) (sonogramRows - sonogramRow) * h / (float) sonogramRows;
@@ -425,14 +632,74 @@ void FxScope::paintPicture (juce::Graphics& g) const
     }
     else
     {
-        paintGrid (g, { 0.0f, 0.0f, w, h }, 1.0f);
+        {
+            // The spectrum's own picture covers the moving part whole.
+            juce::Graphics::ScopedSaveState rim (g);
+            if (mode == spectrumMode)
+                g.excludeClipRegion (picture.getBounds().reduced (movingInset()));
+            if (! g.isClipEmpty())
+                drawStill (g, w, h, scale);
+        }
         moving();
-        if (mode == spectrumMode)
-            paintSpectrum (g, w, h);
+        if (mode == levelMode)
+            paintLevels (g, w, h);
+        else if (mode == spectrumMode)
+            paintSpectrum (g, w, h, scale);
     }
 
     if (icon != nullptr)
-        icon->paint (g, iconArea (getWidth(), getHeight()), accent);
+    {
+        // The icon holds still over a moving picture far more often than it moves: it is drawn
+        // again only when it moves, and laid over the picture from its own pixels.
+        const int pixelWidth = (int) std::ceil (w * scale), pixelHeight = (int) std::ceil (h * scale);
+        if (pixelWidth > 0 && pixelHeight > 0
+            && (iconPicture.getWidth() != pixelWidth || iconPicture.getHeight() != pixelHeight || iconScale != scale))
+        {
+            iconPicture = juce::Image (juce::Image::ARGB, pixelWidth, pixelHeight, true, juce::SoftwareImageType());
+            iconScale = scale;
+            juce::Graphics ig (iconPicture);
+            ig.addTransform (juce::AffineTransform::scale (scale));
+            icon->paint (ig, iconArea (getWidth(), getHeight()), accent);
+        }
+        drawPixels (g, iconPicture, scale);
+    }
+}
+
+const juce::Image& FxScope::stillPicture (float w, float h, float scale) const
+{
+    const int pixelWidth = (int) std::ceil (w * scale), pixelHeight = (int) std::ceil (h * scale);
+    if (pixelWidth <= 0 || pixelHeight <= 0)
+        still = {};
+    else if (still.getWidth() != pixelWidth || still.getHeight() != pixelHeight || stillScale != scale || stillMode != mode)
+    {
+        still = juce::Image (juce::Image::RGB, pixelWidth, pixelHeight, true, juce::SoftwareImageType());
+        stillScale = scale;
+        stillMode = mode;
+        juce::Graphics sg (still);
+        sg.addTransform (juce::AffineTransform::scale (scale));
+        if (mode == levelMode)
+            paintLevelGrid (sg, w, h);
+        else
+            paintGrid (sg, { 0.0f, 0.0f, w, h }, 1.0f);
+    }
+    return still;
+}
+
+// An image of the display's own pixels, laid on them one to one.
+void FxScope::drawPixels (juce::Graphics& g, const juce::Image& image, float scale)
+{
+    if (image.isNull())
+        return;
+    juce::Graphics::ScopedSaveState state (g);
+    g.setOpacity (1.0f);
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+    g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / scale));
+}
+
+void FxScope::drawStill (juce::Graphics& g, float w, float h, float scale) const
+{
+    // The grid's lines and labels cost more to draw on every frame than the copy does.
+    drawPixels (g, stillPicture (w, h, scale), scale);
 }
 
 void FxScope::paintGrid (juce::Graphics& g, juce::Rectangle<float> area, float alpha) const
@@ -453,7 +720,7 @@ void FxScope::paintGrid (juce::Graphics& g, juce::Rectangle<float> area, float a
     }
 }
 
-void FxScope::paintLevels (juce::Graphics& g, float w, float h, const std::function<void()>& clipToMoving) const
+void FxScope::paintLevelGrid (juce::Graphics& g, float w, float h) const
 {
     const float lh = std::max (h - 12.0f, 0.0f);
     g.setFont (baseFont (8.0f, false));
@@ -475,7 +742,11 @@ void FxScope::paintLevels (juce::Graphics& g, float w, float h, const std::funct
         g.drawText ("-" + juce::String (k) + " s", juce::Rectangle<float> (x - 14.0f, h - 11.0f, 28.0f, 10.0f),
                     juce::Justification::centred, false);
     }
+}
 
+void FxScope::paintLevels (juce::Graphics& g, float w, float h) const
+{
+    const float lh = std::max (h - 12.0f, 0.0f);
     const auto lineOf = [&] (const std::array<float, levelColumns>& history) {
         juce::Path line;
         for (int i = 0; i < levelColumns; ++i)
@@ -489,7 +760,6 @@ void FxScope::paintLevels (juce::Graphics& g, float w, float h, const std::funct
         }
         return line;
     };
-    clipToMoving();
     const auto peakLine = lineOf (peakHistory);
     fillAndLine (g, peakLine, w, lh, juce::Colour (0x1fc8ccd8), juce::Colour (0x08c8ccd8));
     fillAndLine (g, lineOf (rmsHistory), w, lh, juce::Colour (0x29c8ccd8), juce::Colour (0x0dc8ccd8));
@@ -497,20 +767,35 @@ void FxScope::paintLevels (juce::Graphics& g, float w, float h, const std::funct
     g.strokePath (peakLine, juce::PathStrokeType (0.9f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
 }
 
-void FxScope::paintSpectrum (juce::Graphics& g, float w, float h) const
+bool FxScope::layStillSpectrum (float scale) const
 {
-    juce::Path line;
-    for (int i = 0; i < columns; ++i)
+    const auto box = pictureArea (getWidth(), getHeight());
+    const float w = box.getWidth(), h = box.getHeight();
+    if (scale <= 0.0f || still.isNull() || stillScale != scale || stillMode != mode
+        || still.getWidth() != (int) std::ceil (w * scale) || still.getHeight() != (int) std::ceil (h * scale))
+        return false;
+    auto& pixels = *spectrumPixels;
+    if (spectrumBase != still.getPixelData())
     {
-        const float x = ((float) i + 0.5f) * w / (float) columns;
-        const float y = (1.0f - juce::jlimit (0.0f, 1.0f, (spectrum[(size_t) i] + 96.0f) / 90.0f)) * h;
-        if (i == 0)
-            line.startNewSubPath (x, y);
-        else
-            line.lineTo (x, y);
+        spectrumBase = still.getPixelData();
+        pixels.start (still, h * scale);
     }
-    fillAndLine (g, line, w, h, juce::Colour (0x33c8ccd8), juce::Colour (0x0ac8ccd8));
-    g.setColour (juce::Colour (0x61c8ccd8));
-    g.strokePath (line, juce::PathStrokeType (0.9f, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
+    std::array<juce::Point<float>, columns> points;
+    for (int i = 0; i < columns; ++i)
+        points[(size_t) i] = juce::Point<float> (((float) i + 0.5f) * w / (float) columns,
+                                                 (1.0f - juce::jlimit (0.0f, 1.0f, (spectrum[(size_t) i] + 96.0f) / 90.0f)) * h)
+                           * scale;
+    pixels.render (still, points.data(), columns, w * scale, 0.45f * scale);
+    pixels.current = true;
+    return true;
+}
+
+void FxScope::paintSpectrum (juce::Graphics& g, float w, float h, float scale) const
+{
+    if (stillPicture (w, h, scale).isNull())
+        return;
+    if ((! spectrumPixels->current || spectrumBase != still.getPixelData()) && ! layStillSpectrum (scale))
+        return;
+    drawPixels (g, spectrumPixels->target, scale);
 }
 } // namespace tolvar::ui

@@ -77,8 +77,15 @@ public:
 private:
     void paintPicture (juce::Graphics& g) const;
     void paintGrid (juce::Graphics& g, juce::Rectangle<float> area, float alpha) const;
-    void paintLevels (juce::Graphics& g, float w, float h, const std::function<void()>& clipToMoving) const;
-    void paintSpectrum (juce::Graphics& g, float w, float h) const;
+    const juce::Image& stillPicture (float w, float h, float scale) const;
+    static void drawPixels (juce::Graphics& g, const juce::Image& image, float scale);
+    void drawStill (juce::Graphics& g, float w, float h, float scale) const;
+    void paintLevelGrid (juce::Graphics& g, float w, float h) const;
+    void paintLevels (juce::Graphics& g, float w, float h) const;
+    void paintSpectrum (juce::Graphics& g, float w, float h, float scale) const;
+    // Lays the spectrum on its picture at the given pixel scale; false until a paint at that scale
+    // has drawn the still picture.
+    bool layStillSpectrum (float scale) const;
     void repaintPicture();
     int movingInset() const;
     void writeSonogramRows (int rows);
@@ -112,6 +119,18 @@ private:
     int sonogramRow = 0;
     float rowFraction = 0.0f;
     double lastFrameTime = 0.0;
+    // The black, grid and labels under the moving spectrum or levels, in the display's pixels, for
+    // the mode and pixel scale it was drawn for. (Over the sonogram the grid is drawn as it is: a
+    // copy laid over moving rows costs more than its lines.)
+    mutable juce::Image still;
+    mutable float stillScale = 0.0f;
+    mutable int stillMode = -1;
+    // The still picture with the spectrum laid on it, and what lays it there.
+    struct SpectrumPixels;
+    std::unique_ptr<SpectrumPixels> spectrumPixels;
+    mutable juce::ImagePixelData::Ptr spectrumBase;   // the still picture it started from
+    mutable juce::Image iconPicture;   // the icon as it stands, in the display's pixels; none after it moved
+    mutable float iconScale = 0.0f;
     // The picture inside its frame, clear of the rounded corners and the frame line: a frame
     // repaints it alone.
     OwnerPaintedLayer picture { [this] (juce::Graphics& g) { paintPicture (g); } };

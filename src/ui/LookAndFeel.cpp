@@ -432,11 +432,13 @@ void LookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<in
         g.strokePath (tick, juce::PathStrokeType (1.5f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     }
 
-    auto tw = juce::jmax (0.0f, w - 34.0f);
+    // A ticked item's text moves right, clear of its tick.
+    const auto textLeft = x + (isTicked ? 22.0f : 17.0f);
+    auto tw = juce::jmax (0.0f, w - 34.0f - (textLeft - x - 17.0f));
     if (hasSubMenu)
     {
         const auto a = juce::jmin (tw, 10.0f);
-        const auto cx = x + 17.0f + tw - a / 2.0f, cy = y + h / 2.0f;
+        const auto cx = textLeft + tw - a / 2.0f, cy = y + h / 2.0f;
         juce::Path arrow;
         arrow.startNewSubPath (cx - 2.0f, cy - 4.0f);
         arrow.lineTo (cx + 2.0f, cy);
@@ -445,7 +447,7 @@ void LookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<in
         g.strokePath (arrow, juce::PathStrokeType (1.3f));
         tw -= a;
     }
-    const juce::Rectangle<float> textArea (x + 17.0f, y, tw, h);
+    const juce::Rectangle<float> textArea (textLeft, y, tw, h);
     g.setFont (getPopupMenuFont());
     if (! hasSubMenu && shortcutKeyText.isNotEmpty())
     {

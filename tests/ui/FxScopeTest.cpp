@@ -392,6 +392,51 @@ TEST (FxScope, RendersGridSpectrumAndIconAtBothScales)
     }
 }
 
+// The still part of the picture is drawn once for a size, pixel scale and mode, and the spectrum is
+// laid on it frame by frame where it moved: whatever a scope painted before, it paints what a fresh
+// scope with the same history paints, pixel for pixel.
+TEST (FxScope, APictureKeptAcrossSizesScalesModesAndFramesMatchesAFreshOne)
+{
+    struct Step
+    {
+        int width, height;
+        float scale;
+        int mode;
+        float level;   // of the noise fed before the picture
+    };
+    const Step steps[] = { { 236, 188, 1.0f, FxScope::spectrumMode, 0.5f },  { 236, 188, 1.0f, FxScope::spectrumMode, 0.02f },
+                           { 236, 188, 1.0f, FxScope::spectrumMode, 0.8f },  { 300, 220, 1.0f, FxScope::spectrumMode, 0.1f },
+                           { 300, 220, 2.0f, FxScope::spectrumMode, 0.4f },  { 300, 220, 1.5f, FxScope::spectrumMode, 0.4f },
+                           { 300, 220, 1.5f, FxScope::levelMode, 0.3f },     { 300, 220, 1.5f, FxScope::spectrumMode, 0.0f },
+                           { 236, 188, 1.0f, FxScope::offMode, 0.3f },       { 236, 188, 1.0f, FxScope::spectrumMode, 0.6f } };
+    const auto play = [] (ScopeRig& rig, const Step& step, int index) {
+        rig.scope.setSize (step.width, step.height);
+        rig.scope.selectMode (step.mode);
+        juce::Random noise (index);
+        for (int f = 0; f < 6; ++f)
+        {
+            write (rig.tap, 800, [&] (juce::uint32) { return step.level * (noise.nextFloat() - 0.5f); });
+            rig.scope.analyse (1.0f / 60.0f);
+        }
+    };
+    ScopeRig kept (FxScope::spectrumMode);
+    for (int k = 0; k < (int) std::size (steps); ++k)
+    {
+        play (kept, steps[k], k);
+        test::Snapshot picture (kept.scope, steps[k].scale);
+        ScopeRig fresh (FxScope::spectrumMode);
+        for (int j = 0; j <= k; ++j)
+            play (fresh, steps[j], j);
+        test::Snapshot expected (fresh.scope, steps[k].scale);
+        ASSERT_EQ (picture.image.getBounds(), expected.image.getBounds());
+        int differing = 0;
+        for (int y = 0; y < picture.image.getHeight(); ++y)
+            for (int x = 0; x < picture.image.getWidth(); ++x)
+                differing += picture.image.getPixelAt (x, y) != expected.image.getPixelAt (x, y);
+        EXPECT_EQ (differing, 0) << "step " << k;
+    }
+}
+
 // A tap that hands over samples or a rate that are no numbers, or samples beyond any level: every
 // mode still paints finite shapes, and a sine that follows shows as it does on a fresh scope. One
 // NaN sample or rate left every spectrum column at NaN for good.

@@ -215,6 +215,40 @@ TEST_F (LookAndFeelFixture, ComboListsSpreadIntoColumnsOfSeventeen)
     }
 }
 
+// The tick and the text of a ticked item read as two things: the text starts clear of the tick, at
+// both scales, whatever letter it starts with.
+TEST_F (LookAndFeelFixture, ATickedItemsTextStandsClearOfItsTick)
+{
+    for (const float scale : { 1.0f, 2.0f })
+        for (const char* text : { "-6 dB", "Copy", "1/4", "Wide" })
+        {
+            juce::Image image (juce::Image::ARGB, (int) (200 * scale), (int) (24 * scale), true);
+            {
+                juce::Graphics g (image);
+                g.addTransform (juce::AffineTransform::scale (scale));
+                lnf.drawPopupMenuItem (g, { 0, 0, 200, 24 }, false, true, false, true, false, text, {}, nullptr, nullptr);
+            }
+            // The columns that hold a bright pixel: the tick's, then the text's.
+            const auto lit = [&] (int x) {
+                for (int y = 0; y < image.getHeight(); ++y)
+                    if (image.getPixelAt (x, y).getBrightness() > 0.45f)
+                        return true;
+                return false;
+            };
+            int x = 0;
+            while (x < image.getWidth() && ! lit (x))
+                ++x;
+            while (x < image.getWidth() && lit (x))
+                ++x;
+            const int tickEnd = x;
+            while (x < image.getWidth() && ! lit (x))
+                ++x;
+            ASSERT_LT (x, image.getWidth()) << text << " at " << scale;
+            EXPECT_GE ((float) (x - tickEnd) / scale, 4.0f) << text << " at " << scale << ": tick ends at "
+                                                            << (float) tickEnd / scale << ", text starts at " << (float) x / scale;
+        }
+}
+
 TEST_F (LookAndFeelFixture, PopupItemsMeasureAndDrawTheirStates)
 {
     int w = 0, h = 0;
