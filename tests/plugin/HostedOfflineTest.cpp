@@ -35,14 +35,6 @@ const std::vector<OfflineAutomation>& graphChanges()
     return changes;
 }
 
-juce::AudioProcessorParameter* parameterNamed (juce::AudioPluginInstance& plugin, const juce::String& name)
-{
-    for (auto* parameter : plugin.getParameters())
-        if (parameter->getName (100) == name)
-            return parameter;
-    return nullptr;
-}
-
 juce::AudioBuffer<float> noiseInput()
 {
     juce::Random random (11);

@@ -99,14 +99,6 @@ std::unique_ptr<juce::XmlElement> ownState (juce::AudioPluginInstance& plugin)
     return juce::AudioProcessor::getXmlFromBinary (own.getData(), (int) own.getSize());
 }
 
-juce::AudioProcessorParameter* named (juce::AudioPluginInstance& plugin, const juce::String& name)
-{
-    for (auto* parameter : plugin.getParameters())
-        if (parameter->getName (100) == name)
-            return parameter;
-    return nullptr;
-}
-
 // Set while this thread plays a counted block.
 thread_local bool inCountedBlock = false;
 
@@ -284,7 +276,7 @@ protected:
         // has something to divide.
         for (const auto& [name, type] : { std::pair { "Slot 1 Type", 8 }, { "Slot 2 Type", 11 }, { "Slot 3 Type", 81 } })
         {
-            auto* parameter = named (*plugin, name);
+            auto* parameter = parameterNamed (*plugin, name);
             ASSERT_NE (parameter, nullptr) << name;
             parameter->setValueNotifyingHost ((float) type / 87.0f);
         }
@@ -292,7 +284,7 @@ protected:
         audio = std::make_unique<HostAudioThread> (*plugin);
         // The effects' own first blocks (buffers sized on first use) and a first automation point
         // are not the ones counted.
-        auto* warmUp = named (*plugin, "Slot 1 Gain");
+        auto* warmUp = parameterNamed (*plugin, "Slot 1 Gain");
         ASSERT_NE (warmUp, nullptr);
         audio->run ({ { [warmUp] { warmUp->setValue (0.6f); }, false }, { {}, false } }, 20);
         ASSERT_TRUE (audio->playUntilQuiet (juceLocksPerBlock (GetParam())));
@@ -332,7 +324,7 @@ TEST_P (HostedRealtime, HostAutomationOfEveryKindMakesNoForbiddenCall)
     int automated = 0;
     for (const auto& kind : automatedKinds())
     {
-        auto* parameter = named (*plugin, kind.parameter);
+        auto* parameter = parameterNamed (*plugin, kind.parameter);
         if (parameter == nullptr && kind.identifier == nullptr && ! isVst3 (format))
             continue;
         ASSERT_NE (parameter, nullptr) << kind.parameter;

@@ -74,6 +74,15 @@ inline std::unique_ptr<juce::AudioPluginInstance> loadLv2InASecondHost (double s
     return host.load (sampleRate, blockSize, error);
 }
 
+// A host finds a parameter by the name the plug-in gives it.
+inline juce::AudioProcessorParameter* parameterNamed (juce::AudioPluginInstance& plugin, const juce::String& name)
+{
+    for (auto* parameter : plugin.getParameters())
+        if (parameter->getName (100) == name)
+            return parameter;
+    return nullptr;
+}
+
 inline void prepareStereo (juce::AudioPluginInstance& plugin, double sampleRate, int blockSize)
 {
     plugin.enableAllBuses();
