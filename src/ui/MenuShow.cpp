@@ -1,5 +1,7 @@
 #include "ui/MenuShow.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
+
 namespace tolvar::ui
 {
 namespace
@@ -19,6 +21,16 @@ void showContextMenu (const juce::PopupMenu& menu, juce::Component& target, std:
 void showContextMenu (const juce::PopupMenu& menu, juce::Component& target, juce::Rectangle<int> screenArea,
                       std::function<void (int)> done)
 {
+    // A menu outlives its editor: it closes itself some time after its target goes, and its answer
+    // comes later still, when the processor the answer would edit may be gone too. Past the editor
+    // the answer is dropped.
+    auto* editor = target.findParentComponentOfClass<juce::AudioProcessorEditor>();
+    done = [owner = juce::Component::SafePointer<juce::Component> (editor != nullptr ? editor : target.getTopLevelComponent()),
+            answer = std::move (done)] (int result) {
+        if (owner != nullptr && answer != nullptr)
+            answer (result);
+    };
+
     if (const auto& shower = interceptor())
     {
         shower (menu, target, screenArea, std::move (done));

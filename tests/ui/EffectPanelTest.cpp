@@ -271,6 +271,27 @@ TEST (SlotPanel, ARightClickOnAKnobOpensTheModulationMenu)
     EXPECT_GE (routes[0].destSlot, 0);
 }
 
+// A menu closes some time after its editor and answers later still, when a host may have deleted
+// the processor too: an answer past the editor reaches nothing.
+TEST (SlotPanel, AMenuAnswerAfterTheEditorClosedChangesNothing)
+{
+    EditorRig rig;
+    putType (rig, 0, pid::Comb);
+    std::function<void (int)> answer;
+    ui::interceptContextMenusForTesting ([&] (const juce::PopupMenu&, juce::Component&, std::function<void (int)> done) {
+        answer = std::move (done);
+    });
+    const auto* cell = rig.editor->effectPanel->findCell (pid::effectPrefix (0, pid::Comb) + "feedback");
+    ASSERT_NE (cell, nullptr);
+    rig.editor->effectPanel->showModulationMenu (*cell, *cell->component);
+    ui::interceptContextMenusForTesting ({});
+    ASSERT_NE (answer, nullptr);
+
+    rig.editor.reset();
+    answer (3);   // LFO 3
+    EXPECT_TRUE (rig.processor.modulation.matrix().published()->routes.empty());
+}
+
 // A touch held on a knob or a toggle opens the modulation menu, and the lift leaves the toggle alone.
 TEST (SlotPanel, ALongPressOpensTheMenuWithoutSwitching)
 {
@@ -316,7 +337,12 @@ TEST (SlotPanel, ASegmentedSwitchTakesTheHalfReleasedOn)
         mouse.click (button, { x, y });
         EXPECT_EQ (rig.value (id), on ? 1.0f : 0.0f) << x;
     }
+    // The right click opens the modulation menu, taken here: a real one would stay open past the test.
+    juce::Component* menuTarget = nullptr;
+    ui::interceptContextMenusForTesting ([&] (const juce::PopupMenu&, juce::Component& t, std::function<void (int)>) { menuTarget = &t; });
     mouse.click (button, { (float) button.getWidth() - 2.0f, y }, juce::ModifierKeys::rightButtonModifier);
+    ui::interceptContextMenusForTesting ({});
+    EXPECT_EQ (menuTarget, &button);
     EXPECT_EQ (rig.value (id), 0.0f);
 }
 
