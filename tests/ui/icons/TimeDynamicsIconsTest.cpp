@@ -44,7 +44,8 @@ TEST (IconClasses, DynamicsAndTimeTypesGetTheirOwnClass)
         {
             auto icon = rig.icon (type, slot);
             ASSERT_NE (icon, nullptr) << pid::effectKeys[(size_t) type - 1];
-            EXPECT_EQ (typeid (*icon), *expected) << pid::effectKeys[(size_t) type - 1] << " in slot " << slot;
+            const auto& made = *icon;
+            EXPECT_EQ (typeid (made), *expected) << pid::effectKeys[(size_t) type - 1] << " in slot " << slot;
         }
 }
 // A frame with moving live data and still knobs, once the icon has made its picture.
