@@ -23,6 +23,8 @@ constexpr int blockSize = 64;
 std::atomic<int> currentCycle { -1 };
 
 // Runs work on a thread of its own while this thread, the host's message thread, keeps its loop going.
+// The loop looks at the work's end only when the message queue runs empty, which it never does while
+// another thread takes the message manager lock again and again: such a thread must stop by itself.
 template <typename Work>
 void runOnHostThread (Work&& work)
 {
@@ -120,6 +122,8 @@ TEST_P (LifetimeOfOne, DestroysWhileAnotherInstanceRestoresItsState)
     auto restoring = loadPreparedExpectingSuccess (format().inASecondHost(), sampleRate, blockSize);
     ASSERT_NE (restoring, nullptr);
 
+    // Every restore takes the host's message manager lock, so the restorer is stopped by the thread
+    // that ran the cycles, not by the message thread, whose loop cannot return while it restores.
     std::atomic<bool> cyclesDone { false };
     std::thread restorer ([&] {
         for (int i = 0; ! cyclesDone; ++i)
@@ -128,8 +132,10 @@ TEST_P (LifetimeOfOne, DestroysWhileAnotherInstanceRestoresItsState)
             restoring->setStateInformation (state.getData(), (int) state.getSize());
         }
     });
-    runOnHostThread ([&] { cycles (12, states[0]); });
-    cyclesDone = true;
+    runOnHostThread ([&] {
+        cycles (12, states[0]);
+        cyclesDone = true;
+    });
     runOnHostThread ([&] { restorer.join(); });
 
     juce::Random random (79);
