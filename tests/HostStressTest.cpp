@@ -338,6 +338,16 @@ TEST_P (TailReaders, AskTheTailWhileTheAudioThreadPlaysAndSlotsSleepAndWake)
             midi.clear();
             processor.processBlock (buffer, midi);
 
+            // However fast the blocks run, the readers see each ringing half: its last block waits
+            // until they have asked while the tail is up (bounded, so a tail that never rings fails).
+            if (on && b % blocksPerHalf == blocksPerHalf - 1)
+            {
+                const int before = ringing.load();
+                const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+                while (ringing.load() <= before + GetParam() && juce::Time::getMillisecondCounter() < deadline)
+                    std::this_thread::yield();
+            }
+
             const auto& stages = processor.graph.getCurrentCore()->stages;
             for (size_t s = 0; s < 2; ++s)
                 if (const bool asleep = stages[s].gate.isAsleep(); asleep != wasAsleep[s])
