@@ -160,6 +160,10 @@ TEST (EffectGraphExchange, AnyNumberOfOtherThreadsKeepTheCoresTheyAreInsideAlive
             if (round % 20 == 0)
                 pumpMessages (1);
         }
+        // However the threads were scheduled, each has had its turn before they stop.
+        for (const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+             reads.load() <= readers && juce::Time::getMillisecondCounter() < deadline;)
+            std::this_thread::yield();
         running = false;
         for (auto& thread : threads)
             thread.join();

@@ -250,6 +250,9 @@ protected:
 
     void stopReading()
     {
+        for (const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+             reads.load() <= GetParam() && juce::Time::getMillisecondCounter() < deadline;)
+            std::this_thread::yield();
         stopping = true;
         for (auto& reader : readers)
             reader.join();
