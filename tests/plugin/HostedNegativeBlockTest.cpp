@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <vector>
 
 // A VST3 host that breaks the rules with a negative block length, through the shipped binary's own
@@ -21,87 +23,75 @@ constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 constexpr float pattern = 7.25f;   // no sound of the plug-in's from quiet noise is this value
 
-// The host's buffers for every audio bus the component has, at the prepared length.
+// The host's buffers for every audio bus of one direction, at the prepared length.
 struct HostBuses
 {
-    HostBuses (Vst::IComponent& component)
+    HostBuses (Vst::IComponent& component, Vst::BusDirection direction)
     {
-        for (auto direction : { Vst::kInput, Vst::kOutput })
+        const auto count = static_cast<size_t> (std::max (0, component.getBusCount (Vst::kAudio, direction)));
+        samples.resize (count);
+        pointers.resize (count);
+        for (size_t b = 0; b < count; ++b)
         {
-            auto& buses = direction == Vst::kInput ? inputs : outputs;
-            for (int32 b = 0; b < component.getBusCount (Vst::kAudio, direction); ++b)
-            {
-                Vst::BusInfo info {};
-                component.getBusInfo (Vst::kAudio, direction, b, info);
-                buses.emplace_back (static_cast<size_t> (info.channelCount), std::vector<float> (blockSize));
-            }
-        }
-        for (auto* buses : { &inputs, &outputs })
-        {
-            auto& pointers = buses == &inputs ? inputPointers : outputPointers;
-            auto& vst = buses == &inputs ? inputBuses : outputBuses;
-            for (auto& bus : *buses)
-            {
-                pointers.emplace_back();
-                for (auto& channel : bus)
-                    pointers.back().push_back (channel.data());
-            }
-            for (auto& channels : pointers)
-            {
-                Vst::AudioBusBuffers buffers {};
-                buffers.numChannels = static_cast<int32> (channels.size());
-                buffers.channelBuffers32 = channels.data();
-                vst.push_back (buffers);
-            }
+            Vst::BusInfo info {};
+            component.getBusInfo (Vst::kAudio, direction, static_cast<int32> (b), info);
+            samples[b].assign (static_cast<size_t> (info.channelCount), std::vector<float> (blockSize));
+            for (auto& channel : samples[b])
+                pointers[b].push_back (channel.data());
+            Vst::AudioBusBuffers bus {};
+            bus.numChannels = info.channelCount;
+            bus.channelBuffers32 = pointers[b].data();
+            buffers.push_back (bus);
         }
     }
 
-    Vst::ProcessData block (int32 numSamples)
+    template <typename Sample>
+    void fill (Sample&& next)
     {
-        Vst::ProcessData data;
-        data.processMode = Vst::kRealtime;
-        data.symbolicSampleSize = Vst::kSample32;
-        data.numSamples = numSamples;
-        data.numInputs = static_cast<int32> (inputBuses.size());
-        data.numOutputs = static_cast<int32> (outputBuses.size());
-        data.inputs = inputBuses.data();
-        data.outputs = outputBuses.data();
-        return data;
+        for (auto& bus : samples)
+            for (auto& channel : bus)
+                std::generate (channel.begin(), channel.end(), next);
     }
 
-    void fill (float inputLevel)
-    {
-        juce::Random random (3);
-        for (auto& bus : inputs)
-            for (auto& channel : bus)
-                for (auto& sample : channel)
-                    sample = inputLevel * (random.nextFloat() * 2.0f - 1.0f);
-        for (auto& bus : outputs)
-            for (auto& channel : bus)
-                std::fill (channel.begin(), channel.end(), pattern);
-    }
+    int count() const { return countIf ([] (float) { return true; }); }
 
-    int outputSamplesNotPattern() const
+    template <typename Test>
+    int countIf (Test&& test) const
     {
-        int changed = 0;
-        for (const auto& bus : outputs)
+        int found = 0;
+        for (const auto& bus : samples)
             for (const auto& channel : bus)
-                changed += static_cast<int> (std::count_if (channel.begin(), channel.end(), [] (float s) { return s != pattern; }));
-        return changed;
+                found += static_cast<int> (std::count_if (channel.begin(), channel.end(), test));
+        return found;
     }
 
-    int outputSamples() const
-    {
-        int total = 0;
-        for (const auto& bus : outputs)
-            total += static_cast<int> (bus.size()) * blockSize;
-        return total;
-    }
-
-    std::vector<std::vector<std::vector<float>>> inputs, outputs;
-    std::vector<std::vector<float*>> inputPointers, outputPointers;
-    std::vector<Vst::AudioBusBuffers> inputBuses, outputBuses;
+    std::vector<std::vector<std::vector<float>>> samples;   // bus, channel, sample
+    std::vector<std::vector<float*>> pointers;
+    std::vector<Vst::AudioBusBuffers> buffers;
 };
+
+// A block of the given length over the buses, with quiet noise in and the pattern in the outputs.
+Vst::ProcessData block (HostBuses& inputs, HostBuses& outputs, int32 numSamples)
+{
+    juce::Random random (3);
+    inputs.fill ([&random] { return 0.25f * (random.nextFloat() * 2.0f - 1.0f); });
+    outputs.fill ([] { return pattern; });
+
+    Vst::ProcessData data;
+    data.processMode = Vst::kRealtime;
+    data.symbolicSampleSize = Vst::kSample32;
+    data.numSamples = numSamples;
+    data.numInputs = static_cast<int32> (inputs.buffers.size());
+    data.numOutputs = static_cast<int32> (outputs.buffers.size());
+    data.inputs = inputs.buffers.data();
+    data.outputs = outputs.buffers.data();
+    return data;
+}
+
+int written (const HostBuses& outputs)
+{
+    return outputs.countIf ([] (float s) { return s != pattern; });
+}
 
 // A negative length is refused before anything is copied: the host's output stays as it was, and
 // the instance plays on with proper blocks afterwards.
@@ -123,37 +113,31 @@ TEST (HostedNegativeBlock, Vst3RefusesANegativeLengthAndLeavesTheOutputUntouched
     Vst::IAudioProcessor* processor = nullptr;
     ASSERT_EQ (component->queryInterface (Vst::IAudioProcessor_iid, reinterpret_cast<void**> (&processor)), kResultOk);
     ASSERT_NE (processor, nullptr);
+    const std::unique_ptr<Vst::IAudioProcessor, void (*) (Vst::IAudioProcessor*)> held (
+        processor, [] (Vst::IAudioProcessor* p) { p->release(); });
 
-    HostBuses buses (*component);
-    ASSERT_FALSE (buses.outputs.empty());
+    HostBuses inputs (*component, Vst::kInput), outputs (*component, Vst::kOutput);
+    ASSERT_GT (outputs.count(), 0);
 
     for (const int32 length : { -1, -blockSize, -(1 << 20), std::numeric_limits<int32>::min() })
     {
         SCOPED_TRACE (length);
-        buses.fill (0.25f);
-        auto data = buses.block (length);
+        auto data = block (inputs, outputs, length);
         EXPECT_EQ (processor->process (data), kInvalidArgument);
-        EXPECT_EQ (buses.outputSamplesNotPattern(), 0);
+        EXPECT_EQ (written (outputs), 0);
     }
 
     // Proper blocks: every output sample written, finite, and the sound not silent.
-    double energy = 0.0;
+    int loud = 0;
     for (int b = 0; b < 20; ++b)
     {
-        buses.fill (0.25f);
-        auto data = buses.block (blockSize);
+        auto data = block (inputs, outputs, blockSize);
         ASSERT_EQ (processor->process (data), kResultTrue) << "block " << b;
-        ASSERT_EQ (buses.outputSamplesNotPattern(), buses.outputSamples()) << "block " << b;
-        for (const auto& channel : buses.outputs.front())
-            for (float s : channel)
-            {
-                ASSERT_TRUE (std::isfinite (s)) << "block " << b;
-                energy += static_cast<double> (s) * s;
-            }
+        ASSERT_EQ (written (outputs), outputs.count()) << "block " << b;
+        ASSERT_EQ (outputs.countIf ([] (float s) { return ! std::isfinite (s); }), 0) << "block " << b;
+        loud += outputs.countIf ([] (float s) { return std::abs (s) > 1.0e-4f; });
     }
-    EXPECT_GT (energy, 0.0);
-
-    processor->release();
+    EXPECT_GT (loud, 0);
     plugin->releaseResources();
 }
 } // namespace
