@@ -6,8 +6,10 @@
 #   modules takes its place);
 # - it copies a block of any length into scratch channels sized for the length the host declared,
 #   so a host that sends longer blocks writes past the heap (juce_VST3_Wrapper.cpp, which processes
-#   such a block in pieces after the change: cmake/Vst3LongBlocks.inc). JUCE's translation unit
-#   includes the wrapper by a relative path, so the mended copy is compiled in its place.
+#   such a block in pieces after the change: cmake/Vst3LongBlocks.inc), and it copies a block of
+#   negative length too, past the same channels: such a call is refused before anything is read or
+#   written. JUCE's translation unit includes the wrapper by a relative path, so the mended copy is
+#   compiled in its place.
 # Nothing else in the files changes. A JUCE whose files no longer hold a line that is replaced
 # stops the configure step, which then needs a look.
 
@@ -64,6 +66,16 @@ function(tolvar_patch_vst3_wrapper target wrapper_source)
     "void processAudio (Vst::ProcessData& data)" "${pieces_text}")
   tolvar_replace_once(wrapper "${installed_wrapper}"
     "bufferMapper.prepare (bufferSize);" "bufferMapper.prepare (bufferSize);\n        preparePieces (bufferSize);")
+  # The original process becomes processBlockOfValidLength, behind a length check.
+  tolvar_replace_once(wrapper "${installed_wrapper}"
+    "tresult PLUGIN_API process (Vst::ProcessData& data) override" [=[tresult PLUGIN_API process (Vst::ProcessData& data) override
+    {
+        if (data.numSamples < 0)
+            return kInvalidArgument;
+        return processBlockOfValidLength (data);
+    }
+
+    tresult processBlockOfValidLength (Vst::ProcessData& data)]=])
   # Its own headers by full path, as the copy lives elsewhere.
   string(FIND "${wrapper}" "#include \"../utility/" relative)
   if(relative EQUAL -1)

@@ -2,7 +2,9 @@
 // JUCE's run() copies every audio input from its port, but the sidechain's ports are optional and a
 // host may leave them connected to null, as JUCE's own hosting does for a disabled bus: JUCE then
 // reads through a null pointer. Here a null audio input reads a block of zeros of the instance's
-// own instead. The host holds this wrapper's handle, so the state interface and the UI's instance
+// own instead. JUCE also takes the block length as an int, so a count above the largest int (what a
+// negative length becomes as LV2's uint32) would run a negative length past every buffer: such a run
+// is refused. The host holds this wrapper's handle, so the state interface and the UI's instance
 // access are handed JUCE's.
 
 #include <lv2/atom/atom.h>
@@ -17,6 +19,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 extern "C" const LV2_Descriptor* tolvar_juce_lv2_descriptor (uint32_t index);
@@ -98,6 +101,8 @@ void connectPort (LV2_Handle handle, uint32_t port, void* data)
 
 void run (LV2_Handle handle, uint32_t numSamples)
 {
+    if (numSamples > static_cast<uint32_t> (std::numeric_limits<int>::max()))
+        return;
     auto& instance = instanceOf (handle);
     // A host running more than its maximum block breaks its promise of bounded blocks; JUCE's own
     // buffer grows on that call, and so do the zeros, once.

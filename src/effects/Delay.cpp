@@ -62,6 +62,7 @@ const EffectParameters<DelayControls>& Delay::parameters()
 void DelayCore::prepare (double newSampleRate, int maximumBlockSize, const DelayControls& controls)
 {
     sampleRate = newSampleRate;
+    tailRate.store (newSampleRate, std::memory_order_relaxed);
     capacity = static_cast<int> (2.5 * sampleRate);
     juce::ignoreUnused (maximumBlockSize);
     for (auto& line : lines)
@@ -114,23 +115,34 @@ void DelayCore::updateTone (float tone) noexcept
 
 float DelayCore::baseDelaySamples (const DelayControls& controls) const noexcept
 {
-    const float d = dsp::isOn (controls.sync)
-                        ? static_cast<float> (Delay::secondsForDivision (Delay::divisionAt (controls.time), controls.bpm) * sampleRate)
-                        : static_cast<float> (sampleRate) * 0.001f * controls.time;
-    return d >= 1.0f ? std::fmin (d, static_cast<float> (2.4 * sampleRate)) : 1.0f;
+    return baseDelayAt (controls, sampleRate);
 }
 
 float DelayCore::leftDelaySamples (const DelayControls& controls) const noexcept
 {
+    return leftDelayAt (controls, sampleRate);
+}
+
+float DelayCore::baseDelayAt (const DelayControls& controls, double rate) noexcept
+{
+    const float d = dsp::isOn (controls.sync)
+                        ? static_cast<float> (Delay::secondsForDivision (Delay::divisionAt (controls.time), controls.bpm) * rate)
+                        : static_cast<float> (rate) * 0.001f * controls.time;
+    return d >= 1.0f ? std::fmin (d, static_cast<float> (2.4 * rate)) : 1.0f;
+}
+
+float DelayCore::leftDelayAt (const DelayControls& controls, double rate) noexcept
+{
     const int mode = dsp::truncatedChoiceIndex (controls.mode, static_cast<int> (leftShare.size()));
-    const float d = leftShare[static_cast<size_t> (mode)] * baseDelaySamples (controls);
-    return d >= 1.0f ? std::fmin (d, static_cast<float> (2.4 * sampleRate)) : 1.0f;
+    const float d = leftShare[static_cast<size_t> (mode)] * baseDelayAt (controls, rate);
+    return d >= 1.0f ? std::fmin (d, static_cast<float> (2.4 * rate)) : 1.0f;
 }
 
 double DelayCore::tailSeconds (const DelayControls& controls) const noexcept
 {
     // The longer side rings longest: "Wide" puts the left side above the base time.
-    const double d = std::max (baseDelaySamples (controls), leftDelaySamples (controls)) / sampleRate;
+    const double rate = tailRate.load (std::memory_order_relaxed);
+    const double d = std::max (baseDelayAt (controls, rate), leftDelayAt (controls, rate)) / rate;
     const double g = std::abs (controls.feedback);
     if (d <= 0.0)
         return 0.0;

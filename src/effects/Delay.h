@@ -11,6 +11,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
+#include <atomic>
 #include <memory>
 
 namespace tolvar
@@ -54,12 +55,18 @@ public:
     double tailSeconds (const DelayControls& controls) const noexcept;
 
 private:
+    // The delays in samples at a rate.
+    static float baseDelayAt (const DelayControls& controls, double rate) noexcept;
+    static float leftDelayAt (const DelayControls& controls, double rate) noexcept;
+
     template <typename Times>
     void run (float* left, float* right, int numSamples, int mode, bool toneOn, Times&& times) noexcept;
     void updateFeedbackFilter (float cutoff) noexcept;
     void updateTone (float tone) noexcept;
 
     double sampleRate = 44100.0;
+    // The rate the tail reads: a host may ask for the tail on another thread while prepare runs.
+    std::atomic<double> tailRate { 44100.0 };
     int capacity = 0;
     std::array<dsp::DelayRing, 2> lines;   // capacity + 1 long, so the longest delay still reads one back
     dsp::Biquad feedbackFilter;   // one design, a state per line

@@ -74,6 +74,7 @@ double DubEchoCore::echoSeconds (const Settings& settings) noexcept
 void DubEchoCore::prepare (double newSampleRate, int maximumBlockSize, const Settings& settings)
 {
     sampleRate = newSampleRate;
+    tailRate.store (newSampleRate, std::memory_order_relaxed);
     for (auto& store : stores)
         store.setLength (static_cast<int> (2.05 * sampleRate) + 8);
 
@@ -211,7 +212,8 @@ double DubEchoCore::tailSeconds (const Settings& settings) const noexcept
 {
     if (dsp::isOn (settings.freeze))
         return frozenTailSeconds;
-    const double base = static_cast<float> (echoSeconds (settings) * sampleRate) / sampleRate;
+    const double rate = tailRate.load (std::memory_order_relaxed);
+    const double base = static_cast<float> (echoSeconds (settings) * rate) / rate;
     return loopTailSeconds (base, settings.feedback);
 }
 

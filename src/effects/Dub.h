@@ -9,6 +9,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
+#include <atomic>
 #include <vector>
 
 namespace tolvar
@@ -50,6 +51,8 @@ private:
     float duckGain (float xL, float xR, float threshold) noexcept;
 
     double sampleRate = 44100.0;
+    // The rate the tail reads: a host may ask for the tail on another thread while prepare runs.
+    std::atomic<double> tailRate { 44100.0 };
     std::array<dsp::DelayRing, 2> stores;
     float smoothedDelay = 0.0f, delaySmoothing = 0.0f;
     bool firstBlock = true;

@@ -70,6 +70,7 @@ float PitchShifter::processSample (float input, double ratio) noexcept
 void PitchShiftCore::prepare (double newSampleRate, int, const Settings& settings)
 {
     sampleRate = newSampleRate;
+    tailRate.store (newSampleRate, std::memory_order_relaxed);
     for (auto& shifter : shifters)
         shifter.prepare (0.2 * sampleRate);
     window.setRampLength (static_cast<int> (std::floor (0.05 * sampleRate)));
@@ -121,7 +122,7 @@ void PitchShiftCore::process (juce::AudioBuffer<float>& buffer, const Settings& 
 
 double PitchShiftCore::tailSeconds (const Settings& settings) const noexcept
 {
-    const double base = static_cast<double> (settings.window) * 0.001 + 2.0 / sampleRate;
+    const double base = static_cast<double> (settings.window) * 0.001 + 2.0 / tailRate.load (std::memory_order_relaxed);
     if (! (settings.feedback > 0.0f) || ! (base > 0.0))
         return base;
     // Each pass through the feedback adds half a window of delay.

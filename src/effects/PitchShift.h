@@ -7,6 +7,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <atomic>
 
 namespace tolvar
 {
@@ -54,6 +55,8 @@ public:
 
 private:
     double sampleRate = 44100.0;
+    // The rate the tail reads: a host may ask for the tail on another thread while prepare runs.
+    std::atomic<double> tailRate { 44100.0 };
     std::array<PitchShifter, 2> shifters;
     std::array<float, 2> feedbackMemory {};
     dsp::LinearRamp window;

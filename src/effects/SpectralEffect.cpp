@@ -62,6 +62,7 @@ void SpectralEffect::prepare (double newSampleRate, int)
 {
     sampleRate = newSampleRate;
     fftSize = fftSizeFor (sampleRate, lowLatencyMode);
+    frameSeconds.store (fftSize / sampleRate, std::memory_order_relaxed);
     hop = fftSize / 4;
     numBins = fftSize / 2 + 1;
     binHz = static_cast<float> (sampleRate / fftSize);

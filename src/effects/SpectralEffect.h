@@ -5,6 +5,7 @@
 #include "dsp/XorShift.h"
 #include "effects/Effect.h"
 
+#include <atomic>
 #include <cmath>
 #include <complex>
 #include <cstdint>
@@ -52,7 +53,7 @@ public:
     void process (juce::AudioBuffer<float>& buffer) override;
     void reset() override;
     int latencySamples() const override { return fftSize; }
-    double tailSeconds() const override { return spectralTailSeconds() + fftSize / sampleRate; }
+    double tailSeconds() const override { return spectralTailSeconds() + frameSeconds.load (std::memory_order_relaxed); }
     void setLowLatency (bool lowLatency) override { lowLatencyMode = lowLatency; }
 
     // Edits the spectra of one hop in place; public so a frame's processing can be tested on its own.
@@ -101,6 +102,8 @@ private:
 
     double sampleRate = 44100.0;
     int fftSize = 2048;
+    // One frame's time, which the tail adds: a host may ask for it on another thread while prepare runs.
+    std::atomic<double> frameSeconds { 2048 / 44100.0 };
     int hop = 512;
     int numBins = 1025;
     float binHz = 21.5f;
