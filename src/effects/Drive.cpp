@@ -64,18 +64,23 @@ void WavefolderCore::process (juce::AudioBuffer<float>& buffer, const Settings& 
     const auto driveRamp = BlockRamp::advance (drive, numSamples, m);
     const auto biasRamp = BlockRamp::advance (bias, numSamples, m);
     // The curve chosen once a block, and resting ramps read once: the loop is then the curve alone.
+    // The folded bias alone comes off, so silence stays silent however the bias moves; the DC
+    // blocker only has what the signal's asymmetry leaves.
     const auto fold = [&] (auto curve) noexcept {
         const bool resting = driveRamp.step == 0.0f && biasRamp.step == 0.0f;
-        const float d = driveRamp.at (0), b = biasRamp.at (0);
+        const float d = driveRamp.at (0), b = biasRamp.at (0), offset = curve (b);
         for (size_t c = 0; c < up.getNumChannels(); ++c)
         {
             float* data = up.getChannelPointer (c);
             if (resting)
                 for (size_t j = 0; j < m; ++j)
-                    data[j] = curve (d * data[j] + b);
+                    data[j] = curve (d * data[j] + b) - offset;
             else
                 for (size_t j = 0; j < m; ++j)
-                    data[j] = curve (driveRamp.at (j) * data[j] + biasRamp.at (j));
+                {
+                    const float bj = biasRamp.at (j);
+                    data[j] = curve (driveRamp.at (j) * data[j] + bj) - (biasRamp.step == 0.0f ? offset : curve (bj));
+                }
         }
     };
     if (sine)

@@ -54,6 +54,8 @@ void ResonatorCore::prepare (double newSampleRate, int)
     length = static_cast<int> (std::ceil (sampleRate / 20.0)) + 4;
     for (auto& voice : voices)
         voice.delayLine.setLength (length);
+    for (auto& blocker : dcBlockers)
+        blocker.prepare (sampleRate);
     reset();
 }
 
@@ -65,6 +67,8 @@ void ResonatorCore::reset() noexcept
         voice.lowPass = 0.0f;
         voice.delay = -1.0f;
     }
+    for (auto& blocker : dcBlockers)
+        blocker.clear();
 }
 
 void ResonatorCore::process (juce::AudioBuffer<float>& buffer, const Settings& settings) noexcept
@@ -124,9 +128,10 @@ void ResonatorCore::process (juce::AudioBuffer<float>& buffer, const Settings& s
                 sumRight += v.rightGain * r;
                 peaks[k] = std::max (peaks[k], std::abs (r));
             }
-            left[i] = 2.0f * std::tanh (0.5f * sumLeft);
+            // The sums lose their DC before the saturator, so it bends them evenly.
+            left[i] = 2.0f * std::tanh (0.5f * dcBlockers[0].process (sumLeft));
             if (right != nullptr)
-                right[i] = 2.0f * std::tanh (0.5f * sumRight);
+                right[i] = 2.0f * std::tanh (0.5f * dcBlockers[1].process (sumRight));
         }
     }
 

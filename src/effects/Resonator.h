@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/DcBlocker.h"
 #include "dsp/DelayRing.h"
 #include "effects/CoreEffect.h"
 
@@ -51,6 +52,7 @@ private:
     double sampleRate = 44100.0;
     int length = 0;
     std::array<Voice, numVoices> voices;
+    std::array<dsp::DcBlocker, 2> dcBlockers;   // each loop passes 0 Hz with gain 1 / (1 - g)
 };
 
 class Resonator final : public CoreEffect<ResonatorCore>

@@ -105,11 +105,15 @@ const EffectParameters<TwinFilterCore::Settings>& TwinFilterEffect::parameters()
 void TwinFilterCore::prepare (double newSampleRate, int)
 {
     sampleRate = newSampleRate;
+    for (auto& blocker : dcBlockers)
+        blocker.prepare (sampleRate);
     reset();
 }
 
 void TwinFilterCore::reset() noexcept
 {
+    for (auto& blocker : dcBlockers)
+        blocker.clear();
     for (auto& filter : cascades)
         for (auto& c : filter)
             c.clear();
@@ -304,7 +308,7 @@ void TwinFilterCore::process (juce::AudioBuffer<float>& buffer, const Settings& 
 
             if (! second)
             {
-                data[i] = y1;
+                data[i] = dcBlockers[c].process (y1);
                 continue;
             }
             const float in2 = (series ? y1 : (post2 ? rawIn : driven)) * d2[c].compensation;
@@ -312,7 +316,7 @@ void TwinFilterCore::process (juce::AudioBuffer<float>& buffer, const Settings& 
             if (post2)
                 y2 = postDrive (style, y2);
             y2 *= d2[c].level;
-            data[i] = series ? y2 : y1 + y2;
+            data[i] = dcBlockers[c].process (series ? y2 : y1 + y2);
         }
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ModulationSourceView.h"
+#include "dsp/DcBlocker.h"
 #include "effects/CoreEffect.h"
 #include "effects/TwinFilterKernel.h"
 
@@ -73,6 +74,7 @@ private:
     double sampleRate = 44100.0;
     std::array<std::array<twinfilter::Cascade, 2>, 2> cascades {};   // filter, channel
     std::array<twinfilter::DriveState, 2> drive {};
+    std::array<dsp::DcBlocker, 2> dcBlockers {};   // the drive styles' asymmetry leaves DC
     std::array<Adsr, 2> adsr {};
     std::array<float, 2> followPeak {}, followSmoothed {}, envelopeOut {};
     float smoothedRandom = 0.0f;

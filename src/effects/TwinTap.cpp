@@ -139,7 +139,9 @@ double TwinTapCore::tailSeconds (const Settings& s) noexcept
     if (g >= 0.99)
         return 600.0;
     const double scale = factorOf (s) * adjustFactor (s.adjust);
-    const double longest = scale * std::max (headSeconds (s, 0), headSeconds (s, 1));
+    // Ping-pong passes through both heads before its one feedback gain: a pass takes them together.
+    const double a = headSeconds (s, 0), b = headSeconds (s, 1);
+    const double longest = scale * (truncatedIn (s.algorithm, 5) == pingPong ? a + b : std::max (a, b));
     const double c = g > 0.001 ? 1.0 - 60.0 / std::max (20.0 * std::log10 (g), -100.0) : 2.0;
     return longest * c + 0.1;
 }

@@ -73,16 +73,38 @@ TEST (WavefolderEffect, GentleSettingsPassTheSignal)
     }
 }
 
-TEST (WavefolderEffect, DcBlockerRemovesTheBiasOffset)
+// Silence in gives silence out, whether the bias holds still or an LFO moves it between blocks: the
+// folded bias alone is a slow swing the DC blocker cannot take away.
+TEST (WavefolderEffect, SilenceStaysSilentWhateverTheBiasDoes)
 {
-    WavefolderCore::Settings settings { 0.5f, 0.7f, 0.0f, 0.0f };
-    WavefolderCore core;
-    core.prepare (48000.0, 512, settings);
-    juce::AudioBuffer<float> buffer (2, 48000);
-    buffer.clear();
-    processInBlocks (buffer, 512, [&] (auto& view) { core.process (view, settings); });
-    EXPECT_GT (std::abs (buffer.getSample (0, 10)), 0.1f);
-    EXPECT_LT (buffer.getMagnitude (0, 24000, 24000), 1.0e-3f);
+    struct Case
+    {
+        float shape, fold, centre, depth, hz;
+    };
+    const Case cases[] = {
+        { 0.0f, 0.5f, 0.7f, 0.0f, 0.0f },   // a constant bias
+        { 1.0f, 0.3f, 0.0f, 0.9f, 0.2f },
+        { 1.0f, 1.0f, 0.3f, 0.7f, 1.9f },
+        { 0.0f, 0.6f, -0.2f, 0.8f, 0.7f },
+    };
+    constexpr double sr = 48000.0;
+    constexpr int block = 256;
+    for (const auto& k : cases)
+    {
+        WavefolderCore::Settings settings { k.fold, k.centre, k.shape, 0.0f };
+        WavefolderCore core;
+        core.prepare (sr, block, settings);
+        juce::AudioBuffer<float> buffer (2, block);
+        float peak = 0.0f;
+        for (int b = 0; b < static_cast<int> (6.0 * sr) / block; ++b)
+        {
+            settings.bias = k.centre + k.depth * std::sin (juce::MathConstants<float>::twoPi * k.hz * static_cast<float> (b * block / sr));
+            buffer.clear();
+            core.process (buffer, settings);
+            peak = std::max ({ peak, buffer.getMagnitude (0, 0, block), buffer.getMagnitude (1, 0, block) });
+        }
+        EXPECT_LT (peak, 1.0e-6f) << "shape " << k.shape << ", bias " << k.centre << " + " << k.depth << " at " << k.hz << " Hz";
+    }
 }
 
 TEST (LimiterEffect, LatencyIsTheWindowLessOne)

@@ -265,6 +265,7 @@ TEST (TwinTapLoop, TailsFollowFeedbackFreezeAndTheLongerHead)
     auto tailOf = [] (auto&& change) {
         Settings s;
         s.transport.bpm = 120.0;
+        s.algorithm = static_cast<float> (TwinTapCore::parallel);
         change (s);
         return TwinTapCore::tailSeconds (s);
     };
@@ -276,6 +277,9 @@ TEST (TwinTapLoop, TailsFollowFeedbackFreezeAndTheLongerHead)
     // Link gives head A head B's time; 8x and Adjust 1 stretch both by 4.
     EXPECT_NEAR (tailOf ([] (Settings& s) { s.fbA = s.fbB = 0.8f; s.link = 1.0f; s.multiply = 3.0f; s.adjust = 1.0f; }),
                  4.0 * 0.38175 * c + 0.1, 1.0e-4);
+    // Ping-pong feeds back only after head A's 254.5 ms and head B's 381.75 ms in turn.
+    EXPECT_NEAR (tailOf ([] (Settings& s) { s.fbA = s.fbB = 0.8f; s.algorithm = static_cast<float> (TwinTapCore::pingPong); }),
+                 (0.2545 + 0.38175) * c + 0.1, 1.0e-4);
 }
 
 MotionRig twinTapRig() { return { pid::TwinTap, parameterAdderOf (pid::TwinTap) }; }
