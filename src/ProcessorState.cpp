@@ -766,6 +766,9 @@ void TolvarAudioProcessor::setStateInformation (const void* data, int sizeInByte
         return;
 
     const bool low = tree.getProperty ("latencyMode").toString() == "low";
+    // A session attribute, as the others below: left on the live tree, the next save would hold it
+    // twice over, in its current snapshot and before masterLocked.
+    tree.removeProperty ("latencyMode", nullptr);
     if (lowLatency.exchange (low) != low)
     {
         requestRebuild();
