@@ -1,4 +1,5 @@
 #include "HostedChecks.h"
+#include "StateDifference.h"
 #include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
@@ -126,6 +127,8 @@ TEST (HostProgram, Vst3FirstChoiceOfAProgramLoadsItInAFreshInstance)
         reference->setCurrentProgram (program);
         ASSERT_TRUE (awaitProgram (*reference, program));
 
+        // The host shows what a fresh instance plays.
+        EXPECT_EQ (fresh->getProgramName (fresh->getCurrentProgram()), "Init");
         fresh->setCurrentProgram (program);
         EXPECT_TRUE (awaitProgram (*fresh, program)) << "program " << program << " left " << loadedPresetKey (*fresh);
         settle (*reference, blockSize);
@@ -135,16 +138,7 @@ TEST (HostProgram, Vst3FirstChoiceOfAProgramLoadsItInAFreshInstance)
         // The values as the plug-in saves them: JUCE's hosting does not follow the plug-in's own changes.
         const auto values = componentState (*fresh), expected = componentState (*reference);
         ASSERT_TRUE (values != nullptr && expected != nullptr);
-        int differing = 0;
-        juce::String first;
-        for (auto* param : values->getChildWithTagNameIterator ("PARAM"))
-        {
-            const auto* meant = expected->getChildByAttribute ("id", param->getStringAttribute ("id"));
-            if (meant == nullptr || meant->getStringAttribute ("value") != param->getStringAttribute ("value"))
-                if (++differing == 1)
-                    first = param->getStringAttribute ("id");
-        }
-        EXPECT_EQ (differing, 0) << "program " << program << ", first " << first;
+        EXPECT_EQ (firstDifferingParameter (*expected, *values), "") << "program " << program;
 
         juce::AudioBuffer<float> noise (2, 16 * blockSize);
         juce::Random random (5);

@@ -1,3 +1,4 @@
+#include "StateDifference.h"
 #include "Vst3DirectHost.h"
 
 #include <gtest/gtest.h>
@@ -42,14 +43,8 @@ juce::String firstDifference (const juce::MemoryBlock& a, const juce::MemoryBloc
     const auto first = xmlOf (a), second = xmlOf (b);
     if (first == nullptr || second == nullptr)
         return "a state that is not the plug-in's";
-    for (auto* param : first->getChildWithTagNameIterator ("PARAM"))
-    {
-        const auto id = param->getStringAttribute ("id");
-        const auto* other = second->getChildByAttribute ("id", id);
-        if (other == nullptr || other->getStringAttribute ("value") != param->getStringAttribute ("value"))
-            return id + " " + param->getStringAttribute ("value") + " then "
-                   + (other != nullptr ? other->getStringAttribute ("value") : juce::String ("nothing"));
-    }
+    if (const auto differing = firstDifferingParameter (*first, *second); differing.isNotEmpty())
+        return differing;
     if (a == b)
         return {};
     size_t at = 0;
