@@ -1,4 +1,4 @@
-# JUCE 7.0.5's VST3 wrapper has two faults that a copy of its files, mended at configure time, takes
+# JUCE 7.0.5's VST3 wrapper has faults that a copy of its files, mended at configure time, takes
 # away for this plug-in alone:
 # - it copies each input bus's channel mapping, a std::vector inside, on every process call: two
 #   allocations and two frees on the audio thread per block (juce_VST3Common.h, which the wrapper
@@ -9,7 +9,9 @@
 #   such a block in pieces after the change: cmake/Vst3LongBlocks.inc), and it copies a block of
 #   negative length too, past the same channels: such a call is refused before anything is read or
 #   written. JUCE's translation unit includes the wrapper by a relative path, so the mended copy is
-#   compiled in its place.
+#   compiled in its place;
+# - after a state load it hands the host, in the next block, values it held from before the load,
+#   which the host then keeps (cmake/Vst3HeldValues.inc).
 # Nothing else in the files changes. A JUCE whose files no longer hold a line that is replaced
 # stops the configure step, which then needs a look.
 
@@ -47,11 +49,12 @@ function(tolvar_patch_vst3_wrapper target wrapper_source)
   set(installed_common "${JUCE_MODULES_DIR}/juce_audio_processors/format_types/juce_VST3Common.h")
   set(installed_wrapper "${client}/VST3/juce_VST3_Wrapper.cpp")
   set(pieces "${PROJECT_SOURCE_DIR}/cmake/Vst3LongBlocks.inc")
+  set(held_values "${PROJECT_SOURCE_DIR}/cmake/Vst3HeldValues.inc")
   set(copy_root "${CMAKE_BINARY_DIR}/juce_patched")
   set(common_copy "${copy_root}/juce_audio_processors/format_types/juce_VST3Common.h")
   set(wrapper_copy "${copy_root}/juce_audio_plugin_client/VST3/juce_VST3_Wrapper.cpp")
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-    "${installed_common}" "${installed_wrapper}" "${pieces}" "${CMAKE_CURRENT_FUNCTION_LIST_FILE}")
+    "${installed_common}" "${installed_wrapper}" "${pieces}" "${held_values}" "${CMAKE_CURRENT_FUNCTION_LIST_FILE}")
 
   file(READ "${installed_common}" common)
   tolvar_replace_once(common "${installed_common}"
@@ -76,6 +79,13 @@ function(tolvar_patch_vst3_wrapper target wrapper_source)
     }
 
     tresult processBlockOfValidLength (Vst::ProcessData& data)]=])
+  # After a state load, the values held for the host take the loaded ones.
+  file(READ "${held_values}" held_values_text)
+  tolvar_replace_once(wrapper "${installed_wrapper}"
+    "void setParameterValue (Steinberg::int32 paramIndex, float value)" "${held_values_text}")
+  tolvar_replace_once(wrapper "${installed_wrapper}"
+    "pluginInstance->setStateInformation (data, static_cast<int> (size));"
+    "pluginInstance->setStateInformation (data, static_cast<int> (size));\n\n        comPluginInstance->takeLoadedValues();")
   # Its own headers by full path, as the copy lives elsewhere.
   string(FIND "${wrapper}" "#include \"../utility/" relative)
   if(relative EQUAL -1)

@@ -766,6 +766,9 @@ void TolvarAudioProcessor::setStateInformation (const void* data, int sizeInByte
         return;
 
     const bool low = tree.getProperty ("latencyMode").toString() == "low";
+    // A session attribute, as the others below: left on the live tree, the next save would hold it
+    // twice over, in its current snapshot and before masterLocked.
+    tree.removeProperty ("latencyMode", nullptr);
     if (lowLatency.exchange (low) != low)
     {
         requestRebuild();
@@ -799,15 +802,20 @@ void TolvarAudioProcessor::setStateInformation (const void* data, int sizeInByte
 }
 
 //==============================================================================
+// The presets, then Init: the sound of no preset has a program of its own, last, so that the
+// presets keep their numbers. Reported as current while no preset is, it lets a host's first choice
+// of any preset differ from the current program, which JUCE's VST3 wrapper requires before it
+// passes the choice on.
 int TolvarAudioProcessor::getNumPrograms()
 {
-    return std::max (1, presets.programNames()->size());
+    return presets.programNames()->size() + 1;
 }
 
 int TolvarAudioProcessor::getCurrentProgram()
 {
     const MessageThreadGuard guard;
-    return std::max (0, presets.currentIndex);
+    const int initProgram = static_cast<int> (presets.presets.size());
+    return juce::isPositiveAndBelow (presets.currentIndex, initProgram) ? presets.currentIndex : initProgram;
 }
 
 void TolvarAudioProcessor::setCurrentProgram (int index)
@@ -816,7 +824,10 @@ void TolvarAudioProcessor::setCurrentProgram (int index)
     // The host knows its program already. Told of a change anyway, JUCE's VST3 wrapper sends the
     // program back to the host from a thread that is not its message thread, and the host's timer
     // hands it to the plug-in again later, possibly after the host has asked for another one.
-    presets.loadPreset (index, false);
+    if (index == static_cast<int> (presets.presets.size()))
+        presets.loadUndoably (presets.initState, "Init", -1, "Init", false);
+    else
+        presets.loadPreset (index, false);
     applyPendingUpdates();
 }
 

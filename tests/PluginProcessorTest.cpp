@@ -115,8 +115,10 @@ TEST (PluginProcessor, AFreshInstanceRunsItsFirstGraphAndHasReportedItsLatency)
     EXPECT_EQ (core->blockSize, 512);
     EXPECT_EQ (processor.getLatencySamples(), processor.currentLatency());
 
+    // No preset is current: the current program is the last, Init.
     EXPECT_GE (processor.getNumPrograms(), 1);
-    EXPECT_EQ (processor.getCurrentProgram(), 0);
+    EXPECT_EQ (processor.getCurrentProgram(), processor.getNumPrograms() - 1);
+    EXPECT_EQ (processor.getProgramName (processor.getCurrentProgram()), "Init");
     EXPECT_EQ (processor.presets.currentName, "Init");
     EXPECT_EQ (processor.getProgramName (-1), "Init");
     EXPECT_EQ (processor.getProgramName (processor.getNumPrograms() + 3), "Init");

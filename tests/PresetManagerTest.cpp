@@ -435,12 +435,13 @@ TEST (PresetManager, ReloadKeepsTheCurrentUserPresetByKey)
     EXPECT_EQ (library.shownName(), "Keep");
 }
 
-TEST (PresetManager, HostProgramsAreThePresets)
+// The presets, then Init, the program of a sound that is no preset's: current while no preset is.
+TEST (PresetManager, HostProgramsAreThePresetsThenInit)
 {
     test::UserDataFolder data;
     TolvarAudioProcessor processor;
-    EXPECT_EQ (processor.getNumPrograms(), factoryCount);
-    EXPECT_EQ (processor.getCurrentProgram(), 0);
+    EXPECT_EQ (processor.getNumPrograms(), factoryCount + 1);
+    EXPECT_EQ (processor.getCurrentProgram(), factoryCount);
     const auto first = processor.presets.presets.front().name;
     EXPECT_EQ (processor.getProgramName (0), first);
     EXPECT_EQ (processor.getProgramName (-1), "Init");
@@ -448,20 +449,34 @@ TEST (PresetManager, HostProgramsAreThePresets)
     processor.changeProgramName (0, "Renamed");
     EXPECT_EQ (processor.getProgramName (0), first);
 
+    // Init loads the Init sound, as the browser's Init does: a change to it from a preset as any other.
+    TolvarAudioProcessor browsed;
+    browsed.presets.loadUndoably (browsed.presets.initState, "Init", -1, "Init");
+    const auto initSound = browsed.parameterFingerprint();
+    processor.setCurrentProgram (3);
+    EXPECT_EQ (processor.getCurrentProgram(), 3);
+    EXPECT_NE (processor.parameterFingerprint(), initSound);
+    processor.setCurrentProgram (factoryCount);
+    EXPECT_EQ (processor.getCurrentProgram(), factoryCount);
+    EXPECT_EQ (processor.parameterFingerprint(), initSound);
+    EXPECT_EQ (processor.presets.shownName(), "Init");
+    EXPECT_EQ (processor.undoManager.getUndoDescription(), "load Init");
+
     // The list hosts read follows the library's through every change.
     auto& library = processor.presets;
     ASSERT_EQ (library.addUserPreset ("Mine", {}, library.currentFullState()), factoryCount);
-    EXPECT_EQ (processor.getNumPrograms(), factoryCount + 1);
+    EXPECT_EQ (processor.getNumPrograms(), factoryCount + 2);
     EXPECT_EQ (processor.getProgramName (factoryCount), "Mine");
     write (data.presets().getChildFile ("Aaa.tolvar"), presetXml ("name=\"Aaa\""));
     library.reloadUserPresets();
-    ASSERT_EQ (processor.getNumPrograms(), factoryCount + 2);
+    ASSERT_EQ (processor.getNumPrograms(), factoryCount + 3);
     const juce::StringArray users { processor.getProgramName (factoryCount), processor.getProgramName (factoryCount + 1) };
     EXPECT_TRUE (users.contains ("Aaa") && users.contains ("Mine")) << users.joinIntoString (", ");
+    EXPECT_EQ (processor.getProgramName (factoryCount + 2), "Init");
     ASSERT_TRUE (data.presets().getChildFile ("Aaa.tolvar").deleteFile());
     ASSERT_TRUE (data.presets().getChildFile ("Mine.tolvar").deleteFile());
     library.reloadUserPresets();
-    EXPECT_EQ (processor.getNumPrograms(), factoryCount);
+    EXPECT_EQ (processor.getNumPrograms(), factoryCount + 1);
     EXPECT_EQ (processor.getProgramName (factoryCount), "Init");
 }
 
@@ -482,9 +497,10 @@ TEST (PresetManager, HostsListTheProgramsWithoutTheMessageThread)
     while (listed.wait_for (std::chrono::milliseconds (0)) != std::future_status::ready)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
     const auto names = listed.get();
-    ASSERT_EQ (names.size(), factoryCount);
+    ASSERT_EQ (names.size(), factoryCount + 1);
     EXPECT_EQ (names[0], processor.presets.presets.front().name);
     EXPECT_EQ (names[factoryCount - 1], processor.presets.presets.back().name);
+    EXPECT_EQ (names[factoryCount], "Init");
 }
 } // namespace
 } // namespace tolvar

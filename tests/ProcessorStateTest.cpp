@@ -598,6 +598,8 @@ TEST_F (ProcessorState, SessionRoundTrip)
     EXPECT_EQ (restored.snapshots.items[1].copyOf, 0);
     EXPECT_EQ (restored.snapshots.items[2].copyOf, 1);
     EXPECT_FALSE (restored.undoManager.canUndo());
+    // Saved again, it is what was saved: a host reopening and saving a session changes nothing.
+    EXPECT_TRUE (sessionOf (restored) == block);
 
     // Latency mode: only an exact "low" is low.
     for (const char* mode : { "LOW", "normal", "" })

@@ -1,4 +1,5 @@
 #include "HostedChecks.h"
+#include "StateDifference.h"
 #include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +17,8 @@ namespace
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 256;
 
-// The preset the plug-in itself says it holds, from the component state inside JUCE's host state.
-juce::String loadedPresetKey (juce::AudioPluginInstance& plugin)
+// The plug-in's own state, the component state inside JUCE's host state.
+std::unique_ptr<juce::XmlElement> componentState (juce::AudioPluginInstance& plugin)
 {
     const auto state = stateOf (plugin);
     const auto outer = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
@@ -25,7 +26,13 @@ juce::String loadedPresetKey (juce::AudioPluginInstance& plugin)
         return {};
     juce::MemoryBlock inner;
     inner.fromBase64Encoding (outer->getChildByName ("IComponent")->getAllSubText());
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (inner.getData(), (int) inner.getSize());
+    return juce::AudioProcessor::getXmlFromBinary (inner.getData(), (int) inner.getSize());
+}
+
+// The preset the plug-in itself says it holds.
+juce::String loadedPresetKey (juce::AudioPluginInstance& plugin)
+{
+    const auto xml = componentState (plugin);
     return xml != nullptr ? xml->getStringAttribute ("presetKey") : juce::String();
 }
 
@@ -80,6 +87,70 @@ struct LoadCounts
 
     bool eachChangeLoadedOnce() const noexcept { return betweenLoads < fewestInALoad / 2; }
 };
+
+int firstDifferingSample (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    for (int i = 0; i < a.getNumSamples(); ++i)
+        for (int c = 0; c < 2; ++c)
+            if (a.getSample (c, i) != b.getSample (c, i))
+                return i;
+    return -1;
+}
+
+// Runs the host's message loop, whose timer hands its program parameter to the plug-in, until the
+// plug-in says it holds the program, or a generous while has passed.
+bool awaitProgram (juce::AudioPluginInstance& plugin, int program)
+{
+    const auto name = "/" + plugin.getProgramName (program);
+    for (int round = 0; round < 250; ++round)
+    {
+        if (loadedPresetKey (plugin).endsWith (name))
+            return true;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    }
+    return false;
+}
+
+// A fresh instance plays the Init sound, which is no program. The host's first choice of a program
+// loads it whichever program it is: the same sound, latency and values as a change to it from
+// another program.
+TEST (HostProgram, Vst3FirstChoiceOfAProgramLoadsItInAFreshInstance)
+{
+    for (const int program : { 0, 1, 40 })
+    {
+        auto reference = loadPreparedExpectingSuccess (hostedVst3(), sampleRate, blockSize);
+        auto fresh = loadPreparedExpectingSuccess (hostedVst3(), sampleRate, blockSize);
+        ASSERT_NE (reference, nullptr);
+        ASSERT_NE (fresh, nullptr);
+        reference->setCurrentProgram (program + 1);
+        ASSERT_TRUE (awaitProgram (*reference, program + 1));
+        reference->setCurrentProgram (program);
+        ASSERT_TRUE (awaitProgram (*reference, program));
+
+        // The host shows what a fresh instance plays.
+        EXPECT_EQ (fresh->getProgramName (fresh->getCurrentProgram()), "Init");
+        fresh->setCurrentProgram (program);
+        EXPECT_TRUE (awaitProgram (*fresh, program)) << "program " << program << " left " << loadedPresetKey (*fresh);
+        settle (*reference, blockSize);
+        settle (*fresh, blockSize);
+        EXPECT_EQ (fresh->getCurrentProgram(), program);
+        EXPECT_EQ (fresh->getLatencySamples(), reference->getLatencySamples()) << "program " << program;
+        // The values as the plug-in saves them: JUCE's hosting does not follow the plug-in's own changes.
+        const auto values = componentState (*fresh), expected = componentState (*reference);
+        ASSERT_TRUE (values != nullptr && expected != nullptr);
+        EXPECT_EQ (firstDifferingParameter (*expected, *values), "") << "program " << program;
+
+        juce::AudioBuffer<float> noise (2, 16 * blockSize);
+        juce::Random random (5);
+        fillNoise (noise, 2, random);
+        fresh->reset();
+        reference->reset();
+        const auto heard = runThrough (*fresh, noise, blockSize), meant = runThrough (*reference, noise, blockSize);
+        EXPECT_EQ (firstDifferingSample (heard, meant), -1) << "program " << program;
+        fresh->releaseResources();
+        reference->releaseResources();
+    }
+}
 
 // The host changes program, plays a block, changes again and runs its loop, whose 60 Hz timer
 // hands queued parameter values to the plug-in: the second program stays, loaded once.

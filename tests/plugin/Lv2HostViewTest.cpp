@@ -210,7 +210,9 @@ TEST (Lv2HostView, PresetsSortAsTheVst3ProgramListInBanksOfTheirFolders)
     juce::String error;
     auto vst3 = loadVst3 (48000.0, 512, error);
     ASSERT_NE (vst3, nullptr) << error;
-    ASSERT_EQ ((int) presets.size(), vst3->getNumPrograms());
+    // The VST3's last program, Init, is no preset.
+    ASSERT_EQ ((int) presets.size(), vst3->getNumPrograms() - 1);
+    EXPECT_EQ (vst3->getProgramName ((int) presets.size()), "Init");
     ASSERT_GT (presets.size(), 1000u);
 
     const juce::File folders (TOLVAR_FACTORY_PRESET_DIR);
@@ -258,12 +260,14 @@ TEST (Lv2HostView, JucesHostingLoadsThePresetOfEachNameAsTheVst3ProgramOfThatNam
     ASSERT_NE (vst3, nullptr) << error;
     auto lv2 = loadPreparedExpectingSuccess (hostedLv2(), 48000.0, 512);
     ASSERT_NE (lv2, nullptr);
-    ASSERT_EQ (lv2->getNumPrograms(), vst3->getNumPrograms());
+    // The VST3's last program, Init, is no preset.
+    const int presets = vst3->getNumPrograms() - 1;
+    ASSERT_EQ (lv2->getNumPrograms(), presets);
     std::map<juce::String, int> lv2Program;
     for (int j = 0; j < lv2->getNumPrograms(); ++j)
         lv2Program[lv2->getProgramName (j)] = j;
 
-    for (int k = 0; k < vst3->getNumPrograms(); k += (k < 2 ? 1 : 97))
+    for (int k = 0; k < presets; k += (k < 2 ? 1 : 97))
     {
         const auto name = vst3->getProgramName (k);
         ASSERT_EQ (lv2Program.count (name), 1u) << name;
