@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/CellClock.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <vector>
@@ -17,7 +19,7 @@ struct SequencerRow;
 // callback copies the engine's scene fields in and out.
 struct SubBlockScheduler
 {
-    static constexpr int gridLength = 32;
+    static constexpr int gridLength = dsp::cellSamples;
     static constexpr int recycleLimit = 32;
     static_assert (recycleLimit % gridLength == 0 || gridLength % recycleLimit == 0);
 

@@ -190,14 +190,15 @@ TEST (ProcessorBlockSize, EveryEffectTypeModulatedSoundsTheSameAtAnyHostBlockSiz
         TolvarAudioProcessor processor;
         const juce::String prefix = "slot.0." + juce::String (row.key) + ".";
         juce::StringArray routes;
-        for (auto* p : processor.getParameters())
-            if (auto* f = dynamic_cast<juce::AudioParameterFloat*> (p); f != nullptr && f->getParameterID().startsWith (prefix))
+        for (const auto& record : processor.modulation.allRecords())
+            if (record->isFloat && ! record->isBool && record->id.startsWith (prefix))
             {
                 routes.add ("<Route srcKind=\"LFO\" srcIndex=\"" + juce::String (routes.size()) + "\" dest=\""
-                            + f->getParameterID() + "\" amount=\"0.2\"/>");
+                            + record->id + "\" amount=\"0.2\"/>");
                 if (routes.size() == 2)
                     break;
             }
+        EXPECT_FALSE (routes.isEmpty()) << row.key;
         const juce::String state = "<TolvarState stateVersion=\"15\"><PARAM id=\"slot.0.type\" value=\""
                                  + juce::String ((int) row.type) + "\"/><PARAM id=\"slot.0.mix\" value=\"70\"/>"
                                  + "<PARAM id=\"lfo0.rate\" value=\"5.1\"/><PARAM id=\"lfo1.rate\" value=\"2.3\"/>"
