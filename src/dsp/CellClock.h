@@ -24,6 +24,8 @@ public:
         return cells * cellSamples;
     }
 
+    bool atCellStart() const noexcept { return into == 0; }
+
     // Samples from here to the next cell's start (1 .. cellSamples).
     int untilNextCell() const noexcept { return cellSamples - into; }
 
