@@ -46,6 +46,10 @@ public:
     int getLatency() const noexcept { return latency; }
     int getBlockSize() const noexcept { return blockSize; }
 
+    // Audio thread: set while the calls that follow continue one host block, whose peak the meters
+    // then show; otherwise each call's own.
+    bool metersContinue = false;
+
 private:
     juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::None> dryDelay;
     int maximumDryDelay = 1;
@@ -61,11 +65,19 @@ private:
     float activeLevel = 1.0f;
     float mix = 1.0f;
     float gain = 1.0f;
+    // The step of each sample towards the last target, kept from call to call.
+    struct Step
+    {
+        float target = 1.0f, step = 0.0f;
+        void aim (float current, float newTarget, float most) noexcept;
+    };
+    Step mixStep, gainStep;
     float awakeLevel = 1.0f;
     std::atomic<bool> asleep { false };
     int fullyWetRun = 0;
     double inactiveSamples = 0.0;
     double silentSamples = 0.0;
+    float inputPeak = 0.0f, outputPeak = 0.0f;   // the meters' peaks so far, linear
     std::atomic<float>* inputLevel = nullptr;
     std::atomic<float>* outputLevel = nullptr;
     ScopeTap* scope = nullptr;

@@ -92,6 +92,8 @@ void FilterCore::reset() noexcept
 {
     models.reset();
     envelope.reset();
+    cells.reset();
+    envelopeLevel = 0.0f;
 }
 
 bool FilterCore::process (juce::AudioBuffer<float>& buffer, const FilterControls& controls) noexcept
@@ -101,30 +103,35 @@ bool FilterCore::process (juce::AudioBuffer<float>& buffer, const FilterControls
     if (channels == 0 || n == 0)
         return false;
 
-    // Longer than prepared: in prepared-size pieces, so the dry reference sized in prepare suffices.
-    if (n > blockLimit)
+    // In pieces that each lie in one cell, where the controls move, and within the prepared size,
+    // for which the dry reference is sized.
+    if (n > juce::jmin (blockLimit, cells.untilNextCell()))
     {
-        for (int start = 0; start < n; start += blockLimit)
+        for (int start = 0, length = 0; start < n; start += length)
         {
-            juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start,
-                                            juce::jmin (blockLimit, n - start));
+            length = juce::jmin (blockLimit, cells.untilNextCell(), n - start);
+            juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, length);
             process (piece, controls);
         }
         return true;
     }
 
+    const int skipped = cells.advance (n);
+    if (skipped > 0)
+        envelopeLevel = envelope.getLevel();
     envelope.setTimes (controls.envAttack, controls.envRelease);
     const auto* left = buffer.getReadPointer (0);
-    const float level = envelope.process (left, channels > 1 ? buffer.getReadPointer (1) : left, n);
+    envelope.process (left, channels > 1 ? buffer.getReadPointer (1) : left, n);
+    const float level = envelopeLevel;
 
     cutoffRamp.setTarget (controls.cutoff);
     resonanceRamp.setTarget (controls.resonance);
     leftRamp.setTarget (controls.cutoffLeft);
     rightRamp.setTarget (controls.cutoffRight);
-    const float cutoff = cutoffRamp.skip (n);
-    const float resonance = resonanceRamp.skip (n);
-    const float leftCutoff = leftRamp.skip (n);
-    const float rightCutoff = rightRamp.skip (n);
+    const float cutoff = cutoffRamp.skip (skipped);
+    const float resonance = resonanceRamp.skip (skipped);
+    const float leftCutoff = leftRamp.skip (skipped);
+    const float rightCutoff = rightRamp.skip (skipped);
 
     const float factor = std::exp2 (5.0f * controls.envAmount * level);
     displayCutoff = limitCutoff (cutoff * factor, 20000.0f);
