@@ -79,6 +79,7 @@ struct Trees
     {
         hostTree.getRawParameterValue (pid::slotTypeID (slot))->store (type);
         controls->bind (slot);
+        controls->announce();
     }
 
     juce::RangedAudioParameter& effect (const char* identifier) { return *effectTree.getParameter (identifier); }
@@ -264,10 +265,9 @@ TEST (SlotControls, NothingCrossesWhileSuppressedOrForAnotherType)
     EXPECT_FLOAT_EQ (proxy.getValue(), panValue);
 }
 
-// A host thread writes proxies while the message thread rebinds their slot. A write the binding
-// overtakes gives way to the parameter, which the host hears of; a later one must reach the new
-// parameter, or the host and the saved state disagree from then on.
-TEST (SlotControls, HostWritesDuringABindingAreNotLost)
+// The host hears of a binding once every proxy has its new parameter: a write it makes on hearing
+// of any of them reaches the new parameter, or the host and the saved state disagree from then on.
+TEST (SlotControls, HostWritesOnHearingOfABindingReachTheNewParameter)
 {
     struct WriteOnChange : juce::AudioProcessorParameter::Listener
     {
@@ -290,16 +290,15 @@ TEST (SlotControls, HostWritesDuringABindingAreNotLost)
         bool armed = true;
     };
 
-    // Proxies show their parameters in order: the threshold's before the ratio's.
+    // Proxies are announced in order: the threshold's before the ratio's.
     struct Case
     {
         int watched, written;
         const char* parameter;
-        float expected;
     };
     const Case cases[] = {
-        { 1, 0, "slot.0.comp.threshold", 0.9f }, // after the threshold's proxy showed its parameter
-        { 0, 1, "slot.0.comp.ratio", 0.5f },     // before: the ratio's value stands
+        { 1, 0, "slot.0.comp.threshold" }, // after the threshold's proxy was announced
+        { 0, 1, "slot.0.comp.ratio" },     // before the ratio's was
     };
     for (const auto& c : cases)
     {
@@ -308,8 +307,8 @@ TEST (SlotControls, HostWritesDuringABindingAreNotLost)
         trees.effect ("slot.0.comp.ratio").setValueNotifyingHost (0.5f);
         WriteOnChange host (trees.proxy (0, c.watched), trees.proxy (0, c.written), 0.9f);
         trees.setType (0, (float) comp);
-        EXPECT_FLOAT_EQ (trees.effect (c.parameter).getValue(), c.expected) << c.parameter;
-        EXPECT_FLOAT_EQ (trees.proxy (0, c.written).getValue(), c.expected) << c.parameter;
+        EXPECT_FLOAT_EQ (trees.effect (c.parameter).getValue(), 0.9f) << c.parameter;
+        EXPECT_FLOAT_EQ (trees.proxy (0, c.written).getValue(), 0.9f) << c.parameter;
     }
     {
         // Between a bulk change's bindings and its end.
@@ -320,6 +319,54 @@ TEST (SlotControls, HostWritesDuringABindingAreNotLost)
         EXPECT_FLOAT_EQ (trees.effect ("slot.0.comp.threshold").getValue(), 0.2f);
         trees.controls->resumeForwarding();
         EXPECT_FLOAT_EQ (trees.effect ("slot.0.comp.threshold").getValue(), 0.4f);
+    }
+}
+
+// A host hands back what it was told of a proxy whenever it likes: offline, JUCE's VST3 hosting does
+// so on its message thread while the render has bound the slot's proxies to another type since.
+// A value told for an earlier binding never reaches the effect bound now, and the host is told the
+// proxy's value again; what the host sends of its own, or of the binding now, gets through, and
+// from then on the host has caught up.
+TEST (SlotControls, ValuesToldForAnEarlierBindingNeverReachTheNextOne)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<float, bool>> writes;   // a host write to the threshold's proxy, and whether it lands
+    };
+    // The slot held the auto-pan (its first parameter at 0.25) before the compressor (threshold at
+    // 0.6), and was empty (0) before that.
+    const Case cases[] = {
+        { "the auto-pan's value", { { 0.25f, false } } },
+        { "the empty slot's value", { { 0.0f, false } } },
+        { "the auto-pan's, then its own, then the auto-pan's", { { 0.25f, false }, { 0.7f, true }, { 0.25f, true } } },
+        { "the compressor's own, then the auto-pan's", { { 0.6f, true }, { 0.25f, true } } },
+    };
+    for (const auto& c : cases)
+    {
+        Trees trees;
+        trees.effect ("slot.0.autopan.p0").setValueNotifyingHost (0.25f);
+        trees.effect ("slot.0.comp.threshold").setValueNotifyingHost (0.6f);
+        trees.setType (0, 0.0f);
+        trees.setType (0, (float) autopan);
+        trees.setType (0, (float) comp);
+        auto& proxy = trees.proxy (0, 0);
+        auto& threshold = trees.effect ("slot.0.comp.threshold");
+        ParameterWatcher told (proxy);
+
+        float expected = 0.6f;
+        for (const auto& [value, lands] : c.writes)
+        {
+            proxy.setValueNotifyingHost (value);
+            expected = lands ? value : expected;
+            EXPECT_FLOAT_EQ (threshold.getValue(), expected) << c.name << ", writing " << value;
+            EXPECT_FLOAT_EQ (proxy.getValue(), expected) << c.name << ", writing " << value;
+            if (! lands)
+            {
+                trees.controls->announce();
+                EXPECT_FLOAT_EQ (told.lastValue, expected) << c.name << ": the host is told the proxy's value again";
+            }
+        }
     }
 }
 

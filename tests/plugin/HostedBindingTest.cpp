@@ -1,0 +1,171 @@
+#include "HostedChecks.h"
+#include "support/OfflineAutomation.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <thread>
+#include <tuple>
+
+// The slot proxies of the shipped binaries while a host bounces offline on a thread of its own, its
+// message loop running and its transport stopped, and automates a slot's type: whatever the host
+// hands back of what the proxies announced, and whenever, no effect takes another binding's values.
+namespace tolvar::test
+{
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 64;
+constexpr int crushType = 16, utilityType = 17;   // of the 87 effect types
+
+// A host parameter by the plug-in's identifier: the LV2 names it by its symbol, the VST3 by the hash
+// JUCE's wrapper makes of it.
+juce::AudioProcessorParameter* hostParameter (juce::AudioPluginInstance& plugin, const juce::String& identifier)
+{
+    const auto symbol = identifier.replaceCharacter ('.', '_');
+    const auto hash = juce::String ((juce::uint32) identifier.hashCode() & 0x7fffffffu);
+    for (auto* parameter : plugin.getParameters())
+        if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter))
+        {
+            const auto id = hosted->getParameterID();
+            if (id == hash || id == symbol || id.endsWith (":" + symbol))
+                return parameter;
+        }
+    return nullptr;
+}
+
+juce::AudioProcessorParameter* slot1Control (juce::AudioPluginInstance& plugin, int control)
+{
+    return hostParameter (plugin, "slot.0.ctl." + juce::String (control));
+}
+
+// The saved values of one type's parameters in slot 1, by identifier.
+std::map<juce::String, juce::String> savedSettings (juce::AudioPluginInstance& plugin, const char* key)
+{
+    std::map<juce::String, juce::String> settings;
+    const auto state = ownState (plugin);
+    if (state == nullptr)
+        return settings;
+    const auto prefix = "slot.0." + juce::String (key) + ".";
+    for (auto* param : state->getChildWithTagNameIterator ("PARAM"))
+        if (param->getStringAttribute ("id").startsWith (prefix))
+            settings[param->getStringAttribute ("id")] = param->getStringAttribute ("value");
+    return settings;
+}
+
+// Chooses a type for slot 1 and, the proxies bound to it, moves its first controls away from their
+// defaults, as a user does before the bounce.
+void setUpType (juce::AudioPluginInstance& plugin, int type, const std::vector<float>& controls)
+{
+    hostParameter (plugin, "slot.0.type")->setValueNotifyingHost ((float) type / 87.0f);
+    settle (plugin, blockSize);
+    for (size_t c = 0; c < controls.size(); ++c)
+        slot1Control (plugin, (int) c)->setValueNotifyingHost (controls[c]);
+    settle (plugin, blockSize);
+}
+
+struct Render
+{
+    juce::AudioBuffer<float> output;
+    std::map<juce::String, juce::String> crushBefore, crushAfter, otherBefore, otherAfter;
+};
+
+// A fresh instance set up with both effects' settings, then a bounce on a host thread that switches
+// slot 1 between the bit crusher and the other type (0: empty) every `period` blocks while the
+// test's thread runs the host's message loop.
+Render bounceSwitching (const HostedFormat& format, int otherType, int period)
+{
+    Render render;
+    juce::String error;
+    auto plugin = format.load (sampleRate, blockSize, error);
+    EXPECT_NE (plugin, nullptr) << error;
+    if (plugin == nullptr)
+        return render;
+    plugin->setNonRealtime (true);
+    prepareStereo (*plugin, sampleRate, blockSize);
+    auto* type = hostParameter (*plugin, "slot.0.type");
+    EXPECT_NE (type, nullptr);
+    EXPECT_NE (slot1Control (*plugin, 0), nullptr);
+    if (type == nullptr || slot1Control (*plugin, 0) == nullptr)
+        return render;
+
+    if (otherType != 0)
+        setUpType (*plugin, otherType, { 0.35f, 0.8f, 0.15f, 0.6f, 0.45f, 0.9f });
+    setUpType (*plugin, crushType, { 0.6f, 0.4f, 1.0f, 0.3f, 0.2f, 0.7f, 1.0f });
+    render.crushBefore = savedSettings (*plugin, "crush");
+    render.otherBefore = savedSettings (*plugin, "utility");
+
+    const int numBlocks = std::max (256, 4 * period);
+    juce::Random random (5);
+    juce::AudioBuffer<float> input (2, numBlocks * blockSize);
+    fillNoise (input, 2, random);
+    input.applyGain (0.5f);
+
+    std::atomic<bool> done { false };
+    std::thread host ([&] {
+        render.output = runThrough (*plugin, input, blockSize, [&] (int start) {
+            const int block = start / blockSize;
+            if (block % period == 0)
+                type->setValue ((float) ((block / period) % 2 == 0 ? otherType : crushType) / 87.0f);
+        });
+        done = true;
+    });
+    while (! done)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+    host.join();
+
+    // Whatever the host still holds of the bounce reaches the plug-in now.
+    settle (*plugin, blockSize);
+    render.crushAfter = savedSettings (*plugin, "crush");
+    render.otherAfter = savedSettings (*plugin, "utility");
+    plugin->releaseResources();
+    return render;
+}
+
+std::string differences (const std::map<juce::String, juce::String>& before, const std::map<juce::String, juce::String>& after)
+{
+    std::string text;
+    for (const auto& [id, value] : before)
+    {
+        const auto found = after.find (id);
+        const auto now = found != after.end() ? found->second : juce::String ("(missing)");
+        if (now != value)
+            text += " " + id.toStdString() + " " + value.toStdString() + " -> " + now.toStdString() + ";";
+    }
+    return text;
+}
+
+class HostedBinding : public ::testing::TestWithParam<std::tuple<HostedFormat, int>>
+{
+};
+
+TEST_P (HostedBinding, OfflineTypeSwitchesKeepEachEffectsSettingsAndRenderAlike)
+{
+    const auto& [format, period] = GetParam();
+    for (const int otherType : { 0, utilityType })
+    {
+        const auto what = std::string (otherType == 0 ? "empty" : "Utility") + " and the bit crusher every "
+                          + std::to_string (period) + " blocks:";
+        const auto first = bounceSwitching (format, otherType, period);
+        const auto second = bounceSwitching (format, otherType, period);
+
+        ASSERT_EQ (first.crushBefore.size(), 7u) << what;
+        EXPECT_NE (first.crushBefore.at ("slot.0.crush.bits"), "8") << what << " the set-up reached the crusher";
+        for (const auto* render : { &first, &second })
+        {
+            EXPECT_EQ (differences (render->crushBefore, render->crushAfter), "") << what << " the crusher's settings changed";
+            EXPECT_EQ (differences (render->otherBefore, render->otherAfter), "") << what << " the Utility's settings changed";
+        }
+        EXPECT_EQ (firstDifferingBlock (first.output, second.output, blockSize), std::nullopt) << what << " the renders differ";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, HostedBinding,
+                          ::testing::Combine (::testing::Values (hostedVst3(), hostedLv2()), ::testing::Values (1, 8, 512)),
+                          [] (const auto& instance) {
+                              return std::string (std::get<0> (instance.param).name) + "_every"
+                                     + std::to_string (std::get<1> (instance.param));
+                          });
+} // namespace
+} // namespace tolvar::test
