@@ -10,7 +10,8 @@
 
 // The slot proxies of the shipped binaries while a host bounces offline on a thread of its own, its
 // message loop running and its transport stopped, and automates a slot's type: whatever the host
-// hands back of what the proxies announced, and whenever, no effect takes another binding's values.
+// hands back of what the proxies announced, and whenever, no effect takes another binding's values,
+// and two bounces are the same.
 namespace tolvar::test
 {
 namespace
@@ -102,12 +103,26 @@ Render bounceSwitching (const HostedFormat& format, int otherType, int period)
     fillNoise (input, 2, random);
     input.applyGain (0.5f);
 
+    // Besides what JUCE's hosting hands back by itself, this host writes back, in the block after
+    // each type change, what it had heard of the first controls before the change.
+    std::vector<juce::AudioProcessorParameter*> controls;
+    for (int c = 0; c < 7; ++c)
+        controls.push_back (slot1Control (*plugin, c));
+    std::vector<float> heard (controls.size());
+
     std::atomic<bool> done { false };
     std::thread host ([&] {
         render.output = runThrough (*plugin, input, blockSize, [&] (int start) {
             const int block = start / blockSize;
+            if (block > 0 && (block - 1) % period == 0)
+                for (size_t c = 0; c < controls.size(); ++c)
+                    controls[c]->setValue (heard[c]);
             if (block % period == 0)
+            {
+                for (size_t c = 0; c < controls.size(); ++c)
+                    heard[c] = controls[c]->getValue();
                 type->setValue ((float) ((block / period) % 2 == 0 ? otherType : crushType) / 87.0f);
+            }
         });
         done = true;
     });
