@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <map>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -174,6 +177,78 @@ TEST_P (HostedBinding, OfflineTypeSwitchesKeepEachEffectsSettingsAndRenderAlike)
         }
         EXPECT_EQ (firstDifferingBlock (first.output, second.output, blockSize), std::nullopt) << what << " the renders differ";
     }
+}
+
+// JUCE's VST3 wrapper hands a value announced on the plug-in's message thread to the host at once
+// (performEdit), and the host handles it before it returns. An offline block the host's render
+// thread asks for meanwhile must not wait for that: the plug-in tells the host nothing while it
+// holds what an offline block waits for.
+TEST (HostedBindingVst3, AnOfflineBlockRunsWhileTheHostHandlesABindingsValues)
+{
+    auto plugin = loadPreparedExpectingSuccess (hostedVst3(), sampleRate, blockSize);
+    ASSERT_NE (plugin, nullptr);
+    plugin->setNonRealtime (true);
+    auto* type = hostParameter (*plugin, "slot.0.type");
+    auto* control = slot1Control (*plugin, 0);
+    ASSERT_NE (type, nullptr);
+    ASSERT_NE (control, nullptr);
+
+    // The host's render thread runs one block when asked.
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool blockAsked = false, blockDone = false, quitting = false;
+    std::thread render ([&] {
+        juce::AudioBuffer<float> buffer (bufferChannels (*plugin), blockSize);
+        juce::MidiBuffer midi;
+        std::unique_lock<std::mutex> lock (mutex);
+        changed.wait (lock, [&] { return blockAsked || quitting; });
+        if (quitting)
+            return;
+        lock.unlock();
+        buffer.clear();
+        plugin->processBlock (buffer, midi);
+        lock.lock();
+        blockDone = true;
+        changed.notify_all();
+    });
+
+    // The host's handling of the first value it hears of: it waits for a block of its render thread.
+    struct EditHandling : juce::AudioProcessorParameter::Listener
+    {
+        std::function<void()> handle;
+        std::atomic<bool> heard { false };
+        void parameterValueChanged (int, float) override
+        {
+            if (! heard.exchange (true))
+                handle();
+        }
+        void parameterGestureChanged (int, bool) override {}
+    } host;
+    bool blockRanDuringTheEdit = false;
+    host.handle = [&] {
+        std::unique_lock<std::mutex> lock (mutex);
+        blockAsked = true;
+        changed.notify_all();
+        blockRanDuringTheEdit = changed.wait_for (lock, std::chrono::seconds (10), [&] { return blockDone; });
+    };
+    control->addListener (&host);
+
+    // The type changes outside any block: the plug-in's message thread rebinds the slot.
+    type->setValueNotifyingHost ((float) crushType / 87.0f);
+    for (int wait = 0; wait < 1000 && ! host.heard; ++wait)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    {
+        std::unique_lock<std::mutex> lock (mutex);
+        quitting = true;
+        changed.notify_all();
+        changed.wait_for (lock, std::chrono::seconds (20), [&] { return blockDone || ! blockAsked; });
+    }
+    render.join();
+    control->removeListener (&host);
+
+    EXPECT_TRUE (host.heard.load()) << "the host heard of no value of the new binding";
+    EXPECT_TRUE (blockRanDuringTheEdit) << "the offline block waited for the host's edit handling";
+    plugin->releaseResources();
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostedBinding,
