@@ -65,6 +65,7 @@ TolvarAudioProcessor::TolvarAudioProcessor (EditorFactory makeEditor)
         if (pendingRequests.load (std::memory_order_relaxed) != 0)
             applyPendingUpdates();
         // What an offline render bound, and the latency it leaves to this thread.
+        slotControls.tick();
         slotControls.announce();
         reportLatency();
     };

@@ -30,13 +30,6 @@ namespace
     }
 
     std::uint32_t bindingOfEntry (std::uint64_t entry) noexcept { return (std::uint32_t) (entry >> 32); }
-
-    void raiseTo (std::atomic<std::uint32_t>& target, std::uint32_t value) noexcept
-    {
-        for (auto now = target.load(); now < value && ! target.compare_exchange_weak (now, value);)
-        {
-        }
-    }
 } // namespace
 
 SlotControl::SlotControl (const juce::ParameterID& identifier, const juce::String& displayName, int slotIndex,
@@ -75,9 +68,24 @@ void SlotControl::show (float newValue)
 {
     if (value.exchange (newValue) == newValue)
         return;
-    if (auto* binder = owner.load())
-        remember (binder->bindingOf (slot), newValue);
+    auto* binder = owner.load();
+    const auto binding = binder != nullptr ? binder->bindingOf (slot) : 0;
+    if (binder != nullptr)
+        remember (binding, newValue);
     sendValueChangedMessageToListeners (newValue);
+    if (binder != nullptr)
+        markAnnounced (*binder, binding);
+}
+
+bool SlotControl::mayEchoEarlierBindings (const SlotControls& binder, std::uint32_t binding) const noexcept
+{
+    const auto last = announced.load();
+    return bindingOfEntry (last) != binding || binder.ticks.load() - (std::uint32_t) last < echoTicks;
+}
+
+void SlotControl::markAnnounced (const SlotControls& binder, std::uint32_t binding) noexcept
+{
+    announced.store (((std::uint64_t) binding << 32) | binder.ticks.load());
 }
 
 void SlotControl::remember (std::uint32_t binding, float newValue) noexcept
@@ -99,12 +107,11 @@ void SlotControl::remember (std::uint32_t binding, float newValue) noexcept
 std::uint32_t SlotControl::bindingTold (float newValue) const noexcept
 {
     const auto bits = bitsOf (newValue);
-    const auto trusted = trustedFrom.load();
     std::uint32_t latest = 0;
     for (const auto& entry : told)
     {
         const auto now = entry.load();
-        if (now != 0 && (std::uint32_t) now == bits && bindingOfEntry (now) >= trusted)
+        if (now != 0 && (std::uint32_t) now == bits)
             latest = std::max (latest, bindingOfEntry (now));
     }
     return latest;
@@ -288,6 +295,7 @@ void SlotControls::announce()
             }
             proxy->remember ((before + 1) / 2, shown);
             proxy->sendValueChangedMessageToListeners (shown);
+            proxy->markAnnounced (*this, (before + 1) / 2);
         }
     }
 
@@ -299,13 +307,12 @@ bool SlotControls::takesFromHost (SlotControl& proxy, float newValue) noexcept
 {
     const auto binding = bindingOf (proxy.slot);
     const auto told = proxy.bindingTold (newValue);
-    if (told != 0 && told < binding)
+    if (told != 0 && told < binding && proxy.mayEchoEarlierBindings (*this, binding))
     {
         proxy.unannounced.store (true);
         announcementsDue.store (true);
         return false;
     }
-    raiseTo (proxy.trustedFrom, binding);
     proxy.remember (binding, newValue);
     return true;
 }

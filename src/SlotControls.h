@@ -45,12 +45,18 @@ private:
     void remember (std::uint32_t binding, float newValue) noexcept;
     std::uint32_t bindingTold (float newValue) const noexcept;   // the latest, or 0
 
+    // Whether a value told for an earlier binding may still be on its way back: until the binder's
+    // clock has ticked twice since the host was told this binding's value, what it sends of an
+    // earlier one is an echo. Hosts hand back what they were told within a block or a tick of their
+    // own timer; what comes later is theirs.
+    static constexpr std::uint32_t echoTicks = 2;
+    bool mayEchoEarlierBindings (const SlotControls& binder, std::uint32_t binding) const noexcept;
+    void markAnnounced (const SlotControls& binder, std::uint32_t binding) noexcept;
+
     std::atomic<float> value { 0.0f };
     std::array<std::atomic<std::uint64_t>, rememberedValues> told {};
     std::atomic<unsigned> nextTold { 0 };
-    // Values remembered for bindings before this one no longer count: the host has shown that it
-    // caught up with the binding (it handed back its value, or one of its own).
-    std::atomic<std::uint32_t> trustedFrom { 0 };
+    std::atomic<std::uint64_t> announced { 0 };   // the binding last told of, and the tick it was told at
     // Bound anew, or its value sent back: the host is to be told its value on the message thread.
     std::atomic<bool> unannounced { false };
     // A host write that arrived while nothing could be forwarded: binding passes it on.
@@ -90,6 +96,9 @@ public:
     // and a host waiting on an offline render thread would otherwise stall it.
     void announce();
     bool hasAnnouncements() const noexcept { return announcementsDue.load(); }
+
+    // The clock echoes are timed by: the message thread ticks it at a steady pace.
+    void tick() noexcept { ++ticks; }
 
     // Bulk changes hold forwarding off while they set proxies and effect parameters, then bind
     // every slot. Resuming passes on what the host wrote to a proxy after its binding.
@@ -138,6 +147,7 @@ private:
     // Odd while a slot's proxies are bound to another type; raised twice per new binding.
     std::array<std::atomic<std::uint32_t>, pid::numSlots> bindingSequence;
     std::atomic<bool> announcementsDue { false }, typesChanged { false };
+    std::atomic<std::uint32_t> ticks { 0 };
 
     JUCE_DECLARE_NON_COPYABLE (SlotControls)
 };

@@ -322,25 +322,32 @@ TEST (SlotControls, HostWritesOnHearingOfABindingReachTheNewParameter)
     }
 }
 
-// A host hands back what it was told of a proxy whenever it likes: offline, JUCE's VST3 hosting does
-// so on its message thread while the render has bound the slot's proxies to another type since.
-// A value told for an earlier binding never reaches the effect bound now, and the host is told the
-// proxy's value again; what the host sends of its own, or of the binding now, gets through, and
-// from then on the host has caught up.
+// A host hands back what it was told of a proxy: offline, JUCE's VST3 hosting does so on its message
+// thread while the render has bound the slot's proxies to another type since. Until shortly after
+// the host was told the binding's values (two ticks of the binder's clock), a value told for an
+// earlier binding is such an echo: it never reaches the effect bound now, and the host is told the
+// proxy's value again. Anything else the host sends gets through, and so does everything later.
 TEST (SlotControls, ValuesToldForAnEarlierBindingNeverReachTheNextOne)
 {
+    struct Write
+    {
+        float value;
+        int ticksBefore;
+        bool lands;
+    };
     struct Case
     {
         const char* name;
-        std::vector<std::pair<float, bool>> writes;   // a host write to the threshold's proxy, and whether it lands
+        std::vector<Write> writes;   // to the threshold's proxy
     };
-    // The slot held the auto-pan (its first parameter at 0.25) before the compressor (threshold at
-    // 0.6), and was empty (0) before that.
+    // The slot was empty (0), then held the auto-pan (its first parameter at 0.25), then the
+    // compressor (threshold at 0.6).
     const Case cases[] = {
-        { "the auto-pan's value", { { 0.25f, false } } },
-        { "the empty slot's value", { { 0.0f, false } } },
-        { "the auto-pan's, then its own, then the auto-pan's", { { 0.25f, false }, { 0.7f, true }, { 0.25f, true } } },
-        { "the compressor's own, then the auto-pan's", { { 0.6f, true }, { 0.25f, true } } },
+        { "the auto-pan's value", { { 0.25f, 0, false } } },
+        { "the empty slot's value", { { 0.0f, 1, false } } },
+        { "the compressor's own, a value of the host's, then the auto-pan's",
+          { { 0.6f, 0, true }, { 0.7f, 0, true }, { 0.25f, 0, false } } },
+        { "the auto-pan's value two ticks after the host heard of the compressor", { { 0.25f, 2, true } } },
     };
     for (const auto& c : cases)
     {
@@ -355,19 +362,31 @@ TEST (SlotControls, ValuesToldForAnEarlierBindingNeverReachTheNextOne)
         ParameterWatcher told (proxy);
 
         float expected = 0.6f;
-        for (const auto& [value, lands] : c.writes)
+        for (const auto& write : c.writes)
         {
-            proxy.setValueNotifyingHost (value);
-            expected = lands ? value : expected;
-            EXPECT_FLOAT_EQ (threshold.getValue(), expected) << c.name << ", writing " << value;
-            EXPECT_FLOAT_EQ (proxy.getValue(), expected) << c.name << ", writing " << value;
-            if (! lands)
+            for (int t = 0; t < write.ticksBefore; ++t)
+                trees.controls->tick();
+            proxy.setValueNotifyingHost (write.value);
+            expected = write.lands ? write.value : expected;
+            EXPECT_FLOAT_EQ (threshold.getValue(), expected) << c.name << ", writing " << write.value;
+            EXPECT_FLOAT_EQ (proxy.getValue(), expected) << c.name << ", writing " << write.value;
+            if (! write.lands)
             {
                 trees.controls->announce();
                 EXPECT_FLOAT_EQ (told.lastValue, expected) << c.name << ": the host is told the proxy's value again";
             }
         }
     }
+
+    // What the host gave one binding is as much that binding's as what it was told.
+    Trees trees;
+    trees.effect ("slot.0.autopan.p0").setValueNotifyingHost (0.25f);
+    trees.setType (0, (float) comp);
+    trees.proxy (0, 0).setValueNotifyingHost (0.7f);
+    trees.setType (0, (float) autopan);
+    trees.proxy (0, 0).setValueNotifyingHost (0.7f);
+    EXPECT_FLOAT_EQ (trees.effect ("slot.0.comp.threshold").getValue(), 0.7f);
+    EXPECT_FLOAT_EQ (trees.effect ("slot.0.autopan.p0").getValue(), 0.25f);
 }
 
 TEST (SlotControls, OnlyTheFirstTwentyFourParametersReachProxies)
