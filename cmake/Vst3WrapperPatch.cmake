@@ -1,4 +1,4 @@
-# JUCE 7.0.5's VST3 wrapper has two faults that a copy of its files, mended at configure time, takes
+# JUCE 7.0.5's VST3 wrapper has three faults that a copy of its files, mended at configure time, takes
 # away for this plug-in alone:
 # - it copies each input bus's channel mapping, a std::vector inside, on every process call: two
 #   allocations and two frees on the audio thread per block (juce_VST3Common.h, which the wrapper
@@ -7,7 +7,11 @@
 # - it copies a block of any length into scratch channels sized for the length the host declared,
 #   so a host that sends longer blocks writes past the heap (juce_VST3_Wrapper.cpp, which processes
 #   such a block in pieces after the change: cmake/Vst3LongBlocks.inc). JUCE's translation unit
-#   includes the wrapper by a relative path, so the mended copy is compiled in its place.
+#   includes the wrapper by a relative path, so the mended copy is compiled in its place;
+# - with the transport stopped, its edit controller writes every value a host hands it into the
+#   processor, on the host's thread: rendering offline, that is a late copy of what the render's
+#   own parameter changes brought (JUCE's hosting hands them over from a timer), landing in the
+#   middle of the render, so the controller leaves the processor alone then (juce_VST3_Wrapper.cpp).
 # Nothing else in the files changes. A JUCE whose files no longer hold a line that is replaced
 # stops the configure step, which then needs a look.
 
@@ -64,6 +68,9 @@ function(tolvar_patch_vst3_wrapper target wrapper_source)
     "void processAudio (Vst::ProcessData& data)" "${pieces_text}")
   tolvar_replace_once(wrapper "${installed_wrapper}"
     "bufferMapper.prepare (bufferSize);" "bufferMapper.prepare (bufferSize);\n        preparePieces (bufferSize);")
+  tolvar_replace_once(wrapper "${installed_wrapper}"
+    "if (! owner.vst3IsPlaying)"
+    "if (! owner.vst3IsPlaying && ! (owner.getPluginInstance() != nullptr && owner.getPluginInstance()->isNonRealtime()))")
   # Its own headers by full path, as the copy lives elsewhere.
   string(FIND "${wrapper}" "#include \"../utility/" relative)
   if(relative EQUAL -1)

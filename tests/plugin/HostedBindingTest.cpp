@@ -179,6 +179,38 @@ TEST_P (HostedBinding, OfflineTypeSwitchesKeepEachEffectsSettingsAndRenderAlike)
     }
 }
 
+// Rendering offline with its transport stopped, JUCE's hosting hands every value it sends the
+// processor to the edit controller too, from its message thread, and JUCE's wrapper would write that
+// copy into the processor there, between two blocks of the render or inside one, late: a slot type
+// automated every block then changes in the middle of the wrong block. The processor takes the
+// render's values from its blocks alone.
+TEST (HostedBindingVst3, OfflineTheProcessorTakesTheHostsValuesFromTheRenderAlone)
+{
+    auto plugin = loadPreparedExpectingSuccess (hostedVst3(), sampleRate, blockSize);
+    ASSERT_NE (plugin, nullptr);
+    plugin->setNonRealtime (true);
+    auto* type = hostParameter (*plugin, "slot.0.type");
+    ASSERT_NE (type, nullptr);
+    settle (*plugin, blockSize);
+    const auto savedType = [&plugin] {
+        const auto state = ownState (*plugin);
+        auto* param = state != nullptr ? state->getChildByAttribute ("id", "slot.0.type") : nullptr;
+        return param != nullptr ? param->getDoubleAttribute ("value", -1.0) : -1.0;
+    };
+    const auto before = savedType();
+
+    type->setValueNotifyingHost ((float) crushType / 87.0f);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    EXPECT_EQ (savedType(), before) << "the type changed outside the render's blocks";
+
+    juce::AudioBuffer<float> buffer (bufferChannels (*plugin), blockSize);
+    juce::MidiBuffer midi;
+    buffer.clear();
+    plugin->processBlock (buffer, midi);
+    EXPECT_EQ (savedType(), (double) crushType) << "the render's block brought no type";
+    plugin->releaseResources();
+}
+
 // JUCE's VST3 wrapper hands a value announced on the plug-in's message thread to the host at once
 // (performEdit), and the host handles it before it returns. An offline block the host's render
 // thread asks for meanwhile must not wait for that: the plug-in tells the host nothing while it
