@@ -95,7 +95,6 @@ public:
     // message thread or with its lock held: JUCE's wrappers hand those calls straight to the host,
     // and a host waiting on an offline render thread would otherwise stall it.
     void announce();
-    bool hasAnnouncements() const noexcept { return announcementsDue.load(); }
 
     // The clock echoes are timed by: the message thread ticks it at a steady pace.
     void tick() noexcept { ++ticks; }
@@ -128,8 +127,9 @@ private:
     bool forwardsFrom (int slot) const noexcept { return suppress.load() <= 0 && boundType[(size_t) slot].load() >= 0; }
     // The number of the binding a slot holds, or is being given.
     std::uint32_t bindingOf (int slot) const noexcept { return (bindingSequence[(size_t) slot].load() + 1) / 2; }
-    // Whether a host write is the proxy's own value: not one told for an earlier binding. A write
-    // that is not is dropped, and the host is told the proxy's value again.
+    // Whether a host write is the host's own value rather than the echo of one told for an earlier
+    // binding (see SlotControl::mayEchoEarlierBindings). An echo is dropped, and the host is told the
+    // proxy's value again.
     bool takesFromHost (SlotControl& proxy, float newValue) noexcept;
     void handleAsyncUpdate() override;
     static void forward (SlotControl& proxy, float newValue);
