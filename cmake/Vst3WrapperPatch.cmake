@@ -11,7 +11,11 @@
 #   written. JUCE's translation unit includes the wrapper by a relative path, so the mended copy is
 #   compiled in its place;
 # - after a state load it hands the host, in the next block, values it held from before the load,
-#   which the host then keeps (cmake/Vst3HeldValues.inc).
+#   which the host then keeps (cmake/Vst3HeldValues.inc);
+# - with the transport stopped, its edit controller writes every value a host hands it into the
+#   processor, on the host's thread: rendering offline, that is a late copy of what the render's
+#   own parameter changes brought (JUCE's hosting hands them over from a timer), landing in the
+#   middle of the render, so the controller leaves the processor alone then (juce_VST3_Wrapper.cpp).
 # Nothing else in the files changes. A JUCE whose files no longer hold a line that is replaced
 # stops the configure step, which then needs a look.
 
@@ -86,6 +90,10 @@ function(tolvar_patch_vst3_wrapper target wrapper_source)
   tolvar_replace_once(wrapper "${installed_wrapper}"
     "pluginInstance->setStateInformation (data, static_cast<int> (size));"
     "pluginInstance->setStateInformation (data, static_cast<int> (size));\n\n        comPluginInstance->takeLoadedValues();")
+  # Rendering offline, the processor takes host values from the render's blocks alone.
+  tolvar_replace_once(wrapper "${installed_wrapper}"
+    "if (! owner.vst3IsPlaying)"
+    "if (! owner.vst3IsPlaying && ! (owner.getPluginInstance() != nullptr && owner.getPluginInstance()->isNonRealtime()))")
   # Its own headers by full path, as the copy lives elsewhere.
   string(FIND "${wrapper}" "#include \"../utility/" relative)
   if(relative EQUAL -1)

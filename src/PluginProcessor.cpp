@@ -64,6 +64,10 @@ TolvarAudioProcessor::TolvarAudioProcessor (EditorFactory makeEditor)
     requestPoller.function = [this] {
         if (pendingRequests.load (std::memory_order_relaxed) != 0)
             applyPendingUpdates();
+        // What an offline render bound, and the latency it leaves to this thread.
+        slotControls.tick();
+        slotControls.announce();
+        reportLatency();
     };
     requestPoller.startTimer (requestPollMilliseconds);
     parameters.addParameterListener ("master.drive.on", this);
@@ -124,7 +128,7 @@ void TolvarAudioProcessor::requestRebuild()
 // built now rather than by a rebuild landing blocks later, which would restart every effect in the
 // middle of the sound. The caller is on the message thread or holds its lock, or is the audio
 // thread of an offline render.
-void TolvarAudioProcessor::applyPendingUpdates()
+void TolvarAudioProcessor::applyPendingUpdates (bool onRenderThread)
 {
     int taken = 0;
     {
@@ -133,8 +137,9 @@ void TolvarAudioProcessor::applyPendingUpdates()
         if ((taken & rebuildRequest) != 0)
             buildGraph();
     }
+    announceBindings();
     if (taken != 0)
-        reportLatency();
+        reportLatency (onRenderThread);
 }
 
 bool TolvarAudioProcessor::isRebuildPending() const noexcept
@@ -150,19 +155,37 @@ void TolvarAudioProcessor::rebuildGraph()
         pendingRequests.exchange (0);
         buildGraph();
     }
+    announceBindings();
     reportLatency();
 }
 
 void TolvarAudioProcessor::bindSlotControls()
 {
-    const juce::ScopedLock sl (rebuildLock);
+    {
+        const juce::ScopedLock sl (rebuildLock);
+        bindEverySlot();
+    }
+    announceBindings();
+}
+
+void TolvarAudioProcessor::bindEverySlot()
+{
     for (int slot = 0; slot < pid::numSlots; ++slot)
         slotControls.bind (slot);
 }
 
+// The host hears of new bindings with the rebuild lock free: JUCE's VST3 wrapper hands the values
+// to the host's edit handling at once, and an offline block waiting for the lock would wait for
+// that. An offline render's own bindings are announced by the message thread's poller.
+void TolvarAudioProcessor::announceBindings()
+{
+    if (juce::MessageManager::existsAndIsLockedByCurrentThread())
+        slotControls.announce();
+}
+
 void TolvarAudioProcessor::buildGraph()
 {
-    bindSlotControls();
+    bindEverySlot();
 
     const bool low = lowLatency.load();
     graph.setLowLatency (low);
@@ -211,9 +234,17 @@ int TolvarAudioProcessor::currentLatency() const noexcept
     return graph.getLatencySamples() + master.engineLatency();
 }
 
-void TolvarAudioProcessor::reportLatency()
+// JUCE keeps the latency in a plain int, which each format's host reads on a thread of its own
+// choosing: offline, JUCE's LV2 client (and an in-process host) after each block on the render
+// thread, so that thread alone tells it then; JUCE's VST3 wrapper on its message thread whenever it
+// tells the host anything, so there the message thread alone tells it, offline too. The lock keeps
+// a switch between real time and offline from letting both through at once.
+void TolvarAudioProcessor::reportLatency (bool onRenderThread)
 {
-    setLatencySamples (currentLatency());
+    const juce::ScopedLock sl (latencyLock);
+    const bool renderTells = isNonRealtime() && wrapperType != wrapperType_VST3;
+    if (renderTells == onRenderThread && getLatencySamples() != currentLatency())
+        setLatencySamples (currentLatency());
 }
 
 void TolvarAudioProcessor::markStyleAsLoaded (int slot)

@@ -96,7 +96,9 @@ public:
 
     // Message thread only, or the audio thread while the host renders offline.
     void rebuildGraph();
-    void applyPendingUpdates();   // the rebuild and latency report that are waiting or asked for, now
+    // The rebuild and latency report that are waiting or asked for, now; onRenderThread from an
+    // offline render's own thread.
+    void applyPendingUpdates (bool onRenderThread = false);
     void requestRebuild();        // from any thread; the message thread rebuilds at its next message
     bool isRebuildPending() const noexcept;
     void markStyleAsLoaded (int slot);
@@ -196,8 +198,8 @@ private:
     // the slot controls are bound: by the message thread, and offline by the audio thread, which
     // so waits for a rebuild under way rather than run the block on the graph from before it. Its
     // holders never wait for the audio thread or the message thread, so waiting for it cannot
-    // deadlock a host that blocks either. Of the host, only the controls' new values are announced
-    // under it (hosts note them without waiting); the latency report comes after.
+    // deadlock a host that blocks either. Nothing is told to the host under it: the controls' new
+    // values and the latency report come after.
     mutable juce::CriticalSection rebuildLock;
     dsp::BlockDelay bypassDelay;
     int bypassDelayCapacity = 1;
@@ -253,7 +255,10 @@ private:
 
     void buildGraph();   // rebuildGraph without the latency report; under rebuildLock
     void bindSlotControls();
-    void reportLatency();
+    void bindEverySlot();   // under rebuildLock
+    void announceBindings();
+    void reportLatency (bool onRenderThread = false);
+    juce::CriticalSection latencyLock;
     void publishSidechain (const juce::AudioBuffer<float>& buffer) noexcept;
     void readTransport() noexcept;
     void processWithHostBypass (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool hostBypassed) noexcept;

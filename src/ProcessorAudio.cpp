@@ -158,10 +158,9 @@ void TolvarAudioProcessor::processWithHostBypass (juce::AudioBuffer<float>& buff
     // allocate and wait; it never waits for the message thread, which the host may be blocking.
     if (isNonRealtime())
     {
-        applyPendingUpdates();
+        applyPendingUpdates (true);
         // A rebuild the message thread has just published may not have reported its latency yet.
-        if (getLatencySamples() != currentLatency())
-            reportLatency();
+        reportLatency (true);
     }
 
     juce::ScopedNoDenormals noDenormals;

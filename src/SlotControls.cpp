@@ -1,6 +1,7 @@
 #include "SlotControls.h"
 #include "dsp/ClampedIndex.h"
 
+#include <cstring>
 #include <map>
 
 namespace tolvar
@@ -13,6 +14,22 @@ namespace
     {
         return slotName (slot) + " Control " + juce::String (control + 1);
     }
+
+    // A value with the binding it was told for, in one word; 0 is no entry (bindings count from 1).
+    std::uint32_t bitsOf (float value) noexcept
+    {
+        value += 0.0f;   // -0 and +0 are one value
+        std::uint32_t bits = 0;
+        std::memcpy (&bits, &value, sizeof (bits));
+        return bits;
+    }
+
+    std::uint64_t entryOf (std::uint32_t binding, float value) noexcept
+    {
+        return ((std::uint64_t) binding << 32) | bitsOf (value);
+    }
+
+    std::uint32_t bindingOfEntry (std::uint64_t entry) noexcept { return (std::uint32_t) (entry >> 32); }
 } // namespace
 
 SlotControl::SlotControl (const juce::ParameterID& identifier, const juce::String& displayName, int slotIndex,
@@ -31,11 +48,16 @@ void SlotControl::setValue (float newValue)
     if (! (newValue == newValue))
         return;
     newValue = juce::jlimit (0.0f, 1.0f, newValue);
-    value.store (newValue);
 
     auto* binder = owner.load();
     if (binder == nullptr)
+    {
+        value.store (newValue);
         return;
+    }
+    if (! binder->takesFromHost (*this, newValue))
+        return;
+    value.store (newValue);
     if (binder->forwardsFrom (slot))
         SlotControls::forward (*this, newValue);
     else
@@ -44,8 +66,55 @@ void SlotControl::setValue (float newValue)
 
 void SlotControl::show (float newValue)
 {
-    if (value.exchange (newValue) != newValue)
-        sendValueChangedMessageToListeners (newValue);
+    if (value.exchange (newValue) == newValue)
+        return;
+    auto* binder = owner.load();
+    const auto binding = binder != nullptr ? binder->bindingOf (slot) : 0;
+    if (binder != nullptr)
+        remember (binding, newValue);
+    sendValueChangedMessageToListeners (newValue);
+    if (binder != nullptr)
+        markAnnounced (*binder, binding);
+}
+
+bool SlotControl::mayEchoEarlierBindings (const SlotControls& binder, std::uint32_t binding) const noexcept
+{
+    const auto last = announced.load();
+    return bindingOfEntry (last) != binding || binder.ticks.load() - (std::uint32_t) last < echoTicks;
+}
+
+void SlotControl::markAnnounced (const SlotControls& binder, std::uint32_t binding) noexcept
+{
+    announced.store (((std::uint64_t) binding << 32) | binder.ticks.load());
+}
+
+void SlotControl::remember (std::uint32_t binding, float newValue) noexcept
+{
+    const auto bits = bitsOf (newValue);
+    for (auto& entry : told)
+    {
+        auto now = entry.load();
+        if (now == 0 || (std::uint32_t) now != bits)
+            continue;
+        while (bindingOfEntry (now) < binding && ! entry.compare_exchange_weak (now, entryOf (binding, newValue)))
+        {
+        }
+        return;
+    }
+    told[(size_t) (nextTold.fetch_add (1) % rememberedValues)].store (entryOf (binding, newValue));
+}
+
+std::uint32_t SlotControl::bindingTold (float newValue) const noexcept
+{
+    const auto bits = bitsOf (newValue);
+    std::uint32_t latest = 0;
+    for (const auto& entry : told)
+    {
+        const auto now = entry.load();
+        if (now != 0 && (std::uint32_t) now == bits)
+            latest = std::max (latest, bindingOfEntry (now));
+    }
+    return latest;
 }
 
 float SlotControl::getDefaultValue() const
@@ -88,6 +157,8 @@ SlotControls::SlotControls (juce::AudioProcessorValueTreeState& host, juce::Audi
 {
     for (auto& type : boundType)
         type.store (-1);
+    for (auto& sequence : bindingSequence)
+        sequence.store (2);
     lastType.fill (-1);
 
     for (int slot = 0; slot < pid::numSlots; ++slot)
@@ -163,28 +234,87 @@ void SlotControls::bind (int slot)
     if (auto* raw = hostTree->getRawParameterValue (pid::slotTypeID (slot)))
         type = dsp::roundedIndex (raw->load(), 0, pid::numEffectTypes);
 
-    // Host threads may write the proxies meanwhile. A write before a proxy shows its new parameter
-    // gives way to the parameter's value, which the host then hears of; a later one reaches it.
+    const bool retyped = lastType[(size_t) slot] != type;
+    lastType[(size_t) slot] = type;
+    auto& sequence = bindingSequence[(size_t) slot];
+    if (retyped)
+        sequence.fetch_add (1);
+
+    // Host threads may write the proxies meanwhile. A write before a proxy takes its new parameter's
+    // value gives way to it, which the host then hears of; a later one reaches the parameter.
     const auto& list = byType[(size_t) slot][(size_t) type];
     auto& proxies = controls[(size_t) slot];
+    bool changed = false;
     for (int control = 0; control < numControls; ++control)
     {
         auto* proxy = proxies[(size_t) control];
         auto* target = control < (int) list.size() ? list[(size_t) control] : nullptr;
         proxy->held.store (false);
         proxy->bound.store (target);
-        proxy->show (target != nullptr ? target->getValue() : 0.0f);
+        const float shown = target != nullptr ? target->getValue() : 0.0f;
+        if (proxy->value.exchange (shown) != shown || retyped)
+        {
+            proxy->unannounced.store (true);
+            changed = true;
+        }
     }
 
+    if (retyped)
+        sequence.fetch_add (1);
     bindingType.exchange (type);
     for (auto* proxy : proxies)
         passOnHeldWrite (*proxy);
 
-    if (lastType[(size_t) slot] != type)
+    if (retyped)
+        typesChanged.store (true);
+    if (changed || retyped)
+        announcementsDue.store (true);
+}
+
+void SlotControls::announce()
+{
+    if (! announcementsDue.exchange (false))
+        return;
+
+    for (int slot = 0; slot < pid::numSlots; ++slot)
     {
-        lastType[(size_t) slot] = type;
-        triggerAsyncUpdate();
+        auto& sequence = bindingSequence[(size_t) slot];
+        for (auto* proxy : controls[(size_t) slot])
+        {
+            if (! proxy->unannounced.exchange (false))
+                continue;
+            // A binding under way on the render thread, or made while the value was read: the
+            // next announcement tells the new binding's value.
+            const auto before = sequence.load();
+            const float shown = proxy->value.load();
+            if ((before & 1u) != 0 || sequence.load() != before)
+            {
+                proxy->unannounced.store (true);
+                announcementsDue.store (true);
+                continue;
+            }
+            proxy->remember ((before + 1) / 2, shown);
+            proxy->sendValueChangedMessageToListeners (shown);
+            proxy->markAnnounced (*this, (before + 1) / 2);
+        }
     }
+
+    if (typesChanged.exchange (false))
+        triggerAsyncUpdate();
+}
+
+bool SlotControls::takesFromHost (SlotControl& proxy, float newValue) noexcept
+{
+    const auto binding = bindingOf (proxy.slot);
+    const auto told = proxy.bindingTold (newValue);
+    if (told != 0 && told < binding && proxy.mayEchoEarlierBindings (*this, binding))
+    {
+        proxy.unannounced.store (true);
+        announcementsDue.store (true);
+        return false;
+    }
+    proxy.remember (binding, newValue);
+    return true;
 }
 
 void SlotControls::handleAsyncUpdate()

@@ -11,6 +11,8 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -257,6 +259,62 @@ TEST (ProcessorOffline, RenderBesideRebuildsOnOtherThreads)
 
     EXPECT_EQ (wrongGraphs.load(), 0) << "of " << changes.load() << " type changes";
     EXPECT_TRUE (threads.firstBad.empty()) << threads.firstBad;
+}
+
+// JUCE keeps the latency it tells the host in a plain int, which each format's host reads on one
+// thread: while a host renders offline beside a running message loop, the latency is told on the
+// render's own thread (JUCE's LV2 client and in-process hosts read it after each block there), or
+// under JUCE's VST3 wrapper on the message thread (which reads it there whenever it tells the host
+// anything), never on both. Here the message thread switches the master drive on and off meanwhile.
+TEST (ProcessorOffline, LatencyIsToldOnOneThreadBesideARender)
+{
+    struct LatencyReports : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+        {
+            if (! details.latencyChanged)
+                return;
+            const std::lock_guard<std::mutex> lock (mutex);
+            threads.insert (std::this_thread::get_id());
+        }
+        std::mutex mutex;
+        std::set<std::thread::id> threads;
+    };
+
+    for (const auto wrapper : { juce::AudioProcessor::wrapperType_Undefined, juce::AudioProcessor::wrapperType_VST3 })
+    {
+        juce::AudioProcessor::setTypeOfNextNewPlugin (wrapper);
+        TolvarAudioProcessor processor;
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+        prepareOffline (processor);
+        auto* drive = processor.parameters.getParameter ("master.drive.on");
+        ASSERT_NE (drive, nullptr);
+        LatencyReports reports;
+        processor.addListener (&reports);
+
+        std::atomic<std::thread::id> renderThread {};
+        int switches = 0;
+        {
+            RenderBesideHost threads (processor, {
+                [&] (int) { renderThread = std::this_thread::get_id(); },
+                [] (int) {},
+                [] { std::this_thread::sleep_for (std::chrono::milliseconds (1)); },
+                [&] { drive->setValueNotifyingHost ((++switches % 2) == 1 ? 1.0f : 0.0f); } });
+            threads.run (160, 1);
+        }
+        for (int wait = 0; wait < 500 && processor.getLatencySamples() != processor.currentLatency(); ++wait)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        processor.removeListener (&reports);
+
+        const bool vst3 = wrapper == juce::AudioProcessor::wrapperType_VST3;
+        const auto teller = vst3 ? std::this_thread::get_id() : renderThread.load();
+        const auto where = std::string (vst3 ? "under the VST3 wrapper" : "in process");
+        EXPECT_EQ (processor.getLatencySamples(), processor.currentLatency()) << where;
+        EXPECT_GT (reports.threads.size(), 0u) << where;
+        EXPECT_EQ (reports.threads.size(), (size_t) reports.threads.count (teller))
+            << where << ": the latency was told on " << reports.threads.size() << " threads";
+    }
 }
 
 // A host thread restoring sessions while the host renders offline, the render's automation filling

@@ -79,6 +79,7 @@ struct Trees
     {
         hostTree.getRawParameterValue (pid::slotTypeID (slot))->store (type);
         controls->bind (slot);
+        controls->announce();
     }
 
     juce::RangedAudioParameter& effect (const char* identifier) { return *effectTree.getParameter (identifier); }
@@ -264,10 +265,9 @@ TEST (SlotControls, NothingCrossesWhileSuppressedOrForAnotherType)
     EXPECT_FLOAT_EQ (proxy.getValue(), panValue);
 }
 
-// A host thread writes proxies while the message thread rebinds their slot. A write the binding
-// overtakes gives way to the parameter, which the host hears of; a later one must reach the new
-// parameter, or the host and the saved state disagree from then on.
-TEST (SlotControls, HostWritesDuringABindingAreNotLost)
+// The host hears of a binding once every proxy has its new parameter: a write it makes on hearing
+// of any of them reaches the new parameter, or the host and the saved state disagree from then on.
+TEST (SlotControls, HostWritesOnHearingOfABindingReachTheNewParameter)
 {
     struct WriteOnChange : juce::AudioProcessorParameter::Listener
     {
@@ -290,16 +290,15 @@ TEST (SlotControls, HostWritesDuringABindingAreNotLost)
         bool armed = true;
     };
 
-    // Proxies show their parameters in order: the threshold's before the ratio's.
+    // Proxies are announced in order: the threshold's before the ratio's.
     struct Case
     {
         int watched, written;
         const char* parameter;
-        float expected;
     };
     const Case cases[] = {
-        { 1, 0, "slot.0.comp.threshold", 0.9f }, // after the threshold's proxy showed its parameter
-        { 0, 1, "slot.0.comp.ratio", 0.5f },     // before: the ratio's value stands
+        { 1, 0, "slot.0.comp.threshold" }, // after the threshold's proxy was announced
+        { 0, 1, "slot.0.comp.ratio" },     // before the ratio's was
     };
     for (const auto& c : cases)
     {
@@ -308,8 +307,8 @@ TEST (SlotControls, HostWritesDuringABindingAreNotLost)
         trees.effect ("slot.0.comp.ratio").setValueNotifyingHost (0.5f);
         WriteOnChange host (trees.proxy (0, c.watched), trees.proxy (0, c.written), 0.9f);
         trees.setType (0, (float) comp);
-        EXPECT_FLOAT_EQ (trees.effect (c.parameter).getValue(), c.expected) << c.parameter;
-        EXPECT_FLOAT_EQ (trees.proxy (0, c.written).getValue(), c.expected) << c.parameter;
+        EXPECT_FLOAT_EQ (trees.effect (c.parameter).getValue(), 0.9f) << c.parameter;
+        EXPECT_FLOAT_EQ (trees.proxy (0, c.written).getValue(), 0.9f) << c.parameter;
     }
     {
         // Between a bulk change's bindings and its end.
@@ -321,6 +320,73 @@ TEST (SlotControls, HostWritesDuringABindingAreNotLost)
         trees.controls->resumeForwarding();
         EXPECT_FLOAT_EQ (trees.effect ("slot.0.comp.threshold").getValue(), 0.4f);
     }
+}
+
+// A host hands back what it was told of a proxy: offline, JUCE's VST3 hosting does so on its message
+// thread while the render has bound the slot's proxies to another type since. Until shortly after
+// the host was told the binding's values (two ticks of the binder's clock), a value told for an
+// earlier binding is such an echo: it never reaches the effect bound now, and the host is told the
+// proxy's value again. Anything else the host sends gets through, and so does everything later.
+TEST (SlotControls, ValuesToldForAnEarlierBindingNeverReachTheNextOne)
+{
+    struct Write
+    {
+        float value;
+        int ticksBefore;
+        bool lands;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Write> writes;   // to the threshold's proxy
+    };
+    // The slot was empty (0), then held the auto-pan (its first parameter at 0.25), then the
+    // compressor (threshold at 0.6).
+    const Case cases[] = {
+        { "the auto-pan's value", { { 0.25f, 0, false } } },
+        { "the empty slot's value", { { 0.0f, 1, false } } },
+        { "the compressor's own, a value of the host's, then the auto-pan's",
+          { { 0.6f, 0, true }, { 0.7f, 0, true }, { 0.25f, 0, false } } },
+        { "the auto-pan's value two ticks after the host heard of the compressor", { { 0.25f, 2, true } } },
+    };
+    for (const auto& c : cases)
+    {
+        Trees trees;
+        trees.effect ("slot.0.autopan.p0").setValueNotifyingHost (0.25f);
+        trees.effect ("slot.0.comp.threshold").setValueNotifyingHost (0.6f);
+        trees.setType (0, 0.0f);
+        trees.setType (0, (float) autopan);
+        trees.setType (0, (float) comp);
+        auto& proxy = trees.proxy (0, 0);
+        auto& threshold = trees.effect ("slot.0.comp.threshold");
+        ParameterWatcher told (proxy);
+
+        float expected = 0.6f;
+        for (const auto& write : c.writes)
+        {
+            for (int t = 0; t < write.ticksBefore; ++t)
+                trees.controls->tick();
+            proxy.setValueNotifyingHost (write.value);
+            expected = write.lands ? write.value : expected;
+            EXPECT_FLOAT_EQ (threshold.getValue(), expected) << c.name << ", writing " << write.value;
+            EXPECT_FLOAT_EQ (proxy.getValue(), expected) << c.name << ", writing " << write.value;
+            if (! write.lands)
+            {
+                trees.controls->announce();
+                EXPECT_FLOAT_EQ (told.lastValue, expected) << c.name << ": the host is told the proxy's value again";
+            }
+        }
+    }
+
+    // What the host gave one binding is as much that binding's as what it was told.
+    Trees trees;
+    trees.effect ("slot.0.autopan.p0").setValueNotifyingHost (0.25f);
+    trees.setType (0, (float) comp);
+    trees.proxy (0, 0).setValueNotifyingHost (0.7f);
+    trees.setType (0, (float) autopan);
+    trees.proxy (0, 0).setValueNotifyingHost (0.7f);
+    EXPECT_FLOAT_EQ (trees.effect ("slot.0.comp.threshold").getValue(), 0.7f);
+    EXPECT_FLOAT_EQ (trees.effect ("slot.0.autopan.p0").getValue(), 0.25f);
 }
 
 TEST (SlotControls, OnlyTheFirstTwentyFourParametersReachProxies)

@@ -219,6 +219,22 @@ inline juce::MemoryBlock stateOf (juce::AudioPluginInstance& plugin)
     return block;
 }
 
+// The plug-in's own state inside the one JUCE's hosting saves: the VST3 component's, or the LV2
+// state's string property.
+inline std::unique_ptr<juce::XmlElement> ownState (juce::AudioPluginInstance& plugin)
+{
+    const auto saved = stateOf (plugin);
+    juce::MemoryBlock own;
+    const auto outer = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+    if (outer != nullptr && outer->getChildByName ("IComponent") != nullptr)
+        own.fromBase64Encoding (outer->getChildByName ("IComponent")->getAllSubText());
+    else
+        own.fromBase64Encoding (saved.toString()
+                                    .fromFirstOccurrenceOf (lv2Uri() + juce::String (":StateString> \""), false, false)
+                                    .upToFirstOccurrenceOf ("\"", false, false));
+    return juce::AudioProcessor::getXmlFromBinary (own.getData(), (int) own.getSize());
+}
+
 // Returns once the rebuild and latency report posted to the plug-in's own message thread so far (such
 // as those a state restore starts) are in: saving the state takes that thread's lock and applies them.
 inline void awaitPluginMessages (juce::AudioPluginInstance& plugin) { stateOf (plugin); }

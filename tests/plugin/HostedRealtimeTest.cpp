@@ -83,22 +83,6 @@ const std::vector<Automated>& automatedKinds()
     return kinds;
 }
 
-// The plug-in's own state inside the one JUCE's hosting saves: the VST3 component's, or the LV2
-// state's string property.
-std::unique_ptr<juce::XmlElement> ownState (juce::AudioPluginInstance& plugin)
-{
-    const auto saved = stateOf (plugin);
-    juce::MemoryBlock own;
-    const auto outer = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
-    if (outer != nullptr && outer->getChildByName ("IComponent") != nullptr)
-        own.fromBase64Encoding (outer->getChildByName ("IComponent")->getAllSubText());
-    else
-        own.fromBase64Encoding (saved.toString()
-                                    .fromFirstOccurrenceOf (lv2Uri() + juce::String (":StateString> \""), false, false)
-                                    .upToFirstOccurrenceOf ("\"", false, false));
-    return juce::AudioProcessor::getXmlFromBinary (own.getData(), (int) own.getSize());
-}
-
 // Set while this thread plays a counted block.
 thread_local bool inCountedBlock = false;
 
