@@ -1,4 +1,5 @@
 #include "HostedChecks.h"
+#include "support/FreshPages.h"
 #include "support/RealtimeGuard.h"
 
 #include <gtest/gtest.h>
@@ -309,6 +310,24 @@ TEST_P (HostedRealtime, SteadyPlaybackMakesNoForbiddenCall)
     {
         ASSERT_TRUE (counts[b].onlyLocks()) << "block " << b << ": " << counts[b].describe();
         ASSERT_EQ (counts[b].locks, juceLocksPerBlock (GetParam())) << "block " << b << ": " << counts[b].describe();
+    }
+}
+
+// A block that faults in fresh pages still shows a wait made inside it, however many pages it
+// touched: what the blocks above count would otherwise hide as many waits as the plug-in faults.
+TEST_P (HostedRealtime, AWaitBesideFreshPagesIsCounted)
+{
+    for (const int pages : { 1, 4, 64 })
+    {
+        FreshPages fresh (pages);
+        ASSERT_TRUE (fresh.isMapped());
+        const auto counts = audio->run ({ { [&fresh] {
+                                              fresh.touch();
+                                              sleepInTheKernel();
+                                          } } },
+                                        0);
+        ASSERT_EQ (counts.size(), 1u);
+        EXPECT_GE (counts.front().systemCalls, 1u) << pages << " fresh pages: " << counts.front().describe();
     }
 }
 

@@ -149,9 +149,11 @@ extern "C" void __cxa_throw (void* exception, std::type_info* type, void (_GLIBC
 
 namespace
 {
-// This thread's voluntary context switches, which every blocking wait is, and its page faults: a
-// thread touching a page for the first time may wait in the kernel for the memory map, while
-// another thread changes it. That wait is no call.
+// This thread's voluntary context switches, which every blocking wait is, and its page faults. No
+// switch is put down to a fault: the kernel cannot say which switch a fault made, and a fault makes
+// none unless it waits itself (a major one for the disk, a minor one only for another thread that is
+// changing the memory map or moving the page), so that allowing switches for faults hid as many
+// sleeps beside them. A fault that waited is a wait of the audio thread too.
 struct Switches
 {
     std::uint64_t voluntary = 0, faults = 0;
@@ -246,7 +248,7 @@ SystemCallCounter::KernelCounts SystemCallCounter::kernelCounts() const noexcept
     const auto faults = minus (now.faults - start.faults, taken.earlierFaults - startSampled.faults);
     const auto voluntary = minus (now.voluntary - start.waits, taken.earlierSwitches - startSampled.waits);
     return { minus (taken.reads - start.reads, taken.earlierReads - startSampled.reads), taken.writes - start.writes,
-             minus (voluntary, faults), faults };
+             voluntary, faults };
 }
 
 bool SystemCallCounter::seesWritesInsideLibraries() noexcept { return __ubsan_handle_dynamic_type_cache_miss == nullptr; }
