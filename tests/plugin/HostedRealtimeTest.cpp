@@ -50,6 +50,15 @@ std::size_t juceLocksPerBlock (const HostedFormat& format) { return isVst3 (form
 std::size_t juceLocksPerChange (const HostedFormat& format) { return isVst3 (format) ? 3 : 2; }
 constexpr std::size_t juceLocksPerValueToHost = 1;
 
+// Only a new slot type hands the host values inside a block: its rebinding, on the plug-in's
+// message thread, announces the slot's new values, and the LV2 passes them on in the block that
+// runs meanwhile. JUCE's VST3 hosting takes a plug-in's values in on its message thread, never in
+// the block.
+bool mayHandValuesToHost (const HostedFormat& format, const char* kind)
+{
+    return ! isVst3 (format) && juce::String (kind) == "slot type";
+}
+
 // One kind of host parameter, the values an automation lane takes it through (normalised) and the
 // value the plug-in must then hold under its own identifier, in its own units.
 struct Automated
@@ -310,6 +319,7 @@ TEST_P (HostedRealtime, SteadyPlaybackMakesNoForbiddenCall)
     {
         ASSERT_TRUE (counts[b].onlyLocks()) << "block " << b << ": " << counts[b].describe();
         ASSERT_EQ (counts[b].locks, juceLocksPerBlock (GetParam())) << "block " << b << ": " << counts[b].describe();
+        ASSERT_EQ (counts[b].valuesToHost, 0u) << "block " << b << ": " << counts[b].describe();
     }
 }
 
@@ -357,10 +367,11 @@ TEST_P (HostedRealtime, HostAutomationOfEveryKindMakesNoForbiddenCall)
             const auto counts = audio->run ({ { [parameter, point] { parameter->setValue (point.normalised); } } }, 40);
             ASSERT_EQ (counts.size(), 1u);
             const auto& calls = counts.front();
-            const auto allowed = juceLocksPerBlock (format) + juceLocksPerChange (format)
-                               + calls.valuesToHost * juceLocksPerValueToHost;
+            const auto passed = mayHandValuesToHost (format, kind.kind) ? calls.valuesToHost : 0;
+            const auto allowed = juceLocksPerBlock (format) + juceLocksPerChange (format) + passed * juceLocksPerValueToHost;
             EXPECT_TRUE (calls.onlyLocks() && calls.locks <= allowed)
                 << where << ": " << calls.describe() << " where JUCE takes " << allowed << " locks";
+            EXPECT_EQ (calls.valuesToHost, passed) << where << ": " << calls.describe();
 
             // Saving applies a rebuild still waiting, and its new values pass before the next point.
             const auto state = ownState (*plugin);
