@@ -28,6 +28,7 @@ constexpr int blockSize = 256;
 struct BlockCalls
 {
     std::size_t allocations = 0, frees = 0, locks = 0, systemCalls = 0, throws = 0, valuesToHost = 0;
+    SystemCallCounter::KernelCounts kernel;
 
     bool onlyLocks() const noexcept { return allocations == 0 && frees == 0 && systemCalls == 0 && throws == 0; }
 
@@ -35,7 +36,9 @@ struct BlockCalls
     {
         return std::to_string (allocations) + " allocations, " + std::to_string (frees) + " frees, "
              + std::to_string (locks) + " locks, " + std::to_string (systemCalls) + " system calls, "
-             + std::to_string (throws) + " throws, " + std::to_string (valuesToHost) + " values to the host";
+             + std::to_string (throws) + " throws, " + std::to_string (valuesToHost) + " values to the host ("
+             + std::to_string (kernel.waits) + " waits, " + std::to_string (kernel.faults) + " page faults, "
+             + std::to_string (kernel.majorFaults) + " major)";
     }
 };
 
@@ -229,7 +232,7 @@ private:
         const RealtimeGuard guard;
         block (step);
         inCountedBlock = false;
-        return { guard.allocations(), guard.frees(), guard.locks(), guard.syscalls(), guard.throws(), valuesToHost };
+        return { guard.allocations(), guard.frees(), guard.locks(), guard.syscalls(), guard.throws(), valuesToHost, guard.kernelCounts() };
     }
 
     void block (Step& step)
