@@ -3,6 +3,7 @@
 #include "PluginProcessor.h"
 #include "effects/EchoChamber.h"
 #include "support/ParameterAccess.h"
+#include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -114,7 +115,7 @@ TEST (EchoStylePick, TheLabelIsMarkedOnceAStyleParameterMovesPastRounding)
     for (const auto& suffix : EchoChamberEffect::styleParameterNames())
         before.push_back (valueOf (processor, 1, suffix));
     test::setValue (processor.effectParameters, idOf (1, "style"), 21.0f);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_TRUE (test::pumpUntil ([&] { return echoStyleLabel (processor, 1) == "Telephone"; }));
     for (int i = 0; i < EchoChamberEffect::styleParameterNames().size(); ++i)
         EXPECT_EQ (valueOf (processor, 1, EchoChamberEffect::styleParameterNames()[i]), before[static_cast<size_t> (i)]);
     EXPECT_EQ (echoStyleLabel (processor, 1), "Telephone");

@@ -1,6 +1,7 @@
 #include "EffectGraph.h"
 
 #include "support/GraphRig.h"
+#include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -69,9 +70,7 @@ TEST (EffectGraphExchange, RebuildingWhileAudioRunsNeverFreesACoreInUse)
     // Everything but the running core goes within two timer periods of the last replacement (a
     // loaded machine may deliver the ticks late).
     const int live = static_cast<int> (graph.getCurrentCore()->stages.size());
-    pumpMessages (1100);
-    for (int i = 0; i < 100 && destroyed.load() != created.load() - live; ++i)
-        pumpMessages (100);
+    test::pumpUntil ([&] { return destroyed.load() == created.load() - live; });
     EXPECT_EQ (destroyed.load(), created.load() - live);
     EXPECT_EQ (offThread.load(), 0);
 }
@@ -104,7 +103,7 @@ TEST (EffectGraphExchange, ACoreOutlivesItsRetirementWhileAThreadIsStillInsideIt
 
     held = false;
     audio.join();
-    pumpMessages (1100);
+    EXPECT_TRUE (test::pumpUntil ([&] { return destroyed.load() >= 1; }));
     EXPECT_EQ (destroyed.load(), 1);
 }
 

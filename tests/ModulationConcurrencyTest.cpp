@@ -3,6 +3,7 @@
 
 #include "ModulationEngine.h"
 
+#include "support/MessageLoop.h"
 #include "support/ModulationTrees.h"
 
 #include <gtest/gtest.h>
@@ -35,13 +36,6 @@ namespace
             ++log.freed;
             delete core;
         });
-    }
-
-    void pumpUntil (const std::function<bool()>& done, int timeoutMs)
-    {
-        const auto end = Clock::now() + std::chrono::milliseconds (timeoutMs);
-        while (! done() && Clock::now() < end)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
     }
 
     double msSince (Clock::time_point start, Clock::time_point end)
@@ -77,7 +71,7 @@ TEST (ModulationSnapshots, AReplacedSnapshotIsFreedOnTheMessageThreadHalfASecond
             };
             publishPair();
 
-            pumpUntil ([&] { return log.freed.load() == 2; }, 3000);
+            test::pumpUntil ([&] { return log.freed.load() == 2; });
             ASSERT_EQ (log.freed.load(), 2);
             const double ms = msSince (replacedAt, log.lastFreed);
             // An early free is the fault; a late one only means the message thread ran late on a
@@ -150,7 +144,7 @@ TEST (ModulationSnapshots, TickNeverSeesATornCurveOrAFreedRouteList)
     });
 
     const auto start = Clock::now();
-    pumpUntil ([&] { return msSince (start, Clock::now()) > 1200.0; }, 3000);
+    test::pumpUntil ([&] { return msSince (start, Clock::now()) > 1200.0; }, 3000);
     editor.join();
     stop = true;
     audio.join();

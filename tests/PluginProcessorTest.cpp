@@ -32,9 +32,7 @@ TEST (PluginProcessor, OwnsBothTreesWithOneUndoManager)
     // The host tree records into the shared history (the trees write their values on a timer).
     processor.undoManager.beginNewTransaction ("edit");
     processor.parameters.getParameter ("master.mix")->setValueNotifyingHost (0.25f);
-    for (int waited = 0; ! processor.undoManager.canUndo() && waited < 20000; waited += 20)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-    ASSERT_TRUE (processor.undoManager.canUndo());
+    ASSERT_TRUE (test::pumpUntil ([&] { return processor.undoManager.canUndo(); }));
     EXPECT_EQ (processor.undoManager.getUndoDescription(), "edit");
     processor.undoManager.undo();
     EXPECT_FLOAT_EQ (processor.parameters.getParameter ("master.mix")->getValue(), 1.0f);
@@ -77,9 +75,9 @@ TEST (PluginProcessor, BindsEverySlotAtConstructionAndAfterTypeChanges)
     type->setValueNotifyingHost (type->convertTo0to1 (87.0f));
     EXPECT_EQ (processor.slotControls.getBoundType (3), 0); // rebinding waits for the message thread
 
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-    EXPECT_EQ (processor.slotControls.getBoundType (3), 9);
-    EXPECT_EQ (processor.slotControls.getBoundType (5), 87);
+    EXPECT_TRUE (test::pumpUntil ([&] {
+        return processor.slotControls.getBoundType (3) == 9 && processor.slotControls.getBoundType (5) == 87;
+    })) << processor.slotControls.getBoundType (3) << " " << processor.slotControls.getBoundType (5);
     EXPECT_EQ (processor.slotControls.getControl (5, 0)->getBound(),
                processor.effectParameters.getParameter ("slot.5.valve.input"));
 
@@ -93,7 +91,7 @@ TEST (PluginProcessor, PassesAudioThroughAnEmptyChain)
     TolvarAudioProcessor processor;
     auto* type = processor.parameters.getParameter (pid::slotTypeID (0));
     type->setValueNotifyingHost (0.0f);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    ASSERT_TRUE (test::pumpUntil ([&] { return processor.slotControls.getBoundType (0) == 0; }));
     processor.prepareToPlay (48000.0, 64);
     juce::AudioBuffer<float> buffer (2, 64);
     for (int channel = 0; channel < 2; ++channel)

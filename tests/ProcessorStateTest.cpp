@@ -2,6 +2,7 @@
 #include "XmlTextWriter.h"
 #include "effects/EchoChamber.h"
 #include "support/ParameterAccess.h"
+#include "support/MessageLoop.h"
 #include "support/RandomParameters.h"
 #include "support/UserDataFolder.h"
 
@@ -623,8 +624,7 @@ TEST_F (ProcessorState, ARestoredSessionIsInPlaceWhenTheCallReturns)
     processor.prepareToPlay (48000.0, 256);
     set (processor, "slot.1.type", 8.0f);
     set (processor, "master.drive.on", 1.0f);
-    for (int turn = 0; turn < 500 && processor.getLatencySamples() == 0; ++turn)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    ASSERT_TRUE (test::pumpUntil ([&] { return processor.getLatencySamples() != 0; }));
     const auto* saved = processor.graph.getCurrentCore();
     ASSERT_NE (saved, nullptr);
     const auto block = sessionOf (processor);

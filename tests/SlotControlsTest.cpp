@@ -1,6 +1,7 @@
 #include "PluginProcessor.h"
 #include "SlotControls.h"
 #include "support/AllocationCounter.h"
+#include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -165,7 +166,7 @@ TEST (SlotControls, HostIsToldOnceOnlyWhenTypesChange)
 {
     Trees trees;
     const auto announced = [&trees] {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        EXPECT_TRUE (test::pumpPostedMessages());
         return trees.display.parameterInfoChanges;
     };
     trees.setType (0, (float) comp);

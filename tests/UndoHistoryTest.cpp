@@ -1,5 +1,6 @@
 #include "PluginProcessor.h"
 
+#include "support/MessageLoop.h"
 #include "support/ParameterValues.h"
 
 #include <gtest/gtest.h>
@@ -10,13 +11,13 @@ namespace tolvar
 {
 namespace
 {
-// Runs the message loop with the trees flushing, long enough for a type change's rebinding of its
-// slot's host controls and every later write-back.
+// Runs the message loop with the trees flushing until a type change's rebinding of its slot's host
+// controls is in (the processor's poller has had its turn) and every later write-back is made.
 void settle (TolvarAudioProcessor& processor)
 {
-    for (int waited = 0; waited < 400; waited += 20)
+    for (int round = 0; round < 2; ++round)
     {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        EXPECT_TRUE (test::pumpUntilTimersHaveRun (20));
         processor.parameters.copyState();
         processor.effectParameters.copyState();
     }

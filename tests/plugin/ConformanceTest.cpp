@@ -101,9 +101,7 @@ TEST_P (Conformance, PlaysWithTheSidechainBusOffAsWithASilentOne)
     ASSERT_NE (silent, nullptr);
     ASSERT_EQ (silent->getTotalNumInputChannels(), 4);
 
-    std::vector<int> lengths { defaultBlock, 64, 0, defaultBlock, 1 };
-    if (GetParam().allowsOversizedBlocks)
-        lengths.push_back (2 * defaultBlock);
+    const std::vector<int> lengths { defaultBlock, 64, 0, defaultBlock, 1, 2 * defaultBlock };
     juce::Random forOff (31), forSilent (31);
     juce::AudioBuffer<float> offBuffer, silentBuffer;
     for (size_t b = 0; b < lengths.size(); ++b)
@@ -153,7 +151,8 @@ TEST_P (Conformance, ProcessesCleanlyAtEveryRateAndBlockSize)
                                               << preparation.maximumBlock << ", block of " << length;
                 }
             }
-            for (int b = 0; b < 3 && GetParam().allowsOversizedBlocks; ++b)
+            // Hosts of either format send blocks above the prepared size in practice.
+            for (int b = 0; b < 3; ++b)
             {
                 const auto bad = processNoise (*plugin, buffer, 2 * preparation.maximumBlock, random);
                 ASSERT_TRUE (bad.empty()) << bad << " at " << rate << " Hz in a block of twice the prepared "

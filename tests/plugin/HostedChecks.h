@@ -22,24 +22,21 @@ struct HostedFormat
 {
     const char* name;
     Loader load;
-    // Hosts of either format send blocks above the prepared size in practice, and the plug-in has
-    // to cope (the VST3 wrapper processes them in pieces).
-    bool allowsOversizedBlocks;
     // Loads into a host whose calls may run beside this one's on another thread.
     Loader loadInASecondHost;
 
-    HostedFormat inASecondHost() const { return { name, loadInASecondHost, allowsOversizedBlocks, loadInASecondHost }; }
+    HostedFormat inASecondHost() const { return { name, loadInASecondHost, loadInASecondHost }; }
 };
 
 inline const HostedFormat& hostedVst3()
 {
-    static const HostedFormat format { "VST3", loadVst3, true, loadVst3 };
+    static const HostedFormat format { "VST3", loadVst3, loadVst3 };
     return format;
 }
 
 inline const HostedFormat& hostedLv2()
 {
-    static const HostedFormat format { "LV2", loadLv2, true, loadLv2InASecondHost };
+    static const HostedFormat format { "LV2", loadLv2, loadLv2InASecondHost };
     return format;
 }
 

@@ -1,4 +1,5 @@
 #include "HostedChecks.h"
+#include "support/FreshPages.h"
 #include "support/RealtimeGuard.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,7 @@ constexpr int blockSize = 256;
 struct BlockCalls
 {
     std::size_t allocations = 0, frees = 0, locks = 0, systemCalls = 0, throws = 0, valuesToHost = 0;
+    SystemCallCounter::KernelCounts kernel;
 
     bool onlyLocks() const noexcept { return allocations == 0 && frees == 0 && systemCalls == 0 && throws == 0; }
 
@@ -34,7 +36,9 @@ struct BlockCalls
     {
         return std::to_string (allocations) + " allocations, " + std::to_string (frees) + " frees, "
              + std::to_string (locks) + " locks, " + std::to_string (systemCalls) + " system calls, "
-             + std::to_string (throws) + " throws, " + std::to_string (valuesToHost) + " values to the host";
+             + std::to_string (throws) + " throws, " + std::to_string (valuesToHost) + " values to the host ("
+             + std::to_string (kernel.waits) + " waits, " + std::to_string (kernel.faults) + " page faults, "
+             + std::to_string (kernel.majorFaults) + " major)";
     }
 };
 
@@ -48,6 +52,15 @@ bool isVst3 (const HostedFormat& format) { return juce::String (format.name) == 
 std::size_t juceLocksPerBlock (const HostedFormat& format) { return isVst3 (format) ? 5 : 1; }
 std::size_t juceLocksPerChange (const HostedFormat& format) { return isVst3 (format) ? 3 : 2; }
 constexpr std::size_t juceLocksPerValueToHost = 1;
+
+// Only a new slot type hands the host values inside a block: its rebinding, on the plug-in's
+// message thread, announces the slot's new values, and the LV2 passes them on in the block that
+// runs meanwhile. JUCE's VST3 hosting takes a plug-in's values in on its message thread, never in
+// the block.
+bool mayHandValuesToHost (const HostedFormat& format, const char* kind)
+{
+    return ! isVst3 (format) && juce::String (kind) == "slot type";
+}
 
 // One kind of host parameter, the values an automation lane takes it through (normalised) and the
 // value the plug-in must then hold under its own identifier, in its own units.
@@ -203,7 +216,7 @@ private:
         const RealtimeGuard guard;
         block (step);
         inCountedBlock = false;
-        return { guard.allocations(), guard.frees(), guard.locks(), guard.syscalls(), guard.throws(), valuesToHost };
+        return { guard.allocations(), guard.frees(), guard.locks(), guard.syscalls(), guard.throws(), valuesToHost, guard.kernelCounts() };
     }
 
     void block (Step& step)
@@ -293,6 +306,25 @@ TEST_P (HostedRealtime, SteadyPlaybackMakesNoForbiddenCall)
     {
         ASSERT_TRUE (counts[b].onlyLocks()) << "block " << b << ": " << counts[b].describe();
         ASSERT_EQ (counts[b].locks, juceLocksPerBlock (GetParam())) << "block " << b << ": " << counts[b].describe();
+        ASSERT_EQ (counts[b].valuesToHost, 0u) << "block " << b << ": " << counts[b].describe();
+    }
+}
+
+// A block that faults in fresh pages still shows a wait made inside it, however many pages it
+// touched: what the blocks above count would otherwise hide as many waits as the plug-in faults.
+TEST_P (HostedRealtime, AWaitBesideFreshPagesIsCounted)
+{
+    for (const int pages : { 1, 4, 64 })
+    {
+        FreshPages fresh (pages);
+        ASSERT_TRUE (fresh.isMapped());
+        const auto counts = audio->run ({ { [&fresh] {
+                                              fresh.touch();
+                                              sleepInTheKernel();
+                                          } } },
+                                        0);
+        ASSERT_EQ (counts.size(), 1u);
+        EXPECT_GE (counts.front().systemCalls, 1u) << pages << " fresh pages: " << counts.front().describe();
     }
 }
 
@@ -322,10 +354,11 @@ TEST_P (HostedRealtime, HostAutomationOfEveryKindMakesNoForbiddenCall)
             const auto counts = audio->run ({ { [parameter, point] { parameter->setValue (point.normalised); } } }, 40);
             ASSERT_EQ (counts.size(), 1u);
             const auto& calls = counts.front();
-            const auto allowed = juceLocksPerBlock (format) + juceLocksPerChange (format)
-                               + calls.valuesToHost * juceLocksPerValueToHost;
+            const auto passed = mayHandValuesToHost (format, kind.kind) ? calls.valuesToHost : 0;
+            const auto allowed = juceLocksPerBlock (format) + juceLocksPerChange (format) + passed * juceLocksPerValueToHost;
             EXPECT_TRUE (calls.onlyLocks() && calls.locks <= allowed)
                 << where << ": " << calls.describe() << " where JUCE takes " << allowed << " locks";
+            EXPECT_EQ (calls.valuesToHost, passed) << where << ": " << calls.describe();
 
             // Saving applies a rebuild still waiting, and its new values pass before the next point.
             const auto state = ownState (*plugin);

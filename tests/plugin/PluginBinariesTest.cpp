@@ -1,5 +1,6 @@
 #include "PluginHost.h"
 #include "../support/Spectrum.h"
+#include "../support/MessageLoop.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <gtest/gtest.h>
@@ -83,8 +84,7 @@ TEST (PluginBinaries, Vst3ShowsTheHostParametersAndProxiesFollowTheirEffect)
     buffer.clear();
     juce::MidiBuffer midi;
     plugin->processBlock (buffer, midi);
-    for (int attempt = 0; attempt < 20 && slot2Control1->getName (100) == "Slot 2 Control 1"; ++attempt)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_TRUE (test::pumpUntil ([&] { return slot2Control1->getName (100) != "Slot 2 Control 1"; }));
 
     EXPECT_EQ (slot2Type->getCurrentValueAsText(), "Comp");
     EXPECT_EQ (slot2Control1->getName (100), "Slot 2 Comp Threshold");

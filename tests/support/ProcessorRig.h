@@ -2,9 +2,10 @@
 
 #include "PluginProcessor.h"
 
+#include "support/MessageLoop.h"
 #include "support/TestEffects.h"
 
-#include <juce_events/juce_events.h>
+#include <gtest/gtest.h>
 
 #include <vector>
 
@@ -33,8 +34,9 @@ struct ProcessorRig
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
     }
 
-    // Runs the message thread's pending updates (graph rebuilds, latency reports).
-    static void settleMessages() { juce::MessageManager::getInstance()->runDispatchLoopUntil (30); }
+    // Runs the message thread's pending updates (graph rebuilds, latency reports): until the
+    // processor's poller, every 10 ms, has had its turn since the call.
+    static void settleMessages() { EXPECT_TRUE (pumpUntilTimersHaveRun (20)); }
 
     // Slots 0, 1, ... hold the probes in order; the rest are empty.
     void installProbes (const std::vector<Probe>& specs)

@@ -20,6 +20,8 @@ public:
     std::size_t locks() const noexcept { return lockCounter.count(); }
     std::size_t syscalls() const noexcept { return syscallCounter.count(); }
     std::size_t throws() const noexcept { return syscallCounter.throws(); }
+    // What the kernel saw of this thread: its page faults tell a wait in one from a call's.
+    SystemCallCounter::KernelCounts kernelCounts() const noexcept { return syscallCounter.kernelCounts(); }
 
     bool isClean() const noexcept { return allocations() == 0 && frees() == 0 && locks() == 0 && syscalls() == 0 && throws() == 0; }
 

@@ -149,24 +149,27 @@ extern "C" void __cxa_throw (void* exception, std::type_info* type, void (_GLIBC
 
 namespace
 {
-// This thread's voluntary context switches, which every blocking wait is, and its page faults: a
-// thread touching a page for the first time may wait in the kernel for the memory map, while
-// another thread changes it. That wait is no call.
+// This thread's voluntary context switches, which every blocking wait is, and its page faults. A
+// major fault waits for its page to be read in (the kernel counts a fault that let go of the memory
+// map to wait for a page as major too), so one switch is put down to each. A minor fault finds its
+// page in memory and waits only while another thread of the process changes the memory map or
+// the page is moved: no switch is put down to those, or each fresh page touched beside a wait would
+// hide it. A minor fault that waited is a wait of the audio thread's too.
 struct Switches
 {
-    std::uint64_t voluntary = 0, faults = 0;
+    std::uint64_t voluntary = 0, faults = 0, majorFaults = 0;
 };
 
 Switches switches() noexcept
 {
     rusage usage {};
     syscall (SYS_getrusage, RUSAGE_THREAD, &usage);
-    return { (std::uint64_t) usage.ru_nvcsw, (std::uint64_t) (usage.ru_minflt + usage.ru_majflt) };
+    return { (std::uint64_t) usage.ru_nvcsw, (std::uint64_t) (usage.ru_minflt + usage.ru_majflt), (std::uint64_t) usage.ru_majflt };
 }
 
 // What the samples below did themselves on this thread: their reads, and the switches and faults
 // while they read.
-thread_local std::uint64_t sampledReads = 0, sampledSwitches = 0, sampledFaults = 0;
+thread_local std::uint64_t sampledReads = 0, sampledSwitches = 0, sampledFaults = 0, sampledMajorFaults = 0;
 
 std::uint64_t field (const char* text, const char* name) noexcept
 {
@@ -183,7 +186,7 @@ struct Sample
 {
     std::uint64_t reads = 0, writes = 0;
     Switches beforeRead, afterRead;
-    std::uint64_t earlierReads = 0, earlierSwitches = 0, earlierFaults = 0;
+    std::uint64_t earlierReads = 0, earlierSwitches = 0, earlierFaults = 0, earlierMajorFaults = 0;
 };
 
 Sample sample (int ioFile) noexcept
@@ -192,6 +195,7 @@ Sample sample (int ioFile) noexcept
     taken.earlierReads = sampledReads;
     taken.earlierSwitches = sampledSwitches;
     taken.earlierFaults = sampledFaults;
+    taken.earlierMajorFaults = sampledMajorFaults;
     taken.beforeRead = switches();
     char text[512] {};
     const auto length = syscall (SYS_pread64, ioFile, text, sizeof (text) - 1, (off_t) 0);
@@ -199,6 +203,7 @@ Sample sample (int ioFile) noexcept
     ++sampledReads;
     sampledSwitches += taken.afterRead.voluntary - taken.beforeRead.voluntary;
     sampledFaults += taken.afterRead.faults - taken.beforeRead.faults;
+    sampledMajorFaults += taken.afterRead.majorFaults - taken.beforeRead.majorFaults;
     if (length > 0)
     {
         taken.reads = field (text, "syscr:");
@@ -224,8 +229,8 @@ SystemCallCounter::SystemCallCounter() noexcept
     if (ioFile >= 0)
     {
         const auto taken = sample (ioFile);
-        start = { taken.reads, taken.writes, taken.afterRead.voluntary, taken.afterRead.faults };
-        startSampled = { taken.earlierReads, 0, sampledSwitches, sampledFaults };
+        start = { taken.reads, taken.writes, taken.afterRead.voluntary, taken.afterRead.faults, taken.afterRead.majorFaults };
+        startSampled = { taken.earlierReads, 0, sampledSwitches, sampledFaults, sampledMajorFaults };
     }
     counting = true;
 }
@@ -244,9 +249,10 @@ SystemCallCounter::KernelCounts SystemCallCounter::kernelCounts() const noexcept
     const auto taken = sample (ioFile);
     const auto& now = taken.beforeRead;
     const auto faults = minus (now.faults - start.faults, taken.earlierFaults - startSampled.faults);
+    const auto majorFaults = minus (now.majorFaults - start.majorFaults, taken.earlierMajorFaults - startSampled.majorFaults);
     const auto voluntary = minus (now.voluntary - start.waits, taken.earlierSwitches - startSampled.waits);
     return { minus (taken.reads - start.reads, taken.earlierReads - startSampled.reads), taken.writes - start.writes,
-             minus (voluntary, faults), faults };
+             minus (voluntary, majorFaults), faults, majorFaults };
 }
 
 bool SystemCallCounter::seesWritesInsideLibraries() noexcept { return __ubsan_handle_dynamic_type_cache_miss == nullptr; }

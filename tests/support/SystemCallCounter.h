@@ -29,11 +29,11 @@ public:
     std::size_t throws() const noexcept;
 
     // What the kernel counted of this thread since the instance was made, less the counter's own
-    // doings: read and write calls, waits (voluntary context switches beyond one for each page
-    // fault, which may wait for the memory map) and page faults.
+    // doings: read and write calls, waits (voluntary context switches beyond one for each major page
+    // fault, which waits for the disk; a minor fault's among them when it waited) and page faults.
     struct KernelCounts
     {
-        std::uint64_t reads = 0, writes = 0, waits = 0, faults = 0;
+        std::uint64_t reads = 0, writes = 0, waits = 0, faults = 0, majorFaults = 0;
     };
     KernelCounts kernelCounts() const noexcept;
 

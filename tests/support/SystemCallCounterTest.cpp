@@ -1,4 +1,5 @@
 #include "support/SystemCallCounter.h"
+#include "support/FreshPages.h"
 
 #include <juce_events/juce_events.h>
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <functional>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -55,6 +57,32 @@ TEST (SystemCallCounter, SeesWritesPostedMessagesAndThrowsOnThisThreadOnly)
     poster.join();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
     EXPECT_GE (posted, 1u);
+}
+
+// A thread's first touch of a page is a fault, and a fault stands for no wait: a sleep beside fresh
+// pages counts, however many were touched.
+TEST (SystemCallCounter, SeesASleepBesideFreshPages)
+{
+    for (const int pages : { 0, 1, 4, 64 })
+        for (const bool sleeps : { false, true })
+        {
+            FreshPages fresh (pages);
+            ASSERT_TRUE (fresh.isMapped());
+            std::size_t count = 0;
+            SystemCallCounter::KernelCounts kernel;
+            {
+                const SystemCallCounter calls;
+                fresh.touch();
+                if (sleeps)
+                    sleepInTheKernel();
+                kernel = calls.kernelCounts();
+                count = calls.count();
+            }
+            const auto where = std::to_string (pages) + " fresh pages" + (sleeps ? " and a sleep" : "");
+            EXPECT_EQ (count > 0, sleeps) << where << ": " << count << " calls, " << kernel.waits << " waits, "
+                                          << kernel.faults << " faults";
+            EXPECT_GE (kernel.faults, (std::uint64_t) pages) << where;
+        }
 }
 
 // Calls the C library makes inside itself reach the kernel past the counted definitions: the kernel's

@@ -408,7 +408,8 @@ TEST (FxScope, APictureKeptAcrossSizesScalesModesAndFramesMatchesAFreshOne)
                            { 236, 188, 1.0f, FxScope::spectrumMode, 0.8f },  { 300, 220, 1.0f, FxScope::spectrumMode, 0.1f },
                            { 300, 220, 2.0f, FxScope::spectrumMode, 0.4f },  { 300, 220, 1.5f, FxScope::spectrumMode, 0.4f },
                            { 300, 220, 1.5f, FxScope::levelMode, 0.3f },     { 300, 220, 1.5f, FxScope::spectrumMode, 0.0f },
-                           { 236, 188, 1.0f, FxScope::offMode, 0.3f },       { 236, 188, 1.0f, FxScope::spectrumMode, 0.6f } };
+                           { 236, 188, 1.0f, FxScope::offMode, 0.3f },       { 236, 188, 1.0f, FxScope::spectrumMode, 0.6f },
+                           { 236, 188, 1.25f, FxScope::spectrumMode, 0.3f },  { 236, 188, 1.25f, FxScope::levelMode, 0.5f } };
     const auto play = [] (ScopeRig& rig, const Step& step, int index) {
         rig.scope.setSize (step.width, step.height);
         rig.scope.selectMode (step.mode);
@@ -434,6 +435,100 @@ TEST (FxScope, APictureKeptAcrossSizesScalesModesAndFramesMatchesAFreshOne)
             for (int x = 0; x < picture.image.getWidth(); ++x)
                 differing += picture.image.getPixelAt (x, y) != expected.image.getPixelAt (x, y);
         EXPECT_EQ (differing, 0) << "step " << k;
+    }
+}
+
+// What the window shows after frames, which repaint only the rows they change, is what it shows once
+// the whole scope is painted again: at every pixel scale (fractional ones among them, where a
+// frame's rows fall across pixels), across sizes and modes, with the sound rising and falling.
+TEST (FxScope, WhatTheWindowShowsAfterFramesMatchesAWholePaint)
+{
+    struct Step
+    {
+        int width, height, mode;
+        float level;   // of the noise fed on each frame
+    };
+    const Step steps[] = { { 236, 188, FxScope::spectrumMode, 0.5f }, { 236, 188, FxScope::spectrumMode, 0.02f },
+                           { 236, 188, FxScope::spectrumMode, 0.8f }, { 300, 220, FxScope::spectrumMode, 0.1f },
+                           { 300, 220, FxScope::levelMode, 0.3f },    { 300, 220, FxScope::sonogramMode, 0.4f },
+                           { 300, 220, FxScope::spectrumMode, 0.0f } };
+    for (const float scale : { 1.0f, 1.25f, 1.5f, 2.0f })
+    {
+        ScopeRig rig (FxScope::spectrumMode);
+        test::PaintCounter painted;   // over the picture: painted with every repaint of it
+        rig.scope.addAndMakeVisible (painted);
+        // The panel the scope sits on, as the window, scaled: its pixels are the display's.
+        struct Panel : juce::Component
+        {
+            void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xff1b1c21)); }
+        } window;
+        window.addAndMakeVisible (rig.scope);
+        rig.scope.setTransform (juce::AffineTransform::scale (scale));
+        window.setSize ((int) std::ceil (300.0f * scale), (int) std::ceil (220.0f * scale));
+        test::OnDesktop shown (window);
+        // Clear of the other tests' windows, whose comings and goings would show in its pixels.
+        window.setTopLeftPosition (1260, 80);
+        auto* peer = window.getPeer();
+        ASSERT_NE (peer, nullptr);
+        // Paints what was asked for and returns what the window shows then, with no message between.
+        const auto shownNow = [&] (bool repainting) {
+            const auto before = painted.paints;
+            if (repainting)
+            {
+                EXPECT_TRUE (test::pumpUntil ([&] {
+                    peer->performAnyPendingRepaintsNow();
+                    return painted.paints > before;
+                })) << scale;
+            }
+            return juce::createSnapshotOfNativeWindow (peer->getNativeHandle());
+        };
+        double t = 1.0;
+        for (int k = 0; k < (int) std::size (steps); ++k)
+        {
+            const auto& step = steps[k];
+            rig.scope.setSize (step.width, step.height);
+            painted.setBounds (FxScope::pictureArea (step.width, step.height).toNearestInt());
+            rig.scope.selectMode (step.mode);
+            window.repaint();
+            shownNow (true);
+            juce::Random noise (k);
+            bool repainted = false;
+            for (int f = 0; f < 12; ++f)
+            {
+                write (rig.tap, 800, [&] (juce::uint32) { return step.level * (noise.nextFloat() - 0.5f); });
+                const bool asked = rig.scope.frame (t += 1.0 / 60.0);
+                shownNow (asked);
+                repainted = repainted || asked;
+            }
+            // The scope's own clock runs frames too while the loop turns: a comparison that one of
+            // them came into is made again.
+            juce::Image afterFrames, whole;
+            for (int attempt = 0; attempt < 20; ++attempt)
+            {
+                const auto last = rig.scope.lastFrame();
+                afterFrames = shownNow (false);
+                window.repaint();
+                whole = shownNow (true);
+                if (rig.scope.lastFrame() == last)
+                    break;
+            }
+            const auto where = "scale " + std::to_string (scale) + ", step " + std::to_string (k);
+            EXPECT_TRUE (repainted || step.level == 0.0f) << where << ": no frame repainted";
+            ASSERT_FALSE (whole.isNull()) << where;
+            ASSERT_EQ (afterFrames.getBounds(), whole.getBounds()) << where;
+            // The moving part of the picture, in the window's pixels it covers whole: frames repaint
+            // nothing else.
+            const auto inset = (float) std::ceil (1.0f / scale);
+            const auto moving = FxScope::pictureArea (step.width, step.height).reduced (2.0f + inset) * scale;
+            int differing = 0;
+            juce::Point<int> first;
+            for (int y = (int) std::ceil (moving.getY()); y < (int) moving.getBottom(); ++y)
+                for (int x = (int) std::ceil (moving.getX()); x < (int) moving.getRight(); ++x)
+                    if (afterFrames.getPixelAt (x, y).withAlpha (1.0f) != whole.getPixelAt (x, y).withAlpha (1.0f))
+                        if (differing++ == 0)
+                            first = { x, y };
+            EXPECT_EQ (differing, 0) << where << ", first at " << first.toString();
+        }
     }
 }
 

@@ -1,4 +1,5 @@
 #include "PluginProcessor.h"
+#include "support/MessageLoop.h"
 #include "ui/DisplayRow.h"
 #include "ui/SceneBar.h"
 
@@ -15,8 +16,7 @@ TEST (SceneBar, PickingASceneMovesTheEditSceneAtOnceAndTheParameterAsOneGesture)
     SceneBar bar (processor.parameters, sequencer);
     bar.setSize (900, 30);
     bar.sceneButtons[2].triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
-    EXPECT_EQ (sequencer.selectedScene.load(), 2);
+    EXPECT_TRUE (test::pumpUntil ([&] { return sequencer.selectedScene.load() == 2; })) << sequencer.selectedScene.load();
     auto* scene = processor.parameters.getParameter ("seq.scene");
     ASSERT_NE (scene, nullptr);
     EXPECT_EQ (scene->convertFrom0to1 (scene->getValue()), 2.0f);
@@ -87,8 +87,7 @@ TEST (SceneBar, TheCopyMenuLeavesOutTheEditedSceneAndTheViewChoiceIsShared)
     bool full = true;
     bar.onFullChanged = [&] (bool f) { full = f; };
     bar.bareButton.triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
-    EXPECT_FALSE (full);
+    EXPECT_TRUE (test::pumpUntil ([&] { return ! full; }));
 }
 } // namespace
 } // namespace tolvar::ui

@@ -1,4 +1,5 @@
 #include "PluginProcessor.h"
+#include "support/MessageLoop.h"
 #include "effects/EchoChamberStyles.h"
 #include "ui/ControlLists.h"
 #include "ui/SlotPanelRules.h"
@@ -108,8 +109,7 @@ TEST_F (PanelRules, ThePlateGateSwapsItsTooltipAndPagesAreRemembered)
 
     ASSERT_EQ (panel->numPageButtons(), 3);
     panel->pageButton (2)->triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-    EXPECT_EQ (pages[ui::platePage], 2);
+    EXPECT_TRUE (test::pumpUntil ([&] { return pages[ui::platePage] == 2; })) << pages[ui::platePage];
     auto second = build (pid::Plate, false, 5);   // another slot opens on the same page
     EXPECT_EQ (second->getCurrentPage(), 2);
 
@@ -182,8 +182,7 @@ TEST_F (PanelRules, EchoChamberFollowsModeAndSync)
         EXPECT_FALSE (shown (n)) << n;
 
     panel->pageButton (3)->triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-    EXPECT_EQ (pages[ui::echoChamberPage], 3);
+    EXPECT_TRUE (test::pumpUntil ([&] { return pages[ui::echoChamberPage] == 3; })) << pages[ui::echoChamberPage];
     EXPECT_EQ (echoPageCalls, 1);
 }
 

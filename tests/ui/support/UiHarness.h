@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/MessageLoop.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <gtest/gtest.h>
@@ -14,26 +16,8 @@ namespace tolvar::test
 // been delivered: on a loaded machine the time alone can pass before the first dispatch.
 inline void pump (int milliseconds)
 {
-    auto delivered = std::make_shared<std::atomic<bool>> (false);
-    juce::MessageManager::callAsync ([delivered] { delivered->store (true); });
-    auto* messages = juce::MessageManager::getInstance();
-    messages->runDispatchLoopUntil (milliseconds);
-    for (int i = 0; i < 1000 && ! delivered->load(); ++i)
-        messages->runDispatchLoopUntil (5);
-}
-
-// Runs the message loop until the condition holds; false if it still does not after the bound,
-// which is generous because a loaded machine can hold timers up for seconds.
-inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 20000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    }
-    return true;
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    pumpPostedMessages();
 }
 
 // A render of the component at a scale, and colour samples of it in the component's own units.
