@@ -17,6 +17,7 @@ class AudioThreadProbe
 public:
     explicit AudioThreadProbe (TolvarAudioProcessor& p) : processor (p)
     {
+        meetTheDisplay();
         processor.prepareToPlay (48000.0, 128);
         for (int i = 0; i < 20; ++i)   // let the first rebuilds and ramps settle
         {
@@ -40,6 +41,19 @@ public:
     std::string firstProblem;
 
 private:
+    // JUCE's X11 layer starts gsettings, a fork, when its first window meets the display. After a
+    // fork every page the audio thread writes first takes a copy-on-write fault, which can wait on
+    // the kernel. A host's process met its display long before a plug-in's editor opens; this one
+    // does too, before the guarded blocks, which then touch the processor's pages again.
+    static void meetTheDisplay()
+    {
+        juce::Component window;
+        window.setSize (8, 8);
+        window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        window.setVisible (true);
+        pump (20);
+    }
+
     void run()
     {
         juce::Random random (3);
