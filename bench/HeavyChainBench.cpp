@@ -1,7 +1,5 @@
 #include "ProcessorChain.h"
 
-#include <iterator>
-
 // The nine effect types that cost most when they were last ranked, one per slot at their defaults,
 // and every master stage on, at 48 kHz in 128-sample blocks. Unlike fullChainWorstCase, which ranks
 // the registered types anew on every run (a loaded machine reorders them), the chain is fixed, so
@@ -17,8 +15,7 @@ void heavyEffectsChain (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
     using namespace tolvar::pid;
-    constexpr EffectType chain[] { Distortion, Valve, Octaver, Pummel, Rotary, Tape, Wavefolder, Ensemble, Sat };
-    static_assert (std::size (chain) == numSlots);
+    const auto& chain = tolvar::bench::heavyChain;
 
     ProcessorDriver driver;
     std::string label;
