@@ -155,7 +155,8 @@ ModulationEngine::ModulationEngine (juce::AudioProcessorValueTreeState& host,
     for (auto& pair : peakStore)
         for (auto& peak : pair)
             peak.store (-120.0f);
-    driftRandom.setSeedRandomly();
+    driftSeed = juce::Random::getSystemRandom().nextInt64();
+    driftRandom.setSeed (driftSeed);
 
     trigger = { 0.0f, 6.0f, 0.0f };
 
@@ -441,6 +442,7 @@ void ModulationEngine::prepare (double newSampleRate, int newBlockSize)
         env.resetRunningState();
     }
     stepSequencer.beatClock = 0.0;
+    restartDrift();
 }
 
 void ModulationEngine::reset() noexcept
@@ -448,6 +450,17 @@ void ModulationEngine::reset() noexcept
     tick (0, true);
     for (auto& env : envelopeBank)
         env.resetRunningState();
+    restartDrift();
+}
+
+void ModulationEngine::restartDrift() noexcept
+{
+    driftRandom.setSeed (driftSeed);
+    for (auto& b : slotBlocks)
+    {
+        b.driftOffset = b.driftSlow = b.driftSlowTarget = b.driftFast = b.driftFastTarget = 0.0f;
+        b.driftSlowTimer = b.driftFastTimer = 0.0f;
+    }
 }
 
 const std::vector<ModulationEngine::Slot*>& ModulationEngine::recordsOfType (int slot, int type) const noexcept

@@ -258,6 +258,7 @@ private:
     std::array<SlotReadouts, numSlots> readoutStore;   // written by the slot's effect
     ShownPositions shown;
     juce::Random driftRandom;
+    juce::int64 driftSeed = 0;   // drawn once: every prepare and reset replays the same drift
     Slot* magnitude = nullptr;
     std::array<SlotBlock, numSlots> slotBlocks;
     std::vector<Slot*> activeList;
@@ -299,6 +300,7 @@ private:
     void applyPitchRoute (Slot& record, const SlotEnvelope& env, float amount) noexcept;
     void applyRows (bool full) noexcept;
     void advanceDrift (SlotBlock& block, int numSamples) noexcept;
+    void restartDrift() noexcept;
     bool decideActive (const Slot& record) const noexcept;
     Slot* recordAt (int index) const noexcept;
 

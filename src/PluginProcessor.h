@@ -17,6 +17,7 @@
 #include "SlotControls.h"
 #include "SlotReadouts.h"
 #include "SnapshotBank.h"
+#include "SubBlockScheduler.h"
 #include "UndoHistory.h"
 #include "dsp/BlockDelay.h"
 #include "dsp/LinearRamp.h"
@@ -206,6 +207,7 @@ private:
 
     KeyFilter followKey;
     KeyFilter triggerKey;
+    SubBlockScheduler::Stream stream;   // audio thread
     Value triggerHysteresis = nullptr, triggerHoldOff = nullptr;
 
     Value inputGainValue = nullptr, outputGainValue = nullptr, recycleValue = nullptr;
@@ -260,6 +262,8 @@ private:
     void processBypassed (juce::AudioBuffer<float>& main, juce::MidiBuffer& midi, const float (&inputPeaks)[2]) noexcept;
     void finishBypassedBlock (juce::MidiBuffer& midi, const float (&inputPeaks)[2]) noexcept;
     void processSubBlocks (juce::AudioBuffer<float>& main, const juce::MidiBuffer& midi) noexcept;
+    struct CellPart;
+    void processCellPart (juce::AudioBuffer<float>& main, const CellPart& part) noexcept;
     void finishBlock (juce::AudioBuffer<float>& main, juce::MidiBuffer& midi, double inputMeanSquare) noexcept;
     bool keyLevelsNeeded() const noexcept;
     float outputGainTarget() const noexcept;

@@ -329,10 +329,20 @@ bool TolvarAudioProcessor::keyLevelsNeeded() const noexcept
     return false;
 }
 
+// One stretch of a cell inside the current host block, and what it needs besides the samples.
+struct TolvarAudioProcessor::CellPart
+{
+    int pos = 0, len = 0;
+    bool ends = false;   // the cell's last samples
+    bool keyNeeded = false, followFiltered = false, triggerFiltered = false;
+    int keyChannels = 0;
+    bool recycleOn = false;
+    EffectGraph::Core* core = nullptr;
+};
+
 void TolvarAudioProcessor::processSubBlocks (juce::AudioBuffer<float>& main, const juce::MidiBuffer& midi) noexcept
 {
     const int n = main.getNumSamples();
-    const int channels = main.getNumChannels();
     auto& sequencer = modulation.sequencer();
 
     effectMidi.clear();
@@ -346,11 +356,12 @@ void TolvarAudioProcessor::processSubBlocks (juce::AudioBuffer<float>& main, con
 
     sequencer.switchMode.store (dsp::choiceIndex (read (sceneSwitchValue, 0.0f), 3), std::memory_order_relaxed);
 
-    block.keyNeeded = keyLevelsNeeded();
+    CellPart part;
+    block.keyNeeded = part.keyNeeded = keyLevelsNeeded();
     block.keyLimit = SubBlockScheduler::keyLimitFor (master.sampleRate);
-    const int keyChannels = std::min ({ channels, getMainBusNumInputChannels(), 2 });
-    const bool followFiltered = block.keyNeeded && followKey.update();
-    const bool triggerFiltered = block.keyNeeded && triggerKey.update();
+    part.keyChannels = std::min ({ main.getNumChannels(), getMainBusNumInputChannels(), 2 });
+    part.followFiltered = block.keyNeeded && followKey.update();
+    part.triggerFiltered = block.keyNeeded && triggerKey.update();
 
     if (triggerHysteresis != nullptr && triggerHoldOff != nullptr)
     {
@@ -359,21 +370,38 @@ void TolvarAudioProcessor::processSubBlocks (juce::AudioBuffer<float>& main, con
     }
 
     recycleAmount.setTarget (recycleTarget());
-    block.recycleOn = recycleAmount.getTargetValue() > 0.0f || recycleAmount.isSmoothing();
+    block.recycleOn = part.recycleOn = recycleAmount.getTargetValue() > 0.0f || recycleAmount.isSmoothing();
 
     const EffectGraph::ScopedCore running (graph, EffectGraph::audioUser);
-    auto* core = running.get();
-    if (resetRequested.exchange (false) || core != recycleCore)
+    part.core = running.get();
+    const bool resetNow = resetRequested.exchange (false);
+    if (resetNow)
+        stream = {};
+    if (resetNow || part.core != recycleCore)
     {
-        recycleCore = core;
+        recycleCore = part.core;
         recycle.clear();
     }
     if (! block.recycleOn && recycleWasOn)
         recycle.clear();
     recycleWasOn = block.recycleOn;
+    block.streamStart = stream.position;
+
+    // The rest of the cell an earlier block's tick served, with the values it published.
+    int pos = 0;
+    if (stream.cellLeft > 0)
+    {
+        part.pos = 0;
+        part.len = std::min (stream.cellLeft, n);
+        stream.cellLeft -= part.len;
+        part.ends = stream.cellLeft == 0;
+        processCellPart (main, part);
+        pos = part.len;
+    }
 
     SubBlockScheduler::Requests requests (&midi);
-    for (int pos = 0; pos < n;)
+    bool first = true;
+    while (pos < n)
     {
         SubBlockScheduler::Scenes scenes;
         scenes.requested = sequencer.selectedScene.load (std::memory_order_relaxed);
@@ -389,61 +417,91 @@ void TolvarAudioProcessor::processSubBlocks (juce::AudioBuffer<float>& main, con
         scenes.beatsPerBar = tempo.beatsPerBar.load (std::memory_order_relaxed);
 
         const auto* playing = sequencer.playingCore();
-        const int len = SubBlockScheduler::next (block, pos, requests, scenes, playing != nullptr ? &playing->rows : nullptr);
+        const int cell = SubBlockScheduler::next (block, pos, requests, scenes, playing != nullptr ? &playing->rows : nullptr);
         storeScenes (scenes, sequencer);
 
         if (block.keyNeeded)
         {
-            float follow = 0.0f, trigger = 0.0f;
-            if (followFiltered)
-                follow = followKey.level (main, pos, len, keyChannels);
-            if (triggerFiltered)
-                trigger = triggerKey.level (main, pos, len, keyChannels);
-            if (! followFiltered || ! triggerFiltered)
-            {
-                float peak = 0.0f;
-                for (int c = 0; c < keyChannels; ++c)
-                    peak = std::max (peak, main.getMagnitude (c, pos, len));
-                follow = followFiltered ? follow : peak;
-                trigger = triggerFiltered ? trigger : peak;
-            }
-            modulation.setKeyLevel (follow);
-            modulation.setTriggerLevel (trigger);
+            modulation.setKeyLevel (stream.lastFollow);
+            modulation.setTriggerLevel (stream.lastTrigger);
         }
 
         if (block.advance)
             tempo.ppq.exchange (block.startBeat + pos * block.beatsPerSecond / block.sampleRate);
 
-        modulation.tick (len, pos == 0);
+        // The block's first tick reloads every record, so host automation is heard from its block.
+        modulation.tick (cell, first);
+        first = false;
 
-        if (core != nullptr)
-            for (auto& stage : core->stages)
-                if (stage.effect != nullptr && stage.isOn())
-                    stage.effect->renderMidi (effectMidi, pos);
-
-        sidechain.offset = pos;
-
-        if (block.recycleOn)
-            recycle.add (main, pos, len, recycleAmount);
-
-        if (core != nullptr && len == n)
-        {
-            core->process (main);
-        }
-        else if (core != nullptr)
-        {
-            juce::AudioBuffer<float> view (main.getArrayOfWritePointers(), channels, pos, len);
-            core->process (view);
-        }
-
-        if (block.recycleOn)
-            recycle.write (main, pos, len);
-
-        pos += len;
+        part.pos = pos;
+        part.len = std::min (cell, n - pos);
+        stream.cellLeft = cell - part.len;
+        part.ends = stream.cellLeft == 0;
+        processCellPart (main, part);
+        pos += part.len;
     }
 
+    // Requests after the last tick of the block wait for the next cell's.
+    while (requests.pending())
+    {
+        sequencer.selectedScene.store (std::clamp (requests.nextScene(), 0, 7), std::memory_order_relaxed);
+        requests.advance();
+    }
+
+    stream.position += n;
     sidechain.offset = 0;
     tempo.ppq.exchange (block.startBeat);
+}
+
+void TolvarAudioProcessor::processCellPart (juce::AudioBuffer<float>& main, const CellPart& part) noexcept
+{
+    const int pos = part.pos, len = part.len;
+    if (part.keyNeeded)
+    {
+        if (part.followFiltered)
+            stream.follow = std::max (stream.follow, followKey.level (main, pos, len, part.keyChannels));
+        if (part.triggerFiltered)
+            stream.trigger = std::max (stream.trigger, triggerKey.level (main, pos, len, part.keyChannels));
+        if (! part.followFiltered || ! part.triggerFiltered)
+        {
+            float peak = 0.0f;
+            for (int c = 0; c < part.keyChannels; ++c)
+                peak = std::max (peak, main.getMagnitude (c, pos, len));
+            if (! part.followFiltered)
+                stream.follow = std::max (stream.follow, peak);
+            if (! part.triggerFiltered)
+                stream.trigger = std::max (stream.trigger, peak);
+        }
+    }
+    if (part.ends)
+    {
+        stream.lastFollow = stream.follow;
+        stream.lastTrigger = stream.trigger;
+        stream.follow = stream.trigger = 0.0f;
+    }
+
+    if (part.core != nullptr)
+        for (auto& stage : part.core->stages)
+            if (stage.effect != nullptr && stage.isOn())
+                stage.effect->renderMidi (effectMidi, pos);
+
+    sidechain.offset = pos;
+
+    if (part.recycleOn)
+        recycle.add (main, pos, len, recycleAmount);
+
+    if (part.core != nullptr && pos == 0 && len == main.getNumSamples())
+    {
+        part.core->process (main);
+    }
+    else if (part.core != nullptr)
+    {
+        juce::AudioBuffer<float> view (main.getArrayOfWritePointers(), main.getNumChannels(), pos, len);
+        part.core->process (view);
+    }
+
+    if (part.recycleOn)
+        recycle.write (main, pos, len);
 }
 
 void TolvarAudioProcessor::finishBlock (juce::AudioBuffer<float>& main, juce::MidiBuffer& midi, double inputMeanSquare) noexcept

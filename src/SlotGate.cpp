@@ -1,6 +1,7 @@
 #include "SlotGate.h"
 
 #include "ModulationEngine.h"
+#include "dsp/CellClock.h"
 #include "dsp/Conversions.h"
 #include "dsp/MixLaw.h"
 #include "effects/Effect.h"
@@ -23,6 +24,10 @@ namespace
             return std::max (target, value - step);
         return target;
     }
+
+    // A change smaller than one ramp is spread over one modulation tick's cell, however the host's
+    // blocks cut the calls.
+    constexpr float spreadSamples = static_cast<float> (dsp::cellSamples);
 
     float clampedMix (float mix) noexcept { return mix > 0.0f ? std::min (mix, 1.0f) : 0.0f; }
     float clampedGain (float gain) noexcept { return gain > 0.0f ? gain : 0.0f; }
@@ -59,6 +64,8 @@ SlotGate::SlotGate (SlotGate&& other) noexcept
       activeLevel (other.activeLevel),
       mix (other.mix),
       gain (other.gain),
+      mixStep (other.mixStep),
+      gainStep (other.gainStep),
       awakeLevel (other.awakeLevel),
       asleep (other.asleep.load (std::memory_order_relaxed)),
       fullyWetRun (std::exchange (other.fullyWetRun, 0)),
@@ -109,12 +116,22 @@ void SlotGate::prepare (Effect& effect, double newSampleRate, int maximumBlockSi
     reset (active, strip);
 }
 
+void SlotGate::Step::aim (float current, float newTarget, float most) noexcept
+{
+    if (newTarget == target && step > 0.0f)
+        return;
+    target = newTarget;
+    step = std::min (most, std::abs (newTarget - current) / spreadSamples);
+}
+
 void SlotGate::reset (bool active, SlotGateStrip strip) noexcept
 {
     dryDelay.reset();
     activeLevel = active ? 1.0f : 0.0f;
     mix = clampedMix (strip.mix);
     gain = clampedGain (strip.gain);
+    mixStep = { mix, 0.0f };
+    gainStep = { gain, 0.0f };
     std::fill (mixHistory.begin(), mixHistory.end(), mix);
     mixHistoryPosition = 0;
     awakeLevel = 1.0f;
@@ -152,6 +169,8 @@ void SlotGate::processChunk (juce::AudioBuffer<float>& buffer, Effect& effect, b
     {
         mix = strip.mix;
         gain = strip.gain;
+        mixStep = { mix, 0.0f };
+        gainStep = { gain, 0.0f };
         std::fill (mixHistory.begin(), mixHistory.end(), strip.mix);
         if (! active)
         {
@@ -171,11 +190,8 @@ void SlotGate::processChunk (juce::AudioBuffer<float>& buffer, Effect& effect, b
         return;
     }
 
-    // A change smaller than one ramp is spread evenly over the chunk.
-    const float samples = static_cast<float> (std::max (1, n));
-    const float mixStep = std::min (rampStep, std::abs (strip.mix - mix) / samples);
-    const float gainStep = std::min (std::max ({ 1.0f, gain, strip.gain }) * rampStep,
-                                     std::abs (strip.gain - gain) / samples);
+    mixStep.aim (mix, strip.mix, rampStep);
+    gainStep.aim (gain, strip.gain, std::max ({ 1.0f, gain, strip.gain }) * rampStep);
     const float activeTarget = active ? 1.0f : 0.0f;
     const bool hasHistory = ! mixHistory.empty();
     const int historyLength = static_cast<int> (mixHistory.size());
@@ -192,8 +208,8 @@ void SlotGate::processChunk (juce::AudioBuffer<float>& buffer, Effect& effect, b
     for (int i = 0; i < n; ++i)
     {
         level = moveTowards (level, activeTarget, rampStep);
-        m = moveTowards (m, strip.mix, mixStep);
-        g = moveTowards (g, strip.gain, gainStep);
+        m = moveTowards (m, strip.mix, mixStep.step);
+        g = moveTowards (g, strip.gain, gainStep.step);
         run = (m >= 1.0f && level >= 1.0f) ? run + 1 : 0;
         inactive = level <= 0.0f ? inactive + 1.0 : 0.0;
 

@@ -61,6 +61,13 @@ private:
     float activeLevel = 1.0f;
     float mix = 1.0f;
     float gain = 1.0f;
+    // The step of each sample towards the last target, kept from call to call.
+    struct Step
+    {
+        float target = 1.0f, step = 0.0f;
+        void aim (float current, float newTarget, float most) noexcept;
+    };
+    Step mixStep, gainStep;
     float awakeLevel = 1.0f;
     std::atomic<bool> asleep { false };
     int fullyWetRun = 0;

@@ -119,6 +119,12 @@ int SubBlockScheduler::samplesToNextEdge (const SequencerRow& row, double beat, 
     return dsp::clampedIndex (samples, 1, 1000000000);
 }
 
+int SubBlockScheduler::samplesToGridLine (juce::int64 streamPosition) noexcept
+{
+    const auto into = streamPosition % gridLength;
+    return gridLength - static_cast<int> (into < 0 ? into + gridLength : into);
+}
+
 int SubBlockScheduler::next (const Block& block, int pos, Requests& requests, Scenes& scenes,
                              const std::vector<SequencerRow>* playingRows) noexcept
 {
@@ -128,9 +134,7 @@ int SubBlockScheduler::next (const Block& block, int pos, Requests& requests, Sc
         requests.advance();
     }
 
-    int len = block.numSamples - pos;
-    if (requests.pending())
-        len = std::min (len, requests.nextPosition() - pos);
+    int len = samplesToGridLine (block.streamStart + pos);
     if (block.keyNeeded)
         len = std::min (len, block.keyLimit);
     if (block.recycleOn)

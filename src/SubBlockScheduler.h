@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/CellClock.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <vector>
@@ -8,24 +10,30 @@ namespace tolvar
 {
 struct SequencerRow;
 
-// Cuts a host block into sub-blocks so that every event that changes the modulation (a MIDI scene
-// request, a scene switch, a sequencer step, ratchet or gate edge) starts a sub-block, and keeps
-// sub-blocks short while key levels are needed or the recycle path feeds back. A pure function of
-// its inputs; the audio callback copies the engine's scene fields in and out.
+// Cuts the stream into cells, each served by one modulation tick: a cell ends at the next multiple
+// of the grid's length counted from the stream's start, or earlier where a scene switch or a
+// sequencer step, ratchet or gate edge falls, or where the key window ends. Host blocks do not cut
+// cells: a cell that runs past the block's end is finished in the next block with the values its
+// tick published, so every tick lasts the same time at any buffer size. A MIDI scene request is
+// taken at the first cell that starts at or after it. A pure function of its inputs; the audio
+// callback copies the engine's scene fields in and out.
 struct SubBlockScheduler
 {
+    static constexpr int gridLength = dsp::cellSamples;
     static constexpr int recycleLimit = 32;
+    static_assert (recycleLimit % gridLength == 0 || gridLength % recycleLimit == 0);
 
     // The scene a MIDI event asks for (note-on 36..43 with velocity, program change 0..7), or -1.
     static int sceneRequestOf (const juce::MidiMessage& message) noexcept;
 
-    // The longest sub-block while key levels are needed: max (16 samples, 1 ms).
+    // The longest cell while key levels are needed: max (16 samples, 1 ms).
     static int keyLimitFor (double sampleRate) noexcept;
 
-    // What cuts one host block, fixed for the whole block.
+    // What cuts the cells that start in one host block, fixed for the whole block.
     struct Block
     {
         int numSamples = 0;
+        juce::int64 streamStart = 0;  // samples since prepare or reset at the block's first sample
         const juce::MidiBuffer* midi = nullptr;
         bool keyNeeded = false;
         int keyLimit = 16;
@@ -52,6 +60,18 @@ struct SubBlockScheduler
         double beatsPerBar = 4.0;
     };
 
+    // Where the stream stands on the grid, carried from block to block by the audio callback and
+    // cleared at prepare and reset: the samples since then, what is left of the cell the last tick
+    // served, and the key levels. A tick cannot hear a cell that a later block finishes, so it reads
+    // the levels of the cell before (one cell late at any buffer size).
+    struct Stream
+    {
+        juce::int64 position = 0;
+        int cellLeft = 0;
+        float follow = 0.0f, trigger = 0.0f;           // the current cell's so far
+        float lastFollow = 0.0f, lastTrigger = 0.0f;   // the last finished cell's
+    };
+
     // The scene requests of a block, walked in order as the sub-blocks advance.
     class Requests
     {
@@ -76,8 +96,11 @@ struct SubBlockScheduler
     // makes no cuts.
     static int samplesToNextEdge (const SequencerRow& row, double beat, double beatsPerSample) noexcept;
 
-    // Steps 1 to 6 of one turn of the sub-block loop: applies the requests due at pos, schedules the
-    // requested scene and returns the length of the sub-block that starts at pos.
+    // Samples from the stream position to the next grid line (1 .. gridLength).
+    static int samplesToGridLine (juce::int64 streamPosition) noexcept;
+
+    // One turn of the cell loop: applies the requests due at pos, schedules the requested scene and
+    // returns the length of the cell that starts at pos, which may run past the block's end.
     static int next (const Block& block, int pos, Requests& requests, Scenes& scenes,
                      const std::vector<SequencerRow>* playingRows) noexcept;
 };

@@ -92,6 +92,8 @@ void FilterCore::reset() noexcept
 {
     models.reset();
     envelope.reset();
+    cells.reset();
+    envelopeLevel = 0.0f;
 }
 
 bool FilterCore::process (juce::AudioBuffer<float>& buffer, const FilterControls& controls) noexcept
@@ -113,18 +115,22 @@ bool FilterCore::process (juce::AudioBuffer<float>& buffer, const FilterControls
         return true;
     }
 
+    const int skipped = cells.advance (n);
+    if (skipped > 0)
+        envelopeLevel = envelope.getLevel();
     envelope.setTimes (controls.envAttack, controls.envRelease);
     const auto* left = buffer.getReadPointer (0);
-    const float level = envelope.process (left, channels > 1 ? buffer.getReadPointer (1) : left, n);
+    envelope.process (left, channels > 1 ? buffer.getReadPointer (1) : left, n);
+    const float level = envelopeLevel;
 
     cutoffRamp.setTarget (controls.cutoff);
     resonanceRamp.setTarget (controls.resonance);
     leftRamp.setTarget (controls.cutoffLeft);
     rightRamp.setTarget (controls.cutoffRight);
-    const float cutoff = cutoffRamp.skip (n);
-    const float resonance = resonanceRamp.skip (n);
-    const float leftCutoff = leftRamp.skip (n);
-    const float rightCutoff = rightRamp.skip (n);
+    const float cutoff = cutoffRamp.skip (skipped);
+    const float resonance = resonanceRamp.skip (skipped);
+    const float leftCutoff = leftRamp.skip (skipped);
+    const float rightCutoff = rightRamp.skip (skipped);
 
     const float factor = std::exp2 (5.0f * controls.envAmount * level);
     displayCutoff = limitCutoff (cutoff * factor, 20000.0f);

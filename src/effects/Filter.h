@@ -3,6 +3,7 @@
 #include "effects/BoundValue.h"
 #include "effects/CoreEffect.h"
 #include "effects/FilterModels.h"
+#include "dsp/CellClock.h"
 #include "dsp/LinearRamp.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -71,6 +72,9 @@ private:
     int blockLimit = 1;
     FilterEnvelope envelope;
     dsp::LinearRamp cutoffRamp, leftRamp, rightRamp, resonanceRamp;
+    // The ramps and the envelope's level are read once per cell.
+    dsp::CellClock cells;
+    float envelopeLevel = 0.0f;
     float displayCutoff = 1200.0f;
     FilterModels models;
 };

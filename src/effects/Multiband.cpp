@@ -93,6 +93,7 @@ void MultibandCore::reset (const Settings& settings) noexcept
     bandGains[2].setCurrentAndTarget (dsp::dbToGain (settings.highGain));
     outputGain.setCurrentAndTarget (dsp::dbToGain (settings.output));
     setCrossovers (settings.lowFreq, settings.highFreq);
+    cells.reset();
 }
 
 void MultibandCore::setCrossovers (float requestedLow, float requestedHigh) noexcept
@@ -124,6 +125,7 @@ void MultibandCore::process (juce::AudioBuffer<float>& buffer, const Settings& s
     outputGain.setTarget (dsp::dbToGain (std::clamp (settings.output, -24.0f, 24.0f)));
 
     const int numSamples = buffer.getNumSamples();
+    cells.advance (numSamples);
     const int channels = std::min (buffer.getNumChannels(), 2);
     float* data[2] = { channels > 0 ? buffer.getWritePointer (0) : nullptr, channels > 1 ? buffer.getWritePointer (1) : nullptr };
 
@@ -171,7 +173,7 @@ void MultibandCore::process (juce::AudioBuffer<float>& buffer, const Settings& s
 
 void MultibandCore::alignDry (juce::AudioBuffer<float>& dry, int numSamples) noexcept
 {
-    if (! (dryChain.tuned == applied))
+    if (cells.atCellStart() && ! (dryChain.tuned == applied))
         dryChain.retune (applied);
 
     const int channels = std::min (dry.getNumChannels(), 2);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/CellClock.h"
 #include "dsp/LinearRamp.h"
 #include "effects/CoreEffect.h"
 
@@ -70,6 +71,9 @@ private:
     Pair applied;
     AllpassChain wetSum;   // the unity-gain wet signal, formed exactly as alignDry forms the dry one
     AllpassChain dryChain;
+    // The dry chain takes the crossovers the wet side applied before, at a cell's start only, so
+    // the calls a host's blocks cut inside a cell do not move it.
+    dsp::CellClock cells;
     float envelopes[numBands] {};
     dsp::LinearRamp bandGains[numBands];
     dsp::LinearRamp outputGain;

@@ -192,17 +192,18 @@ void ParametricEQCore::reset() noexcept
     for (auto& band : bands)
         band.section.clear();
     console.reset();
+    cells.reset();
 }
 
-void ParametricEQCore::updateCoefficients (int index, int numSamples, const ParametricEQControls::Band& controls) noexcept
+void ParametricEQCore::updateCoefficients (int index, int skipped, const ParametricEQControls::Band& controls) noexcept
 {
     auto& band = bands[static_cast<size_t> (index)];
     band.frequency.setTarget (controls.frequency);
     band.gain.setTarget (controls.gain);
     band.q.setTarget (controls.q);
-    const float frequency = band.frequency.skip (numSamples);
-    const float gain = band.gain.skip (numSamples);
-    const float q = band.q.skip (numSamples);
+    const float frequency = band.frequency.skip (skipped);
+    const float gain = band.gain.skip (skipped);
+    const float q = band.q.skip (skipped);
 
     if (std::abs (frequency - band.lastFrequency) < 0.05f && std::abs (gain - band.lastGain) < 0.005f
         && std::abs (q - band.lastQ) < 0.0005f)
@@ -220,8 +221,9 @@ void ParametricEQCore::process (juce::AudioBuffer<float>& buffer, const Parametr
     if (buffer.getNumChannels() == 0 || n == 0)
         return;
 
+    const int skipped = cells.advance (n);
     for (int b = 0; b < numBands; ++b)
-        updateCoefficients (b, n, controls.bands[static_cast<size_t> (b)]);
+        updateCoefficients (b, skipped, controls.bands[static_cast<size_t> (b)]);
 
     // Sample by sample through every band that is on, both channels: the recursions of all the
     // sections then overlap in the processor, where band after band would wait on each one.

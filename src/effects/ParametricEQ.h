@@ -2,6 +2,7 @@
 
 #include "effects/CoreEffect.h"
 #include "dsp/Biquad.h"
+#include "dsp/CellClock.h"
 #include "dsp/LinearRamp.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -60,7 +61,7 @@ public:
     void process (juce::AudioBuffer<float>& buffer, const ParametricEQControls& controls) noexcept;
 
     // Advances one band's ramps by a block and renews its coefficients when they moved.
-    void updateCoefficients (int band, int numSamples, const ParametricEQControls::Band& controls) noexcept;
+    void updateCoefficients (int band, int skipped, const ParametricEQControls::Band& controls) noexcept;
 
     const juce::dsp::IIR::Coefficients<float>& getCoefficients (int band) const noexcept
     {
@@ -79,6 +80,7 @@ private:
     double sampleRate = 44100.0;
     std::array<Band, numBands> bands;
     ConsoleCharacter console;
+    dsp::CellClock cells;   // the coefficients follow once per cell
 };
 
 // Four-band equaliser (low shelf, two bells, high shelf) with an optional console character stage.

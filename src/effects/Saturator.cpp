@@ -41,6 +41,7 @@ void SaturatorCore::reset() noexcept
     oversampler.reset();
     tone.clear();
     highPass.clear();
+    cells.reset();
 }
 
 void SaturatorCore::process (juce::AudioBuffer<float>& buffer, const Settings& settings) noexcept
@@ -60,8 +61,8 @@ void SaturatorCore::process (juce::AudioBuffer<float>& buffer, const Settings& s
 
     auto up = oversampler.up (buffer);
 
-    // One drive for the whole block: a change reaches its target in block-sized steps.
-    const float driveDb = drive.skip (numSamples);
+    // One drive for each cell: a change reaches its target in cell-sized steps.
+    const float driveDb = drive.skip (cells.advance (numSamples));
     const float gain = dsp::dbToGain (driveDb);
     const float compensation = gain > 0.0f ? 1.0f / gain : 1.0f;
     const int curve = dsp::clampedIndex (settings.type, 0, 2);   // the fraction dropped

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/Biquad.h"
+#include "dsp/CellClock.h"
 #include "dsp/LinearRamp.h"
 #include "dsp/Oversampler.h"
 #include "effects/CoreEffect.h"
@@ -34,6 +35,7 @@ private:
     dsp::Biquad tone, highPass;   // the tone low-pass, then the DC cut
     float lastTone = 1.0e9f;
     dsp::LinearRamp drive;
+    dsp::CellClock cells;
     double sampleRate = 44100.0;
 };
 

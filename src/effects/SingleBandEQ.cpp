@@ -55,6 +55,7 @@ void SingleBandEQCore::reset (const Settings& settings) noexcept
     q.setCurrentAndTarget (settings.q);
     updateCoefficients (0);
     state = {};
+    cells.reset();
 }
 
 void SingleBandEQCore::updateCoefficients (int numSamples) noexcept
@@ -101,11 +102,13 @@ void SingleBandEQCore::process (juce::AudioBuffer<float>& buffer, const Settings
 
     const int numSamples = buffer.getNumSamples();
     const int numChannels = std::min (buffer.getNumChannels(), 2);
-    for (int start = 0; start < numSamples; start += chunkLength)
+    // The coefficients move once per cell, wherever the calls begin.
+    for (int start = 0, length = 0; start < numSamples; start += length)
     {
-        const int length = std::min (chunkLength, numSamples - start);
-        if (frequency.isSmoothing() || gain.isSmoothing() || q.isSmoothing())
-            updateCoefficients (length);
+        length = std::min (cells.untilNextCell(), numSamples - start);
+        const int skipped = cells.advance (length);
+        if (skipped > 0 && (frequency.isSmoothing() || gain.isSmoothing() || q.isSmoothing()))
+            updateCoefficients (skipped);
 
         for (int c = 0; c < numChannels; ++c)
         {

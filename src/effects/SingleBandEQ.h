@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/CellClock.h"
 #include "dsp/LinearRamp.h"
 #include "dsp/MultiplicativeRamp.h"
 #include "dsp/StateVariableSection.h"
@@ -45,6 +46,7 @@ private:
     double sampleRate = 44100.0;
     dsp::MultiplicativeRamp frequency { 1.0f };
     dsp::LinearRamp gain, q;
+    dsp::CellClock cells;
     dsp::SvfCoefficients section;
     float m0 = 1.0f, m1 = 0.0f, m2 = 0.0f;
     std::array<dsp::SvfState, 2> state {};

@@ -133,13 +133,15 @@ void NotchFilterCore::reset (const Settings& settings) noexcept
     for (size_t c = 0; c < static_cast<size_t> (channelLimit); ++c)
         frequency[c].setCurrentAndTarget (clampFrequency (settings.freq[c]));
     depth.setCurrentAndTarget (settings.depth);
+    cells.reset();
 }
 
 void NotchFilterCore::process (juce::AudioBuffer<float>& buffer, const Settings& settings) noexcept
 {
     const int numSamples = buffer.getNumSamples();
+    const int skipped = cells.advance (numSamples);
     depth.setTarget (juce::jlimit (0.0f, 1.0f, settings.depth));
-    const float d = depth.skip (numSamples);
+    const float d = depth.skip (skipped);
 
     const double w = juce::jlimit (0.05, 4.0, static_cast<double> (settings.width));
     const double b = std::pow (2.0, w);
@@ -151,7 +153,7 @@ void NotchFilterCore::process (juce::AudioBuffer<float>& buffer, const Settings&
     {
         auto& ramp = frequency[static_cast<size_t> (c)];
         ramp.setTarget (clampFrequency (settings.freq[static_cast<size_t> (c)]));
-        const auto coefficients = SvfCoefficients::at (ramp.skip (numSamples), k, sampleRate);
+        const auto coefficients = SvfCoefficients::at (ramp.skip (skipped), k, sampleRate);
         auto& [first, second] = sections[static_cast<size_t> (c)];
         float* samples = buffer.getWritePointer (c);
         for (int i = 0; i < numSamples; ++i)
@@ -190,13 +192,15 @@ void DualFilterCore::reset (const Settings& settings) noexcept
     for (size_t c = 0; c < static_cast<size_t> (channelLimit); ++c)
         frequency[c].setCurrentAndTarget (clampFrequency (settings.pair[c]));
     spacing.setCurrentAndTarget (settings.spacing);
+    cells.reset();
 }
 
 void DualFilterCore::process (juce::AudioBuffer<float>& buffer, const Settings& settings) noexcept
 {
     const int numSamples = buffer.getNumSamples();
+    const int skipped = cells.advance (numSamples);
     spacing.setTarget (juce::jlimit (0.0f, 5.0f, settings.spacing));
-    const double m = spacing.skip (numSamples);
+    const double m = spacing.skip (skipped);
     const double resonance = settings.resonance;
     const bool band = dsp::isOn (settings.style);
     const bool steep = dsp::isOn (settings.slope);
@@ -208,7 +212,7 @@ void DualFilterCore::process (juce::AudioBuffer<float>& buffer, const Settings& 
         auto& ramp = frequency[static_cast<size_t> (c)];
         const float pairValue = clampFrequency (settings.pair[static_cast<size_t> (c)]);
         ramp.setTarget (pairValue);
-        const double f = ramp.skip (numSamples);
+        const double f = ramp.skip (skipped);
         auto& s = sections[static_cast<size_t> (c)];
         float* samples = buffer.getWritePointer (c);
 
@@ -332,14 +336,16 @@ void FormantFilterCore::reset (const Settings& settings) noexcept
         vowel[c].setCurrentAndTarget (juce::jlimit (0.0f, 4.0f, settings.vowel[c]));
     // The shift in the units of the style in use, so nothing glides after a reset.
     shift.setCurrentAndTarget (shiftTarget (settings, styleOf (settings)));
+    cells.reset();
 }
 
 void FormantFilterCore::process (juce::AudioBuffer<float>& buffer, const Settings& settings) noexcept
 {
     const int numSamples = buffer.getNumSamples();
     const auto style = styleOf (settings);
+    const int skipped = cells.advance (numSamples);
     shift.setTarget (shiftTarget (settings, style));
-    const double shiftNow = shift.skip (numSamples);
+    const double shiftNow = shift.skip (skipped);
     const float resonance = settings.resonance;
     const double sr = sampleRate;
 
@@ -348,7 +354,7 @@ void FormantFilterCore::process (juce::AudioBuffer<float>& buffer, const Setting
     {
         auto& ramp = vowel[static_cast<size_t> (c)];
         ramp.setTarget (juce::jlimit (0.0f, 4.0f, settings.vowel[static_cast<size_t> (c)]));
-        const float p = ramp.skip (numSamples);
+        const float p = ramp.skip (skipped);
         auto& s = sections[static_cast<size_t> (c)];
         float* samples = buffer.getWritePointer (c);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ModulationEngine.h"
+#include "dsp/CellClock.h"
 #include "dsp/LinearRamp.h"
 #include "dsp/MultiplicativeRamp.h"
 #include "dsp/StateVariableSection.h"
@@ -59,6 +60,7 @@ public:
 private:
     double sampleRate = 44100.0;
     dsp::LinearRamp depth;
+    dsp::CellClock cells;   // the ramps are read once per cell
     std::array<dsp::MultiplicativeRamp, 2> frequency;
     std::array<std::array<dsp::SvfState, 2>, 2> sections {};
 };
@@ -96,6 +98,7 @@ public:
 private:
     double sampleRate = 44100.0;
     dsp::LinearRamp spacing;
+    dsp::CellClock cells;   // the ramps are read once per cell
     std::array<dsp::MultiplicativeRamp, 2> frequency;
     std::array<std::array<dsp::SvfState, 4>, 2> sections {};
 };
@@ -157,6 +160,7 @@ private:
     double sampleRate = 44100.0;
     dsp::LinearRamp shift;
     std::array<dsp::LinearRamp, 2> vowel;
+    dsp::CellClock cells;   // the ramps are read once per cell
     std::array<std::array<dsp::SvfState, 4>, 2> sections {};
 };
 
