@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 
 namespace tolvar
 {
@@ -273,7 +274,7 @@ TEST (ProcessorAudio, MidiSelectsScenesAndNoInputMidiReachesTheOutput)
     }
 }
 
-TEST (ProcessorAudio, SubBlocksFollowSceneRequestsAndTheRecyclePath)
+TEST (ProcessorAudio, TheGraphRunsInGridCellsThatHostBlocksCutButDoNotMove)
 {
     ProcessorRig rig;
     rig.installProbes ({ { 0 } });
@@ -285,56 +286,69 @@ TEST (ProcessorAudio, SubBlocksFollowSceneRequestsAndTheRecyclePath)
     juce::MidiBuffer midi;
     midi.addEvent (juce::MidiMessage::noteOn (1, 38, (juce::uint8) 100), 200);
     const int before = probe.processCount;
+    probe.largestBlock = 0;
     rig.processor.processBlock (buffer, midi);
-    EXPECT_EQ (probe.processCount - before, 2);
+    EXPECT_EQ (probe.processCount - before, 16);   // a scene request cuts nothing
+    EXPECT_EQ (probe.largestBlock, 32);
     EXPECT_EQ (rig.processor.modulation.sequencer().selectedScene.load(), 2);
 
+    // Blocks of 20 samples: a cell's rest is finished in the next block, so the calls follow the
+    // grid lines (every 32 samples from the stream's start) and the block boundaries both.
     rig.set ("master.recycle", 50.0f);
-    probe.largestBlock = 0;
-    const int recycled = probe.processCount;
-    midi.clear();
-    rig.processor.processBlock (buffer, midi);
-    EXPECT_EQ (probe.processCount - recycled, 16);
-    EXPECT_EQ (probe.largestBlock, 32);
+    juce::AudioBuffer<float> small (2, 20);
+    small.clear();
+    std::vector<int> calls;
+    for (int b = 0; b < 8; ++b)
+    {
+        midi.clear();
+        const int made = probe.processCount;
+        rig.processor.processBlock (small, midi);
+        calls.push_back (probe.processCount - made);
+    }
+    // The stream stands at 512: the grid lines fall at 544, 576, ... and the blocks end every 20.
+    EXPECT_EQ (calls, (std::vector<int> { 1, 2, 1, 2, 2, 1, 2, 1 }));
 }
 
-TEST (ProcessorAudio, ARoutedFollowerCutsTheBlockIntoOneMillisecondPieces)
+TEST (ProcessorAudio, ARoutedFollowerKeepsTheGridAndShortensCellsOnlyBelowThirtyTwoKilohertz)
 {
-    ProcessorRig rig;
-    rig.installProbes ({ { 0 } });
-    rig.prepare (44100.0, 512);
-    auto& probe = *rig.probes[0];
-    auto& processor = rig.processor;
-
-    ModRoute route;
-    route.srcKind = ModRoute::slotEnvSource;
-    route.srcIndex = 0;
-    route.dest = "master.mix";
-    route.amount = 0.5f;
-    ASSERT_GE (processor.modulation.matrix().addRoute (route), 0);
-
-    juce::AudioBuffer<float> buffer (2, 512);
-    test::fillNoise (buffer, 0.1f, 9);
-    juce::MidiBuffer midi;
-    const auto countSubBlocks = [&] {
-        const int before = probe.processCount;
-        probe.largestBlock = 0;
-        processor.processBlock (buffer, midi);
-        return probe.processCount - before;
-    };
-    EXPECT_EQ (countSubBlocks(), 1);   // the envelope draws: no key levels needed
-
-    juce::RangedAudioParameter* mode = nullptr;
-    for (auto* p : processor.getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p); ranged != nullptr
-            && processor.parameters.getRawParameterValue (ranged->getParameterID()) == processor.modulation.envelope (0).modeValue)
-            mode = ranged;
-    ASSERT_NE (mode, nullptr);
-    for (float follower : { 1.0f, 2.0f, 4.0f })
+    for (const auto& [rate, cells, largest] : { std::tuple { 44100.0, 16, 32 }, std::tuple { 22050.0, 32, 22 } })
     {
-        mode->setValueNotifyingHost (mode->convertTo0to1 (follower));
-        EXPECT_EQ (countSubBlocks(), 12) << "mode " << follower;
-        EXPECT_EQ (probe.largestBlock, 44);
+        ProcessorRig rig;
+        rig.installProbes ({ { 0 } });
+        rig.prepare (rate, 512);
+        auto& probe = *rig.probes[0];
+        auto& processor = rig.processor;
+
+        ModRoute route;
+        route.srcKind = ModRoute::slotEnvSource;
+        route.srcIndex = 0;
+        route.dest = "master.mix";
+        route.amount = 0.5f;
+        ASSERT_GE (processor.modulation.matrix().addRoute (route), 0);
+
+        juce::AudioBuffer<float> buffer (2, 512);
+        test::fillNoise (buffer, 0.1f, 9);
+        juce::MidiBuffer midi;
+        const auto countCells = [&] {
+            const int before = probe.processCount;
+            probe.largestBlock = 0;
+            processor.processBlock (buffer, midi);
+            return probe.processCount - before;
+        };
+        EXPECT_EQ (countCells(), 16) << rate;   // the envelope draws: no key levels needed
+
+        juce::RangedAudioParameter* mode = nullptr;
+        for (auto* p : processor.getParameters())
+            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p); ranged != nullptr
+                && processor.parameters.getRawParameterValue (ranged->getParameterID()) == processor.modulation.envelope (0).modeValue)
+                mode = ranged;
+        ASSERT_NE (mode, nullptr);
+        for (float follower : { 1.0f, 2.0f, 4.0f })
+        {
+            mode->setValueNotifyingHost (mode->convertTo0to1 (follower));
+            EXPECT_EQ (countCells(), cells) << rate << " Hz, mode " << follower;
+            EXPECT_EQ (probe.largestBlock, largest) << rate << " Hz, mode " << follower;
+        }
     }
 }
 

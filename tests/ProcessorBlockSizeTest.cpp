@@ -187,17 +187,19 @@ TEST (ProcessorBlockSize, EveryEffectTypeModulatedSoundsTheSameAtAnyHostBlockSiz
     {
         if (row.create == nullptr)
             continue;
-        TolvarAudioProcessor processor;
         const juce::String prefix = "slot.0." + juce::String (row.key) + ".";
         juce::StringArray routes;
-        for (const auto& record : processor.modulation.allRecords())
-            if (record->isFloat && ! record->isBool && record->id.startsWith (prefix))
-            {
-                routes.add ("<Route srcKind=\"LFO\" srcIndex=\"" + juce::String (routes.size()) + "\" dest=\""
-                            + record->id + "\" amount=\"0.2\"/>");
-                if (routes.size() == 2)
-                    break;
-            }
+        {
+            TolvarAudioProcessor processor;
+            for (const auto& record : processor.modulation.allRecords())
+                if (record->isFloat && ! record->isBool && record->id.startsWith (prefix))
+                {
+                    routes.add ("<Route srcKind=\"LFO\" srcIndex=\"" + juce::String (routes.size()) + "\" dest=\""
+                                + record->id + "\" amount=\"0.2\"/>");
+                    if (routes.size() == 2)
+                        break;
+                }
+        }
         EXPECT_FALSE (routes.isEmpty()) << row.key;
         const juce::String state = "<TolvarState stateVersion=\"15\"><PARAM id=\"slot.0.type\" value=\""
                                  + juce::String ((int) row.type) + "\"/><PARAM id=\"slot.0.mix\" value=\"70\"/>"
@@ -206,14 +208,19 @@ TEST (ProcessorBlockSize, EveryEffectTypeModulatedSoundsTheSameAtAnyHostBlockSiz
                                  + routes.joinIntoString ("")
                                  + "<Route srcKind=\"LFO\" srcIndex=\"2\" dest=\"slot.0.mix\" amount=\"0.25\"/>"
                                  + "</Routes></ModulationState></TolvarState>";
-        load (processor, state);
-        render (processor, rate, patterns.front(), input);
-        const auto reference = render (processor, rate, patterns.front(), input);
+        // Each render from a new processor: an effect's own generator starts from its seed.
+        const auto renderFresh = [&] (const Blocks& blocks) {
+            TolvarAudioProcessor processor;
+            load (processor, state);
+            render (processor, rate, blocks, input);
+            return render (processor, rate, blocks, input);
+        };
+        const auto reference = renderFresh (patterns.front());
         // A render that does not repeat itself at the same blocks has a random source of its own.
-        const bool repeats = residualDb (reference, render (processor, rate, patterns.front(), input)) == -400.0;
+        const bool repeats = residualDb (reference, renderFresh (patterns.front())) == -400.0;
         for (size_t p = 1; p < patterns.size(); ++p)
         {
-            const double residual = residualDb (reference, render (processor, rate, patterns[p], input));
+            const double residual = residualDb (reference, renderFresh (patterns[p]));
             std::cout << "[ residual ] " << row.key << (repeats ? "" : " (random)") << ", blocks " << patterns[p].name
                       << ": " << residual << " dB\n";
             if (repeats)

@@ -116,26 +116,26 @@ TEST (SlotGate, DryIsDelayedByTheLatencyAndMixChangesReachBothSidesOnTheSameSamp
     }
 }
 
-TEST (SlotGate, GainRampsAreCappedAtOneRampAndSpreadOverTheChunk)
+TEST (SlotGate, GainRampsAreCappedAtOneRampAndSpreadOverACellWhateverTheChunks)
 {
-    // Per chunk the step is the smaller of one ramp (220 samples per unit, scaled by the larger gain)
-    // and the remaining change spread over the chunk. So 1 -> 2 in chunks of 64 moves 2/220 per sample
-    // in the first chunk and lands on 2 at the end of the second; in one chunk of 512 it takes all 512.
+    // The step is the smaller of one ramp (220 samples per unit, scaled by the larger gain) and the
+    // change spread over a cell of 32 samples, kept from chunk to chunk: 1 -> 2 moves 2/220 per
+    // sample and lands at sample 109, 1 -> 1.05 lands at the cell's end, in chunks of any length.
     struct Checkpoint { int sample; float gain; };
-    struct Row { int chunk; float target; std::vector<Checkpoint> checkpoints; };
+    struct Row { float target; std::vector<Checkpoint> checkpoints; };
     const Row rows[] = {
-        { 64, 2.0f, { { 0, 1.0f + 2.0f / 220.0f }, { 63, 1.0f + 128.0f / 220.0f }, { 95, 1.0f + 128.0f / 220.0f + 32.0f * (1.0f - 128.0f / 220.0f) / 64.0f }, { 127, 2.0f }, { 900, 2.0f } } },
-        { 512, 2.0f, { { 0, 1.0f + 1.0f / 512.0f }, { 255, 1.5f }, { 511, 2.0f }, { 900, 2.0f } } },
-        { 64, 1.05f, { { 0, 1.0f + 0.05f / 64.0f }, { 31, 1.025f }, { 63, 1.05f }, { 900, 1.05f } } },
+        { 2.0f, { { 0, 1.0f + 2.0f / 220.0f }, { 63, 1.0f + 128.0f / 220.0f }, { 108, 1.0f + 218.0f / 220.0f }, { 109, 2.0f }, { 900, 2.0f } } },
+        { 1.05f, { { 0, 1.0f + 0.05f / 32.0f }, { 15, 1.025f }, { 30, 1.0f + 0.05f * 31.0f / 32.0f }, { 31, 1.05f }, { 900, 1.05f } } },
     };
     for (const auto& row : rows)
-    {
-        GateRig rig;
-        const auto out = rig.runConstant (1.0f, 1024, row.chunk, true, strip (1.0f, row.target));
-        for (const auto point : row.checkpoints)
-            EXPECT_NEAR (out[static_cast<size_t> (point.sample)], point.gain, 2.0e-5f)
-                << "chunk " << row.chunk << " target " << row.target << " sample " << point.sample;
-    }
+        for (int chunk : { 7, 20, 64, 512 })
+        {
+            GateRig rig;
+            const auto out = rig.runConstant (1.0f, 1024, chunk, true, strip (1.0f, row.target));
+            for (const auto point : row.checkpoints)
+                EXPECT_NEAR (out[static_cast<size_t> (point.sample)], point.gain, 2.0e-5f)
+                    << "chunk " << chunk << " target " << row.target << " sample " << point.sample;
+        }
 }
 
 TEST (SlotGate, SwitchingFadesOverTwoHundredTwentySamples)

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace tolvar
 {
@@ -13,15 +15,15 @@ namespace
 using Scheduler = SubBlockScheduler;
 
 // Walks one block through the scheduler, ticking the scene switch as the modulation engine does;
-// returns the sub-block lengths.
+// returns the lengths of the cells that start in it (the last may run past its end).
 struct Walk
 {
     Scheduler::Block block;
     Scheduler::Scenes scenes;
     juce::MidiBuffer midi;
     std::vector<SequencerRow> rows;
-    std::vector<int> requestedAt;   // the requested scene at the start of each sub-block
-    std::vector<int> playingAt;     // the playing scene during each sub-block
+    std::vector<int> requestedAt;   // the requested scene at the start of each cell
+    std::vector<int> playingAt;     // the playing scene during each cell
 
     Walk (double sampleRate, int numSamples)
     {
@@ -48,7 +50,7 @@ struct Walk
         {
             const int len = Scheduler::next (block, pos, requests, scenes, rows.empty() ? nullptr : &rows);
             EXPECT_GE (len, 1);
-            EXPECT_LE (len, block.numSamples - pos);
+            EXPECT_LE (len, Scheduler::gridLength);
             const double beat = Scheduler::beatAt (block, scenes, pos);
             if (scenes.scheduled >= 0 && beat >= scenes.switchBeat - 1.0e-9)
             {
@@ -74,52 +76,77 @@ std::vector<int> repeated (int length, int count, int last = 0)
     return v;
 }
 
-TEST (SubBlockScheduler, SceneRequestsCutAtTheirSamplesAndOnlyValidOnesCount)
+// The cells of numSamples (a whole number of grid cells) from the stream's start: cut at every grid
+// line and at the events.
+std::vector<int> gridWith (int numSamples, std::vector<int> events = {})
 {
-    struct Row { const char* what; juce::MidiMessage message; std::vector<int> lengths; int requested; };
+    for (int line = Scheduler::gridLength; line < numSamples; line += Scheduler::gridLength)
+        events.push_back (line);
+    events.push_back (numSamples);
+    std::sort (events.begin(), events.end());
+    events.erase (std::unique (events.begin(), events.end()), events.end());
+    std::vector<int> lengths;
+    int previous = 0;
+    for (int end : events)
+    {
+        lengths.push_back (end - previous);
+        previous = end;
+    }
+    return lengths;
+}
+
+TEST (SubBlockScheduler, SceneRequestsWaitForTheNextCellAndOnlyValidOnesCount)
+{
+    struct Row { const char* what; juce::MidiMessage message; int requested; };
     const Row rows[] {
-        { "note 38", juce::MidiMessage::noteOn (1, 38, (juce::uint8) 100), { 200, 312 }, 2 },
-        { "note 36", juce::MidiMessage::noteOn (3, 36, (juce::uint8) 1), { 200, 312 }, 0 },
-        { "note 43", juce::MidiMessage::noteOn (1, 43, (juce::uint8) 127), { 200, 312 }, 7 },
-        { "program 5", juce::MidiMessage::programChange (1, 5), { 200, 312 }, 5 },
-        { "velocity 0", juce::MidiMessage::noteOn (1, 38, (juce::uint8) 0), { 512 }, 4 },
-        { "note 44", juce::MidiMessage::noteOn (1, 44, (juce::uint8) 100), { 512 }, 4 },
-        { "note 35", juce::MidiMessage::noteOn (1, 35, (juce::uint8) 100), { 512 }, 4 },
-        { "program 8", juce::MidiMessage::programChange (1, 8), { 512 }, 4 },
-        { "controller", juce::MidiMessage::controllerEvent (1, 38, 100), { 512 }, 4 },
+        { "note 38", juce::MidiMessage::noteOn (1, 38, (juce::uint8) 100), 2 },
+        { "note 36", juce::MidiMessage::noteOn (3, 36, (juce::uint8) 1), 0 },
+        { "note 43", juce::MidiMessage::noteOn (1, 43, (juce::uint8) 127), 7 },
+        { "program 5", juce::MidiMessage::programChange (1, 5), 5 },
+        { "velocity 0", juce::MidiMessage::noteOn (1, 38, (juce::uint8) 0), 4 },
+        { "note 44", juce::MidiMessage::noteOn (1, 44, (juce::uint8) 100), 4 },
+        { "note 35", juce::MidiMessage::noteOn (1, 35, (juce::uint8) 100), 4 },
+        { "program 8", juce::MidiMessage::programChange (1, 8), 4 },
+        { "controller", juce::MidiMessage::controllerEvent (1, 38, 100), 4 },
     };
     for (const auto& row : rows)
     {
         Walk walk (44100.0, 512);
         walk.scenes.requested = walk.scenes.playing = 4;
         walk.midi.addEvent (row.message, 200);
-        EXPECT_EQ (walk.run(), row.lengths) << row.what;
-        EXPECT_EQ (walk.requestedAt.front(), 4) << row.what;
+        // A request cannot shorten the cell already ticked: the cell from 224 takes it.
+        EXPECT_EQ (walk.run(), gridWith (512)) << row.what;
+        EXPECT_EQ (walk.requestedAt[6], 4) << row.what;
+        EXPECT_EQ (walk.requestedAt[7], row.requested) << row.what;
         EXPECT_EQ (walk.requestedAt.back(), row.requested) << row.what;
     }
 }
 
-TEST (SubBlockScheduler, RequestsAtOneSampleApplyInOrderAndTheFirstSampleNeedsNoCut)
+TEST (SubBlockScheduler, RequestsAtOneSampleApplyInOrderAtTheCellThatStartsThereOrAfter)
 {
     Walk walk (48000.0, 256);
     walk.midi.addEvent (juce::MidiMessage::noteOn (1, 37, (juce::uint8) 90), 0);
-    walk.midi.addEvent (juce::MidiMessage::programChange (1, 6), 100);
+    walk.midi.addEvent (juce::MidiMessage::programChange (1, 6), 96);
     walk.midi.addEvent (juce::MidiMessage::noteOn (1, 39, (juce::uint8) 90), 100);
     walk.midi.addEvent (juce::MidiMessage::noteOn (1, 40, (juce::uint8) 90), 300);   // past the end
-    EXPECT_EQ (walk.run(), (std::vector<int> { 100, 156 }));
-    EXPECT_EQ (walk.requestedAt, (std::vector<int> { 1, 3 }));
+    EXPECT_EQ (walk.run(), gridWith (256));
+    EXPECT_EQ (walk.requestedAt, (std::vector<int> { 1, 1, 1, 6, 3, 3, 3, 3 }));
 }
 
-TEST (SubBlockScheduler, KeyNeedAndRecycleLimitTheLength)
+TEST (SubBlockScheduler, CellsEndOnTheGridAndTheKeyWindowShortensThemAtLowRates)
 {
     struct Row { double sampleRate; bool key; bool recycle; std::vector<int> lengths; };
+    std::vector<int> at22k;   // key windows of 22 samples, cut again at each grid line
+    for (int i = 0; i < 16; ++i)
+        at22k.insert (at22k.end(), { 22, 10 });
     const Row rows[] {
-        { 44100.0, true, false, repeated (44, 11, 28) },
-        { 48000.0, true, false, repeated (48, 10, 32) },
+        { 44100.0, true, false, gridWith (512) },
+        { 48000.0, true, false, gridWith (512) },
+        { 22050.0, true, false, at22k },
         { 8000.0, true, false, repeated (16, 32) },
-        { 96000.0, true, true, repeated (32, 16) },
-        { 44100.0, false, true, repeated (32, 16) },
-        { 44100.0, false, false, { 512 } },
+        { 96000.0, true, true, gridWith (512) },
+        { 44100.0, false, true, gridWith (512) },
+        { 44100.0, false, false, gridWith (512) },
     };
     for (const auto& row : rows)
     {
@@ -130,6 +157,18 @@ TEST (SubBlockScheduler, KeyNeedAndRecycleLimitTheLength)
     }
     EXPECT_EQ (Scheduler::keyLimitFor (44100.0), 44);
     EXPECT_EQ (Scheduler::keyLimitFor (192000.0), 192);
+}
+
+TEST (SubBlockScheduler, TheGridCountsFromTheStreamsStartNotTheBlocks)
+{
+    // A block of 100 samples that starts 1000 samples into the stream: 1000 lies 8 past a grid line.
+    Walk walk (48000.0, 100);
+    walk.block.streamStart = 1000;
+    EXPECT_EQ (walk.run(), (std::vector<int> { 24, 32, 32, 32 }));   // the last cell runs on into the next block
+
+    for (const auto& [position, toLine] : { std::pair<juce::int64, int> { 0, 32 }, { 31, 1 }, { 32, 32 },
+                                            { 4'000'000'001, 31 }, { -1, 1 } })
+        EXPECT_EQ (Scheduler::samplesToGridLine (position), toLine) << position;
 }
 
 TEST (SubBlockScheduler, SwitchBeatsFollowTheSwitchModeInThreeFour)
@@ -150,21 +189,23 @@ TEST (SubBlockScheduler, SwitchBeatsFollowTheSwitchModeInThreeFour)
     EXPECT_DOUBLE_EQ (Sequencer::switchBeatFor (0, 6.0, 3.0), 9.0);   // on the bar line: the next one
 }
 
-TEST (SubBlockScheduler, TheSubBlockAtTheSwitchBeatPlaysTheNewScene)
+TEST (SubBlockScheduler, TheCellAtTheSwitchBeatPlaysTheNewScene)
 {
     // 120 BPM at 48 kHz is 24,000 samples a beat: beat 6 lies 240 samples after beat 5.99.
     Walk walk (48000.0, 512);
     walk.playFrom (5.99);
     walk.scenes.beatsPerBar = 3.0;
     walk.scenes.requested = 2;
-    EXPECT_EQ (walk.run(), (std::vector<int> { 240, 272 }));
-    EXPECT_EQ (walk.playingAt, (std::vector<int> { 0, 2 }));
+    EXPECT_EQ (walk.run(), gridWith (512, { 240 }));
+    std::vector<int> playing (8, 0);
+    playing.resize (gridWith (512, { 240 }).size(), 2);
+    EXPECT_EQ (walk.playingAt, playing);
 
     Walk same (48000.0, 512);
     same.playFrom (5.99);
     same.scenes.requested = same.scenes.playing = 1;
     same.scenes.scheduled = 4;   // asking for the playing scene cancels a schedule
-    EXPECT_EQ (same.run(), (std::vector<int> { 512 }));
+    EXPECT_EQ (same.run(), gridWith (512));
     EXPECT_EQ (same.scenes.scheduled, -1);
 }
 
@@ -195,21 +236,21 @@ TEST (SubBlockScheduler, SequencerRowsCutAtTheirStepRatchetAndGateEdges)
     smoothedGate.smoothing = true;
     smoothedGate.gateLength = 0.25f;
 
-    struct Row { const char* what; std::vector<SequencerRow> rows; int numSamples; std::vector<int> lengths; };
+    struct Row { const char* what; std::vector<SequencerRow> rows; int numSamples; std::vector<int> edges; };
     const Row rows[] {
-        { "plain 1/16", { row (2) }, 8000, { 6000, 2000 } },
-        { "plain 1/8", { row (5) }, 8000, { 8000 } },
-        { "ratchets 3, gate 0.5", { ratcheted }, 6000, repeated (1000, 6) },
-        { "swing 0.5", { swung }, 12000, { 9000, 3000 } },
-        { "gate 0.25, smoothed", { smoothedGate }, 6000, { 1500, 4500 } },
-        { "muted, empty and smoothed", { muted, empty, smoothed }, 12000, { 12000 } },
+        { "plain 1/16", { row (2) }, 8000, { 6000 } },
+        { "plain 1/8", { row (5) }, 8000, {} },
+        { "ratchets 3, gate 0.5", { ratcheted }, 6016, { 1000, 2000, 3000, 4000, 5000, 6000 } },
+        { "swing 0.5", { swung }, 12000, { 9000 } },
+        { "gate 0.25, smoothed", { smoothedGate }, 6016, { 1500, 6000 } },
+        { "muted, empty and smoothed", { muted, empty, smoothed }, 12000, {} },
     };
     for (const auto& r : rows)
     {
         Walk walk (48000.0, r.numSamples);
         walk.playFrom (0.0);
         walk.rows = r.rows;
-        EXPECT_EQ (walk.run(), r.lengths) << r.what;
+        EXPECT_EQ (walk.run(), gridWith (r.numSamples, r.edges)) << r.what;
     }
 }
 
@@ -221,7 +262,7 @@ TEST (SubBlockScheduler, AStoppedHostSwitchesAtOnceAndMakesNoSequencerCuts)
     walk.block.startBeat = 4.5;
     walk.scenes.requested = 5;
     walk.rows = { row (2) };
-    EXPECT_EQ (walk.run(), (std::vector<int> { 8000 }));
+    EXPECT_EQ (walk.run(), gridWith (8000));
     EXPECT_DOUBLE_EQ (walk.scenes.switchBeat, 4.5);
     EXPECT_EQ (walk.playingAt.back(), 5);
 }
@@ -231,7 +272,84 @@ TEST (SubBlockScheduler, WithoutAHostPositionTheEnginesClockDrivesTheCuts)
     Walk walk (48000.0, 8000);
     walk.scenes.beatClock = 0.125;   // half a "1/16" step in
     walk.rows = { row (2) };
-    EXPECT_EQ (walk.run(), (std::vector<int> { 3000, 5000 }));
+    EXPECT_EQ (walk.run(), gridWith (8000, { 3000 }));
+}
+
+// The cells of a stream that a host cuts into the given blocks, walked as the audio callback walks
+// them: a cell that runs past a block's end is finished in the next one without a new schedule.
+std::vector<std::pair<juce::int64, int>> cellsOfStream (const std::vector<int>& blocks, const std::vector<SequencerRow>& rows,
+                                                        juce::MidiBuffer* midiAt1000)
+{
+    std::vector<std::pair<juce::int64, int>> cells;
+    Scheduler::Scenes scenes;
+    scenes.engineSampleRate = 48000.0;
+    scenes.tempo = 131.0;
+    juce::int64 stream = 0;
+    int left = 0;
+    for (const int n : blocks)
+    {
+        Scheduler::Block block;
+        block.numSamples = n;
+        block.sampleRate = 48000.0;
+        block.keyLimit = Scheduler::keyLimitFor (48000.0);
+        block.streamStart = stream;
+        juce::MidiBuffer midi;
+        if (midiAt1000 != nullptr && stream <= 1000 && 1000 < stream + n)
+            for (const auto event : *midiAt1000)
+                midi.addEvent (event.getMessage(), static_cast<int> (1000 - stream));
+        Scheduler::Requests requests (&midi);
+        int pos = std::min (left, n);
+        left -= pos;
+        while (pos < n)
+        {
+            const int len = Scheduler::next (block, pos, requests, scenes, &rows);
+            cells.emplace_back (stream + pos, len);
+            if (scenes.scheduled >= 0 && scenes.beatClock >= scenes.switchBeat - 1.0e-9)
+            {
+                scenes.playing = scenes.scheduled;
+                scenes.scheduled = -1;
+            }
+            scenes.beatClock += len * scenes.tempo / (60.0 * scenes.engineSampleRate);
+            left = len - std::min (len, n - pos);
+            pos += std::min (len, n - pos);
+        }
+        while (requests.pending())
+        {
+            scenes.requested = requests.nextScene();
+            requests.advance();
+        }
+        stream += n;
+    }
+    return cells;
+}
+
+TEST (SubBlockScheduler, AStreamHasTheSameCellsWhateverTheHostsBlocks)
+{
+    auto ratcheted = row (2, true);
+    ratcheted.gateLength = 0.3f;
+    ratcheted.ratchets = { 1, 3, 2, 4 };
+    auto swung = row (1);
+    swung.swing = 0.3f;
+    const std::vector<SequencerRow> rows { ratcheted, swung };
+    juce::MidiBuffer request;
+    request.addEvent (juce::MidiMessage::noteOn (1, 41, (juce::uint8) 100), 0);
+
+    constexpr int total = 48000;
+    const auto blocksOf = [] (std::function<int (int)> length) {
+        std::vector<int> blocks;
+        for (int sum = 0, i = 0; sum < total; ++i)
+        {
+            blocks.push_back (std::min (length (i), total - sum));
+            sum += blocks.back();
+        }
+        return blocks;
+    };
+    juce::Random random (7);
+    const auto reference = cellsOfStream (blocksOf ([] (int) { return 32; }), rows, &request);
+    ASSERT_GT (reference.size(), static_cast<size_t> (total / 32));   // the rows cut some cells
+    for (const auto& blocks : { blocksOf ([] (int) { return 517; }), blocksOf ([] (int) { return 1; }),
+                                blocksOf ([&] (int) { return 1 + random.nextInt (4096); }) })
+        EXPECT_EQ (cellsOfStream (blocks, rows, &request), reference) << blocks.size() << " blocks";
 }
 } // namespace
 } // namespace tolvar

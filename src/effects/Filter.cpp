@@ -103,13 +103,14 @@ bool FilterCore::process (juce::AudioBuffer<float>& buffer, const FilterControls
     if (channels == 0 || n == 0)
         return false;
 
-    // Longer than prepared: in prepared-size pieces, so the dry reference sized in prepare suffices.
-    if (n > blockLimit)
+    // In pieces that each lie in one cell, where the controls move, and within the prepared size,
+    // for which the dry reference is sized.
+    if (n > juce::jmin (blockLimit, cells.untilNextCell()))
     {
-        for (int start = 0; start < n; start += blockLimit)
+        for (int start = 0, length = 0; start < n; start += length)
         {
-            juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start,
-                                            juce::jmin (blockLimit, n - start));
+            length = juce::jmin (blockLimit, cells.untilNextCell(), n - start);
+            juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, length);
             process (piece, controls);
         }
         return true;

@@ -189,19 +189,30 @@ TEST (FilterCore, ChoicesAreTruncatedTowardZero)
     }
 }
 
-TEST (FilterCore, TheCutoffGlidesOverTwoMilliseconds)
+TEST (FilterCore, TheCutoffGlidesOverTwoMillisecondsInStepsOfACell)
 {
-    FilterCore core (Filter::Clean);
-    auto controls = controlsAt (1000.0f);
-    core.prepare (48000.0, 48, controls);
-    juce::AudioBuffer<float> block (2, 48);
-    block.clear();
-    controls.cutoff = 2000.0f;
-    const float expected[] = { 1500.0f, 2000.0f, 2000.0f };   // 96 steps at 48 kHz, 48 per block
-    for (float display : expected)
+    // 96 steps at 48 kHz, taken a cell of 32 at a time: however the calls cut the cells, each cell
+    // plays the value its end reaches.
+    struct Row { int block; std::vector<float> displays; };
+    const Row rows[] {
+        { 48, { 2000.0f * 5.0f / 6.0f, 2000.0f, 2000.0f } },
+        { 32, { 4000.0f / 3.0f, 5000.0f / 3.0f, 2000.0f } },
+        { 16, { 4000.0f / 3.0f, 4000.0f / 3.0f, 5000.0f / 3.0f, 5000.0f / 3.0f, 2000.0f } },
+        { 20, { 4000.0f / 3.0f, 5000.0f / 3.0f, 5000.0f / 3.0f, 2000.0f } },
+    };
+    for (const auto& row : rows)
     {
-        core.process (block, controls);
-        EXPECT_FLOAT_EQ (core.getDisplayCutoff(), display);
+        FilterCore core (Filter::Clean);
+        auto controls = controlsAt (1000.0f);
+        core.prepare (48000.0, 48, controls);
+        juce::AudioBuffer<float> block (2, row.block);
+        block.clear();
+        controls.cutoff = 2000.0f;
+        for (float display : row.displays)
+        {
+            core.process (block, controls);
+            EXPECT_FLOAT_EQ (core.getDisplayCutoff(), display) << "blocks of " << row.block;
+        }
     }
 }
 
