@@ -61,13 +61,7 @@ juce::AudioBuffer<float> gains (SlotEffect& run, double seconds, const std::vect
     juce::AudioBuffer<float> buffer (2, (int) (seconds * 48000.0));
     for (int c = 0; c < 2; ++c)
         juce::FloatVectorOperations::fill (buffer.getWritePointer (c), 1.0f, buffer.getNumSamples());
-    for (int start = 0, call = 0; start < buffer.getNumSamples(); ++call)
-    {
-        const int length = std::min (callLengths[(size_t) call % callLengths.size()], buffer.getNumSamples() - start);
-        juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), 2, start, length);
-        run.effect->process (view);
-        start += length;
-    }
+    processInCalls (buffer, callLengths, [&] (auto& view) { run.effect->process (view); });
     return buffer;
 }
 
