@@ -174,6 +174,7 @@ void MasterSection::CompressEngine::setCrossovers (CompMode mode) noexcept
 
 void MasterSection::CompressEngine::reset() noexcept
 {
+    cells.reset();
     delayLine.reset();
     lowCrossover.reset();
     highCrossover.reset();
@@ -233,7 +234,7 @@ void MasterSection::CompressEngine::process (juce::AudioBuffer<float>& buffer, i
     delayInUse = std::clamp (latency[index], 0, maximumDelay);
 
     amountRamp.setTarget (amount);
-    const float a = amountRamp.skip (n);
+    const float a = amountRamp.skip (cells.advance (n));
     if (n <= 0 || channels == 0)
         return;
 

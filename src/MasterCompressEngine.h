@@ -2,6 +2,7 @@
 
 #include "MasterSection.h"
 #include "dsp/BlockDelay.h"
+#include "dsp/CellClock.h"
 #include "dsp/LinearRamp.h"
 #include "dsp/SlidingMinimum.h"
 
@@ -76,5 +77,6 @@ private:
     int slidingIndex = -1;
 
     dsp::LinearRamp amountRamp;
+    dsp::CellClock cells;   // the amount moves once per grid cell, however the calls cut them
 };
 } // namespace tolvar

@@ -331,6 +331,7 @@ void MasterSection::DriveEngine::prepare (double newSampleRate, int newMaximumBl
 
 void MasterSection::DriveEngine::reset() noexcept
 {
+    cells.reset();
     for (auto& set : oversamplers)
         for (auto& oversampler : set)
             if (oversampler != nullptr)
@@ -444,7 +445,7 @@ void MasterSection::DriveEngine::process (juce::AudioBuffer<float>& buffer, int 
     const int index = latencyIndex == 0 ? 0 : 1;
 
     amountRamp.setTarget (amount);
-    const float a = amountRamp.skip (n);
+    const float a = amountRamp.skip (cells.advance (n));
 
     setShelves (driveToneShelves (mode, a, tone));
 

@@ -2,6 +2,7 @@
 
 #include "MasterSection.h"
 #include "dsp/FirstOrderSection.h"
+#include "dsp/CellClock.h"
 #include "dsp/LinearRamp.h"
 #include "dsp/Oversampler.h"
 
@@ -92,5 +93,6 @@ private:
     float holdPhase = 0.0f;
 
     dsp::LinearRamp amountRamp;
+    dsp::CellClock cells;   // the amount moves once per grid cell, however the calls cut them
 };
 } // namespace tolvar

@@ -21,7 +21,7 @@ struct SubBlockScheduler
 {
     static constexpr int gridLength = dsp::cellSamples;
     static constexpr int recycleLimit = 32;
-    static_assert (recycleLimit % gridLength == 0 || gridLength % recycleLimit == 0);
+    static_assert (gridLength <= recycleLimit, "the recycle ring holds a whole cell");
 
     // The scene a MIDI event asks for (note-on 36..43 with velocity, program change 0..7), or -1.
     static int sceneRequestOf (const juce::MidiMessage& message) noexcept;

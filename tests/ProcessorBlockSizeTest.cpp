@@ -34,10 +34,33 @@ std::vector<Blocks> blockPatterns (bool withFixed2048)
     return patterns;
 }
 
-// Prepares the processor afresh and renders the input in the pattern's blocks.
-juce::AudioBuffer<float> render (TolvarAudioProcessor& processor, double rate, const Blocks& blocks,
-                                 const juce::AudioBuffer<float>& input)
+// A host playing from the start at 131 BPM, its position where each block starts.
+struct PlayingHost : juce::AudioPlayHead
 {
+    double rate = 48000.0;
+    juce::int64 sample = 0;
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setBpm (131.0);
+        info.setIsPlaying (true);
+        info.setTimeInSamples (sample);
+        info.setPpqPosition (static_cast<double> (sample) / rate * 131.0 / 60.0);
+        info.setTimeSignature (juce::AudioPlayHead::TimeSignature { 4, 4 });
+        return info;
+    }
+};
+
+// Prepares the processor afresh and renders the input in the pattern's blocks, with the host's
+// transport playing if there is one.
+juce::AudioBuffer<float> render (TolvarAudioProcessor& processor, double rate, const Blocks& blocks,
+                                 const juce::AudioBuffer<float>& input, PlayingHost* host = nullptr)
+{
+    processor.setPlayHead (host);
+    if (host != nullptr)
+        *host = {};
+    if (host != nullptr)
+        host->rate = rate;
     processor.setRateAndBufferSizeDetails (rate, blocks.maximum);
     processor.prepareToPlay (rate, blocks.maximum);
 
@@ -48,6 +71,8 @@ juce::AudioBuffer<float> render (TolvarAudioProcessor& processor, double rate, c
     for (int start = 0, index = 0; start < input.getNumSamples(); ++index)
     {
         const int n = std::min (blocks.length (index), input.getNumSamples() - start);
+        if (host != nullptr)
+            host->sample = start;
         block.setSize (channels, n, false, false, true);
         block.clear();
         for (int c = 0; c < 2; ++c)
@@ -157,24 +182,28 @@ juce::String everyMotionState()
 
 TEST (ProcessorBlockSize, AProgramWithEveryKindOfMotionSoundsTheSameAtAnyHostBlockSize)
 {
-    for (const double rate : { 48000.0, 96000.0 })
-    {
-        TolvarAudioProcessor processor;
-        load (processor, everyMotionState());
-        const auto input = music (rate, 3.0);
-        const auto patterns = blockPatterns (true);
-        render (processor, rate, patterns.front(), input);
-        const auto reference = render (processor, rate, patterns.front(), input);
-        ASSERT_GT (reference.getRMSLevel (0, 0, reference.getNumSamples()), 0.01f);
-        // The same blocks again: what a fresh prepare leaves is all that a render depends on.
-        EXPECT_EQ (residualDb (reference, render (processor, rate, patterns.front(), input)), -400.0) << rate;
-        for (size_t p = 1; p < patterns.size(); ++p)
+    for (const bool transport : { false, true })
+        for (const double rate : { 48000.0, 96000.0 })
         {
-            const double residual = residualDb (reference, render (processor, rate, patterns[p], input));
-            std::cout << "[ residual ] " << rate << " Hz, blocks " << patterns[p].name << ": " << residual << " dB\n";
-            EXPECT_LE (residual, -60.0) << rate << " Hz, blocks " << patterns[p].name;
+            TolvarAudioProcessor processor;
+            PlayingHost host;
+            PlayingHost* playing = transport ? &host : nullptr;
+            load (processor, everyMotionState());
+            const auto input = music (rate, 3.0);
+            const auto patterns = blockPatterns (true);
+            render (processor, rate, patterns.front(), input, playing);
+            const auto reference = render (processor, rate, patterns.front(), input, playing);
+            ASSERT_GT (reference.getRMSLevel (0, 0, reference.getNumSamples()), 0.01f);
+            // The same blocks again: what a fresh prepare leaves is all that a render depends on.
+            EXPECT_EQ (residualDb (reference, render (processor, rate, patterns.front(), input, playing)), -400.0) << rate;
+            for (size_t p = 1; p < patterns.size(); ++p)
+            {
+                const double residual = residualDb (reference, render (processor, rate, patterns[p], input, playing));
+                std::cout << "[ residual ] " << rate << " Hz" << (transport ? ", host playing" : "") << ", blocks "
+                          << patterns[p].name << ": " << residual << " dB\n";
+                EXPECT_LE (residual, -60.0) << rate << " Hz, transport " << transport << ", blocks " << patterns[p].name;
+            }
         }
-    }
 }
 
 // Every effect type with an LFO on its first float parameters and on its mix.

@@ -130,14 +130,16 @@ void CombFilterCore::prepare (double newSampleRate, int, const Settings& setting
         channel.delayLine.setLength (length);
         channel.clear();
         const float f = frequency.getCurrentValue() * (c == 0 ? 1.0f : spreadRatio (spread.getCurrentValue()));
-        channel.current = tune (f, feedback.getCurrentValue(), damping.getCurrentValue(), tilt.getCurrentValue());
+        channel.current = channel.from = tune (f, feedback.getCurrentValue(), damping.getCurrentValue(), tilt.getCurrentValue());
     }
+    chunkPosition = 0;
 }
 
 void CombFilterCore::reset() noexcept
 {
     for (auto& channel : channels)
         channel.clear();
+    chunkPosition = 0;
 }
 
 double CombFilterCore::tailSeconds (const Settings& settings) noexcept
@@ -172,34 +174,47 @@ void CombFilterCore::process (juce::AudioBuffer<float>& buffer, const Settings& 
     const float gc = lowCutOn ? static_cast<float> (std::tan (fc * pi / sampleRate)) : 0.0f;
     const float lowCutNorm = 1.0f / (1.0f + gc * (gc + lowCutDamping));
 
-    for (int start = 0; start < numSamples; start += chunkLength)
+    // The loop's settings move in chunks of 16 samples counted from the reset, each chunk gliding
+    // from the last one's settings to its own; a chunk a call leaves unfinished goes on in the next.
+    for (int start = 0, piece = 0; start < numSamples; start += piece)
     {
-        const int chunk = std::min (chunkLength, numSamples - start);
-        const float f = frequency.skip (chunk);
-        const float g = feedback.skip (chunk);
-        const float fd = damping.skip (chunk);
-        const float spreadNow = spread.skip (chunk);
-        const float t = tilt.skip (chunk);
+        piece = std::min (chunkLength - chunkPosition, numSamples - start);
+        if (chunkPosition == 0)
+        {
+            const float f = frequency.skip (chunkLength);
+            const float g = feedback.skip (chunkLength);
+            const float fd = damping.skip (chunkLength);
+            const float spreadNow = spread.skip (chunkLength);
+            const float t = tilt.skip (chunkLength);
+            for (int c = 0; c < numChannels; ++c)
+            {
+                auto& ch = channels[static_cast<size_t> (c)];
+                ch.from = ch.current;
+                ch.current = tune (c == 0 ? f : f * spreadRatio (spreadNow), g, fd, t);
+            }
+        }
 
         for (int c = 0; c < numChannels; ++c)
         {
             auto& ch = channels[static_cast<size_t> (c)];
-            const auto next = tune (c == 0 ? f : f * spreadRatio (spreadNow), g, fd, t);
-            const auto& from = ch.current;
-            const float dDelay = (next.delay - from.delay) / static_cast<float> (chunk);
-            const float dFeedback = (next.feedback - from.feedback) / static_cast<float> (chunk);
-            const float dDamping = (next.damping - from.damping) / static_cast<float> (chunk);
-            const float dGain = (next.gain - from.gain) / static_cast<float> (chunk);
+            const auto& next = ch.current;
+            const auto& from = ch.from;
+            const float dDelay = (next.delay - from.delay) / static_cast<float> (chunkLength);
+            const float dFeedback = (next.feedback - from.feedback) / static_cast<float> (chunkLength);
+            const float dDamping = (next.damping - from.damping) / static_cast<float> (chunkLength);
+            const float dGain = (next.gain - from.gain) / static_cast<float> (chunkLength);
             float* samples = buffer.getWritePointer (c, start);
             auto& line = ch.delayLine;
 
-            for (int i = 0; i < chunk; ++i)
+            for (int i = 0; i < piece; ++i)
             {
-                const float step = static_cast<float> (i + 1);
-                const float d = i + 1 == chunk ? next.delay : from.delay + dDelay * step;
-                const float fb = i + 1 == chunk ? next.feedback : from.feedback + dFeedback * step;
-                const float a = i + 1 == chunk ? next.damping : from.damping + dDamping * step;
-                const float n = i + 1 == chunk ? next.gain : from.gain + dGain * step;
+                const int into = chunkPosition + i + 1;
+                const bool last = into == chunkLength;
+                const float step = static_cast<float> (into);
+                const float d = last ? next.delay : from.delay + dDelay * step;
+                const float fb = last ? next.feedback : from.feedback + dFeedback * step;
+                const float a = last ? next.damping : from.damping + dDamping * step;
+                const float n = last ? next.gain : from.gain + dGain * step;
                 const float x = samples[i];
 
                 const int m = dsp::clampedIndex (d - 0.5f, 1, 1 << 30);
@@ -236,8 +251,8 @@ void CombFilterCore::process (juce::AudioBuffer<float>& buffer, const Settings& 
                 line.write (w);
                 samples[i] = (w + feedForward * y) * (normalise ? n : 1.0f);
             }
-            ch.current = next;
         }
+        chunkPosition = (chunkPosition + piece) % chunkLength;
     }
 }
 } // namespace tolvar

@@ -58,7 +58,7 @@ private:
         float lowPass = 0.0f;
         float lowCut1 = 0.0f, lowCut2 = 0.0f;
         std::array<float, numTiltSections> tiltIn {}, tiltOut {};
-        LoopSettings current;
+        LoopSettings from, current;   // the chunk's start and end
 
         void clear() noexcept;
     };
@@ -68,6 +68,7 @@ private:
     dsp::MultiplicativeRamp frequency { 1.0f }, damping { 1.0f };
     dsp::LinearRamp feedback, spread, tilt;
     std::array<Channel, 2> channels;
+    int chunkPosition = 0;   // samples into the chunk
 };
 
 // Tuned feedback comb whose loop filters keep the resonance at the set pitch.
