@@ -1,5 +1,7 @@
 #include "ProcessorChain.h"
 
+#include <iterator>
+
 // The nine effect types that cost most when they were last ranked, one per slot at their defaults,
 // and every master stage on, at 48 kHz in 128-sample blocks. Unlike fullChainWorstCase, which ranks
 // the registered types anew on every run (a loaded machine reorders them), the chain is fixed, so
@@ -15,7 +17,8 @@ void heavyEffectsChain (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
     using namespace tolvar::pid;
-    const auto& chain = tolvar::bench::heavyChain;
+    constexpr EffectType chain[] { Distortion, Valve, Octaver, Pummel, Rotary, Tape, Wavefolder, Ensemble, Sat };
+    static_assert (std::size (chain) == numSlots);
 
     ProcessorDriver driver;
     std::string label;

@@ -5,17 +5,11 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <iterator>
 
 // What the whole-chain benchmarks share: every master stage on, and timing the processor on one
 // block of noise against the real-time budget.
 namespace tolvar::bench
 {
-// The nine effect types that cost most when they were last ranked, one per slot.
-inline constexpr pid::EffectType heavyChain[] { pid::Distortion, pid::Valve, pid::Octaver, pid::Pummel, pid::Rotary,
-                                                pid::Tape, pid::Wavefolder, pid::Ensemble, pid::Sat };
-static_assert (std::size (heavyChain) == pid::numSlots);
-
 inline void switchOnMasterStages (test::ProcessorDriver& driver)
 {
     for (const auto& id : driver.idsMatching ([] (const juce::String& id) { return id.startsWith ("master.") && id.endsWith (".on"); }))
