@@ -470,6 +470,12 @@ void EffectGraph::Core::processSplit (Block& block, juce::AudioBuffer<float>& bu
     }
 }
 
+void EffectGraph::Core::continueMeters (bool continues) noexcept
+{
+    for (auto& stage : stages)
+        stage.gate.metersContinue = continues;
+}
+
 void EffectGraph::Core::process (juce::AudioBuffer<float>& buffer) noexcept
 {
     for (auto& block : blocks)

@@ -118,6 +118,8 @@ public:
         void prepare (double sampleRate, int maximumBlockSize);
         void process (juce::AudioBuffer<float>& buffer) noexcept;
         void reset() noexcept;
+        // Whether the calls that follow continue the host block the meters show.
+        void continueMeters (bool continues) noexcept;
         void runStage (Stage& stage, juce::AudioBuffer<float>& buffer) noexcept;
         void processSplit (Block& block, juce::AudioBuffer<float>& buffer) noexcept;
     };

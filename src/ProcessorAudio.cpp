@@ -490,6 +490,8 @@ void TolvarAudioProcessor::processCellPart (juce::AudioBuffer<float>& main, cons
     if (part.recycleOn)
         recycle.add (main, pos, len, recycleAmount);
 
+    if (part.core != nullptr)
+        part.core->continueMeters (pos > 0);
     if (part.core != nullptr && pos == 0 && len == main.getNumSamples())
     {
         part.core->process (main);

@@ -41,11 +41,9 @@ namespace
         return peak;
     }
 
-    float levelDb (const juce::AudioBuffer<float>& buffer, int numChannels) noexcept
+    float meterPeak (const juce::AudioBuffer<float>& buffer, int numChannels) noexcept
     {
-        if (numChannels <= 0 || buffer.hasBeenCleared())
-            return floorDb;
-        return dsp::gainToDb (peakOf (buffer, numChannels), floorDb);
+        return numChannels <= 0 || buffer.hasBeenCleared() ? 0.0f : peakOf (buffer, numChannels);
     }
 } // namespace
 
@@ -71,6 +69,8 @@ SlotGate::SlotGate (SlotGate&& other) noexcept
       fullyWetRun (std::exchange (other.fullyWetRun, 0)),
       inactiveSamples (std::exchange (other.inactiveSamples, 0.0)),
       silentSamples (std::exchange (other.silentSamples, 0.0)),
+      inputPeak (other.inputPeak),
+      outputPeak (other.outputPeak),
       inputLevel (std::exchange (other.inputLevel, nullptr)),
       outputLevel (std::exchange (other.outputLevel, nullptr)),
       scope (std::exchange (other.scope, nullptr))
@@ -287,13 +287,18 @@ void SlotGate::processChunk (juce::AudioBuffer<float>& buffer, Effect& effect, b
 
 void SlotGate::runEffect (juce::AudioBuffer<float>& buffer, Effect& effect, int numChannels) noexcept
 {
+    // A call that continues the host block adds to the peaks the block's earlier calls left.
+    const auto meter = [this] (std::atomic<float>* level, float& peak, float now) {
+        peak = metersContinue ? std::max (peak, now) : now;
+        level->store (dsp::gainToDb (peak, floorDb));
+    };
     if (inputLevel != nullptr)
-        inputLevel->store (levelDb (buffer, numChannels));
+        meter (inputLevel, inputPeak, meterPeak (buffer, numChannels));
 
     effect.process (buffer);
 
     if (outputLevel != nullptr)
-        outputLevel->store (levelDb (buffer, numChannels));
+        meter (outputLevel, outputPeak, meterPeak (buffer, numChannels));
 
     if (scope != nullptr && scope->viewerActive.load (std::memory_order_relaxed))
     {

@@ -46,6 +46,10 @@ public:
     int getLatency() const noexcept { return latency; }
     int getBlockSize() const noexcept { return blockSize; }
 
+    // Audio thread: set while the calls that follow continue one host block, whose peak the meters
+    // then show; otherwise each call's own.
+    bool metersContinue = false;
+
 private:
     juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::None> dryDelay;
     int maximumDryDelay = 1;
@@ -73,6 +77,7 @@ private:
     int fullyWetRun = 0;
     double inactiveSamples = 0.0;
     double silentSamples = 0.0;
+    float inputPeak = 0.0f, outputPeak = 0.0f;   // the meters' peaks so far, linear
     std::atomic<float>* inputLevel = nullptr;
     std::atomic<float>* outputLevel = nullptr;
     ScopeTap* scope = nullptr;

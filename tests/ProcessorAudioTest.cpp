@@ -309,6 +309,26 @@ TEST (ProcessorAudio, TheGraphRunsInGridCellsThatHostBlocksCutButDoNotMove)
     EXPECT_EQ (calls, (std::vector<int> { 1, 2, 1, 2, 2, 1, 2, 1 }));
 }
 
+TEST (ProcessorAudio, ASlotsMetersShowTheWholeHostBlocksPeakThoughTheGridCutsIt)
+{
+    ProcessorRig rig;
+    rig.set (pid::slotTypeID (0), (float) pid::Gain);
+    rig.processor.rebuildGraph();
+    rig.prepare (48000.0, 512);
+    juce::AudioBuffer<float> buffer (2, 512);
+    buffer.clear();
+    buffer.setSample (0, 10, 0.5f);   // in the block's first cell only
+    juce::MidiBuffer midi;
+    rig.processor.processBlock (buffer, midi);
+    for (const auto& meter : rig.processor.modulation.peakMeters (0))
+        EXPECT_NEAR (meter.load(), -6.0206f, 1.0e-3f);
+
+    buffer.clear();
+    rig.processor.processBlock (buffer, midi);   // the next block starts afresh
+    for (const auto& meter : rig.processor.modulation.peakMeters (0))
+        EXPECT_EQ (meter.load(), -120.0f);
+}
+
 TEST (ProcessorAudio, ARoutedFollowerKeepsTheGridAndShortensCellsOnlyBelowThirtyTwoKilohertz)
 {
     for (const auto& [rate, cells, largest] : { std::tuple { 44100.0, 16, 32 }, std::tuple { 22050.0, 32, 22 } })
