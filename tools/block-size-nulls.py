@@ -7,6 +7,7 @@ the worst residual of each that does not.
 
 The renders are the plug-in test HostedBlockSize.DISABLED_EveryFourthProgramNullsAtAnyHostBlockSize,
 shared out over processes (6 by default); its per-program lines are kept in <build dir>/block-size-nulls.txt.
+With TOLVAR_BLOCK_SIZE_PROGRAMS=<name>;<name>... in the environment it renders those programs instead.
 """
 import os
 import re

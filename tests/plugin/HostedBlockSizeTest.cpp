@@ -101,7 +101,7 @@ std::ostream& operator<< (std::ostream& os, const Tally& tally)
 }
 
 // Every 96th program, which spreads over every category of the library, with short renders: what
-// the suite can afford (about a core-minute). tools/block-size-nulls.sh runs every fourth program with longer renders.
+// the suite can afford (about a core-minute). tools/block-size-nulls.py runs every fourth program with longer renders.
 TEST (HostedBlockSize, SampleOfTheLibraryNullsAtAnyHostBlockSize)
 {
     ASSERT_GT (library().names.size(), 1000u);
@@ -114,8 +114,9 @@ TEST (HostedBlockSize, SampleOfTheLibraryNullsAtAnyHostBlockSize)
 }
 
 // Every fourth program, 3 s of chords and 1 s of silence, one line per program; run by
-// tools/block-size-nulls.sh, which shares the programs out over processes with
-// TOLVAR_BLOCK_SIZE_SHARD=<index>/<count>.
+// tools/block-size-nulls.py, which shares the programs out over processes with
+// TOLVAR_BLOCK_SIZE_SHARD=<index>/<count>. TOLVAR_BLOCK_SIZE_PROGRAMS=<name>;<name>... renders
+// those programs instead.
 TEST (HostedBlockSize, DISABLED_EveryFourthProgramNullsAtAnyHostBlockSize)
 {
     ASSERT_GT (library().names.size(), 1000u);
@@ -126,10 +127,16 @@ TEST (HostedBlockSize, DISABLED_EveryFourthProgramNullsAtAnyHostBlockSize)
         shard = text.upToFirstOccurrenceOf ("/", false, false).getIntValue();
         shards = std::max (1, text.fromFirstOccurrenceOf ("/", false, false).getIntValue());
     }
+    juce::StringArray named;
+    if (const char* given = std::getenv ("TOLVAR_BLOCK_SIZE_PROGRAMS"))
+        named.addTokens (given, ";", "");
     std::vector<int> programs;
-    for (int p = 0, n = 0; p < (int) library().names.size(); p += 4, ++n)
-        if (n % shards == shard)
+    for (int p = 0, n = 0; p < (int) library().names.size(); ++p)
+    {
+        const bool asked = named.isEmpty() ? p % 4 == 0 : named.contains (library().names[(size_t) p]);
+        if (asked && n++ % shards == shard)
             programs.push_back (p);
+    }
     const auto tally = expectNulls (programs, 3.0, 1.0, [] (const ProgramNulls& nulls) {
         const auto* exception = exceptionFor (nulls.name);
         const char* kind = ! nulls.error.empty() ? "error" : ! nulls.deterministic ? "random" : exception != nullptr ? "excepted" : "deterministic";
