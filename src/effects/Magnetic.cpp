@@ -40,9 +40,10 @@ void MagneticCore::reset() noexcept
 {
     channels.fill ({});
     flutterPhase = 0.0f;
+    wearClock.reset();
 }
 
-float MagneticCore::updateWear (Channel& channel, float dt, float step, float amount, float depthDb) noexcept
+void MagneticCore::updateWear (Channel& channel, float dt, float step, float amount, float depthDb) noexcept
 {
     channel.wearTimer -= dt;
     if (channel.wearTimer <= 0.0f)
@@ -51,7 +52,7 @@ float MagneticCore::updateWear (Channel& channel, float dt, float step, float am
         channel.wearTimer = 2.0f + 4.0f * random.fraction();
     }
     channel.wearLevel += (channel.wearTarget - channel.wearLevel) * step;
-    return dsp::dbToGain (-channel.wearLevel * depthDb);
+    channel.wearGain = dsp::dbToGain (-channel.wearLevel * depthDb);
 }
 
 void MagneticCore::updateDropout (Channel& channel, float chance, float meanLength, float smoothing) noexcept
@@ -72,19 +73,19 @@ void MagneticCore::process (juce::AudioBuffer<float>& buffer, const Settings& se
 {
     const float a = std::clamp (settings.amount * 0.01f, 0.0f, 1.0f);
     const float d = std::clamp (settings.dropouts * 0.01f, 0.0f, 1.0f);
+    const int n = buffer.getNumSamples();
     if (a == 0.0f && d == 0.0f)
+    {
+        wearClock.advance (n);
         return;
+    }
 
     const auto depth = MagneticEffect::depths (a, std::clamp (settings.balance * 0.01f, 0.0f, 1.0f));
-    const int n = buffer.getNumSamples();
     const auto rate = static_cast<float> (sampleRate);
-    const float dt = static_cast<float> (n) / rate;
+    const float dt = static_cast<float> (dsp::cellSamples) / rate;
     const float wearStep = dsp::onePole::stepOver (dt, 0.8f);
     const bool stereo = dsp::isOn (settings.stereo);
     auto& [left, right] = channels;
-
-    const float wearLeft = updateWear (left, dt, wearStep, a, depth.wear);
-    const float wearRight = stereo ? updateWear (right, dt, wearStep, a, depth.wear) : wearLeft;
 
     const float chance = d > 0.0f ? (4.9f * std::pow (d, 2.4f) + 0.2f) / rate : 0.0f;
     const float meanLength = (85.0f * d * d + 35.0f) * 0.001f * rate;
@@ -95,8 +96,22 @@ void MagneticCore::process (juce::AudioBuffer<float>& buffer, const Settings& se
     float* outLeft = numChannels > 0 ? buffer.getWritePointer (0) : nullptr;
     float* outRight = numChannels > 1 ? buffer.getWritePointer (1) : nullptr;
 
-    for (int i = 0; i < n; ++i)
+    for (int i = 0, runEnd = 0; i < n; ++i)
     {
+        if (i == runEnd)
+        {
+            if (wearClock.atCellStart())
+            {
+                updateWear (left, dt, wearStep, a, depth.wear);
+                if (stereo)
+                    updateWear (right, dt, wearStep, a, depth.wear);
+                else
+                    right.wearGain = left.wearGain;
+            }
+            runEnd = std::min (n, i + wearClock.untilNextCell());
+            wearClock.advance (runEnd - i);
+        }
+
         const float s = std::sin (twoPi * flutterPhase);
         flutterPhase += phaseStep;
         if (flutterPhase >= 1.0f)
@@ -117,15 +132,15 @@ void MagneticCore::process (juce::AudioBuffer<float>& buffer, const Settings& se
         }
 
         if (outLeft != nullptr)
-            outLeft[i] *= flutter * wearLeft * left.dropoutGain;
+            outLeft[i] *= flutter * left.wearGain * left.dropoutGain;
         if (outRight != nullptr)
-            outRight[i] *= flutter * wearRight * right.dropoutGain;
+            outRight[i] *= flutter * right.wearGain * right.dropoutGain;
     }
 
     if (readouts != nullptr)
     {
-        readouts->set (0, wearLeft * left.dropoutGain);
-        readouts->set (1, wearRight * right.dropoutGain);
+        readouts->set (0, left.wearGain * left.dropoutGain);
+        readouts->set (1, right.wearGain * right.dropoutGain);
         readouts->count (2, 65536.0f);
     }
 }

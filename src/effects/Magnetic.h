@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/CellClock.h"
 #include "dsp/XorShift.h"
 #include "effects/CoreEffect.h"
 
@@ -10,7 +11,9 @@
 namespace tolvar
 {
 // The tape wear's processing: slow random level sag, an asymmetric level flutter and random dropouts.
-// After each block it publishes both channels' gains and a block counter.
+// The sag moves once per grid cell, so its steps and the generator's draws fall on the same samples
+// however a host cuts its blocks. After each block it publishes both channels' gains and a block
+// counter.
 class MagneticCore
 {
 public:
@@ -33,18 +36,19 @@ public:
 private:
     struct Channel
     {
-        float wearLevel = 0.0f, wearTarget = 0.0f, wearTimer = 0.0f;
+        float wearLevel = 0.0f, wearTarget = 0.0f, wearTimer = 0.0f, wearGain = 1.0f;
         int dropoutCountdown = 0;
         float dropoutGain = 1.0f;
     };
 
-    float updateWear (Channel& channel, float dt, float step, float amount, float depthDb) noexcept;
+    void updateWear (Channel& channel, float dt, float step, float amount, float depthDb) noexcept;
     void updateDropout (Channel& channel, float chance, float meanLength, float smoothing) noexcept;
 
     double sampleRate = 44100.0;
     dsp::XorShift random { 0x2545F491u };
     std::array<Channel, 2> channels;
     float flutterPhase = 0.0f, cycleDepth = 1.0f;
+    dsp::CellClock wearClock;
     SlotReadouts* readouts = nullptr;
 };
 

@@ -147,6 +147,8 @@ void NoiseCore::reset() noexcept
     humPhase.fill (0.0f);
     clicks.fill (0.0f);
     wander = wanderTarget = wanderTimer = 0.0f;
+    wanderGain = 1.0f;
+    wanderClock.reset();
     followEnvelope = duckEnvelope = 0.0f;
 }
 
@@ -202,6 +204,18 @@ void NoiseCore::applyTone (float tone) noexcept
     appliedTone = tone;
 }
 
+void NoiseCore::moveWander (float dt, float step) noexcept
+{
+    wanderTimer -= dt;
+    if (wanderTimer <= 0.0f)
+    {
+        wanderTarget = eventA.bipolar();
+        wanderTimer = 0.5f * (eventB.bipolar() + 1.0f) + 0.5f;
+    }
+    wander += step * (wanderTarget - wander);
+    wanderGain = dsp::unflooredDbToGain (1.7f * wanderDepth * wander);
+}
+
 void NoiseCore::process (juce::AudioBuffer<float>& buffer, const Settings& settings) noexcept
 {
     const int profile = profileIndex (settings.type);
@@ -210,23 +224,18 @@ void NoiseCore::process (juce::AudioBuffer<float>& buffer, const Settings& setti
     if (std::abs (settings.tone - appliedTone) > 0.01f)
         applyTone (settings.tone);
 
-    if (! (settings.level > -60.0f))
-        return;
-
     const int n = buffer.getNumSamples();
     const int channels = buffer.getNumChannels();
+    if (! (settings.level > -60.0f))
+    {
+        wanderClock.advance (n);
+        return;
+    }
+
     const auto rate = static_cast<float> (sampleRate);
     const float levelGain = dsp::unflooredDbToGain (settings.level);
-
-    const float dt = static_cast<float> (n) / rate;
-    wanderTimer -= dt;
-    if (wanderTimer <= 0.0f)
-    {
-        wanderTarget = eventA.bipolar();
-        wanderTimer = 0.5f * (eventB.bipolar() + 1.0f) + 0.5f;
-    }
-    wander += dsp::onePole::stepOver (dt, 0.4f) * (wanderTarget - wander);
-    const float wanderGain = dsp::unflooredDbToGain (1.7f * wanderDepth * wander);
+    const float wanderDt = static_cast<float> (dsp::cellSamples) / rate;
+    const float wanderStep = dsp::onePole::stepOver (wanderDt, 0.4f);
 
     const float f = std::clamp (settings.follow * 0.01f, 0.0f, 1.0f);
     const float u = std::clamp (settings.duck * 0.01f, 0.0f, 1.0f);
@@ -239,8 +248,16 @@ void NoiseCore::process (juce::AudioBuffer<float>& buffer, const Settings& setti
     float* right = channels > 1 ? buffer.getWritePointer (1) : nullptr;
     float gain = 1.0f;
 
-    for (int i = 0; i < n && left != nullptr; ++i)
+    for (int i = 0, runEnd = 0; i < n && left != nullptr; ++i)
     {
+        if (i == runEnd)
+        {
+            if (wanderClock.atCellStart())
+                moveWander (wanderDt, wanderStep);
+            runEnd = std::min (n, i + wanderClock.untilNextCell());
+            wanderClock.advance (runEnd - i);
+        }
+
         const float power = right != nullptr ? 0.5f * (left[i] * left[i] + right[i] * right[i]) : left[i] * left[i];
         follow (followEnvelope, power, attack, followRelease);
         follow (duckEnvelope, power, attack, duckRelease);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/Biquad.h"
+#include "dsp/CellClock.h"
 #include "dsp/XorShift.h"
 #include "effects/CoreEffect.h"
 
@@ -12,7 +13,9 @@
 namespace tolvar
 {
 // The noise generator's processing: a noise bed of octave bands, hum, crackle and level wander, added
-// to the input. After each block it publishes its gain and a block counter.
+// to the input. The wander moves once per grid cell, so its steps and the draws it shares with the
+// crackle fall on the same samples however a host cuts its blocks. After each block it publishes its
+// gain and a block counter.
 class NoiseCore
 {
 public:
@@ -49,6 +52,7 @@ private:
 
     void applyProfile (int index) noexcept;
     void applyTone (float tone) noexcept;
+    void moveWander (float dt, float step) noexcept;
 
     double sampleRate = 44100.0;
     std::array<Bank, 2> banks;
@@ -60,7 +64,8 @@ private:
     std::array<float, 2> clicks {};
     float clickDecay = 0.0f;
     float mixC = 1.0f, mixS = 0.0f;
-    float wander = 0.0f, wanderTarget = 0.0f, wanderTimer = 0.0f, wanderDepth = 0.0f;
+    float wander = 0.0f, wanderTarget = 0.0f, wanderTimer = 0.0f, wanderDepth = 0.0f, wanderGain = 1.0f;
+    dsp::CellClock wanderClock;
     float followEnvelope = 0.0f, duckEnvelope = 0.0f;
     std::array<Section, 2> lowShelves, highShelves;
     dsp::XorShift eventA, eventB;

@@ -1,5 +1,7 @@
 #include "effects/Magnetic.h"
 
+#include "dsp/CellClock.h"
+
 #include "support/EffectRig.h"
 #include "support/EffectSweep.h"
 #include "support/ParameterLayoutFixture.h"
@@ -9,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <vector>
 
 namespace tolvar
 {
@@ -51,13 +54,14 @@ SlotEffect makeMagnetic (const std::map<juce::String, float>& values)
     return makeSlotEffect (pid::Magnetic, test::parameterAdderOf (pid::Magnetic), slot, values);
 }
 
-// The gain the effect applies to each sample of each channel, over some seconds at 48 kHz.
-juce::AudioBuffer<float> gains (SlotEffect& run, double seconds)
+// The gain the effect applies to each sample of each channel, over some seconds at 48 kHz, in calls
+// of the given lengths in turn.
+juce::AudioBuffer<float> gains (SlotEffect& run, double seconds, const std::vector<int>& callLengths = { 512 })
 {
     juce::AudioBuffer<float> buffer (2, (int) (seconds * 48000.0));
     for (int c = 0; c < 2; ++c)
         juce::FloatVectorOperations::fill (buffer.getWritePointer (c), 1.0f, buffer.getNumSamples());
-    processInBlocks (buffer, 512, [&] (auto& view) { run.effect->process (view); });
+    processInCalls (buffer, callLengths, [&] (auto& view) { run.effect->process (view); });
     return buffer;
 }
 
@@ -76,17 +80,17 @@ TEST (Magnetic, AtAmountAndDropoutsZeroLeavesBufferAndReadoutsAlone)
         EXPECT_EQ (value, -7.0f);
 }
 
-TEST (Magnetic, WearAloneSagsTheLevelOncePerBlockWithinItsDepth)
+TEST (Magnetic, WearAloneSagsTheLevelOncePerGridCellWithinItsDepth)
 {
     auto run = makeMagnetic ({ { "amount", 100.0f }, { "balance", 0.0f } });
-    const auto g = gains (run, 20.0);
+    const auto g = gains (run, 20.0, { 517, 3, 100 });
     float lowest = 1.0f;
     for (int c = 0; c < 2; ++c)
-        for (int start = 0; start < g.getNumSamples(); start += 512)
+        for (int start = 0; start < g.getNumSamples(); start += dsp::cellSamples)
         {
-            const auto range = g.findMinMax (c, start, 512);
+            const auto range = g.findMinMax (c, start, dsp::cellSamples);
             const float low = range.getStart(), high = range.getEnd();
-            ASSERT_EQ (low, high) << "gain moves inside a block";
+            ASSERT_EQ (low, high) << "gain moves inside a cell";
             lowest = std::min (lowest, low);
             ASSERT_LE (high, 1.0f);
         }
@@ -140,6 +144,24 @@ TEST (Magnetic, DropoutsComeAtTheirRateWithTheirMedianLength)
         std::sort (lengths.begin(), lengths.end());
         EXPECT_NEAR (lengths.size() / (idle / 48000.0), row.perSecond, 0.2 * row.perSecond) << row.dropouts;
         EXPECT_NEAR (lengths[lengths.size() / 2] / 48.0, row.medianMs, 0.2 * row.medianMs) << row.dropouts;
+    }
+}
+
+// Wear, flutter and dropouts draw from one generator: the draws fall on the same samples whatever
+// lengths the calls have, so a host's blocks change nothing.
+TEST (Magnetic, SoundsTheSameHoweverTheCallsAreCut)
+{
+    const std::map<juce::String, float> values { { "amount", 100.0f }, { "balance", 50.0f }, { "dropouts", 60.0f } };
+    auto reference = makeMagnetic (values);
+    const auto expected = gains (reference, 12.0, { 32 });
+    for (const auto& lengths : { std::vector<int> { 517 }, std::vector<int> { 2048 }, std::vector<int> { 1, 4000, 77, 31, 900 } })
+    {
+        auto run = makeMagnetic (values);
+        const auto g = gains (run, 12.0, lengths);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < g.getNumSamples(); ++i)
+                ASSERT_EQ (g.getSample (c, i), expected.getSample (c, i))
+                    << "calls of " << lengths.front() << " first differ at channel " << c << " sample " << i;
     }
 }
 

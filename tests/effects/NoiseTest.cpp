@@ -11,6 +11,7 @@
 #include <cmath>
 #include <complex>
 #include <map>
+#include <vector>
 
 namespace tolvar
 {
@@ -47,13 +48,13 @@ constexpr int slot = 1;
 
 // The noise a slot adds to a constant input (out - in) for the given parameter values.
 juce::AudioBuffer<float> addedNoise (const std::map<juce::String, float>& values, double sampleRate, int length,
-                                     float input = 0.0f, int channels = 2)
+                                     float input = 0.0f, int channels = 2, const std::vector<int>& callLengths = { 512 })
 {
     auto [rig, effect] = makeSlotEffect (pid::Noise, test::parameterAdderOf (pid::Noise), slot, values, sampleRate);
     juce::AudioBuffer<float> buffer (channels, length);
     for (int c = 0; c < channels; ++c)
         juce::FloatVectorOperations::fill (buffer.getWritePointer (c), input, length);
-    processInBlocks (buffer, 512, [&effect = effect] (auto& view) { effect->process (view); });
+    processInCalls (buffer, callLengths, [&effect = effect] (auto& view) { effect->process (view); });
     for (int c = 0; c < channels; ++c)
         juce::FloatVectorOperations::add (buffer.getWritePointer (c), -input, length);
     return buffer;
@@ -227,6 +228,23 @@ TEST (Noise, IsRepeatableAfterResetAndAlikeInTwoSlots)
             ASSERT_EQ (first.getSample (c, i), second.getSample (c, i));
             ASSERT_EQ (first.getSample (c, i), other.getSample (c, i));
         }
+}
+
+// The wander and the crackle draw from the same generators: the draws fall on the same samples
+// whatever lengths the calls have, so a host's blocks change nothing.
+TEST (Noise, SoundsTheSameHoweverTheCallsAreCut)
+{
+    const std::map<juce::String, float> vinyl { { "type", 0.0f }, { "level", -12.0f } };
+    const int length = 10 * 48000;
+    const auto expected = addedNoise (vinyl, 48000.0, length, 0.1f, 2, { 32 });
+    for (const auto& lengths : { std::vector<int> { 517 }, std::vector<int> { 2048 }, std::vector<int> { 1, 4000, 77, 31, 900 } })
+    {
+        const auto noise = addedNoise (vinyl, 48000.0, length, 0.1f, 2, lengths);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < length; ++i)
+                ASSERT_EQ (noise.getSample (c, i), expected.getSample (c, i))
+                    << "calls of " << lengths.front() << " first differ at channel " << c << " sample " << i;
+    }
 }
 
 TEST (Noise, PublishesGainAndBlockCounterOfItsSlot)

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <vector>
 
 namespace tolvar::test
 {
@@ -68,6 +69,20 @@ void processInBlocks (juce::AudioBuffer<float>& buffer, int blockSize, Process&&
         const int length = std::min (blockSize, buffer.getNumSamples() - start);
         juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, length);
         process (view);
+    }
+}
+
+// The same with views whose lengths are the given ones in turn, as host blocks of varying length cut
+// a stream.
+template <typename Process>
+void processInCalls (juce::AudioBuffer<float>& buffer, const std::vector<int>& lengths, Process&& process)
+{
+    for (int start = 0, call = 0; start < buffer.getNumSamples(); ++call)
+    {
+        const int length = std::min (lengths[(size_t) call % lengths.size()], buffer.getNumSamples() - start);
+        juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, length);
+        process (view);
+        start += length;
     }
 }
 } // namespace tolvar::test
