@@ -49,6 +49,8 @@ public:
 
     void prepare (double newSampleRate, int newMaximumBlockSize);
     void reset() noexcept;
+    // Puts the amount where it stands, with no ramp from an earlier one.
+    void startAt (float amount) noexcept { amountRamp.setCurrentAndTarget (amount); }
 
     // Drives channels 0 and 1 in place; latencyIndex 0 is normal, 1 low latency. The caller clamps
     // mode to 0..11, amount to 0..1 and tone to -1..1.

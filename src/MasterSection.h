@@ -93,6 +93,8 @@ public:
     dsp::LinearRamp mixRamp, outputGainRamp;
 
 private:
+    float driveAmount() const noexcept;
+    float compAmount() const noexcept;
     void runDrive (juce::AudioBuffer<float>& buffer) noexcept;
     void runCompressor (juce::AudioBuffer<float>& buffer) noexcept;
     void applyOutputGain (juce::AudioBuffer<float>& buffer, float target) noexcept;

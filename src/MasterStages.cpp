@@ -60,6 +60,10 @@ void MasterSection::prepare (double newSampleRate, int hostMaximumBlockSize, flo
 
     drive->prepare (sampleRate, dryCapacity);
     compressor->prepare (sampleRate, dryCapacity);
+    // Playback starts at the amounts set: a ramp from earlier ones would move once per host block,
+    // and so sound different at every buffer size.
+    drive->startAt (driveAmount());
+    compressor->startAt (compAmount());
 
     if (dry.getNumChannels() != 2 || dry.getNumSamples() != dryCapacity)
         dry.setSize (2, dryCapacity);
@@ -115,8 +119,14 @@ void MasterSection::beginBlock (juce::AudioBuffer<float>& buffer) noexcept
         reset();
     }
 
+    const bool driveWasOn = driveOnThisBlock, compWasOn = compOnThisBlock;
     driveOnThisBlock = isOn (values.driveOn);
     compOnThisBlock = isOn (values.compOn);
+    // A stage switched on starts at its amount, as after a prepare.
+    if (driveOnThisBlock && ! driveWasOn)
+        drive->startAt (driveAmount());
+    if (compOnThisBlock && ! compWasOn)
+        compressor->startAt (compAmount());
 
     const int channels = activeChannels (buffer);
     const int n = buffer.getNumSamples();
@@ -151,12 +161,21 @@ void MasterSection::finishBlock (juce::AudioBuffer<float>& buffer, int graphLate
         applyMix (buffer, n);
 }
 
+float MasterSection::driveAmount() const noexcept
+{
+    return juce::jlimit (0.0f, 1.0f, read (values.driveAmount, 0.0f) / 100.0f);
+}
+
+float MasterSection::compAmount() const noexcept
+{
+    return juce::jlimit (0.0f, 1.0f, read (values.compAmount, 0.0f) / 100.0f);
+}
+
 void MasterSection::runDrive (juce::AudioBuffer<float>& buffer) noexcept
 {
     const auto mode = static_cast<DriveMode> (dsp::choiceIndex (read (values.driveMode, 0.0f), numDriveModes));
-    const float amount = juce::jlimit (0.0f, 1.0f, read (values.driveAmount, 0.0f) / 100.0f);
     const float tone = juce::jlimit (-1.0f, 1.0f, read (values.driveTone, 0.0f) / 100.0f);
-    drive->process (buffer, appliedLatencyMode, mode, amount, tone);
+    drive->process (buffer, appliedLatencyMode, mode, driveAmount(), tone);
 }
 
 void MasterSection::runCompressor (juce::AudioBuffer<float>& buffer) noexcept
@@ -166,8 +185,7 @@ void MasterSection::runCompressor (juce::AudioBuffer<float>& buffer) noexcept
     const double pre = dsp::sumOfSquares (buffer, channels, n);
 
     const auto mode = static_cast<CompMode> (dsp::choiceIndex (read (values.compMode, 0.0f), numCompModes));
-    const float amount = juce::jlimit (0.0f, 1.0f, read (values.compAmount, 0.0f) / 100.0f);
-    compressor->process (buffer, appliedLatencyMode, mode, amount);
+    compressor->process (buffer, appliedLatencyMode, mode, compAmount());
 
     const double post = dsp::sumOfSquares (buffer, channels, n);
     // Below a mean square of -90 dBFS there is nothing to measure.

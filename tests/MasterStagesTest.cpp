@@ -313,5 +313,61 @@ TEST (MasterStages, AllStagesOnAllocateNothing)
     }
     EXPECT_EQ (allocations.count(), 0u);
 }
+
+// A fresh start, or a stage switched on, plays the drive and the compressor at their amounts from
+// the first sample: a ramp from earlier amounts would move once per host block and sound different
+// at every buffer size.
+TEST (MasterStages, AFreshStartOrAStageSwitchedOnSoundsTheSameAtAnyHostBlockSize)
+{
+    struct Case
+    {
+        const char* name;
+        float driveOn, compOn;
+        bool switchedOnAfterPrepare;   // prepared off at other amounts, then on with these
+    };
+    const Case cases[] = {
+        { "drive", 1.0f, 0.0f, false },
+        { "compressor", 0.0f, 1.0f, false },
+        { "both", 1.0f, 1.0f, false },
+        { "drive switched on", 1.0f, 0.0f, true },
+        { "compressor switched on", 0.0f, 1.0f, true },
+    };
+    for (const auto& c : cases)
+    {
+        const auto input = sine (9600, 220.0, 0.7f);
+        const auto render = [&] (int hostBlock) {
+            Master master;
+            master.driveOn = c.switchedOnAfterPrepare ? 0.0f : c.driveOn;
+            master.compOn = c.switchedOnAfterPrepare ? 0.0f : c.compOn;
+            master.driveAmount = master.compAmount = c.switchedOnAfterPrepare ? 10.0f : 80.0f;
+            master.prepare (2048);
+            master.driveOn = c.driveOn;
+            master.compOn = c.compOn;
+            master.driveAmount = master.compAmount = 80.0f;
+            juce::AudioBuffer<float> output (2, input.getNumSamples());
+            for (int start = 0; start < input.getNumSamples(); start += hostBlock)
+            {
+                const int n = std::min (hostBlock, input.getNumSamples() - start);
+                juce::AudioBuffer<float> block (2, n);
+                for (int ch = 0; ch < 2; ++ch)
+                    block.copyFrom (ch, 0, input, ch, start, n);
+                master.run (block, nullptr);
+                for (int ch = 0; ch < 2; ++ch)
+                    output.copyFrom (ch, start, block, ch, 0, n);
+            }
+            return output;
+        };
+        const auto whole = render (2048), small = render (32);
+        double difference = 0.0, signal = 0.0;
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < whole.getNumSamples(); ++i)
+            {
+                const double d = whole.getSample (ch, i) - small.getSample (ch, i);
+                difference += d * d;
+                signal += whole.getSample (ch, i) * whole.getSample (ch, i);
+            }
+        EXPECT_LT (10.0 * std::log10 (std::max (difference, 1.0e-30) / signal), -100.0) << c.name;
+    }
+}
 } // namespace
 } // namespace tolvar
