@@ -18,6 +18,7 @@ public:
     explicit AudioThreadProbe (TolvarAudioProcessor& p) : processor (p)
     {
         meetTheDisplay();
+        touchTheScopeRings();
         processor.prepareToPlay (48000.0, 128);
         for (int i = 0; i < 20; ++i)   // let the first rebuilds and ramps settle
         {
@@ -44,7 +45,7 @@ private:
     // JUCE's X11 layer starts gsettings, a fork, when its first window meets the display. After a
     // fork every page the audio thread writes first takes a copy-on-write fault, which can wait on
     // the kernel. A host's process met its display long before a plug-in's editor opens; this one
-    // does too, before the guarded blocks, which then touch the processor's pages again.
+    // does too, before the unguarded blocks below touch the processor's pages again.
     static void meetTheDisplay()
     {
         juce::Component window;
@@ -52,6 +53,15 @@ private:
         window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
         window.setVisible (true);
         pump (20);
+    }
+
+    // The one memory the guarded blocks write only once a scope shows, and then a page at a time:
+    // written here, after the fork above, so its pages take their copy-on-write faults now.
+    void touchTheScopeRings()
+    {
+        for (int slot = 0; slot < pid::numSlots; ++slot)
+            for (auto& sample : processor.modulation.scope (slot).ring)
+                sample.store (sample.load (std::memory_order_relaxed), std::memory_order_relaxed);
     }
 
     void run()
