@@ -64,6 +64,20 @@ private:
                 sample.store (sample.load (std::memory_order_relaxed), std::memory_order_relaxed);
     }
 
+    // A block that meets an effect the message thread has just built writes that effect's
+    // memory for the first time, and each fresh page's fault can wait on the kernel while the editor
+    // maps memory of its own. Here, where the editor's doings are counted, a wait that a fault of the
+    // same block explains is let pass; the processor's own tests count every wait.
+    static bool cleanButForFaults (const RealtimeGuard& guard)
+    {
+        if (guard.isClean())
+            return true;
+        const auto kernel = guard.kernelCounts();
+        return guard.allocations() == 0 && guard.frees() == 0 && guard.locks() == 0 && guard.throws() == 0
+            && kernel.reads == 0 && kernel.writes == 0 && guard.syscalls() <= kernel.waits
+            && kernel.waits <= kernel.faults - kernel.majorFaults;
+    }
+
     void run()
     {
         juce::Random random (3);
@@ -74,7 +88,7 @@ private:
                     buffer.setSample (c, i, random.nextFloat() * 0.5f - 0.25f);
             RealtimeGuard guard;
             processor.processBlock (buffer, midi);
-            if (! guard.isClean() && dirty++ == 0)
+            if (! cleanButForFaults (guard) && dirty++ == 0)
                 firstProblem = guard.describe();
             ++blocks;
             std::this_thread::sleep_for (std::chrono::microseconds (500));
