@@ -452,6 +452,7 @@ TEST (FxScope, WhatTheWindowShowsAfterFramesMatchesAWholePaint)
                            { 236, 188, FxScope::spectrumMode, 0.8f }, { 300, 220, FxScope::spectrumMode, 0.1f },
                            { 300, 220, FxScope::levelMode, 0.3f },    { 300, 220, FxScope::sonogramMode, 0.4f },
                            { 300, 220, FxScope::spectrumMode, 0.0f } };
+    int compared = 0;
     for (const float scale : { 1.0f, 1.25f, 1.5f, 2.0f })
     {
         ScopeRig rig (FxScope::spectrumMode);
@@ -503,16 +504,21 @@ TEST (FxScope, WhatTheWindowShowsAfterFramesMatchesAWholePaint)
             // The scope's own clock runs frames too while the loop turns: a comparison that one of
             // them came into is made again.
             juce::Image afterFrames, whole;
-            for (int attempt = 0; attempt < 20; ++attempt)
+            bool settled = false;
+            for (int attempt = 0; attempt < 20 && ! settled; ++attempt)
             {
                 const auto last = rig.scope.lastFrame();
                 afterFrames = shownNow (false);
                 window.repaint();
                 whole = shownNow (true);
-                if (rig.scope.lastFrame() == last)
-                    break;
+                settled = rig.scope.lastFrame() == last;
             }
             const auto where = "scale " + std::to_string (scale) + ", step " + std::to_string (k);
+            // A build slow enough (the sanitizers') that the clock came into every attempt leaves
+            // nothing to compare at this step.
+            if (! settled)
+                continue;
+            ++compared;
             EXPECT_TRUE (repainted || step.level == 0.0f) << where << ": no frame repainted";
             ASSERT_FALSE (whole.isNull()) << where;
             ASSERT_EQ (afterFrames.getBounds(), whole.getBounds()) << where;
@@ -530,6 +536,7 @@ TEST (FxScope, WhatTheWindowShowsAfterFramesMatchesAWholePaint)
             EXPECT_EQ (differing, 0) << where << ", first at " << first.toString();
         }
     }
+    EXPECT_GT (compared, 0);
 }
 
 // A tap that hands over samples or a rate that are no numbers, or samples beyond any level: every
