@@ -1,7 +1,7 @@
 #include "support/EditorRig.h"
+#include "support/ManualClock.h"
 #include "support/UiHarness.h"
 #include "ui/EffectCategories.h"
-#include "ui/Clock.h"
 #include "ui/EffectPicker.h"
 #include "ui/Touch.h"
 #include "TileStrips.h"
@@ -222,7 +222,7 @@ TEST (EffectPicker, OpeningAgainKeepsTheClockAndPaintsTheCurrentTile)
     OnDesktop shown (rig.picker);
     juce::SharedResourcePointer<PickerLoops> loops;
     const int users = loops->userCount();
-    clock::setSource ([] { return 5000.0; });   // the display's own frames all fall on 5 s
+    test::ManualClock standing (5000.0);   // the display's own frames all fall on 5 s
     rig.picker.open (4, pid::FilterDiode, 2);
     rig.picker.open (5, pid::FilterDiode, 0);
     EXPECT_TRUE (rig.picker.isAnimating());
@@ -263,7 +263,6 @@ TEST (EffectPicker, OpeningAgainKeepsTheClockAndPaintsTheCurrentTile)
 
     rig.picker.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
     EXPECT_EQ (loops->userCount(), users);
-    clock::setSource ({});
 }
 
 // Whatever lies under the picker in its parent: it counts the presses that reach it.
@@ -399,7 +398,7 @@ TEST (EffectPicker, APlayingFrameCopiedLooksLikeTheFrameDrawnDirectly)
     PickerRig rig;
     OnDesktop shown (rig.picker);
     juce::SharedResourcePointer<PickerLoops> loops;
-    clock::setSource ([] { return 1000.0; });   // the display's own frames all fall on the first
+    test::ManualClock standing (1000.0);   // the display's own frames all fall on the first
     rig.picker.open (0, pid::Delay, -1);
     ASSERT_TRUE (test::pumpUntil ([&] { return loops->isReady(); }));
     rig.picker.frameAt (1000.0);
@@ -443,7 +442,6 @@ TEST (EffectPicker, APlayingFrameCopiedLooksLikeTheFrameDrawnDirectly)
             }
         }
     rig.picker.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
-    clock::setSource ({});
 }
 
 // A frame's repaint covers the playing pictures alone, and what it leaves is what a whole paint of
@@ -453,7 +451,7 @@ TEST (EffectPicker, AFrameRepaintGivesWhatAWholePaintGives)
     PickerRig rig;
     OnDesktop shown (rig.picker);
     juce::SharedResourcePointer<PickerLoops> loops;
-    clock::setSource ([] { return 1000.0; });
+    test::ManualClock standing (1000.0);
     rig.picker.open (0, pid::Delay, -1);
     ASSERT_TRUE (test::pumpUntil ([&] { return loops->isReady(); }));
     rig.picker.frameAt (1000.0);
@@ -487,7 +485,6 @@ TEST (EffectPicker, AFrameRepaintGivesWhatAWholePaintGives)
         EXPECT_EQ (differing, 0) << "at " << scale;
     }
     rig.picker.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
-    clock::setSource ({});
 }
 
 // The editor's own picker, opened from the chain view, under a real press.

@@ -2,8 +2,8 @@
 #include "PluginProcessor.h"
 #include "support/AllocationCounter.h"
 #include "support/FiniteCheck.h"
+#include "support/ManualClock.h"
 #include "support/UiHarness.h"
-#include "ui/Clock.h"
 #include "ui/FxScope.h"
 
 #include <gtest/gtest.h>
@@ -152,7 +152,7 @@ TEST (FxScope, ATapThatStopsDropsTheSpectrumAfterAStallOfFifteenHundredthsAndNew
 TEST (FxScope, TheViewerFlagIsSetOnlyWhileAScopeShows)
 {
     // The display's own refresh then calls at most one frame, at time 0, which counts as no frame.
-    clock::setSource ([] { return 0.0; });
+    test::ManualClock standing (0.0);
     ScopeTap tap;
     std::vector<double> steps;
     auto scope = std::make_unique<FxScope> (&tap, std::make_unique<RecordingIcon> (steps), juce::Colour (0xff4fd1c5), 1,
@@ -192,7 +192,6 @@ TEST (FxScope, TheViewerFlagIsSetOnlyWhileAScopeShows)
     tap.viewerActive = true;
     scope.reset();
     EXPECT_FALSE (tap.viewerActive.load()) << "the destructor clears it";
-    clock::setSource ({});
 }
 
 TEST (FxScope, WithoutATapOrIconNothingIsReadAndTheBackgroundStillDraws)
@@ -452,7 +451,10 @@ TEST (FxScope, WhatTheWindowShowsAfterFramesMatchesAWholePaint)
                            { 236, 188, FxScope::spectrumMode, 0.8f }, { 300, 220, FxScope::spectrumMode, 0.1f },
                            { 300, 220, FxScope::levelMode, 0.3f },    { 300, 220, FxScope::sonogramMode, 0.4f },
                            { 300, 220, FxScope::spectrumMode, 0.0f } };
-    int compared = 0;
+    // The display's refreshes give each scope one frame, at 1 s, before the test's own frames; a
+    // frame of its own clock between a picture and the whole paint it is compared with would
+    // otherwise move what the two show.
+    test::ManualClock standing (1000.0);
     for (const float scale : { 1.0f, 1.25f, 1.5f, 2.0f })
     {
         ScopeRig rig (FxScope::spectrumMode);
@@ -483,6 +485,7 @@ TEST (FxScope, WhatTheWindowShowsAfterFramesMatchesAWholePaint)
             }
             return juce::createSnapshotOfNativeWindow (peer->getNativeHandle());
         };
+        ASSERT_TRUE (test::pumpUntil ([&] { return rig.scope.lastFrame() == 1.0; })) << scale;
         double t = 1.0;
         for (int k = 0; k < (int) std::size (steps); ++k)
         {
@@ -501,24 +504,11 @@ TEST (FxScope, WhatTheWindowShowsAfterFramesMatchesAWholePaint)
                 shownNow (asked);
                 repainted = repainted || asked;
             }
-            // The scope's own clock runs frames too while the loop turns: a comparison that one of
-            // them came into is made again.
-            juce::Image afterFrames, whole;
-            bool settled = false;
-            for (int attempt = 0; attempt < 20 && ! settled; ++attempt)
-            {
-                const auto last = rig.scope.lastFrame();
-                afterFrames = shownNow (false);
-                window.repaint();
-                whole = shownNow (true);
-                settled = rig.scope.lastFrame() == last;
-            }
+            const auto afterFrames = shownNow (false);
+            window.repaint();
+            const auto whole = shownNow (true);
             const auto where = "scale " + std::to_string (scale) + ", step " + std::to_string (k);
-            // A build slow enough (the sanitizers') that the clock came into every attempt leaves
-            // nothing to compare at this step.
-            if (! settled)
-                continue;
-            ++compared;
+            ASSERT_EQ (rig.scope.lastFrame(), t) << where << ": a frame came from elsewhere";
             EXPECT_TRUE (repainted || step.level == 0.0f) << where << ": no frame repainted";
             ASSERT_FALSE (whole.isNull()) << where;
             ASSERT_EQ (afterFrames.getBounds(), whole.getBounds()) << where;
@@ -536,7 +526,6 @@ TEST (FxScope, WhatTheWindowShowsAfterFramesMatchesAWholePaint)
             EXPECT_EQ (differing, 0) << where << ", first at " << first.toString();
         }
     }
-    EXPECT_GT (compared, 0);
 }
 
 // A tap that hands over samples or a rate that are no numbers, or samples beyond any level: every

@@ -1,5 +1,5 @@
+#include "support/ManualClock.h"
 #include "support/UiHarness.h"
-#include "ui/Clock.h"
 #include "ui/LookAndFeel.h"
 #include "ui/MenuHints.h"
 
@@ -10,15 +10,8 @@ namespace tolvar::ui
 namespace
 {
 using test::coloursNear;
+using test::ManualClock;
 using test::Snapshot;
-
-// A clock the test moves by hand.
-struct ManualClock
-{
-    ManualClock() { clock::setSource ([this] { return now; }); }
-    ~ManualClock() { clock::setSource ({}); }
-    double now = 100000.0;
-};
 
 struct LookAndFeelFixture : ::testing::Test
 {
