@@ -1,4 +1,5 @@
 #include "PluginProcessor.h"
+#include "RealtimeShare.h"
 #include "effects/EffectRegistry.h"
 
 #include <benchmark/benchmark.h>
@@ -78,22 +79,7 @@ void processBlockOfPrograms (benchmark::State& state)
     const juce::ScopedJuceInitialiser_GUI juce;
     tolvar::TolvarAudioProcessor processor;
     configure (processor, static_cast<int> (state.range (0)));
-    juce::AudioBuffer<float> source (2, 128), buffer (2, 128);
-    juce::Random random (1);
-    for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < 128; ++i)
-            source.setSample (c, i, random.nextFloat() - 0.5f);
-    juce::MidiBuffer midi;
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state)
-    {
-        buffer.makeCopyOf (source, true);
-        midi.clear();
-        processor.processBlock (buffer, midi);
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
-    }
-    const auto elapsed = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
-    state.counters["realtime_share"] = elapsed / (static_cast<double> (state.iterations()) * 128.0 / 48000.0);
+    tolvar::bench::timeProcessorBlocks (state, processor, 128, 48000.0);
 }
 BENCHMARK (processBlockOfPrograms)->DenseRange (0, 2)->ArgName ("program")->Unit (benchmark::kMicrosecond);
 } // namespace

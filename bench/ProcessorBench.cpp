@@ -1,5 +1,6 @@
 #include "PluginProcessor.h"
 #include "PresetManager.h"
+#include "RealtimeShare.h"
 
 #include <BinaryData.h>
 #include <benchmark/benchmark.h>
@@ -44,20 +45,7 @@ void processBlocks (benchmark::State& state, const std::vector<std::pair<const c
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     processor.prepareToPlay (48000.0, 128);
 
-    // The same noise block every time (the copy costs a few tens of nanoseconds).
-    juce::AudioBuffer<float> source (2, 128), buffer (2, 128);
-    juce::Random random (1);
-    for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < 128; ++i)
-            source.setSample (c, i, random.nextFloat() - 0.5f);
-    juce::MidiBuffer midi;
-    for (auto _ : state)
-    {
-        buffer.makeCopyOf (source, true);
-        midi.clear();
-        processor.processBlock (buffer, midi);
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
-    }
+    tolvar::bench::timeProcessorBlocks (state, processor, 128, 48000.0);
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "PluginProcessor.h"
 
 #include "effects/EffectRegistry.h"
+#include "support/PresetPlayer.h"
 #include "support/ReferenceSignals.h"
 
 #include <gtest/gtest.h>
@@ -73,14 +74,7 @@ juce::AudioBuffer<float> render (TolvarAudioProcessor& processor, double rate, c
         const int n = std::min (blocks.length (index), input.getNumSamples() - start);
         if (host != nullptr)
             host->sample = start;
-        block.setSize (channels, n, false, false, true);
-        block.clear();
-        for (int c = 0; c < 2; ++c)
-            block.copyFrom (c, 0, input, c, start, n);
-        processor.processBlock (block, midi);
-        midi.clear();
-        for (int c = 0; c < 2; ++c)
-            output.copyFrom (c, start, block, c, 0, n);
+        test::playSpan (processor, block, midi, input, output, start, n);
         start += n;
     }
     return output;

@@ -6,6 +6,21 @@
 
 namespace tolvar::test
 {
+// Plays input's samples [start, start + n) as one host block, in its first two channels, into the
+// same samples of output.
+inline void playSpan (juce::AudioProcessor& processor, juce::AudioBuffer<float>& block, juce::MidiBuffer& midi,
+                      const juce::AudioBuffer<float>& input, juce::AudioBuffer<float>& output, int start, int n)
+{
+    block.setSize (block.getNumChannels(), n, false, false, true);
+    block.clear();
+    for (int c = 0; c < 2; ++c)
+        block.copyFrom (c, 0, input, c, start, n);
+    processor.processBlock (block, midi);
+    midi.clear();
+    for (int c = 0; c < 2; ++c)
+        output.copyFrom (c, start, block, c, 0, n);
+}
+
 // One processor with its own buffers, prepared once, that plays a preset's state as a host does:
 // the factory library's tool and its test hear the presets through the same player.
 struct PresetPlayer
@@ -46,14 +61,7 @@ struct PresetPlayer
         for (int start = 0; start < input.getNumSamples(); start += blockSize)
         {
             const int n = std::min (blockSize, input.getNumSamples() - start);
-            block.setSize (block.getNumChannels(), n, false, false, true);
-            block.clear();
-            for (int c = 0; c < 2; ++c)
-                block.copyFrom (c, 0, input, c, start, n);
-            processor.processBlock (block, midi);
-            midi.clear();
-            for (int c = 0; c < 2; ++c)
-                output.copyFrom (c, start, block, c, 0, n);
+            playSpan (processor, block, midi, input, output, start, n);
         }
         return output;
     }
