@@ -153,7 +153,11 @@ void TapeCore::process (juce::AudioBuffer<float>& buffer, const Settings& settin
                 case Transport::stopped:
                     break;
             }
-            const float y = std::tanh (k * e) / k + hiss * (2.0f * noise.nextFloat() - 1.0f);
+            float y = std::tanh (k * e) / k;
+            // Drawn only when heard: no hiss times a draw is still a zero of the draw's sign, which
+            // a tail flushed to zero carries to the output, and each core's draws are its own.
+            if (hiss > 0.0f)
+                y += hiss * (2.0f * noise.nextFloat() - 1.0f);
             buffer.setSample (c, i, toneFilters[c].processSample (y));
         }
 

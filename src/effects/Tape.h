@@ -38,6 +38,10 @@ public:
     void process (juce::AudioBuffer<float>& buffer, const Settings& settings) noexcept;
     int latencySamples() const noexcept { return latency; }
 
+    // For tests only: hiss drawn from here on repeats. Otherwise every core draws from its own
+    // seed, taken from the system when it is made.
+    void seed (juce::int64 newSeed) noexcept { noise.setSeed (newSeed); }
+
     Transport transport() const noexcept { return state; }
     double speed() const noexcept { return tapeSpeed; }
 

@@ -3,6 +3,9 @@
 #include "support/TestSignals.h"
 
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
 
 namespace tolvar
 {
@@ -119,6 +122,55 @@ TEST (Tape, HissIsWhiteNoiseAtMinusThirtyDecibels)
     // Uniform noise of peak -30 dB, low-passed near the top of the band.
     EXPECT_LT (buffer.getMagnitude (0, 0, 48000), 2.0f * level);
     EXPECT_NEAR (buffer.getRMSLevel (0, 0, 48000), level / std::sqrt (3.0f), 0.15f * level);
+}
+
+// The first sample whose bits differ between two buffers of one size, as "channel c sample i", or
+// empty: a zero's sign counts, as it does to a host comparing two bounces.
+std::string firstDifferentBits (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    for (int c = 0; c < a.getNumChannels(); ++c)
+        for (int i = 0; i < a.getNumSamples(); ++i)
+            if (std::memcmp (a.getReadPointer (c, i), b.getReadPointer (c, i), sizeof (float)) != 0)
+                return "channel " + std::to_string (c) + " sample " + std::to_string (i);
+    return {};
+}
+
+// Every core seeds its hiss from the system, so with the hiss at zero nothing of it may reach the
+// output, not even the sign of a zero: a tail fading through the smallest normal floats, where
+// the audio thread's flush to zero leaves zeros of either sign, would otherwise come out in other
+// bits from each fresh instance.
+TEST (Tape, WithoutHissTheOutputDoesNotDependOnTheNoiseSeed)
+{
+    struct Case
+    {
+        double sampleRate;
+        float tone, drive, wow, flutter;
+    };
+    for (const auto& c : { Case { 48000.0, 12000.0f, 0.113f, 0.061f, 0.051f }, Case { 44100.0, 20000.0f, 0.0f, 0.2f, 0.1f },
+                           Case { 32000.0, 9000.0f, 1.0f, 0.0f, 1.0f } })
+    {
+        Settings settings;
+        settings.tone = c.tone;
+        settings.drive = c.drive;
+        settings.wow = c.wow;
+        settings.flutter = c.flutter;
+        settings.hiss = 0.0f;
+        juce::AudioBuffer<float> tail (2, 4096);
+        fillNoise (tail, 3.0f * std::numeric_limits<float>::min(), 5);
+
+        const auto render = [&] (juce::int64 seed) {
+            TapeCore core;
+            core.seed (seed);
+            core.prepare (c.sampleRate, 512, settings);
+            auto buffer = tail;
+            const juce::ScopedNoDenormals asOnTheAudioThread;
+            processInBlocks (buffer, 512, [&] (auto& view) { core.process (view, settings); });
+            return buffer;
+        };
+        const auto first = render (1);
+        for (const juce::int64 seed : { 2, 3 })
+            EXPECT_EQ (firstDifferentBits (first, render (seed)), "") << c.sampleRate << " Hz, seed " << seed;
+    }
 }
 
 TEST (Tape, ReadoutsShowSpeedHeadOffsetAndBlockCount)
