@@ -103,7 +103,8 @@ private:
         time += 20;
         // The buttons held, as a real button event would record them: while they are down JUCE ignores
         // the crossing events that other windows on a shared display cause under the real pointer,
-        // which would otherwise release the drag half-way.
+        // which would otherwise release the drag half-way. A real motion of the pointer still arrives as
+        // a drag, so no test moves the pointer on the shared display.
         const auto buttons = juce::ModifierKeys::allMouseButtonModifiers;
         juce::ModifierKeys::currentModifiers = juce::ModifierKeys::currentModifiers.withoutMouseButtons().withFlags (
             mods.getRawFlags() & buttons);
