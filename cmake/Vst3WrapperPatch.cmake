@@ -15,7 +15,11 @@
 # - with the transport stopped, its edit controller writes every value a host hands it into the
 #   processor, on the host's thread: rendering offline, that is a late copy of what the render's
 #   own parameter changes brought (JUCE's hosting hands them over from a timer), landing in the
-#   middle of the render, so the controller leaves the processor alone then (juce_VST3_Wrapper.cpp).
+#   middle of the render, so the controller leaves the processor alone then (juce_VST3_Wrapper.cpp);
+# - on Linux the plug-in runs a message thread of its own, which tells the edit controller of
+#   renamed controls while a host thread may be terminating that controller and emptying its
+#   parameter list: the controller is terminated under the message manager lock, as JUCE's own
+#   editor is deleted, and the processor (which takes that lock to be destroyed) already is.
 # Nothing else in the files changes. A JUCE whose files no longer hold a line that is replaced
 # stops the configure step, which then needs a look.
 
@@ -94,6 +98,16 @@ function(tolvar_patch_vst3_wrapper target wrapper_source)
   tolvar_replace_once(wrapper "${installed_wrapper}"
     "if (! owner.vst3IsPlaying)"
     "if (! owner.vst3IsPlaying && ! (owner.getPluginInstance() != nullptr && owner.getPluginInstance()->isNonRealtime()))")
+  # The controller leaves the processor and empties its parameters between two of the plug-in's
+  # messages.
+  tolvar_replace_once(wrapper "${installed_wrapper}"
+    "        if (auto* pluginInstance = getPluginInstance())\n            pluginInstance->removeListener (this);"
+    [=[       #if JUCE_LINUX || JUCE_BSD
+        const MessageManagerLock lockedWhileTheControllerIsTakenDown;
+       #endif
+
+        if (auto* pluginInstance = getPluginInstance())
+            pluginInstance->removeListener (this);]=])
   # Its own headers by full path, as the copy lives elsewhere.
   string(FIND "${wrapper}" "#include \"../utility/" relative)
   if(relative EQUAL -1)

@@ -23,22 +23,6 @@ constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 64;
 constexpr int crushType = 16, utilityType = 17;   // of the 87 effect types
 
-// A host parameter by the plug-in's identifier: the LV2 names it by its symbol, the VST3 by the hash
-// JUCE's wrapper makes of it.
-juce::AudioProcessorParameter* hostParameter (juce::AudioPluginInstance& plugin, const juce::String& identifier)
-{
-    const auto symbol = identifier.replaceCharacter ('.', '_');
-    const auto hash = juce::String ((juce::uint32) identifier.hashCode() & 0x7fffffffu);
-    for (auto* parameter : plugin.getParameters())
-        if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter))
-        {
-            const auto id = hosted->getParameterID();
-            if (id == hash || id == symbol || id.endsWith (":" + symbol))
-                return parameter;
-        }
-    return nullptr;
-}
-
 juce::AudioProcessorParameter* slot1Control (juce::AudioPluginInstance& plugin, int control)
 {
     return hostParameter (plugin, "slot.0.ctl." + juce::String (control));

@@ -197,6 +197,22 @@ inline std::vector<juce::AudioProcessorParameter*> pluginParameters (juce::Audio
     return parameters;
 }
 
+// A host parameter by the plug-in's identifier: the LV2 names it by its symbol, the VST3 by the hash
+// JUCE's wrapper makes of it.
+inline juce::AudioProcessorParameter* hostParameter (juce::AudioPluginInstance& plugin, const juce::String& identifier)
+{
+    const auto symbol = identifier.replaceCharacter ('.', '_');
+    const auto hash = juce::String ((juce::uint32) identifier.hashCode() & 0x7fffffffu);
+    for (auto* parameter : plugin.getParameters())
+        if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter))
+        {
+            const auto id = hosted->getParameterID();
+            if (id == hash || id == symbol || id.endsWith (":" + symbol))
+                return parameter;
+        }
+    return nullptr;
+}
+
 inline void setRandomValues (juce::AudioPluginInstance& plugin, juce::Random& random, bool notifyingHost)
 {
     for (auto* parameter : pluginParameters (plugin))

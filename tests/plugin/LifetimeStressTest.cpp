@@ -178,6 +178,30 @@ TEST_P (LifetimeOfOne, SurvivesEveryParameterMovingOnAnotherThreadUntilDestroyed
     currentCycle = -1;
 }
 
+// After slots change their types, the plug-in tells the host of its renamed controls from the
+// plug-in's own message thread. A host that destroys the instance from its own thread meanwhile, as
+// hosts do, must find the instance whole until it is gone; the pauses sweep the destruction over
+// the moments that telling can take, with every core busy to draw them out.
+TEST_P (LifetimeOfOne, DestroysWhileThePlugInTellsTheHostOfRenamedControls)
+{
+    juce::Random random (89);
+    juce::AudioBuffer<float> buffer;
+    BusyCores busy;
+    for (int cycle = 0; cycle < 128; ++cycle)
+    {
+        currentCycle = cycle;
+        auto plugin = load();
+        ASSERT_NE (plugin, nullptr);
+        for (int slot = 0; slot < 9; ++slot)
+            if (auto* type = hostParameter (*plugin, "slot." + juce::String (slot) + ".type"))
+                type->setValueNotifyingHost ((float) (1 + (cycle + 9 * slot) % 86) / 87.0f);   // of 0 (none) to 87
+        ASSERT_TRUE (processNoise (*plugin, buffer, blockSize, random).empty()) << "cycle " << cycle;
+        std::this_thread::sleep_for (std::chrono::microseconds (500 * (cycle % 64)));
+        plugin.reset();
+    }
+    currentCycle = -1;
+}
+
 INSTANTIATE_TEST_SUITE_P (Formats, LifetimeCycles,
                           ::testing::Combine (::testing::Values (hostedVst3(), hostedLv2()), ::testing::Range (0, cycleShards)),
                           [] (const auto& shard) {
