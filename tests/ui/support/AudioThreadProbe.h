@@ -68,15 +68,7 @@ private:
     // memory for the first time, and each fresh page's fault can wait on the kernel while the editor
     // maps memory of its own. Here, where the editor's doings are counted, a wait that a fault of the
     // same block explains is let pass; the processor's own tests count every wait.
-    static bool cleanButForFaults (const RealtimeGuard& guard)
-    {
-        if (guard.isClean())
-            return true;
-        const auto kernel = guard.kernelCounts();
-        return guard.allocations() == 0 && guard.frees() == 0 && guard.locks() == 0 && guard.throws() == 0
-            && kernel.reads == 0 && kernel.writes == 0 && guard.syscalls() <= kernel.waits
-            && kernel.waits <= kernel.faults - kernel.majorFaults;
-    }
+    static bool cleanButForFaults (const RealtimeGuard& guard) { return guard.isCleanButForFaults(); }
 
     void run()
     {
