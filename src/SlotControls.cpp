@@ -2,6 +2,7 @@
 #include "dsp/ClampedIndex.h"
 
 #include <cstring>
+#include <thread>
 #include <map>
 
 namespace tolvar
@@ -42,22 +43,10 @@ SlotControl::~SlotControl() = default;
 
 float SlotControl::getValue() const { return value.load(); }
 
-namespace
-{
-// The proxy whose value this thread is telling the host: a host's edit controller may hand it
-// straight back, inside the telling, while the proxy's listener lock is held.
-thread_local const SlotControl* beingAnnounced = nullptr;
-} // namespace
-
 void SlotControl::setValue (float newValue)
 {
     // A host may send anything from any thread; NaN means nothing, and the rest lands within 0..1.
     if (! (newValue == newValue))
-        return;
-    // Our own announcement coming back: forwarding it would lock the effect's parameter under the
-    // proxy's lock, the opposite order of an effect change shown to the host, and would put back a
-    // value the effect may have left since.
-    if (beingAnnounced == this)
         return;
     newValue = juce::jlimit (0.0f, 1.0f, newValue);
 
@@ -67,6 +56,11 @@ void SlotControl::setValue (float newValue)
         value.store (newValue);
         return;
     }
+    // Our own announcement coming back: forwarding it would lock the effect's parameter under the
+    // proxy's lock, the opposite order of an effect change shown to the host, and would put back a
+    // value the effect may have left since.
+    if (binder->isAnnouncing (*this))
+        return;
     if (! binder->takesFromHost (*this, newValue))
         return;
     value.store (newValue);
@@ -306,9 +300,10 @@ void SlotControls::announce()
                 continue;
             }
             proxy->remember ((before + 1) / 2, shown);
-            beingAnnounced = proxy;
+            announcer.store (std::this_thread::get_id());
+            beingAnnounced.store (proxy);
             proxy->sendValueChangedMessageToListeners (shown);
-            beingAnnounced = nullptr;
+            beingAnnounced.store (nullptr);
             proxy->markAnnounced (*this, (before + 1) / 2);
         }
     }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <atomic>
+#include <thread>
 #include <cstdint>
 #include <vector>
 
@@ -120,10 +121,19 @@ public:
 
     // Above 0, nothing is forwarded in either direction.
     std::atomic<int> suppress { 0 };
+    // The proxy whose value the message thread is telling the host, and that thread: a host's edit
+    // controller may hand the value straight back, inside the telling, with the proxy's listener
+    // lock held. (No thread_local: its first use on an audio thread may lock in the loader.)
+    std::atomic<const SlotControl*> beingAnnounced { nullptr };
+    std::atomic<std::thread::id> announcer {};
 
 private:
     friend class SlotControl;
 
+    bool isAnnouncing (const SlotControl& proxy) const noexcept
+    {
+        return beingAnnounced.load() == &proxy && announcer.load() == std::this_thread::get_id();
+    }
     bool forwardsFrom (int slot) const noexcept { return suppress.load() <= 0 && boundType[(size_t) slot].load() >= 0; }
     // The number of the binding a slot holds, or is being given.
     std::uint32_t bindingOf (int slot) const noexcept { return (bindingSequence[(size_t) slot].load() + 1) / 2; }
