@@ -218,7 +218,7 @@ TEST (HostedBindingVst3, AnOfflineBlockRunsWhileTheHostHandlesABindingsValues)
         juce::MidiBuffer midi;
         std::unique_lock<std::mutex> lock (mutex);
         changed.wait (lock, [&] { return blockAsked || quitting; });
-        if (quitting)
+        if (! blockAsked)
             return;
         lock.unlock();
         buffer.clear();
@@ -232,11 +232,13 @@ TEST (HostedBindingVst3, AnOfflineBlockRunsWhileTheHostHandlesABindingsValues)
     struct EditHandling : juce::AudioProcessorParameter::Listener
     {
         std::function<void()> handle;
-        std::atomic<bool> heard { false };
+        std::atomic<bool> heard { false }, handled { false };
         void parameterValueChanged (int, float) override
         {
-            if (! heard.exchange (true))
-                handle();
+            if (heard.exchange (true))
+                return;
+            handle();
+            handled = true;
         }
         void parameterGestureChanged (int, bool) override {}
     } host;
@@ -251,13 +253,14 @@ TEST (HostedBindingVst3, AnOfflineBlockRunsWhileTheHostHandlesABindingsValues)
 
     // The type changes outside any block: the plug-in's message thread rebinds the slot.
     type->setValueNotifyingHost ((float) crushType / 87.0f);
-    for (int wait = 0; wait < 1000 && ! host.heard; ++wait)
+    // The host's handling may still be waiting for its block: the render thread quits only if no
+    // block was asked for when that handling is over.
+    for (int wait = 0; wait < 2000 && ! host.handled; ++wait)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
     {
-        std::unique_lock<std::mutex> lock (mutex);
+        std::lock_guard<std::mutex> lock (mutex);
         quitting = true;
         changed.notify_all();
-        changed.wait_for (lock, std::chrono::seconds (20), [&] { return blockDone || ! blockAsked; });
     }
     render.join();
     control->removeListener (&host);
