@@ -390,6 +390,43 @@ TEST (SlotControls, ValuesToldForAnEarlierBindingNeverReachTheNextOne)
     EXPECT_FLOAT_EQ (trees.effect ("slot.0.autopan.p0").getValue(), 0.25f);
 }
 
+// A host's edit controller may hand a value straight back while it is being told it, inside the
+// telling. Meanwhile the effect may have moved (a block on another thread): the value handed back
+// must not put the effect back, nor take the effect's parameter while the proxy is telling.
+TEST (SlotControls, AValueHandedBackInsideItsAnnouncementLeavesTheEffectAlone)
+{
+    struct EchoingHost : juce::AudioProcessorParameter::Listener
+    {
+        EchoingHost (SlotControl& p, juce::RangedAudioParameter& e) : proxy (p), effect (e) { proxy.addListener (this); }
+        ~EchoingHost() override { proxy.removeListener (this); }
+        void parameterValueChanged (int, float value) override
+        {
+            if (! std::exchange (armed, false))
+                return;
+            effect.setValueNotifyingHost (0.3f);
+            proxy.setValue (value);
+        }
+        void parameterGestureChanged (int, bool) override {}
+
+        SlotControl& proxy;
+        juce::RangedAudioParameter& effect;
+        bool armed = true;
+    };
+
+    Trees trees;
+    auto& threshold = trees.effect ("slot.0.comp.threshold");
+    threshold.setValueNotifyingHost (0.6f);
+    EchoingHost host (trees.proxy (0, 0), threshold);
+    trees.setType (0, (float) comp);
+    EXPECT_FALSE (host.armed) << "the host was told nothing";
+    EXPECT_FLOAT_EQ (threshold.getValue(), 0.3f);
+    EXPECT_FLOAT_EQ (trees.proxy (0, 0).getValue(), 0.3f);
+
+    // Outside the telling, the same value is the host's own and lands.
+    trees.proxy (0, 0).setValueNotifyingHost (0.6f);
+    EXPECT_FLOAT_EQ (threshold.getValue(), 0.6f);
+}
+
 TEST (SlotControls, OnlyTheFirstTwentyFourParametersReachProxies)
 {
     Trees trees;
