@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -24,10 +25,10 @@ constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 256;
 
 // What one guarded block did that the audio thread must never do, and how many parameter values
-// the plug-in handed the host within it.
+// and latency changes the plug-in handed the host within it.
 struct BlockCalls
 {
-    std::size_t allocations = 0, frees = 0, locks = 0, systemCalls = 0, throws = 0, valuesToHost = 0;
+    std::size_t allocations = 0, frees = 0, locks = 0, systemCalls = 0, throws = 0, valuesToHost = 0, latencyChanges = 0;
     SystemCallCounter::KernelCounts kernel;
 
     bool onlyLocks() const noexcept { return allocations == 0 && frees == 0 && systemCalls == 0 && throws == 0; }
@@ -36,7 +37,8 @@ struct BlockCalls
     {
         return std::to_string (allocations) + " allocations, " + std::to_string (frees) + " frees, "
              + std::to_string (locks) + " locks, " + std::to_string (systemCalls) + " system calls, "
-             + std::to_string (throws) + " throws, " + std::to_string (valuesToHost) + " values to the host ("
+             + std::to_string (throws) + " throws, " + std::to_string (valuesToHost) + " values and "
+             + std::to_string (latencyChanges) + " latency changes to the host ("
              + std::to_string (kernel.waits) + " waits, " + std::to_string (kernel.faults) + " page faults, "
              + std::to_string (kernel.majorFaults) + " major)";
     }
@@ -52,6 +54,16 @@ bool isVst3 (const HostedFormat& format) { return juce::String (format.name) == 
 std::size_t juceLocksPerBlock (const HostedFormat& format) { return isVst3 (format) ? 5 : 1; }
 std::size_t juceLocksPerChange (const HostedFormat& format) { return isVst3 (format) ? 3 : 2; }
 constexpr std::size_t juceLocksPerValueToHost = 1;
+// JUCE's LV2 hosting reads the plug-in's latency after each run and tells its own listeners of a
+// change there, on the audio thread, each under the instance's listener lock (this test's host
+// listens); its VST3 hosting learns of it on its message thread.
+std::size_t juceLocksPerLatencyChange (const HostedFormat& format) { return isVst3 (format) ? 0 : 1; }
+
+// What JUCE itself may lock in a block besides its own per-block locks.
+std::size_t juceLocksFor (const HostedFormat& format, std::size_t valuesToHost, std::size_t latencyChanges)
+{
+    return valuesToHost * juceLocksPerValueToHost + latencyChanges * juceLocksPerLatencyChange (format);
+}
 
 // Only a new slot type hands the host values inside a block: its rebinding, on the plug-in's
 // message thread, announces the slot's new values, and the LV2 passes them on in the block that
@@ -212,11 +224,13 @@ private:
     BlockCalls countedBlock (Step& step)
     {
         valuesToHost = 0;
+        latencyChanges = 0;
         inCountedBlock = true;
         const RealtimeGuard guard;
         block (step);
         inCountedBlock = false;
-        return { guard.allocations(), guard.frees(), guard.locks(), guard.syscalls(), guard.throws(), valuesToHost, guard.kernelCounts() };
+        return { guard.allocations(), guard.frees(),   guard.locks(),  guard.syscalls(),
+                 guard.throws(),      valuesToHost,    latencyChanges, guard.kernelCounts() };
     }
 
     void block (Step& step)
@@ -248,13 +262,17 @@ private:
             ++valuesToHost;
     }
 
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+    {
+        if (inCountedBlock && details.latencyChanged)
+            ++latencyChanges;
+    }
 
     juce::AudioPluginInstance& plugin;
     juce::AudioBuffer<float> buffer;
     juce::MidiBuffer midi;
     juce::Random random { 5 };
-    std::size_t valuesToHost = 0;
+    std::size_t valuesToHost = 0, latencyChanges = 0;
     std::mutex mutex;
     std::condition_variable wake;
     std::function<void()> job;
@@ -328,6 +346,33 @@ TEST_P (HostedRealtime, AWaitBesideFreshPagesIsCounted)
     }
 }
 
+// The master compressor's look-ahead changes the latency, which the plug-in's message thread tells
+// shortly after the switch reaches it: the block that hands the new latency to the host takes only
+// the lock JUCE takes for it, and nothing else.
+TEST_P (HostedRealtime, ABlockThatHandsTheHostANewLatencyMakesNoForbiddenCall)
+{
+    const auto& format = GetParam();
+    auto* compressor = parameterNamed (*plugin, "Master Compress On");
+    ASSERT_NE (compressor, nullptr);
+    const int latencyBefore = plugin->getLatencySamples();
+    audio->run ({ { [compressor] { compressor->setValue (1.0f); }, false } }, 0);
+
+    std::optional<BlockCalls> carrier;
+    for (int b = 0; b < 500 && ! carrier.has_value(); ++b)
+    {
+        const auto counts = audio->run ({ {} }, 0);
+        ASSERT_EQ (counts.size(), 1u);
+        if (plugin->getLatencySamples() != latencyBefore)
+            carrier = counts.front();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+    }
+    ASSERT_TRUE (carrier.has_value()) << "the host never learnt a new latency";
+    const auto allowed = juceLocksPerBlock (format) + juceLocksFor (format, 0, carrier->latencyChanges);
+    EXPECT_TRUE (carrier->onlyLocks() && carrier->locks <= allowed)
+        << carrier->describe() << " where JUCE takes " << allowed << " locks";
+    EXPECT_EQ (carrier->valuesToHost, 0u) << carrier->describe();
+}
+
 // Every kind of host parameter, automated: the block that carries a change takes no lock beyond
 // those JUCE takes for the values passing through it, and nothing else; the plug-in then holds the
 // value. A new slot type rebinds the slot's 24 host controls on the plug-in's message thread, and
@@ -354,8 +399,11 @@ TEST_P (HostedRealtime, HostAutomationOfEveryKindMakesNoForbiddenCall)
             const auto counts = audio->run ({ { [parameter, point] { parameter->setValue (point.normalised); } } }, 40);
             ASSERT_EQ (counts.size(), 1u);
             const auto& calls = counts.front();
+            // A master stage's switch changes the latency: told by the plug-in's message thread
+            // while the block runs, it reaches the host in the same block.
             const auto passed = mayHandValuesToHost (format, kind.kind) ? calls.valuesToHost : 0;
-            const auto allowed = juceLocksPerBlock (format) + juceLocksPerChange (format) + passed * juceLocksPerValueToHost;
+            const auto allowed = juceLocksPerBlock (format) + juceLocksPerChange (format)
+                               + juceLocksFor (format, passed, calls.latencyChanges);
             EXPECT_TRUE (calls.onlyLocks() && calls.locks <= allowed)
                 << where << ": " << calls.describe() << " where JUCE takes " << allowed << " locks";
             EXPECT_EQ (calls.valuesToHost, passed) << where << ": " << calls.describe();
