@@ -144,7 +144,8 @@ TEST (Saturator, MonoBufferIsTheLeftChannelOfAStereoOne)
 
 // A host block that ends inside a cell changes no sample. Chords, then silence in which the DC
 // cut's states die away through the threshold below which they are cleared, while the host sends
-// blocks of one sample from 10 ms into the silence (when the oversampler's own states are gone).
+// blocks of one sample from 10 ms into the silence, when the oversampler's states (which it clears
+// after every call, as JUCE's does) are gone.
 // In float the DC cut turns the smallest difference into its own rounding noise, some -62 dB under
 // the signal at 96 kHz, so one state cleared at another sample is heard for as long as it plays.
 TEST (Saturator, HostBlocksEndingInsideCellsChangeNoSample)
@@ -165,6 +166,5 @@ TEST (Saturator, HostBlocksEndingInsideCellsChangeNoSample)
         EXPECT_EQ (findFirstDifference (saturated ({ 2048 }), saturated (singles)), "") << rate;
     }
 }
-
 } // namespace
 } // namespace tolvar
