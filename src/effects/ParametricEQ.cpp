@@ -249,8 +249,10 @@ void ParametricEQCore::process (juce::AudioBuffer<float>& buffer, const Parametr
         if (right != nullptr)
             right[i] = r;
     }
-    for (size_t b = 0; b < count; ++b)
-        on[b]->snapStates();
+    // Where a cell ends, as every cut of the stream into calls has a call end there.
+    if (cells.atCellStart())
+        for (size_t b = 0; b < count; ++b)
+            on[b]->snapStates();
 
     if (controls.hasCharacter && isOnFromHalf (controls.character))
         console.process (buffer, controls.drive);

@@ -99,8 +99,13 @@ void SaturatorCore::process (juce::AudioBuffer<float>& buffer, const Settings& s
         if (right != nullptr)
             right[i] = highPass.process (1, tone.process (1, right[i]));
     }
-    tone.snapStates();
-    highPass.snapStates();
+    // Small states are cleared where a cell ends, which every cut of the stream into calls shares: at
+    // a call's end inside a cell (a host block's end) one cut would clear what another keeps.
+    if (cells.atCellStart())
+    {
+        tone.snapStates();
+        highPass.snapStates();
+    }
 }
 
 Saturator::Saturator (ModulationEngine& modulation, const juce::String& prefix)

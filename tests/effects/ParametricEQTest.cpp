@@ -4,6 +4,8 @@
 #include "support/EffectRig.h"
 #include "support/LockCounter.h"
 #include "support/ParameterLayoutFixture.h"
+#include "support/ReferenceSignals.h"
+#include "support/SampleChecks.h"
 #include "support/Spectrum.h"
 #include "support/TestSignals.h"
 
@@ -153,6 +155,26 @@ TEST (ParametricEQCore, FlatBandsWithTheCharacterOffPassTheInputBitForBit)
                         ASSERT_EQ (out.getSample (ch, i), input.getSample (ch, i)) << sampleRate << " " << q;
             }
         }
+}
+
+// A host block that ends inside a cell changes no sample, down the tail where the bands ring out
+// below the threshold at which their states are cleared.
+TEST (ParametricEQCore, HostBlocksEndingInsideCellsChangeNoSample)
+{
+    ParametricEQControls controls;
+    for (const auto& [band, gain] : { std::pair { 0, 3.99f }, { 1, -2.4f }, { 2, 2.81f } })
+        controls.bands[band].gain = gain;
+    const auto input = reference::pannedChords (48000.0, 0.5, 0.5);
+    const auto equalisedIn = [&] (const std::vector<int>& blocks) {
+        ParametricEQCore core;
+        core.prepare (48000.0, 4096, controls);
+        auto buffer = input;
+        processInCalls (buffer, cellCalls (blocks, buffer.getNumSamples()), [&] (auto& view) { core.process (view, controls); });
+        return buffer;
+    };
+    const auto expected = equalisedIn ({ 2048 });
+    for (const auto& blocks : std::vector<std::vector<int>> { { 1 }, { 517 }, { 31, 3, 700 } })
+        EXPECT_EQ (findFirstDifference (expected, equalisedIn (blocks)), "") << "blocks of " << blocks.front();
 }
 
 TEST (ParametricEQCore, FlatCoefficientsHaveEqualNumeratorAndDenominator)

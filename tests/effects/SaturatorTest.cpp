@@ -1,5 +1,7 @@
 #include "effects/Saturator.h"
 #include "support/ParameterLayoutFixture.h"
+#include "support/ReferenceSignals.h"
+#include "support/SampleChecks.h"
 #include "support/TestSignals.h"
 
 #include <cmath>
@@ -138,6 +140,31 @@ TEST (Saturator, MonoBufferIsTheLeftChannelOfAStereoOne)
     const auto mono = saturate (with (0.0f, 18.0f, 0.3f), 1, 0.7f, 440.0);
     for (int i = 0; i < mono.getNumSamples(); ++i)
         ASSERT_EQ (mono.getSample (0, i), stereo.getSample (0, i)) << i;
+}
+
+// A host block that ends inside a cell changes no sample. Chords, then silence in which the DC
+// cut's states die away through the threshold below which they are cleared, while the host sends
+// blocks of one sample from 10 ms into the silence, when the oversampler's states (which it clears
+// after every call, as JUCE's does) are gone.
+// In float the DC cut turns the smallest difference into its own rounding noise, some -62 dB under
+// the signal at 96 kHz, so one state cleared at another sample is heard for as long as it plays.
+TEST (Saturator, HostBlocksEndingInsideCellsChangeNoSample)
+{
+    for (const double rate : { 48000.0, 96000.0 })
+    {
+        const auto input = reference::pannedChords (rate, 0.2, 0.8);
+        const auto saturated = [&] (const std::vector<int>& blocks) {
+            SaturatorCore core;
+            const auto settings = with (0.0f, 4.11f, 0.0f);
+            core.prepare (rate, 2048, settings);
+            auto buffer = input;
+            processInCalls (buffer, cellCalls (blocks, buffer.getNumSamples()), [&] (auto& view) { core.process (view, settings); });
+            return buffer;
+        };
+        std::vector<int> singles (static_cast<size_t> (input.getNumSamples()), 1);
+        singles.front() = static_cast<int> (0.21 * rate);
+        EXPECT_EQ (findFirstDifference (saturated ({ 2048 }), saturated (singles)), "") << rate;
+    }
 }
 } // namespace
 } // namespace tolvar

@@ -2,6 +2,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -177,6 +178,43 @@ inline juce::AudioBuffer<float> chord (double sampleRate, double seconds)
     auto buffer = silence (sampleRate, seconds);
     addChord (buffer, sampleRate);
     return buffer;
+}
+
+// Chords of sines under an envelope, each note panned, then silence: music enough to move followers,
+// gates and compressors, with a tail to ring out into. The same seconds at any rate.
+inline juce::AudioBuffer<float> pannedChords (double sampleRate, double musicSeconds, double silenceSeconds)
+{
+    static const std::vector<std::vector<double>> chords {
+        { 130.81, 261.63, 329.63, 392.00 }, { 110.00, 220.00, 261.63, 329.63 },
+        { 87.31, 174.61, 220.00, 261.63 }, { 98.00, 196.00, 246.94, 293.66 },
+    };
+    const int music = (int) std::lround (musicSeconds * sampleRate);
+    const int total = music + (int) std::lround (silenceSeconds * sampleRate);
+    const double chordLength = musicSeconds / (double) chords.size();
+    juce::AudioBuffer<float> input (2, total);
+    input.clear();
+    constexpr double twoPi = juce::MathConstants<double>::twoPi;
+    for (int i = 0; i < music; ++i)
+    {
+        const double t = (double) i / sampleRate;
+        const auto chord = std::min (chords.size() - 1, (size_t) (t / chordLength));
+        const double inChord = t - (double) chord * chordLength;
+        // A 5 ms attack, a decay towards a third, and a 20 ms release before the next chord.
+        const double envelope = std::min (1.0, inChord / 0.005) * (0.35 + 0.65 * std::exp (-inChord / 0.3))
+                                * std::min (1.0, (chordLength - inChord) / 0.02);
+        double left = 0.0, right = 0.0;
+        for (size_t note = 0; note < chords[chord].size(); ++note)
+        {
+            const double pan = (double) note / (double) (chords[chord].size() - 1);
+            const double f = chords[chord][note];
+            const double x = 0.14 * envelope * (std::sin (twoPi * f * t) + 0.3 * std::sin (twoPi * 2.0 * f * t + 0.5));
+            left += x * (1.0 - 0.6 * pan);
+            right += x * (0.4 + 0.6 * pan);
+        }
+        input.setSample (0, i, (float) left);
+        input.setSample (1, i, (float) right);
+    }
+    return input;
 }
 
 // Steady pink noise (equal energy per octave), the same on both channels, near -20 dBFS RMS.

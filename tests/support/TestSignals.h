@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/CellClock.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <algorithm>
@@ -84,5 +86,19 @@ void processInCalls (juce::AudioBuffer<float>& buffer, const std::vector<int>& l
         process (view);
         start += length;
     }
+}
+
+// The calls the processor hands an effect while a host cuts the stream into blocks of the given
+// lengths in turn: every block cut again at every grid line.
+inline std::vector<int> cellCalls (const std::vector<int>& blockLengths, int numSamples)
+{
+    std::vector<int> calls;
+    for (int start = 0, block = 0; start < numSamples; ++block)
+    {
+        const int end = std::min (numSamples, start + blockLengths[(size_t) block % blockLengths.size()]);
+        for (; start < end; start += calls.back())
+            calls.push_back (std::min (end, (start / dsp::cellSamples + 1) * dsp::cellSamples) - start);
+    }
+    return calls;
 }
 } // namespace tolvar::test
