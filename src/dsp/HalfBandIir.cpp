@@ -132,6 +132,8 @@ void HalfBandIirCascade::reset() noexcept
                 pair.fill (Lanes {});
         std::fill (stage.downDelay.begin(), stage.downDelay.end(), 0.0f);
     }
+    upCells.reset();
+    downCells.reset();
     for (auto& rate : rates)
         rate.clear();
 }
@@ -139,7 +141,7 @@ void HalfBandIirCascade::reset() noexcept
 // body (c, pair, left, right, state) for each channel pair c, c + 1 of the inputs; a channel without
 // a partner runs beside a scratch copy of the partner's state, which is dropped.
 template <typename Body>
-void HalfBandIirCascade::forEachPair (Chain& chain, const float* const* in, int numChannels, Body&& body) noexcept
+void HalfBandIirCascade::forEachPair (Chain& chain, const float* const* in, int numChannels, bool snap, Body&& body) noexcept
 {
     for (int c = 0; c < numChannels; c += 2)
     {
@@ -150,13 +152,14 @@ void HalfBandIirCascade::forEachPair (Chain& chain, const float* const* in, int 
         for (size_t s = 0; s < kept.size(); ++s)
             kept[s] = pair ? state[s] : Lanes { state[s][0], state[s][1], kept[s][2], kept[s][3] };
     }
-    chain.snapToZero();
+    if (snap)
+        chain.snapToZero();
 }
 
-void HalfBandIirCascade::upStage (Stage& stage, const float* const* in, float* const* out, int numChannels, int n) noexcept
+void HalfBandIirCascade::upStage (Stage& stage, const float* const* in, float* const* out, int numChannels, int n, bool snap) noexcept
 {
     const auto& chain = stage.upChain;
-    forEachPair (stage.upChain, in, numChannels, [&] (int c, bool pair, const float* left, const float* right, auto& state) {
+    forEachPair (stage.upChain, in, numChannels, snap, [&] (int c, bool pair, const float* left, const float* right, auto& state) {
         for (int i = 0; i < n; ++i)
         {
             const Lanes y = chain.run (state, Lanes { left[i], left[i], right[i], right[i] });
@@ -172,11 +175,11 @@ void HalfBandIirCascade::upStage (Stage& stage, const float* const* in, float* c
 }
 
 // JUCE's down stage: half the direct path's output plus the delayed path's from a sample before.
-void HalfBandIirCascade::downStage (Stage& stage, const float* const* in, float* const* out, int numChannels, int n) noexcept
+void HalfBandIirCascade::downStage (Stage& stage, const float* const* in, float* const* out, int numChannels, int n, bool snap) noexcept
 {
     const auto& chain = stage.downChain;
     auto& delays = stage.downDelay;
-    forEachPair (stage.downChain, in, numChannels, [&] (int c, bool pair, const float* left, const float* right, auto& state) {
+    forEachPair (stage.downChain, in, numChannels, snap, [&] (int c, bool pair, const float* left, const float* right, auto& state) {
         float leftDelay = delays[static_cast<size_t> (c)];
         float rightDelay = pair ? delays[static_cast<size_t> (c + 1)] : 0.0f;
         for (int i = 0; i < n; ++i)
@@ -203,11 +206,13 @@ juce::dsp::AudioBlock<float> HalfBandIirCascade::up (const juce::dsp::AudioBlock
     std::array<const float*, 16> in {};
     for (int c = 0; c < numChannels; ++c)
         in[static_cast<size_t> (c)] = block.getChannelPointer (static_cast<size_t> (c));
-    upStage (stages[0], in.data(), rates[0].getArrayOfWritePointers(), numChannels, n);
+    upCells.advance (n);
+    const bool snap = upCells.atCellStart();
+    upStage (stages[0], in.data(), rates[0].getArrayOfWritePointers(), numChannels, n, snap);
     // Past the first stage JUCE runs every channel of its buffers, whatever the block held.
     for (size_t i = 1; i < stages.size(); ++i)
     {
-        upStage (stages[i], rates[i - 1].getArrayOfReadPointers(), rates[i].getArrayOfWritePointers(), channels, 2 * n);
+        upStage (stages[i], rates[i - 1].getArrayOfReadPointers(), rates[i].getArrayOfWritePointers(), channels, 2 * n, snap);
         n *= 2;
     }
     return juce::dsp::AudioBlock<float> (rates.back()).getSubBlock (0, static_cast<size_t> (2 * n));
@@ -217,11 +222,13 @@ void HalfBandIirCascade::down (juce::dsp::AudioBlock<float>& block) noexcept
 {
     const int numChannels = std::min (static_cast<int> (block.getNumChannels()), channels);
     const int n = static_cast<int> (block.getNumSamples());
+    downCells.advance (n);
+    const bool snap = downCells.atCellStart();
     for (size_t i = stages.size() - 1; i > 0; --i)
-        downStage (stages[i], rates[i].getArrayOfReadPointers(), rates[i - 1].getArrayOfWritePointers(), channels, n << i);
+        downStage (stages[i], rates[i].getArrayOfReadPointers(), rates[i - 1].getArrayOfWritePointers(), channels, n << i, snap);
     std::array<float*, 16> out {};
     for (int c = 0; c < numChannels; ++c)
         out[static_cast<size_t> (c)] = block.getChannelPointer (static_cast<size_t> (c));
-    downStage (stages[0], rates[0].getArrayOfReadPointers(), out.data(), numChannels, n);
+    downStage (stages[0], rates[0].getArrayOfReadPointers(), out.data(), numChannels, n, snap);
 }
 } // namespace tolvar::dsp

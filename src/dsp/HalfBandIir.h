@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/CellClock.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
@@ -8,8 +10,8 @@
 namespace tolvar::dsp
 {
 // JUCE's polyphase IIR half-band oversampling (2^stages times, its quality settings, its fractional
-// latency) with JUCE's all-pass designs and arithmetic, so the same output to the bit, but with two
-// channels at a time: the direct and the delayed path of both share one four-lane vector, where
+// latency) with JUCE's all-pass designs and arithmetic, so the same output to the bit (but for where
+// it clears its smallest states, below), with two channels at a time: the direct and the delayed path of both share one four-lane vector, where
 // JUCE runs every path of every channel on its own. Made and prepared on the message thread; up,
 // down and reset are real-time safe.
 class HalfBandIirCascade
@@ -53,13 +55,17 @@ private:
     };
 
     template <typename Body>
-    static void forEachPair (Chain& chain, const float* const* in, int numChannels, Body&& body) noexcept;
-    void upStage (Stage& stage, const float* const* in, float* const* out, int numChannels, int n) noexcept;
-    void downStage (Stage& stage, const float* const* in, float* const* out, int numChannels, int n) noexcept;
+    static void forEachPair (Chain& chain, const float* const* in, int numChannels, bool snap, Body&& body) noexcept;
+    void upStage (Stage& stage, const float* const* in, float* const* out, int numChannels, int n, bool snap) noexcept;
+    void downStage (Stage& stage, const float* const* in, float* const* out, int numChannels, int n, bool snap) noexcept;
 
     int channels;
     float totalLatency = 0.0f;
     std::vector<Stage> stages;
     std::vector<juce::AudioBuffer<float>> rates;   // stage i's output, 2^(i+1) times the rate
+    // Small states are cleared where a cell ends, which every cutting of the stream into calls
+    // shares; JUCE clears them after every call, so a host block ending inside a cell would change
+    // the tail.
+    CellClock upCells, downCells;
 };
 } // namespace tolvar::dsp

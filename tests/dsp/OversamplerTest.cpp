@@ -1,6 +1,9 @@
 #include "dsp/Oversampler.h"
 
 #include "support/RealtimeGuard.h"
+#include "support/ReferenceSignals.h"
+#include "support/SampleChecks.h"
+#include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +77,31 @@ TEST (Oversampler, ARoundTripGivesJucesSamplesWithoutAllocating)
         for (int i = 0; i < 64; ++i)
             ASSERT_EQ (a.getSample (c, i), b.getSample (c, i)) << c << ", " << i;
 }
+// The shapers' set-ups in the calls a processor makes (one per cell, and one more where a host
+// block ends inside a cell), down a tail that rings out below where small states are cleared: a
+// host's blocks change no sample.
+TEST (Oversampler, HostBlocksEndingInsideCellsChangeNoSample)
+{
+    const auto input = test::reference::pannedChords (96000.0, 0.2, 0.3);
+    for (const auto& config : { Oversampler::twoTimes, Oversampler::fourTimes })
+    {
+        const auto shapedIn = [&] (const std::vector<int>& blocks) {
+            Oversampler oversampler (config);
+            oversampler.prepare (2048);
+            auto buffer = input;
+            test::processInCalls (buffer, test::cellCalls (blocks, buffer.getNumSamples()), [&] (auto& view) {
+                shape (oversampler.up (view));
+                oversampler.down (view);
+            });
+            return buffer;
+        };
+        const auto expected = shapedIn ({ 2048 });
+        for (const auto& blocks : std::vector<std::vector<int>> { { 1 }, { 517 }, { 31, 3, 700 } })
+            EXPECT_EQ (test::findFirstDifference (expected, shapedIn (blocks)), "")
+                << config.stages << " stages, blocks of " << blocks.front();
+    }
+}
+
 // The FIR set-ups and the IIR ones without a whole-sample latency run on our own stages: every
 // sample must still be JUCE's, block after block, whatever the block length, on fewer channels than
 // prepared too.

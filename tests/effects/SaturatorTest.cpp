@@ -142,12 +142,11 @@ TEST (Saturator, MonoBufferIsTheLeftChannelOfAStereoOne)
         ASSERT_EQ (mono.getSample (0, i), stereo.getSample (0, i)) << i;
 }
 
-// A host block that ends inside a cell changes no sample. Chords, then silence in which the DC
-// cut's states die away through the threshold below which they are cleared, while the host sends
-// blocks of one sample from 10 ms into the silence, when the oversampler's states (which it clears
-// after every call, as JUCE's does) are gone.
-// In float the DC cut turns the smallest difference into its own rounding noise, some -62 dB under
-// the signal at 96 kHz, so one state cleared at another sample is heard for as long as it plays.
+// A host block that ends inside a cell changes no sample: chords, then silence in which the filters'
+// and the oversampler's states die away through the threshold below which they are cleared, in
+// blocks of one sample. In float the DC cut turns the smallest difference into its own rounding
+// noise, some -62 dB under the signal at 96 kHz, so one state cleared at another sample is heard for
+// as long as it plays.
 TEST (Saturator, HostBlocksEndingInsideCellsChangeNoSample)
 {
     for (const double rate : { 48000.0, 96000.0 })
@@ -161,9 +160,7 @@ TEST (Saturator, HostBlocksEndingInsideCellsChangeNoSample)
             processInCalls (buffer, cellCalls (blocks, buffer.getNumSamples()), [&] (auto& view) { core.process (view, settings); });
             return buffer;
         };
-        std::vector<int> singles (static_cast<size_t> (input.getNumSamples()), 1);
-        singles.front() = static_cast<int> (0.21 * rate);
-        EXPECT_EQ (findFirstDifference (saturated ({ 2048 }), saturated (singles)), "") << rate;
+        EXPECT_EQ (findFirstDifference (saturated ({ 2048 }), saturated ({ 1 })), "") << rate;
     }
 }
 } // namespace
