@@ -11,9 +11,9 @@ namespace tolvar::dsp
 {
 // JUCE's polyphase IIR half-band oversampling (2^stages times, its quality settings, its fractional
 // latency) with JUCE's all-pass designs and arithmetic, so the same output to the bit (but for where
-// it clears its smallest states, below), with two channels at a time: the direct and the delayed path of both share one four-lane vector, where
-// JUCE runs every path of every channel on its own. Made and prepared on the message thread; up,
-// down and reset are real-time safe.
+// it clears its smallest states, below), with two channels at a time: the direct and the delayed
+// path of both share one four-lane vector, where JUCE runs every path of every channel on its own.
+// Made and prepared on the message thread; up, down and reset are real-time safe.
 class HalfBandIirCascade
 {
 public:

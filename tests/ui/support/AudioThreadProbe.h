@@ -67,8 +67,8 @@ private:
     // A block that meets an effect the message thread has just built writes that effect's
     // memory for the first time, and each fresh page's fault can wait on the kernel while the editor
     // maps memory of its own. Here, where the editor's doings are counted, a wait that a fault of the
-    // same block explains is let pass; the processor's own tests count every wait.
-    static bool cleanButForFaults (const RealtimeGuard& guard) { return guard.isCleanButForFaults(); }
+    // same block explains is let pass (isCleanButForFaults); the processor's own tests count every
+    // wait.
 
     void run()
     {
@@ -80,7 +80,7 @@ private:
                     buffer.setSample (c, i, random.nextFloat() * 0.5f - 0.25f);
             RealtimeGuard guard;
             processor.processBlock (buffer, midi);
-            if (! cleanButForFaults (guard) && dirty++ == 0)
+            if (! guard.isCleanButForFaults() && dirty++ == 0)
                 firstProblem = guard.describe();
             ++blocks;
             std::this_thread::sleep_for (std::chrono::microseconds (500));
