@@ -2,9 +2,11 @@
 #include "effects/ParametricEQ.h"
 #include "support/AllocationCounter.h"
 #include "support/EffectRig.h"
+#include "support/EffectSweep.h"
 #include "support/LockCounter.h"
 #include "support/ParameterLayoutFixture.h"
 #include "support/ReferenceSignals.h"
+#include "support/RegisteredTypes.h"
 #include "support/SampleChecks.h"
 #include "support/Spectrum.h"
 #include "support/TestSignals.h"
@@ -315,6 +317,13 @@ const auto eqPrefix = pid::effectPrefix (0, pid::EQ);
 EffectRig eqRig()
 {
     return EffectRig ([] (auto& layout) { ParametricEQ::parameters().addTo (layout, eqPrefix); });
+}
+
+// Four bands of up to full boost and the console's drive, every setting drawn anew, over blocks of
+// 1, 37 and 512 samples: finite, bounded, allocating nothing.
+TEST (ParametricEQEffect, FiniteOverRandomSettingsWithoutAllocating)
+{
+    test::expectFiniteOverRandomParameters (pid::EQ, test::parameterAdderOf (pid::EQ), 200.0f, false);
 }
 
 TEST (ParametricEQEffect, BandsAndCharacterComeFromTheirOwnRecords)
