@@ -130,16 +130,19 @@ void TolvarAudioProcessor::requestRebuild()
 // thread of an offline render.
 void TolvarAudioProcessor::applyPendingUpdates (bool onRenderThread)
 {
-    int taken = 0;
-    {
-        const juce::ScopedLock sl (rebuildLock);
-        taken = pendingRequests.exchange (0);
-        if ((taken & rebuildRequest) != 0)
-            buildGraph();
-    }
+    const int taken = buildPendingGraph();
     announceBindings();
     if (taken != 0)
         reportLatency (onRenderThread);
+}
+
+int TolvarAudioProcessor::buildPendingGraph()
+{
+    const juce::ScopedLock sl (rebuildLock);
+    const int taken = pendingRequests.exchange (0);
+    if ((taken & rebuildRequest) != 0)
+        buildGraph();
+    return taken;
 }
 
 bool TolvarAudioProcessor::isRebuildPending() const noexcept

@@ -254,6 +254,7 @@ private:
     size_t lastSessionBytes = 0;     // the last saved session's size, room for the next one
 
     void buildGraph();   // rebuildGraph without the latency report; under rebuildLock
+    int buildPendingGraph();   // the requests taken; the host is not told of new bindings yet
     void bindSlotControls();
     void bindEverySlot();   // under rebuildLock
     void announceBindings();

@@ -708,8 +708,14 @@ void TolvarAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     if (! parameters.state.isValid())
         return;
     // A type change still waiting for its rebuild has not yet rebound its slot's controls: the
-    // state saved now must be the one the next block plays.
-    applyPendingUpdates();
+    // state saved now must be the one the next block plays. The host hears of the slot's new
+    // values from the message thread, as after any rebuild it asked for: told on a host thread,
+    // JUCE's VST3 wrapper keeps them for the next block's output, which a host need not take as
+    // its values.
+    if (buildPendingGraph() != 0)
+        reportLatency();
+    if (juce::MessageManager::getInstance()->isThisTheMessageThread())
+        slotControls.announce();
     // As getFullState, written straight from the parameter trees instead of from copies of them:
     // the trees first take the values still pending, in copyState's order.
     takePendingValues (parameters);

@@ -102,6 +102,34 @@ TEST_P (ConformanceState, RestoresEveryParameterIntoAFreshInstance)
     EXPECT_TRUE (stateOf (*again) == resaved) << "a restored state saves differently when loaded again";
 }
 
+// A host may save the moment it has chosen an effect, before the plug-in's message thread has rebuilt
+// the slot: the save completes the change, and the host must still hear the slot's controls take the
+// new effect's values, as after a rebuild of the plug-in's own.
+TEST_P (ConformanceState, ASaveRightAfterAnEffectIsChosenLeavesTheHostTheEffectsValues)
+{
+    auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+    juce::Random random (53);
+    setRandomSession (*plugin, random);
+
+    juce::AudioBuffer<float> block (bufferChannels (*plugin), blockSize);
+    juce::MidiBuffer midi;
+    for (const int type : { 30, 61, 12 })
+    {
+        hostParameter (*plugin, "slot.0.type")->setValueNotifyingHost ((float) type / 87.0f);
+        // One block brings the choice to an LV2 as well; the VST3's controller has passed it on at once.
+        block.clear();
+        plugin->processBlock (block, midi);
+        const auto saved = stateOf (*plugin);
+        auto fresh = loadInto (GetParam(), saved);
+        ASSERT_NE (fresh, nullptr);
+        // The plug-in's message thread tells the host, whenever it next runs.
+        for (int round = 0; round < 50 && ! differingParameters (*fresh, *plugin).isEmpty(); ++round)
+            settle (*plugin, blockSize);
+        EXPECT_TRUE (differingParameters (*fresh, *plugin).isEmpty()) << "type " << type << ": " << differingParameters (*fresh, *plugin);
+    }
+}
+
 // A host's state thread may restore a session while its audio thread keeps processing.
 TEST_P (ConformanceState, RestoresStateFromABackgroundThreadWhileProcessing)
 {
