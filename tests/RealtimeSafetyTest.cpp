@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <string>
@@ -142,6 +143,12 @@ TEST (RealtimeSafety, HostAutomationInsideTheAudioCallbackTakesNothingBeyondJuce
                         buffer.setSample (c, i, 0.5f * noise.nextFloat() - 0.25f);
                 midi.clear();
 
+                // A slot's host control hands the value on to the effect parameter it stands for,
+                // which JUCE delivers once more. The message thread may bind or unbind it meanwhile.
+                const auto* control = dynamic_cast<const SlotControl*> (parameter);
+                const auto isBound = [control] { return control != nullptr && control->getBound() != nullptr; };
+                bool bound = isBound();
+
                 std::size_t allocations, frees, locks, syscalls, throws;
                 {
                     RealtimeGuard guard;
@@ -150,13 +157,13 @@ TEST (RealtimeSafety, HostAutomationInsideTheAudioCallbackTakesNothingBeyondJuce
                     allocations = guard.allocations();
                     frees = guard.frees();
                     locks = guard.locks();
-                    syscalls = guard.syscalls();
+                    // A wait for one of those JUCE locks is JUCE's own too: the message thread holds
+                    // a control's while it tells the host of the control's value after a rebinding.
+                    syscalls = guard.syscalls() - std::min (guard.syscalls(), guard.lockWaits());
                     throws = guard.throws();
                 }
-                // A slot's host control hands the value on to the effect parameter it stands for,
-                // which JUCE delivers once more.
-                const auto* control = dynamic_cast<const SlotControl*> (parameter);
-                const std::size_t deliveries = control != nullptr && control->getBound() != nullptr ? 2 : 1;
+                bound = bound || isBound();
+                const std::size_t deliveries = bound ? 2 : 1;
                 if (allocations + frees + syscalls + throws > 0 || locks > deliveries * deliveryLocks)
                     problems.push_back (parameter->getName (64).toStdString() + ": " + std::to_string (allocations)
                                         + " allocations, " + std::to_string (frees) + " frees, " + std::to_string (locks)

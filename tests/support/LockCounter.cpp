@@ -3,11 +3,18 @@
 #include <dlfcn.h>
 #include <pthread.h>
 #include <semaphore.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 namespace
 {
 thread_local bool counting = false;
 thread_local std::size_t locks = 0;
+// Voluntary context switches made inside mutex locks that another thread held.
+thread_local std::size_t waitsInLocks = 0;
 
 using LockFunction = int (*) (pthread_mutex_t*);
 
@@ -16,15 +23,30 @@ Function next (const char* name) noexcept
 {
     return reinterpret_cast<Function> (dlsym (RTLD_NEXT, name));
 }
+
+long voluntarySwitches() noexcept
+{
+    rusage usage {};
+    syscall (SYS_getrusage, RUSAGE_THREAD, &usage);
+    return usage.ru_nvcsw;
+}
 } // namespace
 
 // The test binary's own definitions take the place of the C library's and forward to it.
 extern "C" int pthread_mutex_lock (pthread_mutex_t* mutex)
 {
     static const LockFunction real = next ("pthread_mutex_lock");
-    if (counting)
-        ++locks;
-    return real (mutex);
+    static const LockFunction tryReal = next ("pthread_mutex_trylock");
+    if (! counting)
+        return real (mutex);
+    ++locks;
+    const auto tried = tryReal (mutex);
+    if (tried != EBUSY)
+        return tried;
+    const auto before = voluntarySwitches();
+    const auto result = real (mutex);
+    waitsInLocks += (std::size_t) (voluntarySwitches() - before);
+    return result;
 }
 
 extern "C" int pthread_mutex_trylock (pthread_mutex_t* mutex)
@@ -63,7 +85,7 @@ extern "C" int sem_wait (sem_t* semaphore)
 namespace tolvar::test
 {
 LockCounter::LockCounter() noexcept
-    : startCount (locks), wasCounting (counting)
+    : startCount (locks), startWaits (waitsInLocks), wasCounting (counting)
 {
     counting = true;
 }
@@ -76,5 +98,10 @@ LockCounter::~LockCounter()
 std::size_t LockCounter::count() const noexcept
 {
     return locks - startCount;
+}
+
+std::size_t LockCounter::waits() const noexcept
+{
+    return waitsInLocks - startWaits;
 }
 } // namespace tolvar::test

@@ -20,9 +20,12 @@ public:
     LockCounter& operator= (const LockCounter&) = delete;
 
     std::size_t count() const noexcept;
+    // The waits among them: this thread's blocking waits inside mutex locks it found held by
+    // another thread. The system call counter sees each as a wait too.
+    std::size_t waits() const noexcept;
 
 private:
-    std::size_t startCount = 0;
+    std::size_t startCount = 0, startWaits = 0;
     bool wasCounting = false;
 };
 } // namespace tolvar::test

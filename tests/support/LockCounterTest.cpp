@@ -3,7 +3,10 @@
 #include <juce_core/juce_core.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <mutex>
+#include <thread>
 
 namespace tolvar::test
 {
@@ -31,6 +34,31 @@ TEST (LockCounter, SeesTheLocksOfStdMutexAndCriticalSectionOnThisThreadOnly)
     std::thread other ([&mutex] { const std::lock_guard<std::mutex> guard (mutex); });
     other.join();
     EXPECT_EQ (locks.count(), 0u);
+}
+TEST (LockCounter, TellsAWaitForALockAnotherThreadHoldsFromAFreeLock)
+{
+    std::mutex mutex;
+    {
+        LockCounter locks;
+        const std::lock_guard<std::mutex> guard (mutex);
+        EXPECT_EQ (locks.waits(), 0u);
+    }
+
+    std::atomic<bool> held { false };
+    std::thread holder ([&] {
+        const std::lock_guard<std::mutex> guard (mutex);
+        held = true;
+        std::this_thread::sleep_for (std::chrono::milliseconds (50));
+    });
+    while (! held)
+        std::this_thread::yield();
+    LockCounter locks;
+    {
+        const std::lock_guard<std::mutex> guard (mutex);
+    }
+    holder.join();
+    EXPECT_EQ (locks.count(), 1u);
+    EXPECT_GE (locks.waits(), 1u);
 }
 } // namespace
 } // namespace tolvar::test

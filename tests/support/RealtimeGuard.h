@@ -18,6 +18,8 @@ public:
     std::size_t allocations() const noexcept { return allocationCounter.count(); }
     std::size_t frees() const noexcept { return allocationCounter.frees(); }
     std::size_t locks() const noexcept { return lockCounter.count(); }
+    // The blocking waits among the locks, for a lock another thread held; syscalls() counts them too.
+    std::size_t lockWaits() const noexcept { return lockCounter.waits(); }
     std::size_t syscalls() const noexcept { return syscallCounter.count(); }
     std::size_t throws() const noexcept { return syscallCounter.throws(); }
     // What the kernel saw of this thread: its page faults tell a wait in one from a call's.
