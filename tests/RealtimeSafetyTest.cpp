@@ -147,7 +147,7 @@ TEST (RealtimeSafety, HostAutomationInsideTheAudioCallbackTakesNothingBeyondJuce
                 // which JUCE delivers once more. The message thread may bind or unbind it meanwhile.
                 const auto* control = dynamic_cast<const SlotControl*> (parameter);
                 const auto isBound = [control] { return control != nullptr && control->getBound() != nullptr; };
-                bool bound = isBound();
+                const bool boundBefore = isBound();
 
                 std::size_t allocations, frees, locks, syscalls, throws;
                 {
@@ -159,11 +159,11 @@ TEST (RealtimeSafety, HostAutomationInsideTheAudioCallbackTakesNothingBeyondJuce
                     locks = guard.locks();
                     // A wait for one of those JUCE locks is JUCE's own too: the message thread holds
                     // a control's while it tells the host of the control's value after a rebinding.
-                    syscalls = guard.syscalls() - std::min (guard.syscalls(), guard.lockWaits());
+                    const auto calls = guard.syscalls();
+                    syscalls = calls - std::min (calls, guard.lockWaits());
                     throws = guard.throws();
                 }
-                bound = bound || isBound();
-                const std::size_t deliveries = bound ? 2 : 1;
+                const std::size_t deliveries = boundBefore || isBound() ? 2 : 1;
                 if (allocations + frees + syscalls + throws > 0 || locks > deliveries * deliveryLocks)
                     problems.push_back (parameter->getName (64).toStdString() + ": " + std::to_string (allocations)
                                         + " allocations, " + std::to_string (frees) + " frees, " + std::to_string (locks)

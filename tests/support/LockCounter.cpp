@@ -1,11 +1,9 @@
 #include "support/LockCounter.h"
+#include "support/ThreadUsage.h"
 
 #include <dlfcn.h>
 #include <pthread.h>
 #include <semaphore.h>
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include <cerrno>
 
@@ -23,13 +21,6 @@ Function next (const char* name) noexcept
 {
     return reinterpret_cast<Function> (dlsym (RTLD_NEXT, name));
 }
-
-long voluntarySwitches() noexcept
-{
-    rusage usage {};
-    syscall (SYS_getrusage, RUSAGE_THREAD, &usage);
-    return usage.ru_nvcsw;
-}
 } // namespace
 
 // The test binary's own definitions take the place of the C library's and forward to it.
@@ -43,9 +34,9 @@ extern "C" int pthread_mutex_lock (pthread_mutex_t* mutex)
     const auto tried = tryReal (mutex);
     if (tried != EBUSY)
         return tried;
-    const auto before = voluntarySwitches();
+    const auto before = tolvar::test::threadUsage().ru_nvcsw;
     const auto result = real (mutex);
-    waitsInLocks += (std::size_t) (voluntarySwitches() - before);
+    waitsInLocks += (std::size_t) (tolvar::test::threadUsage().ru_nvcsw - before);
     return result;
 }
 

@@ -35,6 +35,7 @@ TEST (LockCounter, SeesTheLocksOfStdMutexAndCriticalSectionOnThisThreadOnly)
     other.join();
     EXPECT_EQ (locks.count(), 0u);
 }
+
 TEST (LockCounter, TellsAWaitForALockAnotherThreadHoldsFromAFreeLock)
 {
     std::mutex mutex;
@@ -44,15 +45,19 @@ TEST (LockCounter, TellsAWaitForALockAnotherThreadHoldsFromAFreeLock)
         EXPECT_EQ (locks.waits(), 0u);
     }
 
-    std::atomic<bool> held { false };
+    // The holder lets go only well after this thread has gone for the lock.
+    std::atomic<bool> held { false }, asking { false };
     std::thread holder ([&] {
         const std::lock_guard<std::mutex> guard (mutex);
         held = true;
-        std::this_thread::sleep_for (std::chrono::milliseconds (50));
+        while (! asking)
+            std::this_thread::yield();
+        std::this_thread::sleep_for (std::chrono::milliseconds (100));
     });
     while (! held)
         std::this_thread::yield();
     LockCounter locks;
+    asking = true;
     {
         const std::lock_guard<std::mutex> guard (mutex);
     }

@@ -1,10 +1,10 @@
 #include "support/SystemCallCounter.h"
+#include "support/ThreadUsage.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sched.h>
-#include <sys/resource.h>
 #include <sys/select.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
@@ -162,8 +162,7 @@ struct Switches
 
 Switches switches() noexcept
 {
-    rusage usage {};
-    syscall (SYS_getrusage, RUSAGE_THREAD, &usage);
+    const auto usage = tolvar::test::threadUsage();
     return { (std::uint64_t) usage.ru_nvcsw, (std::uint64_t) (usage.ru_minflt + usage.ru_majflt), (std::uint64_t) usage.ru_majflt };
 }
 
